@@ -6,6 +6,7 @@
 #include "filters/Distortions24.h"
 #include "filters/Filtres24.h"
 #include "platform/WorkerPool.h"
+#include "raster/BlendModes.h"
 #include "raster/Resampling.h"
 #include "raster/Rotation24.h"
 #include "raster/Stretching.h"
@@ -61,6 +62,20 @@ const std::vector<TRoutine>& Routines() {
          Mask.Assign(I);
          R.Assign(TBitmap(701, 467, pf24bit, clBlue));
          StretchRect24Interpolated(I, WholeBitmapRect, R, {0, 0, 701, 467}, WholeBitmapRect, amBicubic, 70, &Mask);
+       }},
+      // A channel mode, a mode of the whole pixel, through a mask and stretched.
+      {"masked blend", [](TBitmap& I, TBitmap& R) {
+         TBitmap Mask, Layer;
+         Mask.Assign(I);
+         Layer.Assign(I);
+         FlipRotateBitmap(Layer, 1);
+         R.Assign(I);
+         BlendRect24(Layer, WholeBitmapRect, R, 11, -7, WholeBitmapRect, 80, &Mask, 5);
+         BlendRect24(Layer, WholeBitmapRect, R, -3, 9, Part, 100, nullptr, 9);
+       }},
+      {"stretched blend", [](TBitmap& I, TBitmap& R) {
+         R.Assign(TBitmap(977, 655, pf24bit, clGray));
+         BlendStretchRect24(I, Part, R, {2, 3, 970, 650}, WholeBitmapRect, 60, nullptr, 3);
        }},
       {"affine drawing", [](TBitmap& I, TBitmap& R) {
          TAffineTransformation T;

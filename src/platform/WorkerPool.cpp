@@ -123,9 +123,15 @@ public:
     int64_t Reported = 0;
     const auto Report = [&] {
       const int64_t Done = Job.Done.load(std::memory_order_acquire);
-      if (Step && Done != Reported && !Job.Stop.load()) {
-        Reported = Done;
+      if (!Step || Done == Reported || Job.Stop.load()) return;
+      Reported = Done;
+      // The workers still hold the job: an error here waits for them too.
+      try {
         if (!Step(Done)) Job.Stop = true;
+      } catch (...) {
+        const std::lock_guard Guard(Job.ErrorLock);
+        if (!Job.Error) Job.Error = std::current_exception();
+        Job.Stop = true;
       }
     };
     // One band at a time here, reporting between them.

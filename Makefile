@@ -5,7 +5,7 @@ SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:fast_unwind_on_mal
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=1
 
-.PHONY: run test bench fuzz build-release build-test bootstrap clean
+.PHONY: run test bench tsan fuzz build-release build-test bootstrap clean
 
 bootstrap:
 	@scripts/bootstrap
@@ -28,6 +28,15 @@ bench: bootstrap
 	@cmake -S . -B build/bench -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Release -DLUMA_BUILD_TESTS=OFF >/dev/null
 	@cmake --build build/bench -j $(JOBS)
 	@for b in build/bench/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+# The parallel loops under ThreadSanitizer: one test program, which runs the
+# worker pool and every routine that uses it (not part of CI).
+tsan: bootstrap
+	@cmake -S . -B build/tsan -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMA_TSAN=ON \
+	  -DLUMA_BUILD_BENCH=OFF >/dev/null
+	@cmake --build build/tsan -j $(JOBS) --target test_parallel
+	cd build/tsan/tests/parallel && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 QT_QPA_PLATFORM=offscreen \
+	  ./test_parallel --gtest_brief=1
 
 # Each fuzz target for FUZZ_TIME seconds on its corpus: the committed seeds in
 # fuzz/corpus/<target>/ (read only) and a working copy under build/fuzz/ that

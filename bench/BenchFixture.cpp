@@ -1,5 +1,7 @@
 #include "BenchFixture.h"
 
+#include "platform/WorkerPool.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -101,3 +103,16 @@ void BM_Memcpy(benchmark::State& State) {
   }
   SetBenchBytes(State);
 }
+
+std::vector<int64_t> BenchWorkerCounts() {
+  static const int All = WorkerCount();
+  return All > 1 ? std::vector<int64_t>{1, All} : std::vector<int64_t>{1};
+}
+
+TBenchWorkers::TBenchWorkers(benchmark::State& State, int Index) {
+  const int Workers = static_cast<int>(State.range(Index));
+  SetWorkerCount(Workers);
+  State.counters["workers"] = Workers;
+}
+
+TBenchWorkers::~TBenchWorkers() { SetWorkerCount(0); }

@@ -7,7 +7,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 constexpr int BenchWidth = 6000;
 constexpr int BenchHeight = 4000;
@@ -34,3 +36,17 @@ void RunOnBenchCopy(benchmark::State& State, const std::function<void(TBitmap&)>
 // measured against. Each program that wants it registers it with
 // BENCHMARK(BM_Memcpy).
 void BM_Memcpy(benchmark::State& State);
+
+// The worker counts a parallel operation is timed at: 1 and every core (the
+// pool's count, platform/WorkerPool.h). Give them as one argument of the run,
+// and time such runs with UseRealTime(): the work runs on other threads too.
+std::vector<int64_t> BenchWorkerCounts();
+// Sets the pool's worker count from argument Index of the run until
+// destroyed, and shows it in the output's "workers" column.
+class TBenchWorkers {
+public:
+  TBenchWorkers(benchmark::State& State, int Index);
+  ~TBenchWorkers();
+  TBenchWorkers(const TBenchWorkers&) = delete;
+  TBenchWorkers& operator=(const TBenchWorkers&) = delete;
+};

@@ -33,10 +33,11 @@ void Run(benchmark::State& State, const std::function<void(const TBitmap& Src, T
 // ---- Distortions ----
 
 void BM_Twirl(benchmark::State& State) {
+  const TBenchWorkers Workers(State, 0);
   // Angle 8: half a turn at the centre, as a swirl of 180 degrees.
   Run(State, [](const TBitmap& S, TBitmap& D) { Twirl24(S, D, 8, clNone, WholeBitmapRect, amBilinear, false); });
 }
-BENCHMARK(BM_Twirl)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Twirl)->ArgsProduct({BenchWorkerCounts()})->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_Waves(benchmark::State& State) {
   Run(State, [](const TBitmap& S, TBitmap& D) { WavesFromSource(S, D, 20, 10, true, WholeBitmapRect); });

@@ -13,8 +13,11 @@
 
 namespace {
 
+BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond);
+
 // range(0): the kernel; range(1): 0 to half size, 1 to double size.
 void BM_Resample(benchmark::State& State) {
+  const TBenchWorkers Workers(State, 2);
   const TResampleFilter& F = ResampleFilters[State.range(0)];
   const bool Up = State.range(1) != 0;
   const TBitmap& Src = BenchImage(); // generated before the timing
@@ -27,10 +30,12 @@ void BM_Resample(benchmark::State& State) {
   State.SetLabel(std::string(F.Name) + (Up ? " 12000x8000" : " 3000x2000"));
 }
 BENCHMARK(BM_Resample)
-    ->ArgsProduct({benchmark::CreateDenseRange(0, ResampleFilterCount - 1, 1), {0, 1}})
+    ->ArgsProduct({benchmark::CreateDenseRange(0, ResampleFilterCount - 1, 1), {0, 1}, BenchWorkerCounts()})
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
 void BM_Rotate30(benchmark::State& State) {
+  const TBenchWorkers Workers(State, 1);
   const auto Mode = static_cast<TAntialiasMode>(State.range(0));
   const TBitmap& Src = BenchImage();
   TBitmap Dst;
@@ -41,7 +46,10 @@ void BM_Rotate30(benchmark::State& State) {
   State.SetItemsProcessed(static_cast<int64_t>(State.iterations()) * Dst.Width() * Dst.Height());
   State.SetLabel(Mode == amBilinear ? "bilinear" : "bicubic");
 }
-BENCHMARK(BM_Rotate30)->Arg(amBilinear)->Arg(amBicubic)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Rotate30)
+    ->ArgsProduct({{amBilinear, amBicubic}, BenchWorkerCounts()})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The fixture's radial mask cut at 100: an opaque disc with stair-stepped edges.
 const TBitmap& Disc() {

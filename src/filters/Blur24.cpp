@@ -33,36 +33,36 @@ LUMA_VECTOR_CLONES void DivideColumns(const TSum* __restrict Column, uint8_t* __
 template <class TSum, class TDiv> void BoxRows(TBitmap& Bitmap, const TRect& R, int Rx, int Ry, TDiv Div) {
   const int Width = R.Width();
   const size_t Padded = static_cast<size_t>(Width) + 2 * static_cast<size_t>(Rx);
-  TPixelRing Ring(Bitmap, R, Rx, Rx, Ry + 1, Ry);
-  std::vector<TSum> Column(3 * Padded);
-  TProgressScope Progress(R.Height());
-  if (!Progress.Begun()) return;
-  for (int Y = R.Top; Y < R.Bottom; ++Y) {
-    if (!Progress.Step(Y - R.Top)) return;
-    Ring.Advance(Y);
-    if (Y == R.Top) {
-      for (int DY = -Ry; DY <= Ry; ++DY) {
-        const uint8_t* Row = Ring.Bytes(DY);
-        for (size_t C = 0; C < Column.size(); ++C) Column[C] += Row[C];
+  const int64_t Cost = 3 * int64_t(Padded) * 2;
+  NeighbourhoodRows(Bitmap, R, Cost, [&](const TBitmap& Source, int Y0, int Y1, const TRowGate& Go) {
+    TPixelRing Ring(Source, R, Rx, Rx, Ry + 1, Ry, 0, Y0);
+    std::vector<TSum> Column(3 * Padded);
+    for (int Y = Y0; Y < Y1 && Go(Y); ++Y) {
+      Ring.Advance(Y);
+      if (Y == Y0) {
+        for (int DY = -Ry; DY <= Ry; ++DY) {
+          const uint8_t* Row = Ring.Bytes(DY);
+          for (size_t C = 0; C < Column.size(); ++C) Column[C] += Row[C];
+        }
+      } else {
+        SlideColumns<TSum>(Column.data(), Ring.Bytes(Ry), Ring.Bytes(-Ry - 1), Column.size());
       }
-    } else {
-      SlideColumns<TSum>(Column.data(), Ring.Bytes(Ry), Ring.Bytes(-Ry - 1), Column.size());
-    }
-    uint8_t* Out = Bitmap.ScanLine(Y) + static_cast<ptrdiff_t>(R.Left) * 3;
-    if (Rx == 0) {
-      DivideColumns<TSum, TDiv>(Column.data(), Out, Column.size(), Div);
-      continue;
-    }
-    TSum Sum[3] = {0, 0, 0};
-    for (int K = 0; K <= 2 * Rx; ++K)
-      for (int Ch = 0; Ch < 3; ++Ch) Sum[Ch] += Column[3 * K + Ch];
-    for (int U = 0; U < Width; ++U)
-      for (int Ch = 0; Ch < 3; ++Ch) {
-        const size_t C = 3 * static_cast<size_t>(U) + Ch;
-        Out[C] = static_cast<uint8_t>(Div(Sum[Ch]));
-        if (U + 1 < Width) Sum[Ch] += Column[C + 3 * (2 * static_cast<size_t>(Rx) + 1)] - Column[C];
+      uint8_t* Out = Bitmap.ScanLine(Y) + static_cast<ptrdiff_t>(R.Left) * 3;
+      if (Rx == 0) {
+        DivideColumns<TSum, TDiv>(Column.data(), Out, Column.size(), Div);
+        continue;
       }
-  }
+      TSum Sum[3] = {0, 0, 0};
+      for (int K = 0; K <= 2 * Rx; ++K)
+        for (int Ch = 0; Ch < 3; ++Ch) Sum[Ch] += Column[3 * K + Ch];
+      for (int U = 0; U < Width; ++U)
+        for (int Ch = 0; Ch < 3; ++Ch) {
+          const size_t C = 3 * static_cast<size_t>(U) + Ch;
+          Out[C] = static_cast<uint8_t>(Div(Sum[Ch]));
+          if (U + 1 < Width) Sum[Ch] += Column[C + 3 * (2 * static_cast<size_t>(Rx) + 1)] - Column[C];
+        }
+    }
+  });
 }
 
 } // namespace

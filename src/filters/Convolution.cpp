@@ -113,30 +113,30 @@ void ConvolveRows(TBitmap& Bitmap, const TRect& R, const TFilterMatrix& M, TAcc 
                   int Threshold3) {
   const int Rx = (M.Width() - 1) / 2, Ry = (M.Height() - 1) / 2;
   const int Width = R.Width();
-  // The tap sums may read TapSlack bytes past a row: the copies carry them.
-  TPixelRing Ring(Bitmap, R, Rx, M.Width() - 1 - Rx, Ry, M.Height() - 1 - Ry, (TapSlack + 2) / 3);
   const TTapPattern Pattern = TapPattern(M);
   const int Pairs = static_cast<int>(Pattern.Pairs.size()), Singles = static_cast<int>(Pattern.Singles.size());
   const size_t Channels = static_cast<size_t>(Width) * 3;
   const std::vector<uint8_t> Zeros(Channels + TapSlack, 0);
-  std::vector<TTap> Taps(Pairs + Singles);
-  std::vector<TAcc> Acc(Channels + TapSlack);
-  TProgressScope Progress(R.Height());
-  if (!Progress.Begun()) return;
-  for (int Y = R.Top; Y < R.Bottom; ++Y) {
-    if (!Progress.Step(Y - R.Top)) return;
-    Ring.Advance(Y);
-    std::transform(Pattern.Pairs.begin(), Pattern.Pairs.end(), Taps.begin(), [&](const TTapPattern::TCells& C) {
-      return TTap{Ring.Bytes(C.I1 - Ry) + 3 * C.J1, Ring.Bytes(C.I2 - Ry) + 3 * C.J2, C.Weight};
-    });
-    std::transform(Pattern.Singles.begin(), Pattern.Singles.end(), Taps.begin() + Pairs,
-                   [&](const TTapPattern::TCells& C) {
-                     return TTap{Ring.Bytes(C.I1 - Ry) + 3 * C.J1, Zeros.data(), C.Weight};
-                   });
-    SumTaps(Acc.data(), Channels, Taps.data(), Pairs + Singles);
-    FinishRow<Mode, TAcc, TDiv>(Acc.data(), Ring.Bytes(0) + 3 * Rx, Bitmap.ScanLine(Y) + 3 * R.Left, Width, Offset, Div,
-                                Amount, Threshold3);
-  }
+  const int64_t Cost = int64_t(Channels) * (Pairs + Singles + 1);
+  NeighbourhoodRows(Bitmap, R, Cost, [&](const TBitmap& Source, int Y0, int Y1, const TRowGate& Go) {
+    // The tap sums may read TapSlack bytes past a row: the copies carry them.
+    TPixelRing Ring(Source, R, Rx, M.Width() - 1 - Rx, Ry, M.Height() - 1 - Ry, (TapSlack + 2) / 3, Y0);
+    std::vector<TTap> Taps(Pairs + Singles);
+    std::vector<TAcc> Acc(Channels + TapSlack);
+    for (int Y = Y0; Y < Y1 && Go(Y); ++Y) {
+      Ring.Advance(Y);
+      std::transform(Pattern.Pairs.begin(), Pattern.Pairs.end(), Taps.begin(), [&](const TTapPattern::TCells& C) {
+        return TTap{Ring.Bytes(C.I1 - Ry) + 3 * C.J1, Ring.Bytes(C.I2 - Ry) + 3 * C.J2, C.Weight};
+      });
+      std::transform(Pattern.Singles.begin(), Pattern.Singles.end(), Taps.begin() + Pairs,
+                     [&](const TTapPattern::TCells& C) {
+                       return TTap{Ring.Bytes(C.I1 - Ry) + 3 * C.J1, Zeros.data(), C.Weight};
+                     });
+      SumTaps(Acc.data(), Channels, Taps.data(), Pairs + Singles);
+      FinishRow<Mode, TAcc, TDiv>(Acc.data(), Ring.Bytes(0) + 3 * Rx, Bitmap.ScanLine(Y) + 3 * R.Left, Width, Offset,
+                                  Div, Amount, Threshold3);
+    }
+  });
 }
 
 // Chooses 32-bit sums when no sum, quotient or amount product can leave
@@ -211,37 +211,37 @@ template <bool Greatest> void RankPass(TBitmap& Bitmap, int Rx, int Ry, TRect R)
   Ry = std::max(Ry, 0);
   if ((Rx < 1 && Ry < 1) || !Prepare24(Bitmap, R)) return;
   const int Width = R.Width();
-  TRowRing<TRGB> Ring(R.Top, R.Bottom, Ry, Ry, Width);
-  std::vector<TRGB> Padded(static_cast<size_t>(Width) + 2 * static_cast<size_t>(Rx));
-  std::vector<int> Sums(Padded.size()), Queue(Padded.size());
-  auto Load = [&](int Row, TRGB* Dst) {
-    LoadPaddedRow(RowOf(Bitmap, Row), R.Left, R.Right, Rx, Rx, Padded.data());
-    SlidingBest<Greatest>(Padded.data(), Width, Rx, Sums, Queue, Dst);
-  };
-  std::vector<TRGB> Best(Width);
-  std::vector<int> BestSum(Width);
-  TProgressScope Progress(R.Height());
-  if (!Progress.Begun()) return;
-  for (int Y = R.Top; Y < R.Bottom; ++Y) {
-    if (!Progress.Step(Y - R.Top)) return;
-    Ring.Advance(Y, Load);
-    const TRGB* First = Ring.Row(-Ry);
-    for (int U = 0; U < Width; ++U) {
-      Best[U] = First[U];
-      BestSum[U] = Sum3(First[U]);
-    }
-    for (int DY = -Ry + 1; DY <= Ry; ++DY) {
-      const TRGB* Row = Ring.Row(DY);
+  const int64_t Cost = 3 * (int64_t(Width) + 2 * Rx) + int64_t(Width) * (2 * Ry + 1);
+  NeighbourhoodRows(Bitmap, R, Cost, [&](const TBitmap& Source, int Y0, int Y1, const TRowGate& Go) {
+    TRowRing<TRGB> Ring(R.Top, R.Bottom, Ry, Ry, Width, Y0);
+    std::vector<TRGB> Padded(static_cast<size_t>(Width) + 2 * static_cast<size_t>(Rx));
+    std::vector<int> Sums(Padded.size()), Queue(Padded.size());
+    auto Load = [&](int Row, TRGB* Dst) {
+      LoadPaddedRow(RowOf(Source, Row), R.Left, R.Right, Rx, Rx, Padded.data());
+      SlidingBest<Greatest>(Padded.data(), Width, Rx, Sums, Queue, Dst);
+    };
+    std::vector<TRGB> Best(Width);
+    std::vector<int> BestSum(Width);
+    for (int Y = Y0; Y < Y1 && Go(Y); ++Y) {
+      Ring.Advance(Y, Load);
+      const TRGB* First = Ring.Row(-Ry);
       for (int U = 0; U < Width; ++U) {
-        const int S = Sum3(Row[U]);
-        if (Better<Greatest>(S, BestSum[U])) {
-          BestSum[U] = S;
-          Best[U] = Row[U];
+        Best[U] = First[U];
+        BestSum[U] = Sum3(First[U]);
+      }
+      for (int DY = -Ry + 1; DY <= Ry; ++DY) {
+        const TRGB* Row = Ring.Row(DY);
+        for (int U = 0; U < Width; ++U) {
+          const int S = Sum3(Row[U]);
+          if (Better<Greatest>(S, BestSum[U])) {
+            BestSum[U] = S;
+            Best[U] = Row[U];
+          }
         }
       }
+      std::copy(Best.begin(), Best.end(), RowOf(Bitmap, Y) + R.Left);
     }
-    std::copy(Best.begin(), Best.end(), RowOf(Bitmap, Y) + R.Left);
-  }
+  });
 }
 
 } // namespace
@@ -312,48 +312,49 @@ struct TMedianWindow {
   }
 };
 
-// Slides the window along every row of R; Window is told of the values of
-// the first window of a row (Add), then of those that leave and enter as it
-// moves (Slide); Apply(Pixel, Original, Win, u) writes the pixel from the
-// unfiltered original and the window's state. Counts are 32-bit: a window of
-// 2^31 pixels or more does nothing.
+// Slides the window along every row of R; a window (one per band of rows) is
+// told of the values of the first window of a row (Add), then of those that
+// leave and enter as it moves (Slide); Apply(Pixel, Original, Win, u, Window)
+// writes the pixel from the unfiltered original and the window's state.
+// Counts are 32-bit: a window of 2^31 pixels or more does nothing.
 template <class TWindow, class TApply>
-void SlideWindow(TBitmap& Bitmap, const TRect& R, int Rx, int Ry, TWindow& Window, TApply&& Apply) {
+void SlideWindow(TBitmap& Bitmap, const TRect& R, int Rx, int Ry, TApply&& Apply) {
   const int64_t Count = (int64_t{2} * Rx + 1) * (int64_t{2} * Ry + 1);
   if (Count > INT32_MAX) return;
   const int Width = R.Width();
   const size_t Padded = static_cast<size_t>(Width) + 2 * static_cast<size_t>(Rx);
-  TRowRing<uint8_t> Ring(R.Top, R.Bottom, Ry, Ry, Padded * 4);
-  auto Load = [&](int Row, uint8_t* Dst) {
-    auto* Pixels = reinterpret_cast<TRGB*>(Dst);
-    LoadPaddedRow(RowOf(Bitmap, Row), R.Left, R.Right, Rx, Rx, Pixels);
-    uint8_t* Bright = Dst + 3 * Padded;
-    for (size_t K = 0; K < Padded; ++K) Bright[K] = static_cast<uint8_t>(Sum3(Pixels[K]) / 3);
-  };
-  TMedianWindow Win{Rx, Ry, static_cast<int>(Count / 2), {}, {}};
-  Win.Pixels.resize(2 * static_cast<size_t>(Ry) + 1);
-  Win.Bright.resize(Win.Pixels.size());
-  TProgressScope Progress(R.Height());
-  if (!Progress.Begun()) return;
-  for (int Y = R.Top; Y < R.Bottom; ++Y) {
-    if (!Progress.Step(Y - R.Top)) return;
-    Ring.Advance(Y, Load);
-    for (int I = 0; I <= 2 * Ry; ++I) {
-      Win.Pixels[I] = reinterpret_cast<const TRGB*>(Ring.Row(I - Ry));
-      Win.Bright[I] = Ring.Row(I - Ry) + 3 * Padded;
+  const int64_t Cost = int64_t(Width) * (2 * Ry + 1) * 4;
+  NeighbourhoodRows(Bitmap, R, Cost, [&](const TBitmap& Source, int Y0, int Y1, const TRowGate& Go) {
+    TRowRing<uint8_t> Ring(R.Top, R.Bottom, Ry, Ry, Padded * 4, Y0);
+    auto Load = [&](int Row, uint8_t* Dst) {
+      auto* Pixels = reinterpret_cast<TRGB*>(Dst);
+      LoadPaddedRow(RowOf(Source, Row), R.Left, R.Right, Rx, Rx, Pixels);
+      uint8_t* Bright = Dst + 3 * Padded;
+      for (size_t K = 0; K < Padded; ++K) Bright[K] = static_cast<uint8_t>(Sum3(Pixels[K]) / 3);
+    };
+    TMedianWindow Win{Rx, Ry, static_cast<int>(Count / 2), {}, {}};
+    Win.Pixels.resize(2 * static_cast<size_t>(Ry) + 1);
+    Win.Bright.resize(Win.Pixels.size());
+    TWindow Window;
+    for (int Y = Y0; Y < Y1 && Go(Y); ++Y) {
+      Ring.Advance(Y, Load);
+      for (int I = 0; I <= 2 * Ry; ++I) {
+        Win.Pixels[I] = reinterpret_cast<const TRGB*>(Ring.Row(I - Ry));
+        Win.Bright[I] = Ring.Row(I - Ry) + 3 * Padded;
+      }
+      Window.Reset();
+      for (int I = 0; I <= 2 * Ry; ++I)
+        for (int K = 0; K <= 2 * Rx; ++K) Window.Add(Win.Pixels[I][K], Win.Bright[I][K]);
+      PRGBArray Out = RowOf(Bitmap, Y) + R.Left;
+      for (int U = 0; U < Width; ++U) {
+        if (U > 0)
+          for (int I = 0; I <= 2 * Ry; ++I)
+            Window.Slide(Win.Pixels[I][U - 1], Win.Bright[I][U - 1], Win.Pixels[I][U + 2 * Rx],
+                         Win.Bright[I][U + 2 * Rx]);
+        Apply(Out[U], Win.Pixels[Ry][U + Rx], Win, U, Window);
+      }
     }
-    Window.Reset();
-    for (int I = 0; I <= 2 * Ry; ++I)
-      for (int K = 0; K <= 2 * Rx; ++K) Window.Add(Win.Pixels[I][K], Win.Bright[I][K]);
-    PRGBArray Out = RowOf(Bitmap, Y) + R.Left;
-    for (int U = 0; U < Width; ++U) {
-      if (U > 0)
-        for (int I = 0; I <= 2 * Ry; ++I)
-          Window.Slide(Win.Pixels[I][U - 1], Win.Bright[I][U - 1], Win.Pixels[I][U + 2 * Rx],
-                       Win.Bright[I][U + 2 * Rx]);
-      Apply(Out[U], Win.Pixels[Ry][U + Rx], Win, U);
-    }
-  }
+  });
 }
 
 struct TBrightnessWindow {
@@ -392,8 +393,8 @@ void MedianPass24(TBitmap& Bitmap, int Rx, int Ry, const TRect& Rect) {
   Ry = std::max(Ry, 0);
   TRect R = Rect;
   if ((Rx < 1 && Ry < 1) || !Prepare24(Bitmap, R)) return;
-  TBrightnessWindow Window;
-  SlideWindow(Bitmap, R, Rx, Ry, Window, [&](TRGB& Out, const TRGB&, const TMedianWindow& Win, int U) {
+  SlideWindow<TBrightnessWindow>(Bitmap, R, Rx, Ry,
+                                 [&](TRGB& Out, const TRGB&, const TMedianWindow& Win, int U, TBrightnessWindow& Window) {
     Out = Win.LastOfBrightness(U, Window.Rank.Find(Win.Half));
   });
 }
@@ -405,8 +406,9 @@ void DeNoiseLum24(TBitmap& Bitmap, int Radius, int Amount, int Threshold, const 
   if (Radius < 1 || Amount < 1 || !Prepare24(Bitmap, R)) return;
   Amount = std::min(Amount, 500);
   const int Threshold3 = std::min(Threshold, 255) * 3;
-  TBrightnessWindow Window;
-  SlideWindow(Bitmap, R, Radius, Radius, Window, [&](TRGB& Out, const TRGB& P, const TMedianWindow& Win, int U) {
+  SlideWindow<TBrightnessWindow>(
+      Bitmap, R, Radius, Radius,
+      [&](TRGB& Out, const TRGB& P, const TMedianWindow& Win, int U, TBrightnessWindow& Window) {
     const TRGB M = Win.LastOfBrightness(U, Window.Rank.Find(Win.Half));
     if (std::abs(Sum3(P) - Sum3(M)) < Threshold3) return;
     Out = {Toward(P.Blue, M.Blue, Amount), Toward(P.Green, M.Green, Amount), Toward(P.Red, M.Red, Amount)};
@@ -418,12 +420,12 @@ void DeNoiseRGB24(TBitmap& Bitmap, int Radius, int Amount, int Threshold, const 
   if (Radius < 1 || Amount < 1 || !Prepare24(Bitmap, R)) return;
   Amount = std::min(Amount, 500);
   Threshold = std::min(Threshold, 255);
-  TChannelWindow Window;
   auto Channel = [&](int V, TSlidingRank& Rank, int K) {
     const int M = Rank.Find(K);
     return std::abs(V - M) >= Threshold ? Toward(V, M, Amount) : static_cast<uint8_t>(V);
   };
-  SlideWindow(Bitmap, R, Radius, Radius, Window, [&](TRGB& Out, const TRGB& P, const TMedianWindow& Win, int) {
+  SlideWindow<TChannelWindow>(
+      Bitmap, R, Radius, Radius, [&](TRGB& Out, const TRGB& P, const TMedianWindow& Win, int, TChannelWindow& Window) {
     Out = {Channel(P.Blue, Window.Blue, Win.Half), Channel(P.Green, Window.Green, Win.Half),
            Channel(P.Red, Window.Red, Win.Half)};
   });

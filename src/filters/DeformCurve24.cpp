@@ -71,7 +71,7 @@ void DeformByCurve(const TBitmap& Src, TBitmap& Dest, bool Horizontal, const TDe
       SX = X - Shift + Offset;
     if (OwnBackground) Sampler.SetBackColor(RowOf(Source, Y)[X]);
     return TMapped::Sample;
-  });
+  }, OwnBackground ? TMapOrder::InOrder : TMapOrder::AnyOrder);
 }
 
 void DeformByCurveCopy(TBitmap& Dest, bool Horizontal, const TDeformPoints& Points, TColor BackColor, const TRect& Rect,

@@ -92,7 +92,9 @@ LUMA_TARGET_VBMI void TablesVbmi(uint8_t* P, size_t Pixels, const TByteTable& B,
 void ApplyByteTable(TBitmap& Bitmap, const TRect& R, const TByteTable& T) {
   const size_t N = static_cast<size_t>(R.Width()) * 3;
   const auto Table = PickKernel(TableScalar, nullptr, LUMA_KERNEL(TableVbmi));
-  for (int Y = R.Top; Y < R.Bottom; ++Y) Table(Bitmap.ScanLine(Y) + static_cast<ptrdiff_t>(R.Left) * 3, N, T);
+  ParallelRows(R.Top, R.Bottom, int64_t(N), [&](int Y0, int Y1, const TRowGate&) {
+    for (int Y = Y0; Y < Y1; ++Y) Table(Bitmap.ScanLine(Y) + static_cast<ptrdiff_t>(R.Left) * 3, N, T);
+  });
 }
 
 void ApplyByteTables(TBitmap& Bitmap, const TRect& R, const TByteTable& Blue, const TByteTable& Green,
@@ -103,8 +105,10 @@ void ApplyByteTables(TBitmap& Bitmap, const TRect& R, const TByteTable& Blue, co
   }
   const size_t Pixels = static_cast<size_t>(R.Width());
   const auto Tables = PickKernel(TablesScalar, nullptr, LUMA_KERNEL(TablesVbmi));
-  for (int Y = R.Top; Y < R.Bottom; ++Y)
-    Tables(Bitmap.ScanLine(Y) + static_cast<ptrdiff_t>(R.Left) * 3, Pixels, Blue, Green, Red);
+  ParallelRows(R.Top, R.Bottom, 3 * int64_t(Pixels), [&](int Y0, int Y1, const TRowGate&) {
+    for (int Y = Y0; Y < Y1; ++Y)
+      Tables(Bitmap.ScanLine(Y) + static_cast<ptrdiff_t>(R.Left) * 3, Pixels, Blue, Green, Red);
+  });
 }
 
 } // namespace FilterLoops

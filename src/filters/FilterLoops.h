@@ -35,15 +35,18 @@ void LoadPaddedRow(const TRGB* Row, int Left, int Right, int PadLeft, int PadRig
 // Unfiltered copies of the rows around the current one, for a filter that
 // writes row Y in place while reading rows Y - Up .. Y + Down (clamped to
 // Top..Bottom-1). Rows are loaded once, in order, before any of them is
-// written: Advance(Y) must be called for Y = Top, Top + 1, ... before row Y
-// changes, and loads (through Load(Row, Dst)) the rows up to Y + Down that
-// are still missing. Only min(Up + Down + 1, Bottom - Top) rows are kept.
+// written: Advance(Y) must be called for Y = First, First + 1, ... (First is
+// Top unless a band of rows starts lower) before row Y changes, and loads
+// (through Load(Row, Dst)) the rows up to Y + Down that are still missing.
+// Only min(Up + Down + 1, Bottom - Top) rows are kept.
 template <class T> class TRowRing {
 public:
-  TRowRing(int Top, int Bottom, int Up, int Down, size_t Length)
+  TRowRing(int Top, int Bottom, int Up, int Down, size_t Length, int First)
       : FTop(Top), FBottom(Bottom), FDown(Down), FLength(Length),
         FCount(static_cast<int>(std::min<int64_t>(int64_t{Up} + Down + 1, Bottom - Top))),
-        FStore(static_cast<size_t>(FCount) * Length), FLoaded(Top - 1), FY(Top) {}
+        FStore(static_cast<size_t>(FCount) * Length),
+        FLoaded(static_cast<int>(std::max<int64_t>(Top, int64_t{First} - Up)) - 1), FY(First) {}
+  TRowRing(int Top, int Bottom, int Up, int Down, size_t Length) : TRowRing(Top, Bottom, Up, Down, Length, Top) {}
 
   template <class F> void Advance(int Y, F&& Load) {
     FY = Y;
@@ -75,9 +78,11 @@ private:
 // PadLeft, then Slack pixels of zeros that vector loops may read.
 class TPixelRing {
 public:
-  TPixelRing(const TBitmap& Bitmap, const TRect& R, int PadLeft, int PadRight, int Up, int Down, size_t Slack = 0)
+  // First: the first row Advance is called with.
+  TPixelRing(const TBitmap& Bitmap, const TRect& R, int PadLeft, int PadRight, int Up, int Down, size_t Slack,
+             int First)
       : FBitmap(Bitmap), FR(R), FPadLeft(PadLeft), FPadRight(PadRight),
-        FRing(R.Top, R.Bottom, Up, Down, static_cast<size_t>(R.Width()) + PadLeft + PadRight + Slack) {}
+        FRing(R.Top, R.Bottom, Up, Down, static_cast<size_t>(R.Width()) + PadLeft + PadRight + Slack, First) {}
   void Advance(int Y) {
     FRing.Advance(Y, [this](int Row, TRGB* Dst) {
       LoadPaddedRow(RowOf(FBitmap, Row), FR.Left, FR.Right, FPadLeft, FPadRight, Dst);
@@ -91,6 +96,23 @@ private:
   int FPadLeft, FPadRight;
   TRowRing<TRGB> FRing;
 };
+
+// The rows of R (already clipped) of a filter that writes them in place while
+// reading the rows around them, in one progress pass: Body(Source, Y0, Y1,
+// Go) filters rows Y0 .. Y1 - 1 (asking Go(Y) before each), reading the
+// unfiltered rows from Source and writing Bitmap's. Source is Bitmap itself
+// when the rows run in one call on this thread (a row ring then keeps the
+// rows it still needs), else a copy taken before any band writes.
+template <class F> void NeighbourhoodRows(TBitmap& Bitmap, const TRect& R, int64_t CostPerRow, F&& Body) {
+  TProgressScope Progress(R.Height());
+  if (!Progress.Begun()) return;
+  TBitmap Copy;
+  const bool Bands = RunsInBands(R.Top, R.Bottom, CostPerRow);
+  if (Bands) Copy.Assign(Bitmap);
+  const TBitmap& Source = Bands ? Copy : Bitmap;
+  Progress.Rows(R.Top, R.Bottom, 0, CostPerRow,
+                [&](int Y0, int Y1, const TRowGate& Go) { Body(Source, Y0, Y1, Go); });
+}
 
 // Calls F(TRGB&) for every pixel of R (already clipped), row by row.
 template <class F> void ForEachPixel(TBitmap& Bitmap, const TRect& R, F&& Fn) {

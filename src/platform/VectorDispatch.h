@@ -23,8 +23,10 @@
 #define LUMA_TARGET_AVX2 __attribute__((target("avx2")))
 #define LUMA_TARGET_VBMI __attribute__((target("avx512bw,avx512vbmi")))
 #define LUMA_KERNEL(Name) (&Name)
-#if defined(__clang__)
-// clang (the fuzzing build) has no clones of templates: one baseline build.
+#if defined(__clang__) || defined(__SANITIZE_THREAD__)
+// clang (the fuzzing build) has no clones of templates, and the clones'
+// resolvers run before ThreadSanitizer is ready (make tsan): one baseline
+// build.
 #define LUMA_VECTOR_CLONES
 #else
 #define LUMA_VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))

@@ -2,6 +2,7 @@
 
 #include "platform/Rounding.h"
 #include "platform/VectorDispatch.h"
+#include "platform/WorkerPool.h"
 
 #include <cmath>
 #include <cstring>
@@ -116,10 +117,22 @@ template <TWeigh W, class Blend> inline void MergeOne(TRGB& d, TRGB s, TRGB M, i
 // transparent mask pixels are skipped before the blend function runs.
 // WithinMask: the caller has clipped the area so that every source position
 // lies inside the mask, which is then read without bound checks.
+// The rows of a merge, Row(Y) for each, in bands on the worker pool; the
+// Diffusion mode (code 1) draws from the shared generator and keeps its order.
+template <int Code, class RowFn> void MergeBands(const TRect& Clip, RowFn&& Row) {
+  if constexpr (Code == 1) {
+    for (int Y = Clip.Top; Y < Clip.Bottom; ++Y) Row(Y);
+  } else {
+    ParallelRows(Clip.Top, Clip.Bottom, 4 * int64_t{Clip.Width()}, [&](int Y0, int Y1, const TRowGate&) {
+      for (int Y = Y0; Y < Y1; ++Y) Row(Y);
+    });
+  }
+}
+
 template <TWeigh W, bool WithinMask, class Blend, class RowMap, class ColumnMap>
 void MergeRows(const TBitmap& Src, const TBitmap* Mask, TBitmap& Dst, const TRect& Clip, int Opacity, RowMap RowFor,
                ColumnMap ColumnFor, Blend F) {
-  for (int Y = Clip.Top; Y < Clip.Bottom; ++Y) {
+  MergeBands<Blend::Code>(Clip, [&](int Y) {
     const int SY = RowFor(Y);
     TRGB* D = RowOf(Dst, Y);
     const TRGB* S = RowOf(Src, SY);
@@ -131,7 +144,7 @@ void MergeRows(const TBitmap& Src, const TBitmap* Mask, TBitmap& Dst, const TRec
       }
     } else if constexpr (Masked<W>) {
       const TMaskRow M(*Mask, SY);
-      if (M.Outside()) continue;
+      if (M.Outside()) return;
       for (int X = Clip.Left; X < Clip.Right; ++X) {
         const int SX = ColumnFor(X);
         const uint8_t m = M.At(SX);
@@ -140,7 +153,7 @@ void MergeRows(const TBitmap& Src, const TBitmap* Mask, TBitmap& Dst, const TRec
     } else {
       for (int X = Clip.Left; X < Clip.Right; ++X) MergeOne<W>(D[X], S[ColumnFor(X)], TRGB{}, Opacity, F);
     }
-  }
+  });
 }
 
 // ---- Row kernels of the channel modes ----
@@ -263,12 +276,12 @@ void ChannelRows(const TBitmap& Src, const TBitmap* Mask, TBitmap& Dst, const TR
                  int Opacity) {
   const TChannelRow Row = PickKernel(&ChannelRowBaseline<Mode, W>, &ChannelRowAvx2<Mode, W>);
   const int N = Clip.Width();
-  for (int Y = Clip.Top; Y < Clip.Bottom; ++Y) {
+  MergeBands<Mode>(Clip, [&](int Y) {
     uint8_t* D = Dst.ScanLine(Y) + 3 * static_cast<ptrdiff_t>(Clip.Left);
     const uint8_t* S = Src.ScanLine(Y + DY) + 3 * static_cast<ptrdiff_t>(Clip.Left + DX);
     const uint8_t* M = Masked<W> ? Mask->ScanLine(Y + DY) + 3 * static_cast<ptrdiff_t>(Clip.Left + DX) : nullptr;
     Row(D, S, M, N, Opacity);
-  }
+  });
 }
 
 // Merges read Src as it was before the merge even when it is Dst itself.

@@ -242,25 +242,6 @@ struct TPairedContributors {
   }
 };
 
-// The work arrays of the calling thread: one source row as four 16-bit
-// integers a pixel (blue, green, red, 0) in the horizontal pass, the channel
-// sums of a strip of one destination row in the vertical pass. Emptied at the
-// end of every call.
-struct TWorkArrays {
-  std::vector<int16_t> Pixels;
-  std::vector<int> Sums;
-};
-thread_local TWorkArrays Work;
-
-struct TWorkRelease {
-  ~TWorkRelease() {
-    Work.Pixels.clear();
-    Work.Pixels.shrink_to_fit();
-    Work.Sums.clear();
-    Work.Sums.shrink_to_fit();
-  }
-};
-
 // Columns of the vertical pass done together: their sums stay in the first
 // level cache while the contributing rows stream through.
 constexpr int Strip = 512;
@@ -335,7 +316,6 @@ void Resample(TFilterProc Kernel, float Support, const TBitmap& Src, TBitmap& Ds
   }
   TProgressScope Progress(2 * int64_t(DstW) + SrcH + DstH);
   if (!Progress.Begun()) return;
-  TWorkRelease Release;
 
   // The columns' contributors, one progress step each.
   const TContributorList Columns = BuildContributors(Kernel, Support, SrcW, DstW);
@@ -344,22 +324,26 @@ void Resample(TFilterProc Kernel, float Support, const TBitmap& Src, TBitmap& Ds
   const TFlatContributors FlatX(Columns);
   const TPairedContributors CX(FlatX);
 
-  // Horizontal pass: every source row into the DstW x SrcH work bitmap.
+  // Horizontal pass: every source row into the DstW x SrcH work bitmap, in
+  // bands of rows. Each band unpacks its source rows into four 16-bit
+  // integers a pixel (blue, green, red, 0).
   const size_t WorkStride = 3 * static_cast<size_t>(DstW);
   // Rows of 3 * DstW bytes, unpadded.
   const TPixelBuffer WorkBits = MakePixelBuffer(int64_t(WorkStride) * SrcH);
-  Work.Pixels.assign(4 * static_cast<size_t>(SrcW), 0);
-  int16_t* const Pixels = Work.Pixels.data();
-  for (int K = 0; K < SrcH; ++K) {
-    if (!Progress.Step(int64_t(DstW) + K)) return;
-    const TRGB* Row = RowOf(Src, K);
-    for (int X = 0; X < SrcW; ++X) {
-      Pixels[4 * X] = Row[X].Blue;
-      Pixels[4 * X + 1] = Row[X].Green;
-      Pixels[4 * X + 2] = Row[X].Red;
-    }
-    FilterRow(Pixels, CX, FlatX.Divider, DstW, WorkBits.get() + WorkStride * static_cast<size_t>(K));
-  }
+  const int64_t RowCost = 3 * (int64_t(SrcW) + CX.Pairs.size());
+  if (!Progress.Rows(0, SrcH, DstW, RowCost, [&](int K0, int K1, const TRowGate& Go) {
+        std::vector<int16_t> Pixels(4 * static_cast<size_t>(SrcW), 0);
+        for (int K = K0; K < K1 && Go(K); ++K) {
+          const TRGB* Row = RowOf(Src, K);
+          for (int X = 0; X < SrcW; ++X) {
+            Pixels[4 * X] = Row[X].Blue;
+            Pixels[4 * X + 1] = Row[X].Green;
+            Pixels[4 * X + 2] = Row[X].Red;
+          }
+          FilterRow(Pixels.data(), CX, FlatX.Divider, DstW, WorkBits.get() + WorkStride * static_cast<size_t>(K));
+        }
+      }))
+    return;
 
   // The rows' contributors.
   const TContributorList Rows = BuildContributors(Kernel, Support, SrcH, DstH);
@@ -368,18 +352,21 @@ void Resample(TFilterProc Kernel, float Support, const TBitmap& Src, TBitmap& Ds
   const TFlatContributors CY(Rows);
 
   // Vertical pass, column by column as far as progress and a cancel can tell:
-  // the columns of a strip are reported, then computed together row by row.
-  Work.Sums.resize(3 * static_cast<size_t>(std::min(DstW, Strip)));
-  int* const Sums = Work.Sums.data();
+  // the columns of a strip are reported, then computed together, in bands of
+  // destination rows.
   const int64_t Base = int64_t(DstW) + SrcH + DstH;
   for (int K0 = 0; K0 < DstW; K0 += Strip) {
     int K1 = std::min(DstW, K0 + Strip);
     for (int K = K0; K < K1; ++K)
       if (!Progress.Step(Base + K)) K1 = K;
     const int N = 3 * (K1 - K0);
-    for (int I = 0; I < DstH && N > 0; ++I)
-      FilterStrip(WorkBits.get() + 3 * static_cast<size_t>(K0), WorkStride, CY, I, N, Sums,
-                  Dst.ScanLine(I) + 3 * static_cast<size_t>(K0));
+    if (N > 0)
+      ParallelRows(0, DstH, int64_t(N) * static_cast<int64_t>(CY.Items.size() / DstH + 1), [&](int I0, int I1, const TRowGate&) {
+        std::vector<int> Sums(static_cast<size_t>(N));
+        for (int I = I0; I < I1; ++I)
+          FilterStrip(WorkBits.get() + 3 * static_cast<size_t>(K0), WorkStride, CY, I, N, Sums.data(),
+                      Dst.ScanLine(I) + 3 * static_cast<size_t>(K0));
+      });
     if (!Progress.Going()) return;
   }
 }

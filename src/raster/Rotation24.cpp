@@ -91,14 +91,15 @@ void RotateBitmapAngleTo(const TBitmap& SrcIn, TBitmap& Dst, double Angle, bool 
     DXS[static_cast<size_t>(X)] = DX * S;
   }
   Lines.WithSampler([&](auto Read) {
-    for (int Y = 0; Y < NewH; ++Y) {
-      if (!Progress.Step(Y)) break;
-      const double DY = Y - YD;
-      const double DYS = DY * S, DYC = DY * C;
-      TRGB* Row = RowOf(Dst, Y);
-      for (int X = 0; X < NewW; ++X)
-        Row[X] = Read(DXC[static_cast<size_t>(X)] - DYS + XS, DXS[static_cast<size_t>(X)] + DYC + YS);
-    }
+    Progress.Rows(0, NewH, 0, 16 * int64_t(NewW), [&](int Y0, int Y1, const TRowGate& Go) {
+      for (int Y = Y0; Y < Y1 && Go(Y); ++Y) {
+        const double DY = Y - YD;
+        const double DYS = DY * S, DYC = DY * C;
+        TRGB* Row = RowOf(Dst, Y);
+        for (int X = 0; X < NewW; ++X)
+          Row[X] = Read(DXC[static_cast<size_t>(X)] - DYS + XS, DXS[static_cast<size_t>(X)] + DYC + YS);
+      }
+    });
     return 0;
   });
 }

@@ -214,17 +214,18 @@ void StretchRect24Bilinear(const TBitmap& SrcIn, const TRect& SrcRect, TBitmap& 
     X1[I] = std::min(X0[I] + 1, S.Src.Right - 1);
     DX[I] = FX - X0[I];
   }
-  for (int Y = C.Top; Y < C.Bottom; ++Y) {
-    if (!Progress.Step(Y - C.Top)) break;
-    const double FY = S.FY(Y);
-    const int Y0 = std::min(Trunc(FY), S.Src.Bottom - 1);
-    const int Y1 = std::min(Y0 + 1, S.Src.Bottom - 1);
-    const double DY = FY - Y0;
-    const TRGB* R0 = RowOf(*Src.Get(), Y0);
-    const TRGB* R1 = RowOf(*Src.Get(), Y1);
-    TRGB* D = RowOf(Dst, Y) + C.Left;
-    for (size_t I = 0; I < N; ++I) D[I] = BilinearTRGB(R0[X0[I]], R0[X1[I]], R1[X0[I]], R1[X1[I]], DX[I], DY);
-  }
+  Progress.Rows(C.Top, C.Bottom, 0, 8 * int64_t(N), [&](int First, int Last, const TRowGate& Go) {
+    for (int Y = First; Y < Last && Go(Y); ++Y) {
+      const double FY = S.FY(Y);
+      const int Y0 = std::min(Trunc(FY), S.Src.Bottom - 1);
+      const int Y1 = std::min(Y0 + 1, S.Src.Bottom - 1);
+      const double DY = FY - Y0;
+      const TRGB* R0 = RowOf(*Src.Get(), Y0);
+      const TRGB* R1 = RowOf(*Src.Get(), Y1);
+      TRGB* D = RowOf(Dst, Y) + C.Left;
+      for (size_t I = 0; I < N; ++I) D[I] = BilinearTRGB(R0[X0[I]], R0[X1[I]], R1[X0[I]], R1[X1[I]], DX[I], DY);
+    }
+  });
 }
 
 void StretchRect24Bicubic(const TBitmap& Src, const TRect& SrcRect, TBitmap& Dst, const TRect& DstRect,
@@ -254,18 +255,19 @@ void StretchRect24Interpolated(const TBitmap& SrcIn, const TRect& SrcRect, TBitm
 
   // ReadMask is nullptr without a mask.
   const auto Rows = [&](auto Read, auto ReadMask) {
-    for (int Y = C.Top; Y < C.Bottom; ++Y) {
-      if (!Progress.Step(Y - C.Top)) break;
-      const double FY = S.FY(Y);
-      TRGB* D = RowOf(Dst, Y) + C.Left;
-      for (size_t I = 0; I < FX.size(); ++I) {
-        const TRGB P = Read(FX[I], FY);
-        if constexpr (std::is_same_v<decltype(ReadMask), std::nullptr_t>)
-          MixPercent(D[I], P, Opacity);
-        else
-          MixMaskPercent(D[I], P, ReadMask(FX[I], FY), Opacity);
+    Progress.Rows(C.Top, C.Bottom, 0, 32 * int64_t(FX.size()), [&](int First, int Last, const TRowGate& Go) {
+      for (int Y = First; Y < Last && Go(Y); ++Y) {
+        const double FY = S.FY(Y);
+        TRGB* D = RowOf(Dst, Y) + C.Left;
+        for (size_t I = 0; I < FX.size(); ++I) {
+          const TRGB P = Read(FX[I], FY);
+          if constexpr (std::is_same_v<decltype(ReadMask), std::nullptr_t>)
+            MixPercent(D[I], P, Opacity);
+          else
+            MixMaskPercent(D[I], P, ReadMask(FX[I], FY), Opacity);
+        }
       }
-    }
+    });
     return 0;
   };
   TScanLinesManagerEx Image(*Src.Get(), S.Src);

@@ -57,15 +57,16 @@ void DrawTransformed(const TBitmap& Src, TBitmap& Dst, TTransformation& T, TAnti
     Sampler.SetBackColor(ColorToTRGB(BackColor));
   Sampler.SetAntialiasMode(Mode);
   Sampler.WithSampler([&](auto Read) {
-    for (int Y = R.Top; Y < R.Bottom; ++Y) {
-      if (!Progress.Step(Y - R.Top)) return;
-      PRGBArray Row = RowOf(Dst, Y);
-      for (int X = R.Left; X < R.Right; ++X) {
-        double SX, SY;
-        T.Reverse(X, Y, SX, SY);
-        if (Sampler.PtInLimits(SX, SY)) Row[X] = Read(SX, SY);
+    Progress.Rows(R.Top, R.Bottom, 0, 16 * int64_t(R.Width()), [&](int Y0, int Y1, const TRowGate& Go) {
+      for (int Y = Y0; Y < Y1 && Go(Y); ++Y) {
+        PRGBArray Row = RowOf(Dst, Y);
+        for (int X = R.Left; X < R.Right; ++X) {
+          double SX, SY;
+          T.Reverse(X, Y, SX, SY);
+          if (Sampler.PtInLimits(SX, SY)) Row[X] = Read(SX, SY);
+        }
       }
-    }
+    });
   });
 }
 

@@ -1,17 +1,15 @@
 #include "files/FreeImage.h"
 
 #include "files/BmpExtOE.h"
+#include "files/FreeImageHost.h"
 #include "files/FreeMetadata.h"
 #include "platform/Win1252.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <dlfcn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <array>
 #include <map>
@@ -127,26 +125,11 @@ bool FillFiTag(TFiTag* FiTag, const TFreeTag& Tag) {
 
 bool TFreeImageBinding::SupportsWriting(int Fif) const {
   // A library may claim a writer that fails every save (a codec left out of
-  // its build): one small picture written to a scratch file tells.
+  // its build): one small picture written by the host tells, and a codec
+  // that crashes on it (one does) is as unwritable as one that fails.
   const auto Known = Writable.find(Fif);
   if (Known != Writable.end()) return Known->second;
-  const TFreeImageApi& Api = FreeImageApi();
-  bool Ok = false;
-  QTemporaryDir Scratch;
-  if (Api.FIFSupportsWriting(Fif) && Scratch.isValid()) {
-    // In a child process: a codec that crashes on the probe (one does) is as
-    // unwritable as one that fails, and the program goes on.
-    const QByteArray Path = QFile::encodeName(Scratch.filePath(QStringLiteral("probe")));
-    const pid_t Child = fork();
-    if (Child == 0) {
-      // Large enough for the wavelet codecs' smallest picture.
-      constexpr int Side = 64, FitBitmap = 1;
-      TFiBitmap* Dib = Api.AllocateT(FitBitmap, Side, Side, 24, 0, 0, 0);
-      _exit(Dib && Api.Save(Fif, Dib, Path.constData(), 0) ? 0 : 1);
-    }
-    int Status = 0;
-    Ok = Child > 0 && waitpid(Child, &Status, 0) == Child && WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
-  }
+  const bool Ok = FreeImageApi().FIFSupportsWriting(Fif) && ProbeFreeImageWriting(Fif);
   Writable.emplace(Fif, Ok);
   return Ok;
 }
@@ -208,6 +191,14 @@ void UnloadFreeImageLibrary() {
   dlclose(L.Handle);
   L.Handle = nullptr;
   L.Api = TFreeImageApi();
+}
+
+void SetFreeImageMessageHandler(TFreeImageMessageHandler Handler) {
+  // Not among the names the binding requires: a library without it keeps
+  // its messages to itself.
+  using TSetter = void (*)(TFreeImageMessageHandler);
+  if (!Lib().Handle) return;
+  if (auto Set = reinterpret_cast<TSetter>(dlsym(Lib().Handle, "FreeImage_SetOutputMessage"))) Set(Handler);
 }
 
 bool LoadFreeImageLib() {

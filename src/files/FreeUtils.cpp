@@ -1,7 +1,7 @@
 #include "files/FreeUtils.h"
 
 #include "files/BmpExtOE.h"
-#include "files/FreeBitmap.h"
+#include "files/FreeImageHost.h"
 #include "files/FreeImageProbe.h"
 #include "files/ReadLimits.h"
 #include "platform/SafeFile.h"
@@ -16,6 +16,15 @@ namespace {
 
 [[noreturn]] void WriteError(const QString& FileName, const char* Reason) {
   throw ESafeFileError(QFile::encodeName(FileName).toStdString() + ": " + Reason);
+}
+
+// The library numbers one name's variants apart (a ".ppm" name is plain
+// PPM, its content often raw PPM): a file whose content format lists the
+// name's extension is not misnamed.
+bool FormatOwnsExtension(int Fif, const QString& FileName) {
+  const QString Suffix = QFileInfo(FileName).suffix().toLower();
+  return !Suffix.isEmpty() && FreeImageProvider() &&
+         FreeImageProvider()->FormatExtensionList(Fif).toLower().split(QLatin1Char(',')).contains(Suffix);
 }
 
 } // namespace
@@ -70,7 +79,7 @@ void TFreeBitmap::LoadFromFileEx(const QString& FileName, PFreeExtraData Extra) 
     throw;
   }
   FBitsPerPixel = E.BitsPerPixel;
-  FBadFif = FifOfSaveName(FileName) != FFormat;
+  FBadFif = FifOfSaveName(FileName) != FFormat && !FormatOwnsExtension(FFormat, FileName);
 }
 
 void TFreeBitmap::SaveToFileEx(const QString& FileName, PFreeExtraData Extra) {

@@ -12,6 +12,9 @@
 #include <dlfcn.h>
 
 #include <array>
+#include <cstdarg>
+#include <cstdio>
+#include <string>
 #include <map>
 
 namespace {
@@ -193,12 +196,34 @@ void UnloadFreeImageLibrary() {
   L.Api = TFreeImageApi();
 }
 
+namespace {
+
+TFreeImageMessageHandler MessageHandler = nullptr;
+
+// libtiff's warnings and errors, which the library leaves on libtiff's own
+// handlers (stderr), go the same way as the library's messages.
+void TiffMessage(const char* Module, const char* Format, va_list Args) {
+  char Text[512];
+  std::vsnprintf(Text, sizeof Text, Format, Args);
+  const std::string Line = Module ? std::string(Module) + ": " + Text : std::string(Text);
+  if (MessageHandler) MessageHandler(fifTiff, Line.c_str());
+}
+
+} // namespace
+
 void SetFreeImageMessageHandler(TFreeImageMessageHandler Handler) {
-  // Not among the names the binding requires: a library without it keeps
-  // its messages to itself.
+  // Not among the names the binding requires: a library without them keeps
+  // its messages to itself. libtiff is found through the library, which
+  // brought it in.
   using TSetter = void (*)(TFreeImageMessageHandler);
-  if (!Lib().Handle) return;
-  if (auto Set = reinterpret_cast<TSetter>(dlsym(Lib().Handle, "FreeImage_SetOutputMessage"))) Set(Handler);
+  using TTiffHandler = void (*)(const char*, const char*, va_list);
+  using TTiffSetter = TTiffHandler (*)(TTiffHandler);
+  void* Handle = Lib().Handle;
+  if (!Handle) return;
+  MessageHandler = Handler;
+  if (auto Set = reinterpret_cast<TSetter>(dlsym(Handle, "FreeImage_SetOutputMessage"))) Set(Handler);
+  for (const char* Name : {"TIFFSetWarningHandler", "TIFFSetErrorHandler"})
+    if (auto Set = reinterpret_cast<TTiffSetter>(dlsym(Handle, Name))) Set(Handler ? TiffMessage : nullptr);
 }
 
 bool LoadFreeImageLib() {

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImageWriter>
+#include <QProcess>
 
 #include <signal.h>
 #include <unistd.h>
@@ -134,4 +135,38 @@ TEST_F(FreeImageHostTest, AHostKilledDuringALoadGivesTheMessageAndTheNextLoadWor
   OpenFile(*Form, Small);
   ASSERT_EQ(ImageWindows().size(), 2u) << Messages.Shown.join('|').toStdString();
   EXPECT_IMAGES_MATCH(*Copy(Form->LeFond()), *Bands(24, 18));
+}
+
+// TIFF files common in scanning that the library refuses (16-bit grey) or
+// may refuse (tiled, planar LZW) open with their pixels.
+TEST_F(FreeImageHostTest, ScanningTiffsOpenWithTheirPixels) {
+  TScopedMsgDlgAnswers Answers(Messages.Provider());
+  const PBitmap Colour = Bands(40, 30);
+  auto Grey = std::make_unique<TBitmap>(40, 30, pf24bit);
+  for (int Y = 0; Y < 30; ++Y)
+    for (int X = 0; X < 40; ++X) std::memset(Grey->ScanLine(Y) + 3 * X, (X * 6 + Y) & 0xFF, 3);
+  ASSERT_TRUE(Colour->QImageView().save(Path("colour.png")));
+  ASSERT_TRUE(Grey->QImageView().convertToFormat(QImage::Format_Grayscale8).save(Path("grey.png")));
+  struct TCase {
+    const char* Name;
+    const char* Source;
+    QStringList Options;
+    const TBitmap* Expected;
+  } Cases[] = {
+      {"grey16.tif", "grey.png", {"-depth", "16", "-compress", "lzw"}, Grey.get()},
+      {"tiled.tif", "colour.png", {"-compress", "lzw", "-define", "tiff:tile-geometry=16x16"}, Colour.get()},
+      {"planar.tif", "colour.png", {"-compress", "lzw", "-interlace", "plane"}, Colour.get()},
+  };
+  auto Form = StartWithFreeImage();
+  if (!IsFreeImageLoaded()) GTEST_SKIP() << "no FreeImage library beside the program";
+  for (const TCase& Case : Cases) {
+    const QString File = Path(Case.Name);
+    if (QProcess::execute("convert", QStringList{Path(Case.Source)} + Case.Options + QStringList{File}) != 0)
+      GTEST_SKIP() << "ImageMagick is not installed";
+    const size_t Windows = ImageWindows().size();
+    OpenFile(*Form, File);
+    ASSERT_EQ(ImageWindows().size(), Windows + 1) << Case.Name << ": " << Messages.Shown.join('|').toStdString();
+    EXPECT_IMAGES_MATCH(*Copy(Form->LeFond()), *Case.Expected) << Case.Name;
+  }
+  EXPECT_TRUE(Messages.Shown.isEmpty()) << Messages.Shown.join('|').toStdString();
 }

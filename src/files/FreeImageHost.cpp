@@ -110,6 +110,18 @@ std::optional<QByteArray> Ask(const QByteArray& Request, int RequestFd, TFd& Rep
   return std::nullopt;
 }
 
+// The save adjusted the tags (sizes, resolution, date) in the host's copy.
+// The list is shared with the document, which must see the adjustments too:
+// they are copied into it in place.
+void KeepAdjustedTags(TMetadata& Shared, const TMetadata& Adjusted) {
+  for (int I = 0; I < Adjusted.Length(); ++I) {
+    if (I < Shared.Length())
+      Shared[I] = Adjusted[I];
+    else
+      Shared.Append(Adjusted[I]);
+  }
+}
+
 } // namespace
 
 bool LoadFreeImageFile(const QString& FileName, TBitmap& Bitmap, TFreeExtraData& Extra) {
@@ -172,7 +184,9 @@ bool SaveFreeImageBitmap(const QString& FileName, const TBitmap& Bitmap, TFreeEx
   QDataStream In(*Reply);
   quint8 Outcome = 0;
   QString Text;
-  In >> Outcome >> Text >> Extra;
+  TFreeExtraData Adjusted;
+  In >> Outcome >> Text >> Adjusted;
+  KeepAdjustedTags(Extra.Metadata, Adjusted.Metadata);
   if (THostOutcome(Outcome) == THostOutcome::WriteError) throw ESafeFileError(Name + ": " + Text.toStdString());
   if (THostOutcome(Outcome) != THostOutcome::Done || Scratch.Fd < 0) return false;
   TSafeFile Target(FileName);

@@ -28,12 +28,13 @@ bool CopyFromDib(const TBmpFree& Dib, TBitmap& Bitmap, int Bpp) {
   const int W = Dib.GetWidth(), H = Dib.GetHeight();
   Bitmap.ReleaseImage();
   Bitmap.SetPixelFormat(Bpp == 32 ? pf32bit : pf24bit);
-  Bitmap.SetSize(W, H);
+  Bitmap.SetSizeUnfilled(W, H);
   const size_t RowBytes = size_t(W) * size_t(Bpp / 8);
   for (int Y = 0; Y < H; ++Y) {
     const uint8_t* Src = ScanLineOfRow(Dib, Y);
     if (!Src) return false;
     std::memcpy(Bitmap.ScanLine(Y), Src, RowBytes);
+    Bitmap.ClearRowPadding(Y);
   }
   return true;
 }

@@ -77,6 +77,16 @@ bool StartHost(THost& H) {
   return true;
 }
 
+// The pixels of save requests, and of load answers.
+TPixelMemory& Outgoing() {
+  static TPixelMemory* Memory = new TPixelMemory;
+  return *Memory;
+}
+TPixelMemory& Incoming() {
+  static TPixelMemory* Memory = new TPixelMemory;
+  return *Memory;
+}
+
 // A descriptor closed at the end of the scope.
 struct TFd {
   int Fd = -1;
@@ -141,7 +151,7 @@ bool LoadFreeImageFile(const QString& FileName, TBitmap& Bitmap, TFreeExtraData&
   const std::string Reason = Text.toStdString();
   switch (THostOutcome(Outcome)) {
   case THostOutcome::Done:
-    if (Pixels.Fd < 0 || !PixelsFromMemory(Pixels.Fd, Width, Height, Bits, Bitmap))
+    if (Pixels.Fd < 0 || !Incoming().Read(Pixels.Fd, Width, Height, Bits, Bitmap))
       InvalidGraphic(FileName, "the FreeImage host gave no pixels");
     return true;
   case THostOutcome::TooLarge:
@@ -171,15 +181,15 @@ bool SaveFreeImageBitmap(const QString& FileName, const TBitmap& Bitmap, TFreeEx
     Pixels = &Copy24;
   }
   const std::string Name = QFile::encodeName(FileName).toStdString();
-  TFd PixelFd{PixelsToMemory(*Pixels)};
-  if (PixelFd.Fd < 0) throw ESafeFileError(Name + ": no memory for the pixels");
+  const int PixelFd = Outgoing().Write(*Pixels);
+  if (PixelFd < 0) throw ESafeFileError(Name + ": no memory for the pixels");
   QByteArray Request;
   QDataStream Out(&Request, QIODevice::WriteOnly);
   Out << quint8(THostRequest::Save) << Extra << QByteArray::fromStdString(ExifSoftware) << qint32(OwnDepth)
       << qint32(Pixels->Width()) << qint32(Pixels->Height()) << qint32(PixelFormatToBits(Pixels->PixelFormat()));
   TFd Scratch;
   std::string Failure;
-  const std::optional<QByteArray> Reply = Ask(Request, PixelFd.Fd, Scratch, RequestTimeoutMs, Failure);
+  const std::optional<QByteArray> Reply = Ask(Request, PixelFd, Scratch, RequestTimeoutMs, Failure);
   if (!Reply) throw ESafeFileError(Name + ": " + Failure);
   QDataStream In(*Reply);
   quint8 Outcome = 0;

@@ -22,6 +22,16 @@
 
 namespace {
 
+// The pixels of load answers, and of save requests.
+TPixelMemory& Outgoing() {
+  static TPixelMemory Memory;
+  return Memory;
+}
+TPixelMemory& Incoming() {
+  static TPixelMemory Memory;
+  return Memory;
+}
+
 // The library's messages during the current request.
 QStringList LibraryMessages;
 
@@ -104,7 +114,7 @@ void ServeLoad(QDataStream& In, QDataStream& Out, int& ReplyFd) {
   }
   const int Bits = PixelFormatToBits(Bitmap.PixelFormat());
   Out << quint8(Outcome) << Text << Extra << qint32(Bitmap.Width()) << qint32(Bitmap.Height()) << qint32(Bits);
-  if (Outcome == THostOutcome::Done) ReplyFd = PixelsToMemory(Bitmap);
+  if (Outcome == THostOutcome::Done) ReplyFd = Outgoing().Write(Bitmap);
 }
 
 void ServeSave(QDataStream& In, QDataStream& Out, int PixelFd, const TScratchFile& Scratch) {
@@ -116,7 +126,7 @@ void ServeSave(QDataStream& In, QDataStream& Out, int PixelFd, const TScratchFil
   TBitmap Pixels;
   THostOutcome Outcome = THostOutcome::Refused;
   try {
-    if (PixelFd >= 0 && PixelsFromMemory(PixelFd, Width, Height, Bits, Pixels) &&
+    if (PixelFd >= 0 && Incoming().Read(PixelFd, Width, Height, Bits, Pixels) &&
         EncodeFreeImageBitmap(Pixels, OwnDepth, Extra, Scratch))
       Outcome = THostOutcome::Done;
   } catch (const ESafeFileError&) {
@@ -173,7 +183,6 @@ int RunFreeImageHost(int argc, char** argv) {
     }
     // A save answers with its scratch file, a load with its pixels.
     const bool Sent = SendFrame(Socket, Reply, Scratch ? Scratch->Fd() : ReplyFd);
-    if (ReplyFd >= 0) close(ReplyFd);
     if (RequestFd >= 0) close(RequestFd);
     if (!Sent) return 0;
   }

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <algorithm>
 
 namespace {
 
@@ -142,36 +143,57 @@ QDataStream& operator>>(QDataStream& In, TFreeExtraData& Extra) {
   return In;
 }
 
-int PixelsToMemory(const TBitmap& Bitmap) {
-  const int Bytes = BytesPerPixel(PixelFormatToBits(Bitmap.PixelFormat()));
-  const size_t RowBytes = size_t(Bitmap.Width()) * size_t(Bytes);
-  const size_t Size = RowBytes * size_t(Bitmap.Height());
-  const int Fd = memfd_create("lumaretique-pixels", MFD_CLOEXEC);
-  if (Fd < 0) return -1;
-  void* Map = Size ? mmap(nullptr, Size, PROT_READ | PROT_WRITE, MAP_SHARED, Fd, 0) : nullptr;
-  if (Size && (ftruncate(Fd, off_t(Size)) != 0 || Map == MAP_FAILED)) {
-    if (Map != MAP_FAILED) munmap(Map, Size);
-    close(Fd);
-    return -1;
-  }
-  for (int Y = 0; Y < Bitmap.Height(); ++Y)
-    std::memcpy(static_cast<char*>(Map) + RowBytes * size_t(Y), Bitmap.ScanLine(Y), RowBytes);
-  if (Size) munmap(Map, Size);
-  return Fd;
+TPixelMemory::~TPixelMemory() { Unmap(); }
+
+void TPixelMemory::Unmap() {
+  if (FMap) munmap(FMap, FSize);
+  if (FFd >= 0) close(FFd);
+  FFd = -1;
+  FMap = nullptr;
+  FSize = 0;
+  FInode = 0;
 }
 
-bool PixelsFromMemory(int Fd, int Width, int Height, int Bits, TBitmap& Bitmap) {
+int TPixelMemory::Write(const TBitmap& Bitmap) {
+  const size_t RowBytes = size_t(Bitmap.Width()) * size_t(BytesPerPixel(PixelFormatToBits(Bitmap.PixelFormat())));
+  const size_t Size = std::max<size_t>(RowBytes * size_t(Bitmap.Height()), 1);
+  if (FFd < 0) FFd = memfd_create("lumaretique-pixels", MFD_CLOEXEC);
+  if (FFd < 0) return -1;
+  if (Size > FSize) {
+    if (FMap) munmap(FMap, FSize);
+    FMap = nullptr;
+    FSize = 0;
+    if (ftruncate(FFd, off_t(Size)) != 0) return -1;
+    void* Map = mmap(nullptr, Size, PROT_READ | PROT_WRITE, MAP_SHARED, FFd, 0);
+    if (Map == MAP_FAILED) return -1;
+    FMap = Map;
+    FSize = Size;
+  }
+  for (int Y = 0; Y < Bitmap.Height(); ++Y)
+    std::memcpy(static_cast<char*>(FMap) + RowBytes * size_t(Y), Bitmap.ScanLine(Y), RowBytes);
+  return FFd;
+}
+
+bool TPixelMemory::Read(int Fd, int Width, int Height, int Bits, TBitmap& Bitmap) {
   const size_t RowBytes = size_t(Width) * size_t(BytesPerPixel(Bits));
   const size_t Size = RowBytes * size_t(Height);
   struct stat Info;
   if (Width <= 0 || Height <= 0 || fstat(Fd, &Info) != 0 || size_t(Info.st_size) < Size) return false;
-  void* Map = mmap(nullptr, Size, PROT_READ, MAP_SHARED, Fd, 0);
-  if (Map == MAP_FAILED) return false;
+  // The same file as last time, still mapped far enough: no new mapping.
+  if (!FMap || FInode != Info.st_ino || FSize < Size) {
+    Unmap();
+    void* Map = mmap(nullptr, size_t(Info.st_size), PROT_READ, MAP_SHARED, Fd, 0);
+    if (Map == MAP_FAILED) return false;
+    FMap = Map;
+    FSize = size_t(Info.st_size);
+    FInode = Info.st_ino;
+  }
   Bitmap.ReleaseImage();
   Bitmap.SetPixelFormat(Bits == 32 ? pf32bit : pf24bit);
-  Bitmap.SetSize(Width, Height);
-  for (int Y = 0; Y < Height; ++Y)
-    std::memcpy(Bitmap.ScanLine(Y), static_cast<const char*>(Map) + RowBytes * size_t(Y), RowBytes);
-  munmap(Map, Size);
+  Bitmap.SetSizeUnfilled(Width, Height);
+  for (int Y = 0; Y < Height; ++Y) {
+    std::memcpy(Bitmap.ScanLine(Y), static_cast<const char*>(FMap) + RowBytes * size_t(Y), RowBytes);
+    Bitmap.ClearRowPadding(Y);
+  }
   return true;
 }

@@ -31,9 +31,28 @@ TReceiveResult ReceiveFrame(int Socket, QByteArray& Payload, int& Fd, int Timeou
 QDataStream& operator<<(QDataStream& Out, const TFreeExtraData& Extra);
 QDataStream& operator>>(QDataStream& In, TFreeExtraData& Extra);
 
-// The rows of a 24- or 32-bit bitmap packed into a new shared-memory file;
-// -1 when it cannot be made.
-int PixelsToMemory(const TBitmap& Bitmap);
-// Bitmap := Width x Height pixels of Bits (24 or 32) read from such a file.
-// False when the file is shorter than that.
-bool PixelsFromMemory(int Fd, int Width, int Height, int Bits, TBitmap& Bitmap);
+// The pixels of one side: a shared-memory file reused from one request to
+// the next, so that its pages stay mapped in both processes and a large
+// image costs one copy on each side, not fresh memory every time.
+class TPixelMemory {
+public:
+  TPixelMemory() = default;
+  ~TPixelMemory();
+  TPixelMemory(const TPixelMemory&) = delete;
+  TPixelMemory& operator=(const TPixelMemory&) = delete;
+
+  // Packs the rows of a 24- or 32-bit bitmap into this side's file (grown as
+  // needed); answers the descriptor to send (still owned here), -1 when the
+  // memory cannot be had.
+  int Write(const TBitmap& Bitmap);
+  // Bitmap := Width x Height pixels of Bits (24 or 32) read from the other
+  // side's file Fd (not taken). False when that file is shorter.
+  bool Read(int Fd, int Width, int Height, int Bits, TBitmap& Bitmap);
+
+private:
+  void Unmap();
+  int FFd = -1;
+  void* FMap = nullptr;
+  size_t FSize = 0;
+  unsigned long FInode = 0;
+};

@@ -99,7 +99,7 @@ TEST_F(FreeImageHostTest, TiffsThatCrashTheLibraryLeaveTheEditorUp) {
 TEST_F(FreeImageHostTest, AHostKilledDuringALoadGivesTheMessageAndTheNextLoadWorks) {
   TScopedMsgDlgAnswers Answers(Messages.Provider());
   // Large enough that its decoding lasts well beyond the moment it is opened.
-  QImage Big(3000, 3000, QImage::Format_RGB32);
+  QImage Big(4000, 4000, QImage::Format_RGB32);
   for (int Y = 0; Y < Big.height(); ++Y)
     for (int X = 0; X < Big.width(); ++X) Big.setPixel(X, Y, qRgb(X * 7 ^ Y, Y * 3 ^ X, (X * Y) >> 5));
   const QString BigFile = Path("big.tif");
@@ -107,34 +107,40 @@ TEST_F(FreeImageHostTest, AHostKilledDuringALoadGivesTheMessageAndTheNextLoadWor
   Writer.setCompression(1);
   ASSERT_TRUE(Writer.write(Big)) << Writer.errorString().toStdString();
   const QString Small = Path("small.tif");
+  const QString Again = Path("again.tif");
   ASSERT_TRUE(Bands(24, 18)->QImageView().save(Small, "TIFF"));
+  ASSERT_TRUE(QFile::copy(Small, Again));
 
   auto Form = StartWithFreeImage();
   if (!IsFreeImageLoaded()) GTEST_SKIP() << "no FreeImage library beside the program";
   OpenUnsavedDocument(*Form);
+  // A first file through the host, so that the host is there to be watched.
+  OpenFile(*Form, Small);
+  ASSERT_EQ(ImageWindows().size(), 2u) << Messages.Shown.join('|').toStdString();
+  const pid_t Host = HostPid();
+  ASSERT_GT(Host, 0);
   std::atomic<bool> Killed = false, Stop = false;
   std::thread Killer([&] {
-    while (!Stop) {
-      const pid_t Pid = HostPid();
-      if (Pid > 0 && HasOpen(Pid, BigFile)) {
-        Killed = kill(Pid, SIGKILL) == 0;
+    while (!Stop)
+      if (HasOpen(Host, BigFile)) {
+        Killed = kill(Host, SIGKILL) == 0;
         return;
       }
-    }
   });
   OpenFile(*Form, BigFile);
   Stop = true;
   Killer.join();
   ASSERT_TRUE(Killed) << "the host was never seen reading the file";
-  EXPECT_EQ(ImageWindows().size(), 1u);
+  EXPECT_EQ(ImageWindows().size(), 2u);
   ASSERT_EQ(Messages.Shown.size(), 1) << Messages.Shown.join('|').toStdString();
   EXPECT_TRUE(Messages.Shown[0].contains("big.tif")) << Messages.Shown[0].toStdString();
   ExpectOtherDocumentIntact();
 
   // A new host serves the next file.
-  OpenFile(*Form, Small);
-  ASSERT_EQ(ImageWindows().size(), 2u) << Messages.Shown.join('|').toStdString();
+  OpenFile(*Form, Again);
+  ASSERT_EQ(ImageWindows().size(), 3u) << Messages.Shown.join('|').toStdString();
   EXPECT_IMAGES_MATCH(*Copy(Form->LeFond()), *Bands(24, 18));
+  EXPECT_NE(HostPid(), Host);
 }
 
 // TIFF files common in scanning that the library refuses (16-bit grey) or

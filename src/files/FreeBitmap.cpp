@@ -3,8 +3,8 @@
 #include "files/ColorDepth.h"
 #include "files/HdrTonMap.h"
 #include "files/ReadLimits.h"
-#include "platform/Rounding.h"
 #include "files/ScratchFile.h"
+#include "platform/Rounding.h"
 #include "platform/SafeFile.h"
 
 #include <QFile>

@@ -14,8 +14,8 @@
 #include <array>
 #include <cstdarg>
 #include <cstdio>
-#include <string>
 #include <map>
+#include <string>
 
 namespace {
 

@@ -25,6 +25,7 @@ namespace {
 // that takes longer is taken for hung.
 constexpr int RequestTimeoutMs = 120000;
 constexpr int ProbeTimeoutMs = 20000;
+constexpr const char* HostEndedText = "FreeImage ended on this file";
 
 struct THost {
   pid_t Pid = -1;
@@ -115,7 +116,7 @@ std::optional<QByteArray> Ask(const QByteArray& Request, int RequestFd, TFd& Rep
   TReceiveResult Result = TReceiveResult::Closed;
   if (SendFrame(H.Socket, Request, RequestFd)) Result = ReceiveFrame(H.Socket, Reply, ReplyFd.Fd, TimeoutMs);
   if (Result == TReceiveResult::Ok) return Reply;
-  Failure = Result == TReceiveResult::TimedOut ? "FreeImage did not answer in time" : "FreeImage ended on this file";
+  Failure = Result == TReceiveResult::TimedOut ? "FreeImage did not answer in time" : HostEndedText;
   StopHost(H);
   return std::nullopt;
 }
@@ -136,12 +137,21 @@ void KeepAdjustedTags(TMetadata& Shared, const TMetadata& Adjusted) {
 
 bool LoadFreeImageFile(const QString& FileName, TBitmap& Bitmap, TFreeExtraData& Extra) {
   Bitmap.ReleaseImage();
-  QByteArray Request;
-  QDataStream Out(&Request, QIODevice::WriteOnly);
-  Out << quint8(THostRequest::Load) << FileName << Extra << AutoToneMap;
+  const auto LoadRequest = [&](THostRequest Kind) {
+    QByteArray Request;
+    QDataStream Out(&Request, QIODevice::WriteOnly);
+    Out << quint8(Kind) << FileName << Extra << AutoToneMap;
+    return Request;
+  };
   TFd Pixels;
   std::string Failure;
-  const std::optional<QByteArray> Reply = Ask(Request, -1, Pixels, RequestTimeoutMs, Failure);
+  std::optional<QByteArray> Reply = Ask(LoadRequest(THostRequest::Load), -1, Pixels, RequestTimeoutMs, Failure);
+  // The library crashes on some ordinary TIFFs (walking their metadata):
+  // a new host reads them again with Qt's plugin alone.
+  if (!Reply && Failure == HostEndedText && ContentFif(FileName) == fifTiff) {
+    std::string Again;
+    Reply = Ask(LoadRequest(THostRequest::TiffThroughQt), -1, Pixels, RequestTimeoutMs, Again);
+  }
   if (!Reply) InvalidGraphic(FileName, Failure);
   QDataStream In(*Reply);
   quint8 Outcome = 0;

@@ -83,7 +83,7 @@ bool ReadTiffThroughQt(const QString& FileName, TBitmap& Bitmap, TFreeExtraData&
 
 QString LibraryExplanation() { return LibraryMessages.join(QStringLiteral("; ")); }
 
-void ServeLoad(QDataStream& In, QDataStream& Out, int& ReplyFd) {
+void ServeLoad(QDataStream& In, QDataStream& Out, int& ReplyFd, bool QtOnly) {
   QString FileName;
   TFreeExtraData Extra;
   bool ToneMap = true;
@@ -93,7 +93,7 @@ void ServeLoad(QDataStream& In, QDataStream& Out, int& ReplyFd) {
   THostOutcome Outcome = THostOutcome::Done;
   QString Text;
   try {
-    bool Ok = DecodeFreeImageFile(FileName, Bitmap, Extra);
+    bool Ok = !QtOnly && DecodeFreeImageFile(FileName, Bitmap, Extra);
     if (!Ok && ContentFif(FileName) == fifTiff) Ok = ReadTiffThroughQt(FileName, Bitmap, Extra);
     if (!Ok) {
       Outcome = THostOutcome::Refused;
@@ -171,7 +171,8 @@ int RunFreeImageHost(int argc, char** argv) {
     std::unique_ptr<TScratchFile> Scratch;
     switch (THostRequest(Kind)) {
     case THostRequest::Load:
-      ServeLoad(In, Out, ReplyFd);
+    case THostRequest::TiffThroughQt:
+      ServeLoad(In, Out, ReplyFd, THostRequest(Kind) == THostRequest::TiffThroughQt);
       break;
     case THostRequest::Save:
       Scratch = std::make_unique<TScratchFile>();

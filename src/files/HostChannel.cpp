@@ -6,10 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <algorithm>
 
 namespace {
 
@@ -124,8 +124,8 @@ QDataStream& operator<<(QDataStream& Out, const TFreeExtraData& Extra) {
 
 QDataStream& operator>>(QDataStream& In, TFreeExtraData& Extra) {
   qint32 Format = 0, Flag = 0, Tags = 0;
-  In >> Format >> Extra.HasAlpha >> Extra.BitsPerPixel >> Extra.ResolutionX >> Extra.ResolutionY >>
-      Extra.ToneMapFlag >> Flag >> Extra.Gamma >> Tags;
+  In >> Format >> Extra.HasAlpha >> Extra.BitsPerPixel >> Extra.ResolutionX >> Extra.ResolutionY >> Extra.ToneMapFlag >>
+      Flag >> Extra.Gamma >> Tags;
   Extra.ImageFormat = Format;
   Extra.IOFlag = Flag;
   Extra.Metadata.Clear();

@@ -13,7 +13,9 @@
 #include <QDataStream>
 
 // What a request asks of the host.
-enum class THostRequest : quint8 { Load = 1, Save = 2, ProbeWriting = 3 };
+// TiffThroughQt reads a TIFF with Qt's plugin alone: the second try at a
+// TIFF the library crashed on.
+enum class THostRequest : quint8 { Load = 1, Save = 2, ProbeWriting = 3, TiffThroughQt = 4 };
 
 // How a load or save ended in the host: done, refused by the library, or one
 // of the read errors (rethrown in the editor with the host's text).

@@ -1,10 +1,10 @@
 // FreeImage runs in its host process: files that crash the library, and a
 // host killed in the middle of a load, leave the editor up with its other
 // document, through File > Open of the real main window.
+#include "files/FreeImageHost.h"
 #include "MainFormFixture.h"
 #include "document/ui/ImgForm.h"
 #include "files/FreeImage.h"
-#include "files/FreeImageHost.h"
 #include "files/FreeImageProvider.h"
 #include "support/ImageCompare.h"
 
@@ -77,7 +77,7 @@ bool HasOpen(pid_t Pid, const QString& File) {
 
 } // namespace
 
-TEST_F(FreeImageHostTest, TiffsThatCrashTheLibraryLeaveTheEditorUp) {
+TEST_F(FreeImageHostTest, TiffsThatCrashTheLibraryOpenAndLeaveTheEditorUp) {
   TScopedMsgDlgAnswers Answers(Messages.Provider());
   auto Form = StartWithFreeImage();
   if (!IsFreeImageLoaded()) GTEST_SKIP() << "no FreeImage library beside the program";
@@ -88,10 +88,11 @@ TEST_F(FreeImageHostTest, TiffsThatCrashTheLibraryLeaveTheEditorUp) {
     const size_t Windows = ImageWindows().size();
     const qsizetype Shown = Messages.Shown.size();
     OpenFile(*Form, QString(LUMA_FREEIMAGE_CRASHERS) + "/" + Name);
-    const bool Opened = ImageWindows().size() == Windows + 1;
-    const bool Reported = Messages.Shown.size() == Shown + 1 && Messages.Shown.back().contains(Name);
-    EXPECT_TRUE(Opened != Reported) << Name.toStdString() << ": " << Messages.Shown.join('|').toStdString();
-    if (Opened) EXPECT_GT(Form->LeFond().Width(), 0) << Name.toStdString();
+    // Each is an ordinary TIFF: when the library ends on it, Qt's plugin reads it.
+    ASSERT_EQ(ImageWindows().size(), Windows + 1)
+        << Name.toStdString() << ": " << Messages.Shown.join('|').toStdString();
+    EXPECT_EQ(Messages.Shown.size(), Shown) << Name.toStdString();
+    EXPECT_GT(Form->LeFond().Width(), 0) << Name.toStdString();
   }
   ExpectOtherDocumentIntact();
 }
@@ -102,9 +103,10 @@ TEST_F(FreeImageHostTest, AHostKilledDuringALoadGivesTheMessageAndTheNextLoadWor
   QImage Big(4000, 4000, QImage::Format_RGB32);
   for (int Y = 0; Y < Big.height(); ++Y)
     for (int X = 0; X < Big.width(); ++X) Big.setPixel(X, Y, qRgb(X * 7 ^ Y, Y * 3 ^ X, (X * Y) >> 5));
-  const QString BigFile = Path("big.tif");
-  QImageWriter Writer(BigFile, "tiff");
-  Writer.setCompression(1);
+  // A JPEG: a TIFF the library ends on is read again, by Qt's plugin.
+  const QString BigFile = Path("big.jpg");
+  QImageWriter Writer(BigFile, "jpeg");
+  Writer.setQuality(100);
   ASSERT_TRUE(Writer.write(Big)) << Writer.errorString().toStdString();
   const QString Small = Path("small.tif");
   const QString Again = Path("again.tif");
@@ -133,7 +135,7 @@ TEST_F(FreeImageHostTest, AHostKilledDuringALoadGivesTheMessageAndTheNextLoadWor
   ASSERT_TRUE(Killed) << "the host was never seen reading the file";
   EXPECT_EQ(ImageWindows().size(), 2u);
   ASSERT_EQ(Messages.Shown.size(), 1) << Messages.Shown.join('|').toStdString();
-  EXPECT_TRUE(Messages.Shown[0].contains("big.tif")) << Messages.Shown[0].toStdString();
+  EXPECT_TRUE(Messages.Shown[0].contains("big.jpg")) << Messages.Shown[0].toStdString();
   ExpectOtherDocumentIntact();
 
   // A new host serves the next file.

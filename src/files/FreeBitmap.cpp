@@ -3,21 +3,14 @@
 #include "files/ColorDepth.h"
 #include "files/HdrTonMap.h"
 #include "files/ReadLimits.h"
+#include "files/ScratchFile.h"
 #include "platform/Rounding.h"
 #include "platform/SafeFile.h"
 
-#include <QDir>
 #include <QFile>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -27,79 +20,6 @@ const TFreeImageApi& Fi() { return FreeImageApi(); }
 constexpr int SupportedModels[] = {fmdComments,      fmdExifMain,    fmdExifExif, fmdExifGps,
                                    fmdExifMakerNote, fmdExifInterop, fmdIptc,     fmdExifRaw};
 
-// A file the library writes by name although nobody else can see it: a
-// temporary file unlinked at once and reached through its descriptor's
-// /proc link, so that nothing is left behind even when the process is
-// killed. Where /proc is missing the file keeps its name until destroyed.
-class TScratchFile {
-public:
-  TScratchFile() {
-    QByteArray Pattern = QFile::encodeName(QDir::tempPath() + QStringLiteral("/.lumaretique-XXXXXX"));
-    FFd = mkostemp(Pattern.data(), O_CLOEXEC);
-    if (FFd < 0) return;
-    const QByteArray ProcPath = "/proc/self/fd/" + QByteArray::number(FFd);
-    if (access(ProcPath.constData(), W_OK) == 0) {
-      unlink(Pattern.constData());
-      FPath = ProcPath;
-    } else {
-      FPath = Pattern;
-      FNamed = true;
-    }
-  }
-  ~TScratchFile() {
-    if (FFd < 0) return;
-    close(FFd);
-    if (FNamed) unlink(FPath.constData());
-  }
-  TScratchFile(const TScratchFile&) = delete;
-  TScratchFile& operator=(const TScratchFile&) = delete;
-
-  bool Valid() const { return FFd >= 0; }
-  const char* Path() const { return FPath.constData(); }
-
-  // The library's run-length BMP writer leaves the file size and the image
-  // size of the header wrong, and readers that check them refuse the file:
-  // both are set from the bytes actually written.
-  void FixRleBmpHeader() const {
-    struct stat Info;
-    uint8_t Head[54];
-    if (fstat(FFd, &Info) != 0 || Info.st_size < 54 || Info.st_size > 0xFFFFFFFF ||
-        pread(FFd, Head, sizeof Head, 0) != ssize_t(sizeof Head) || Head[0] != 'B' || Head[1] != 'M')
-      return;
-    const uint32_t FileSize = uint32_t(Info.st_size);
-    const uint32_t PixelOffset = uint32_t(Head[10] | Head[11] << 8 | Head[12] << 16 | uint32_t(Head[13]) << 24);
-    if (PixelOffset > FileSize) return;
-    PutLe32(2, FileSize);
-    PutLe32(34, FileSize - PixelOffset);
-  }
-
-  // Copies what the library wrote into Target.
-  void CopyTo(TSafeFile& Target) const {
-    std::vector<char> Buffer(size_t(1) << 16);
-    off_t At = 0;
-    for (;;) {
-      const ssize_t Got = pread(FFd, Buffer.data(), Buffer.size(), At);
-      if (Got < 0 && errno == EINTR) continue;
-      if (Got < 0)
-        throw ESafeFileError(QFile::encodeName(Target.FileName()).toStdString() + ": " + std::strerror(errno));
-      if (Got == 0) return;
-      Target.Write(Buffer.data(), size_t(Got));
-      At += Got;
-    }
-  }
-
-private:
-  void PutLe32(off_t At, uint32_t Value) const {
-    const uint8_t Bytes[4] = {uint8_t(Value), uint8_t(Value >> 8), uint8_t(Value >> 16), uint8_t(Value >> 24)};
-    if (pwrite(FFd, Bytes, sizeof Bytes, At) != ssize_t(sizeof Bytes))
-      throw ESafeFileError(std::string("scratch file: ") + std::strerror(errno));
-  }
-
-  int FFd = -1;
-  QByteArray FPath;
-  bool FNamed = false;
-};
-
 // Scan line of bitmap row Row (rows run top-down, scan lines bottom-up).
 uint8_t* ScanLineOfRow(const TBmpFree& Dib, int Row) { return Dib.GetScanLine(Dib.GetHeight() - 1 - Row); }
 
@@ -108,12 +28,13 @@ bool CopyFromDib(const TBmpFree& Dib, TBitmap& Bitmap, int Bpp) {
   const int W = Dib.GetWidth(), H = Dib.GetHeight();
   Bitmap.ReleaseImage();
   Bitmap.SetPixelFormat(Bpp == 32 ? pf32bit : pf24bit);
-  Bitmap.SetSize(W, H);
+  Bitmap.SetSizeUnfilled(W, H);
   const size_t RowBytes = size_t(W) * size_t(Bpp / 8);
   for (int Y = 0; Y < H; ++Y) {
     const uint8_t* Src = ScanLineOfRow(Dib, Y);
     if (!Src) return false;
     std::memcpy(Bitmap.ScanLine(Y), Src, RowBytes);
+    Bitmap.ClearRowPadding(Y);
   }
   return true;
 }
@@ -294,13 +215,18 @@ bool TBmpFree::Load(int Fif, const QString& FileName, int Flag) {
 bool TBmpFree::Save(const QString& FileName, int Flag) { return Save(GetFifFromName(FileName), FileName, Flag); }
 
 bool TBmpFree::Save(int Fif, const QString& FileName, int Flag) {
-  if (!FDib || !IsFreeImageLoaded() || Fif == fifUnknown) return false;
   TScratchFile Scratch;
+  if (!SaveToScratch(Fif, Flag, Scratch)) return false;
+  TSafeFile Target(FileName);
+  CopyFileInto(Scratch.Fd(), Target);
+  Target.Commit();
+  return true;
+}
+
+bool TBmpFree::SaveToScratch(int Fif, int Flag, const TScratchFile& Scratch) {
+  if (!FDib || !IsFreeImageLoaded() || Fif == fifUnknown) return false;
   if (!Scratch.Valid() || !Fi().Save(Fif, FDib, Scratch.Path(), Flag)) return false;
   if (Fif == fifBmp && (Flag & BmpSaveRle)) Scratch.FixRleBmpHeader();
-  TSafeFile Target(FileName);
-  Scratch.CopyTo(Target);
-  Target.Commit();
   return true;
 }
 
@@ -412,7 +338,7 @@ void HdrToBitmap(const THdrImage& Hdr, TBitmap& Bitmap, bool HasAlpha) {
   }
 }
 
-bool LoadFreeImageFile(const QString& FileName, TBitmap& Bitmap, TFreeExtraData& Extra) {
+bool DecodeFreeImageFile(const QString& FileName, TBitmap& Bitmap, TFreeExtraData& Extra) {
   Bitmap.ReleaseImage();
   Extra.ToneMapFlag = 0;
   Extra.Metadata.Clear();
@@ -437,30 +363,18 @@ bool LoadFreeImageFile(const QString& FileName, TBitmap& Bitmap, TFreeExtraData&
   return true;
 }
 
-bool SaveFreeImageBitmap(const QString& FileName, const TBitmap& Bitmap, TFreeExtraData& Extra) {
-  if (Bitmap.Empty()) return false;
-  if (Extra.ImageFormat == fifUnknown) Extra.ImageFormat = GetFifFromName(FileName);
-  if (Extra.ImageFormat == fifUnknown) return false;
-  const bool Alpha = Bitmap.PixelFormat() == pf32bit;
-  TBmpFree Dib(fitBitmap, Bitmap.Width(), Bitmap.Height(), Alpha ? 32 : 24);
+bool EncodeFreeImageBitmap(const TBitmap& Pixels, int OwnDepth, TFreeExtraData& Extra, const TScratchFile& Scratch) {
+  if (Pixels.Empty() || Extra.ImageFormat == fifUnknown) return false;
+  const bool Alpha = Pixels.PixelFormat() == pf32bit;
+  TBmpFree Dib(fitBitmap, Pixels.Width(), Pixels.Height(), Alpha ? 32 : 24);
   if (!Dib.IsValid()) return false;
-
-  // Palette and other depths go through a 24-bit copy.
-  TBitmap Copy24;
-  const TBitmap* Source = &Bitmap;
-  if (!Alpha && Bitmap.PixelFormat() != pf24bit) {
-    Copy24.Assign(Bitmap);
-    Copy24.SetPixelFormat(pf24bit);
-    Source = &Copy24;
-  }
-  const size_t RowBytes = size_t(Bitmap.Width()) * (Alpha ? 4 : 3);
-  for (int Y = 0; Y < Bitmap.Height(); ++Y) {
+  const size_t RowBytes = size_t(Pixels.Width()) * (Alpha ? 4 : 3);
+  for (int Y = 0; Y < Pixels.Height(); ++Y) {
     uint8_t* Dst = ScanLineOfRow(Dib, Y);
     if (!Dst) return false;
-    std::memcpy(Dst, Source->ScanLine(Y), RowBytes);
+    std::memcpy(Dst, Pixels.ScanLine(Y), RowBytes);
   }
 
-  const int OwnDepth = PixelFormatToBits(Bitmap.PixelFormat());
   const int Target = Extra.BitsPerPixel ? Extra.BitsPerPixel : OwnDepth;
   // A failed reduction still saves the image at its depth.
   if (Target <= 8) Dib.ReduceColors(Target, OwnDepth > Target, false);
@@ -472,5 +386,5 @@ bool SaveFreeImageBitmap(const QString& FileName, const TBitmap& Bitmap, TFreeEx
     AdjustMetadata(Extra.Metadata, Model, Dib.GetWidth(), Dib.GetHeight(), Extra.ResolutionX, Extra.ResolutionY);
     Dib.WriteMetadata(Model, Extra.Metadata);
   }
-  return Dib.Save(Extra.ImageFormat, FileName, Extra.IOFlag);
+  return Dib.SaveToScratch(Extra.ImageFormat, Extra.IOFlag, Scratch);
 }

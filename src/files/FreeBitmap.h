@@ -15,6 +15,7 @@
 #include "files/FreeImage.h"
 #include "files/FreeUtils.h"
 #include "files/HdrImg.h"
+#include "files/ScratchFile.h"
 
 #include <QString>
 
@@ -87,6 +88,9 @@ public:
   // target through a safe file (throws ESafeFileError when that fails).
   // False without a bitmap or when the library refuses.
   bool Save(int Fif, const QString& FileName, int Flag);
+  // The library writes into Scratch (the first step of Save); false without
+  // a bitmap or when the library refuses.
+  bool SaveToScratch(int Fif, int Flag, const TScratchFile& Scratch);
 
   int MetadataCount(int Model) const;
   // Appends every tag of the model (the list is not cleared first).
@@ -98,15 +102,20 @@ private:
   TFiBitmap* FDib = nullptr;
 };
 
+// The two pipelines as the FreeImage host runs them, in its own process
+// (the editor reaches them through LoadFreeImageFile and
+// SaveFreeImageBitmap of FreeImageHost).
+//
 // Reads FileName with Extra.ImageFormat and Extra.IOFlag into Bitmap (24
 // bits, 32 with alpha) and fills Extra. False when the library refuses the
 // file or gives an image it cannot convert; throws EInvalidGraphic for a
 // file over the limits.
-bool LoadFreeImageFile(const QString& FileName, TBitmap& Bitmap, TFreeExtraData& Extra);
-// Writes Bitmap with Extra's format (by name when -1), flags, depth,
-// resolutions and metadata (adjusted in place for the save). False when
-// nothing could be written.
-bool SaveFreeImageBitmap(const QString& FileName, const TBitmap& Bitmap, TFreeExtraData& Extra);
+bool DecodeFreeImageFile(const QString& FileName, TBitmap& Bitmap, TFreeExtraData& Extra);
+// Writes Pixels (24 or 32 bits, a copy of a bitmap whose own depth was
+// OwnDepth) into Scratch with Extra's format, flags, depth, resolutions and
+// metadata (adjusted in place for the save). False when nothing could be
+// written.
+bool EncodeFreeImageBitmap(const TBitmap& Pixels, int OwnDepth, TFreeExtraData& Extra, const TScratchFile& Scratch);
 
 // The library bitmap as a float image (Extra.BitsPerPixel := its depth, then
 // FillLoadExtra); false for a pixel type it cannot hold (a 16-bit grey

@@ -1,20 +1,21 @@
 #include "files/FreeImage.h"
 
 #include "files/BmpExtOE.h"
+#include "files/FreeImageHost.h"
 #include "files/FreeMetadata.h"
 #include "platform/Win1252.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <dlfcn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <array>
+#include <cstdarg>
+#include <cstdio>
 #include <map>
+#include <string>
 
 namespace {
 
@@ -127,26 +128,11 @@ bool FillFiTag(TFiTag* FiTag, const TFreeTag& Tag) {
 
 bool TFreeImageBinding::SupportsWriting(int Fif) const {
   // A library may claim a writer that fails every save (a codec left out of
-  // its build): one small picture written to a scratch file tells.
+  // its build): one small picture written by the host tells, and a codec
+  // that crashes on it (one does) is as unwritable as one that fails.
   const auto Known = Writable.find(Fif);
   if (Known != Writable.end()) return Known->second;
-  const TFreeImageApi& Api = FreeImageApi();
-  bool Ok = false;
-  QTemporaryDir Scratch;
-  if (Api.FIFSupportsWriting(Fif) && Scratch.isValid()) {
-    // In a child process: a codec that crashes on the probe (one does) is as
-    // unwritable as one that fails, and the program goes on.
-    const QByteArray Path = QFile::encodeName(Scratch.filePath(QStringLiteral("probe")));
-    const pid_t Child = fork();
-    if (Child == 0) {
-      // Large enough for the wavelet codecs' smallest picture.
-      constexpr int Side = 64, FitBitmap = 1;
-      TFiBitmap* Dib = Api.AllocateT(FitBitmap, Side, Side, 24, 0, 0, 0);
-      _exit(Dib && Api.Save(Fif, Dib, Path.constData(), 0) ? 0 : 1);
-    }
-    int Status = 0;
-    Ok = Child > 0 && waitpid(Child, &Status, 0) == Child && WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
-  }
+  const bool Ok = FreeImageApi().FIFSupportsWriting(Fif) && ProbeFreeImageWriting(Fif);
   Writable.emplace(Fif, Ok);
   return Ok;
 }
@@ -208,6 +194,36 @@ void UnloadFreeImageLibrary() {
   dlclose(L.Handle);
   L.Handle = nullptr;
   L.Api = TFreeImageApi();
+}
+
+namespace {
+
+TFreeImageMessageHandler MessageHandler = nullptr;
+
+// libtiff's warnings and errors, which the library leaves on libtiff's own
+// handlers (stderr), go the same way as the library's messages.
+void TiffMessage(const char* Module, const char* Format, va_list Args) {
+  char Text[512];
+  std::vsnprintf(Text, sizeof Text, Format, Args);
+  const std::string Line = Module ? std::string(Module) + ": " + Text : std::string(Text);
+  if (MessageHandler) MessageHandler(fifTiff, Line.c_str());
+}
+
+} // namespace
+
+void SetFreeImageMessageHandler(TFreeImageMessageHandler Handler) {
+  // Not among the names the binding requires: a library without them keeps
+  // its messages to itself. libtiff is found through the library, which
+  // brought it in.
+  using TSetter = void (*)(TFreeImageMessageHandler);
+  using TTiffHandler = void (*)(const char*, const char*, va_list);
+  using TTiffSetter = TTiffHandler (*)(TTiffHandler);
+  void* Handle = Lib().Handle;
+  if (!Handle) return;
+  MessageHandler = Handler;
+  if (auto Set = reinterpret_cast<TSetter>(dlsym(Handle, "FreeImage_SetOutputMessage"))) Set(Handler);
+  for (const char* Name : {"TIFFSetWarningHandler", "TIFFSetErrorHandler"})
+    if (auto Set = reinterpret_cast<TTiffSetter>(dlsym(Handle, Name))) Set(Handler ? TiffMessage : nullptr);
 }
 
 bool LoadFreeImageLib() {

@@ -209,6 +209,11 @@ bool LoadFreeImageLibrary(const QString& Path);
 // Frees the library; its formats leave the filters.
 void UnloadFreeImageLibrary();
 
+// Where the loaded library sends its messages (libtiff's warnings among
+// them) instead of stderr: the format number and the text.
+using TFreeImageMessageHandler = void (*)(int Fif, const char* Message);
+void SetFreeImageMessageHandler(TFreeImageMessageHandler Handler);
+
 // LoadFreeImageLibrary(FreeImagePath) when that is not empty; once loaded,
 // the library's formats enter the filters (the base Bitmap, JPEG, PNG and
 // GIF entries become the library's own). True when the library is loaded:

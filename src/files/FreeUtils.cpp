@@ -1,7 +1,7 @@
 #include "files/FreeUtils.h"
 
 #include "files/BmpExtOE.h"
-#include "files/FreeBitmap.h"
+#include "files/FreeImageHost.h"
 #include "files/FreeImageProbe.h"
 #include "files/ReadLimits.h"
 #include "platform/SafeFile.h"
@@ -16,6 +16,24 @@ namespace {
 
 [[noreturn]] void WriteError(const QString& FileName, const char* Reason) {
   throw ESafeFileError(QFile::encodeName(FileName).toStdString() + ": " + Reason);
+}
+
+// The library's portable anymap formats (plain and raw bitmap, grey map and
+// pixmap) share one decoder, whose content check answers the first of them
+// for any of their files: a ".ppm" file is found to hold a plain bitmap.
+bool IsPortableAnymap(int Fif) {
+  constexpr int Pbm = 7, PbmRaw = 8, Pgm = 11, PgmRaw = 12, Ppm = 14, PpmRaw = 15;
+  return Fif == Pbm || Fif == PbmRaw || Fif == Pgm || Fif == PgmRaw || Fif == Ppm || Fif == PpmRaw;
+}
+
+// The file's name says the format its content has: the same number, a
+// format that lists the name's extension, or two anymap formats.
+bool NameFitsFormat(int Fif, const QString& FileName) {
+  const int NameFif = FifOfSaveName(FileName);
+  if (NameFif == Fif || (IsPortableAnymap(NameFif) && IsPortableAnymap(Fif))) return true;
+  const QString Suffix = QFileInfo(FileName).suffix().toLower();
+  return !Suffix.isEmpty() && FreeImageProvider() &&
+         FreeImageProvider()->FormatExtensionList(Fif).toLower().split(QLatin1Char(',')).contains(Suffix);
 }
 
 } // namespace
@@ -70,7 +88,7 @@ void TFreeBitmap::LoadFromFileEx(const QString& FileName, PFreeExtraData Extra) 
     throw;
   }
   FBitsPerPixel = E.BitsPerPixel;
-  FBadFif = FifOfSaveName(FileName) != FFormat;
+  FBadFif = !NameFitsFormat(FFormat, FileName);
 }
 
 void TFreeBitmap::SaveToFileEx(const QString& FileName, PFreeExtraData Extra) {

@@ -667,6 +667,27 @@ TEST_F(MainFormFileTest, MismatchedFormatIsNamedWhenFreeImageReadsIt) {
   EXPECT_TRUE(Messages.Shown[0].contains("png", Qt::CaseInsensitive)) << Messages.Shown[0].toStdString();
 }
 
+// The raw variants of the portable formats are their names' formats, not
+// misnamed files: they open without the wrong-format warning.
+TEST_F(MainFormFileTest, PortableAnymapsOpenWithoutAFormatWarning) {
+  TScopedMsgDlgAnswers Answers(Messages.Provider());
+  State.ProgramDir = QFileInfo(LUMA_EXECUTABLE).absolutePath() + "/";
+  const PBitmap B = Bands(16, 12);
+  auto Form = Start();
+  struct TUnload {
+    ~TUnload() { UnloadFreeImageLibrary(); }
+  } Unload;
+  if (!IsFreeImageLoaded()) GTEST_SKIP() << "no FreeImage library beside the program";
+  for (const char* Format : {"ppm", "pgm", "pbm"}) {
+    const QString File = Path(QStringLiteral("picture.") + Format);
+    ASSERT_TRUE(B->QImageView().save(File, Format)) << Format;
+    SetFileDialogProvider([File](TFileDialogState&) { return QStringList{File}; });
+    Form->MenuItem("MenuFichierOuvrir")->trigger();
+  }
+  EXPECT_EQ(ImageWindows().size(), 3u);
+  EXPECT_TRUE(Messages.Shown.isEmpty()) << Messages.Shown.join('|').toStdString();
+}
+
 // A damaged file is reported with its name and opens no window; a missing
 // file or a name without extension is passed over silently.
 TEST_F(MainFormFileTest, BrokenOrMissingFilesOpenNothing) {

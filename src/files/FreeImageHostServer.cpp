@@ -1,0 +1,190 @@
+#include "files/FreeImageHostServer.h"
+
+#include "files/FreeBitmap.h"
+#include "files/HostChannel.h"
+#include "files/ReadLimits.h"
+#include "files/ScratchFile.h"
+#include "platform/Rounding.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QImageReader>
+#include <QStringList>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+
+namespace {
+
+// The pixels of load answers, and of save requests.
+TPixelMemory& Outgoing() {
+  static TPixelMemory Memory;
+  return Memory;
+}
+TPixelMemory& Incoming() {
+  static TPixelMemory Memory;
+  return Memory;
+}
+
+// The library's messages during the current request.
+QStringList LibraryMessages;
+
+void CollectMessage(int, const char* Text) {
+  if (Text) LibraryMessages << QString::fromLocal8Bit(Text).trimmed();
+}
+
+// A memory blow-up inside the library ends in a failed allocation here, not
+// in the editor swapping. The sanitizers reserve terabytes of address space
+// for their shadow memory, so a sanitized host goes without the limit.
+void LimitAddressSpace() {
+#if defined(__SANITIZE_ADDRESS__)
+  return;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  return;
+#endif
+#endif
+  const long Pages = sysconf(_SC_PHYS_PAGES), PageSize = sysconf(_SC_PAGESIZE);
+  if (Pages <= 0 || PageSize <= 0) return;
+  rlimit Limit;
+  Limit.rlim_cur = Limit.rlim_max = rlim_t(Pages) * rlim_t(PageSize);
+  setrlimit(RLIMIT_AS, &Limit);
+}
+
+// TIFF files common in scanning that the library refuses, read by Qt's
+// plugin: 24 bits, or 32 with alpha; no metadata.
+bool ReadTiffThroughQt(const QString& FileName, TBitmap& Bitmap, TFreeExtraData& Extra) {
+  QImageReader Reader(FileName, "tiff");
+  const QSize Size = Reader.size();
+  if (Size.isValid()) CheckReadSize(Size.width(), Size.height(), FileName);
+  QImage Image;
+  if (!Reader.read(&Image)) return false;
+  Extra.HasAlpha = Image.hasAlphaChannel();
+  Extra.BitsPerPixel = uint8_t(std::min(Image.depth(), 255));
+  Extra.ToneMapFlag = 0;
+  // Dots per inch in steps of 0.05, as the library's resolutions.
+  Extra.ResolutionX = float(Round(Image.dotsPerMeterX() * 0.0254 * 20) / 20.0);
+  Extra.ResolutionY = float(Round(Image.dotsPerMeterY() * 0.0254 * 20) / 20.0);
+  // ARGB32 is B, G, R, A in memory with straight alpha, as the bitmap's.
+  Image = Image.convertToFormat(Extra.HasAlpha ? QImage::Format_ARGB32 : QImage::Format_BGR888);
+  Bitmap.ReleaseImage();
+  Bitmap.SetPixelFormat(Extra.HasAlpha ? pf32bit : pf24bit);
+  Bitmap.SetSize(Image.width(), Image.height());
+  const size_t RowBytes = size_t(Image.width()) * (Extra.HasAlpha ? 4 : 3);
+  for (int Y = 0; Y < Image.height(); ++Y) std::memcpy(Bitmap.ScanLine(Y), Image.constScanLine(Y), RowBytes);
+  return true;
+}
+
+QString LibraryExplanation() { return LibraryMessages.join(QStringLiteral("; ")); }
+
+void ServeLoad(QDataStream& In, QDataStream& Out, int& ReplyFd, bool QtOnly) {
+  QString FileName;
+  TFreeExtraData Extra;
+  bool ToneMap = true;
+  In >> FileName >> Extra >> ToneMap;
+  AutoToneMap = ToneMap;
+  TBitmap Bitmap;
+  THostOutcome Outcome = THostOutcome::Done;
+  QString Text;
+  try {
+    bool Ok = !QtOnly && DecodeFreeImageFile(FileName, Bitmap, Extra);
+    if (!Ok && ContentFif(FileName) == fifTiff) Ok = ReadTiffThroughQt(FileName, Bitmap, Extra);
+    if (!Ok) {
+      Outcome = THostOutcome::Refused;
+      Text = LibraryExplanation();
+    }
+  } catch (const EImageTooLarge& Error) {
+    Outcome = THostOutcome::TooLarge;
+    Text = QString::fromStdString(Error.what());
+  } catch (const ENotItsFormat& Error) {
+    Outcome = THostOutcome::NotItsFormat;
+    Text = QString::fromStdString(Error.what());
+  } catch (const EInvalidGraphic& Error) {
+    Outcome = THostOutcome::Invalid;
+    Text = QString::fromStdString(Error.what());
+  } catch (const std::bad_alloc&) {
+    Outcome = THostOutcome::Refused;
+    Text = QStringLiteral("out of memory");
+  }
+  const int Bits = PixelFormatToBits(Bitmap.PixelFormat());
+  Out << quint8(Outcome) << Text << Extra << qint32(Bitmap.Width()) << qint32(Bitmap.Height()) << qint32(Bits);
+  if (Outcome == THostOutcome::Done) ReplyFd = Outgoing().Write(Bitmap);
+}
+
+void ServeSave(QDataStream& In, QDataStream& Out, int PixelFd, const TScratchFile& Scratch) {
+  TFreeExtraData Extra;
+  QByteArray Software;
+  qint32 OwnDepth = 0, Width = 0, Height = 0, Bits = 0;
+  In >> Extra >> Software >> OwnDepth >> Width >> Height >> Bits;
+  ExifSoftware = Software.toStdString();
+  TBitmap Pixels;
+  THostOutcome Outcome = THostOutcome::Refused;
+  try {
+    if (PixelFd >= 0 && Incoming().Read(PixelFd, Width, Height, Bits, Pixels) &&
+        EncodeFreeImageBitmap(Pixels, OwnDepth, Extra, Scratch))
+      Outcome = THostOutcome::Done;
+  } catch (const ESafeFileError&) {
+    Outcome = THostOutcome::WriteError;
+  } catch (const std::bad_alloc&) {
+  }
+  Out << quint8(Outcome) << LibraryExplanation() << Extra;
+}
+
+void ServeProbeWriting(QDataStream& In, QDataStream& Out) {
+  qint32 Fif = fifUnknown;
+  In >> Fif;
+  // Large enough for the wavelet codecs' smallest picture.
+  constexpr int Side = 64;
+  TBmpFree Dib(fitBitmap, Side, Side, 24);
+  TScratchFile Scratch;
+  Out << (Dib.IsValid() && Dib.SaveToScratch(Fif, 0, Scratch));
+}
+
+} // namespace
+
+int RunFreeImageHost(int argc, char** argv) {
+  if (argc < 3) return 2;
+  QCoreApplication App(argc, argv);
+  LimitAddressSpace();
+  // Qt's TIFF plugin has its own cap on one image; ours is the read limit.
+  QImageReader::setAllocationLimit(0);
+  if (!LoadFreeImageLibrary(QString::fromLocal8Bit(argv[1]))) return 3;
+  SetFreeImageMessageHandler(CollectMessage);
+  const int Socket = std::atoi(argv[2]);
+  for (;;) {
+    QByteArray Request;
+    int RequestFd = -1;
+    if (ReceiveFrame(Socket, Request, RequestFd, -1) != TReceiveResult::Ok) return 0;
+    LibraryMessages.clear();
+    QDataStream In(Request);
+    quint8 Kind = 0;
+    In >> Kind;
+    QByteArray Reply;
+    QDataStream Out(&Reply, QIODevice::WriteOnly);
+    int ReplyFd = -1;
+    std::unique_ptr<TScratchFile> Scratch;
+    switch (THostRequest(Kind)) {
+    case THostRequest::Load:
+    case THostRequest::TiffThroughQt:
+      ServeLoad(In, Out, ReplyFd, THostRequest(Kind) == THostRequest::TiffThroughQt);
+      break;
+    case THostRequest::Save:
+      Scratch = std::make_unique<TScratchFile>();
+      ServeSave(In, Out, RequestFd, *Scratch);
+      break;
+    case THostRequest::ProbeWriting:
+      ServeProbeWriting(In, Out);
+      break;
+    }
+    // A save answers with its scratch file, a load with its pixels.
+    const bool Sent = SendFrame(Socket, Reply, Scratch ? Scratch->Fd() : ReplyFd);
+    if (RequestFd >= 0) close(RequestFd);
+    if (!Sent) return 0;
+  }
+}

@@ -14,6 +14,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,36 @@ TEST(Corpus, EachFileLoadsOrFailsAsItsNameSays) {
     const bool Expected = File.fileName().startsWith("ok-");
     ASSERT_TRUE(Expected || File.fileName().startsWith("bad-")) << Name;
     EXPECT_EQ(LoadsCleanly(File.suffix(), ReadBytes(File.filePath()), Name), Expected) << Name;
+  }
+}
+
+// Files with an image of the expected pixels beside them (corpus-expected/,
+// same base name, PNG) decode to exactly those colours, and to its alpha
+// where the PNG has one.
+TEST(Corpus, FilesWithExpectedPixelsDecodeToThem) {
+  const QFileInfoList Expected = QDir(LUMA_FILES_CORPUS "-expected").entryInfoList({"*.png"}, QDir::Files);
+  ASSERT_FALSE(Expected.isEmpty());
+  for (const QFileInfo& Image : Expected) {
+    const QFileInfoList Sources = QDir(LUMA_FILES_CORPUS).entryInfoList({Image.completeBaseName() + ".*"}, QDir::Files);
+    ASSERT_EQ(Sources.size(), 1) << Image.fileName().toStdString();
+    const std::string Name = Sources[0].fileName().toStdString();
+    TBitmap Out;
+    ASSERT_NO_THROW(ReadAs(Sources[0].suffix(), ReadBytes(Sources[0].filePath()), Out)) << Name;
+    const QImage Stored(Image.filePath());
+    const bool WithAlpha = Stored.hasAlphaChannel();
+    const QImage Want = Stored.convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(Out.Width(), Want.width()) << Name;
+    ASSERT_EQ(Out.Height(), Want.height()) << Name;
+    int Wrong = 0;
+    for (int Y = 0; Y < Want.height(); ++Y)
+      for (int X = 0; X < Want.width(); ++X) {
+        const QRgb W = Want.pixel(X, Y);
+        const TColor Got = Out.PixelColor(X, Y);
+        bool Same = Got == TColor(qRed(W) | (qGreen(W) << 8) | (qBlue(W) << 16));
+        if (WithAlpha) Same = Same && Out.PixelFormat() == pf32bit && Out.ScanLine(Y)[4 * X + 3] == qAlpha(W);
+        if (!Same && Wrong++ < 3) ADD_FAILURE() << Name << ": pixel " << X << "," << Y << " differs";
+      }
+    EXPECT_EQ(Wrong, 0) << Name;
   }
 }
 

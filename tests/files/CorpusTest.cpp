@@ -6,6 +6,7 @@
 #include "files/BmpFile.h"
 #include "files/ColorDepth.h"
 #include "files/GifImage.h"
+#include "files/IconImage.h"
 #include "files/MyJpegImage.h"
 #include "files/MyPngImage.h"
 #include "files/ReadLimits.h"
@@ -45,6 +46,13 @@ void ReadAs(const QString& Ext, const std::vector<uint8_t>& Bytes, TBitmap& Out)
     Gif.LoadFromDevice(Buffer, "corpus.gif");
     GetGifComment(Gif);
     GifFrameToBitmap(Gif, Out, int(Gif.Frames.size()) - 1, true);
+  } else if (Ext == "ico") {
+    QBuffer Buffer;
+    Buffer.setData(Data);
+    Buffer.open(QIODevice::ReadOnly);
+    TIconImage Icon;
+    Icon.LoadFromStream(Buffer, "corpus.ico");
+    Out.Assign(Icon);
   } else {
     FAIL() << "no reader for " << Ext.toStdString();
   }

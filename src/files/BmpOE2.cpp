@@ -14,8 +14,8 @@
 #include "files/MyJpegImage.h"
 #include "files/MyPngImage.h"
 #include "files/OwnThumbnails.h"
-#include "files/ReadLimits.h"
 #include "files/Picture.h"
+#include "files/ReadLimits.h"
 #include "i18n/Format.h"
 #include "i18n/LibLang.h"
 #include "platform/FileLimits.h"
@@ -26,13 +26,13 @@
 #include "raster/FilterEvent.h"
 
 #include <QFile>
-#include <QImageReader>
 #include <QFileInfo>
+#include <QImageReader>
 
 #include <exception>
 #include <new>
-#include <stdexcept>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 
 TOptionsOE OptionsOE;
@@ -585,7 +585,13 @@ TImageIOResult LoadImageFile(QString& FileName, TBitmap& Bitmap, const QString& 
       // A broken file of an own or basic format is retried through FreeImage;
       // a refusal is not.
       Result = ReadBasicFormat(FileName, Bitmap);
-      if (Result < 0) Result = ReadFreeImageFileEx(FileName, Bitmap);
+      if (Result < 0) {
+        // The library fills what a file cut short lacks and says nothing:
+        // what our own reader found stays the user's warning.
+        const bool CutShort = LoadFailureReason == TrId::GetOeMsgTruncated;
+        Result = ReadFreeImageFileEx(FileName, Bitmap);
+        if (Result == iorDone && CutShort && !OptionsOE.ThumbMode) OptionsOE.XIncomplete = true;
+      }
     } else {
       Result = ReadBasicFormat(FileName, Bitmap);
       if (Result == iorNotThisFormat && IsJpegFile(FileName))

@@ -38,24 +38,16 @@ tsan: bootstrap
 	cd build/tsan/tests/parallel && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 QT_QPA_PLATFORM=offscreen \
 	  ./test_parallel --gtest_brief=1
 
-# Each fuzz target for FUZZ_TIME seconds on its corpus: the committed seeds in
-# fuzz/corpus/<target>/ (read only) and a working copy under build/fuzz/ that
-# gathers what the fuzzer learns. A failing input lands in
-# build/fuzz/artifacts/<target>/ and stops the run.
+# Each fuzz target for FUZZ_TIME seconds on its corpus, FUZZ_JOBS at a time
+# (scripts/run-fuzzers says where corpora and failing inputs go).
 FUZZ_TIME ?= 60
+FUZZ_JOBS ?= 4
 fuzz: bootstrap
 	@cmake -S . -B build/fuzz -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DLUMA_FUZZ=ON \
 	  -DLUMA_BUILD_TESTS=OFF -DLUMA_BUILD_BENCH=OFF >/dev/null
 	@cmake --build build/fuzz -j $(JOBS) --target fuzz
-	@for f in build/fuzz/fuzz/fuzz_*; do \
-	  t=$${f##*/fuzz_}; \
-	  mkdir -p build/fuzz/corpus/$$t build/fuzz/artifacts/$$t; \
-	  echo "fuzz: $$t for $(FUZZ_TIME) s"; \
-	  $(SANITIZER_ENV) "$$f" -max_total_time=$(FUZZ_TIME) -rss_limit_mb=2048 -max_len=1048576 \
-	    -artifact_prefix=build/fuzz/artifacts/$$t/ \
-	    build/fuzz/corpus/$$t fuzz/corpus/$$t || exit 1; \
-	done
+	@$(SANITIZER_ENV) scripts/run-fuzzers build/fuzz $(FUZZ_TIME) $(FUZZ_JOBS)
 
 clean:
 	rm -rf build

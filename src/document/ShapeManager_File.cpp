@@ -104,7 +104,8 @@ TRect CheckedBounds(const TShapePointArray& Points, bool BitmapShape) {
 void TShapeManager::WriteBody(TStream& S, TMyShape AShape, const TRect& ABounds) const {
   // What the reader would refuse is not written.
   if (AShape != ssBitmap && AShape != ssPolygon && AShape != ssPolyline)
-    CheckSimpleSize(int64_t(ABounds.Right) - ABounds.Left, int64_t(ABounds.Bottom) - ABounds.Top);
+    // The size written is unsigned: a shape drawn right to left is written.
+    CheckSimpleSize(RectWidth(ABounds), RectHeight(ABounds));
   WriteLine(S, SelectionMagic);
   const TShapePointArray& P = FRefData.Points;
   if (AShape == ssBitmap) {

@@ -7,11 +7,9 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
-#include <QImageReader>
 
 #include <algorithm>
-#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -20,6 +18,8 @@ namespace {
 constexpr int FileHeaderSize = 14;
 constexpr uint32_t CoreHeaderSize = 12; // OS/2 1.x
 constexpr uint32_t InfoHeaderSize = 40;
+constexpr uint32_t V2HeaderSize = 52;  // colour masks inside the header
+constexpr uint32_t V3HeaderSize = 56;  // and the alpha mask
 constexpr uint32_t Os2HeaderSize = 64; // OS/2 2.x
 constexpr uint32_t V4HeaderSize = 108;
 constexpr uint32_t V5HeaderSize = 124;
@@ -38,6 +38,12 @@ void Put16(uint8_t* P, uint32_t V) {
 void Put32(uint8_t* P, uint32_t V) {
   Put16(P, V & 0xFFFF);
   Put16(P + 2, V >> 16);
+}
+
+// Bits of a packed index row past its last pixel, cleared.
+void ClearRowTail(uint8_t* Row, int64_t Width, int Bits) {
+  const int64_t Tail = (Width * Bits) % 8;
+  if (Bits < 8 && Tail != 0) Row[(Width * Bits + 7) / 8 - 1] &= static_cast<uint8_t>(0xFF00 >> Tail);
 }
 
 uint32_t PixelsPerMetre(double Dpi) {
@@ -65,8 +71,9 @@ TBmpLayout CheckHeader(QIODevice& Device, const QString& Name) {
   L.FileSize = Device.size();
   L.PixelOffset = Get32(H + 10);
   const uint32_t HeaderSize = Get32(H + 14);
-  if (HeaderSize != CoreHeaderSize && HeaderSize != InfoHeaderSize && HeaderSize != Os2HeaderSize &&
-      HeaderSize != V4HeaderSize && HeaderSize != V5HeaderSize)
+  if (HeaderSize != CoreHeaderSize && HeaderSize != InfoHeaderSize && HeaderSize != V2HeaderSize &&
+      HeaderSize != V3HeaderSize && HeaderSize != Os2HeaderSize && HeaderSize != V4HeaderSize &&
+      HeaderSize != V5HeaderSize)
     InvalidGraphic(Name, "BMP: unknown header kind");
   if (Got < FileHeaderSize + static_cast<qint64>(HeaderSize)) TruncatedGraphic(Name, "BMP: truncated header");
   const uint8_t* I = H + FileHeaderSize;
@@ -79,7 +86,11 @@ TBmpLayout CheckHeader(QIODevice& Device, const QString& Name) {
     Planes = Get16(I + 8);
     L.Bits = Get16(I + 10);
     EntrySize = 3;
+    // This header has no colour count: the table runs up to the pixels, and
+    // writers of short tables say so through the pixel offset.
     Palette = L.Bits <= 8 ? (1 << L.Bits) : 0;
+    const int64_t Room = (int64_t{L.PixelOffset} - FileHeaderSize - CoreHeaderSize) / 3;
+    if (L.PixelOffset != 0 && Room >= 0 && Room < Palette) Palette = Room;
   } else {
     L.Width = static_cast<int32_t>(Get32(I + 4));
     const int64_t RawHeight = static_cast<int32_t>(Get32(I + 8));
@@ -100,8 +111,6 @@ TBmpLayout CheckHeader(QIODevice& Device, const QString& Name) {
                      (L.Compression == BI_RLE4 && L.Bits == 4) ||
                      (L.Compression == BI_BITFIELDS && (L.Bits == 16 || L.Bits == 32) && HeaderSize != Os2HeaderSize);
   if (!Valid) InvalidGraphic(Name, "BMP: unsupported compression");
-  if (L.TopDown && L.Compression != BI_RGB && L.Compression != BI_BITFIELDS)
-    InvalidGraphic(Name, "BMP: compressed rows cannot be top-down");
   CheckReadSize(L.Width, L.Height, Name);
 
   const int64_t Masks = L.Compression == BI_BITFIELDS && HeaderSize == InfoHeaderSize ? 12 : 0;
@@ -125,7 +134,7 @@ TBmpLayout CheckHeader(QIODevice& Device, const QString& Name) {
     if (L.Compression == BI_BITFIELDS) {
       const uint8_t* M = I + InfoHeaderSize; // after the header, or its own fields from version 4 on
       for (int C = 0; C < 3; ++C) L.Masks[C] = Get32(M + 4 * C);
-      if (HeaderSize >= V4HeaderSize) L.Masks[3] = Get32(M + 12);
+      if (HeaderSize >= V3HeaderSize) L.Masks[3] = Get32(M + 12);
     } else if (L.Bits == 16) {
       L.Masks[0] = 0x7C00, L.Masks[1] = 0x03E0, L.Masks[2] = 0x001F;
     } else {
@@ -161,7 +170,10 @@ std::vector<uint8_t> ReadPixelData(QIODevice& Device, const TBmpLayout& L, const
   return Data;
 }
 
-// Run-length encoded rows, bottom-up, written straight into the bitmap. Pixels
+// The bitmap row that the file's N-th stored row fills.
+int TargetRow(const TBmpLayout& L, int64_t N) { return static_cast<int>(L.TopDown ? N : L.Height - 1 - N); }
+
+// Run-length encoded rows, in the file's row order, written straight into the bitmap. Pixels
 // the data skips (a delta, an early end of line or of bitmap) keep index 0;
 // a row is cleared when the data first reaches it, so that a file that fails
 // early has touched only the rows before the failure.
@@ -175,13 +187,12 @@ void ReadRle(QIODevice& Device, const TBmpLayout& L, const QString& Name, TBitma
   const size_t RowBytes = static_cast<size_t>(TBitmap::BytesPerRow(W, Four ? 4 : 8));
   int64_t Cleared = 0; // rows below this one are cleared
   const auto Reach = [&](int64_t Y) {
-    for (; Cleared <= Y && Cleared < H; ++Cleared)
-      std::memset(Out.ScanLine(H - 1 - static_cast<int>(Cleared)), 0, RowBytes);
+    for (; Cleared <= Y && Cleared < H; ++Cleared) std::memset(Out.ScanLine(TargetRow(L, Cleared)), 0, RowBytes);
   };
   const auto Put = [&](int64_t X, int64_t Y, uint8_t Index) {
     if (X >= W || Y >= H) return;
     Reach(Y);
-    uint8_t* Row = Out.ScanLine(H - 1 - static_cast<int>(Y));
+    uint8_t* Row = Out.ScanLine(TargetRow(L, Y));
     if (Four)
       Row[X / 2] = static_cast<uint8_t>(X % 2 ? (Row[X / 2] & 0xF0) | Index : (Row[X / 2] & 0x0F) | (Index << 4));
     else
@@ -257,7 +268,7 @@ void ReadBitFields(QIODevice& Device, const TBmpLayout& L, const QString& Name, 
     if (Device.read(reinterpret_cast<char*>(Row.data()), static_cast<qint64>(Row.size())) !=
         static_cast<qint64>(Row.size()))
       TruncatedGraphic(Name, "BMP: file too short for its pixels");
-    uint8_t* D = Out.ScanLine(L.TopDown ? R : H - 1 - R);
+    uint8_t* D = Out.ScanLine(TargetRow(L, R));
     const uint8_t* S = Row.data();
     for (int X = 0; X < W; ++X, S += Bytes) {
       const uint32_t Pixel = Bytes == 4 ? Get32(S) : Get16(S);
@@ -274,55 +285,28 @@ void ReadBitFields(QIODevice& Device, const TBmpLayout& L, const QString& Name, 
   }
 }
 
-// Keeps Qt's allocation limit above what the checked header allows, for the
-// time of one read.
-class TAllocationLimit {
-public:
-  explicit TAllocationLimit(int64_t Bytes) : FOld(QImageReader::allocationLimit()) {
-    const int64_t Mb = Bytes / (1024 * 1024) + 1;
-    if (FOld != 0 && Mb > FOld) QImageReader::setAllocationLimit(static_cast<int>(std::min<int64_t>(Mb, INT_MAX)));
-  }
-  ~TAllocationLimit() { QImageReader::setAllocationLimit(FOld); }
-  TAllocationLimit(const TAllocationLimit&) = delete;
-  TAllocationLimit& operator=(const TAllocationLimit&) = delete;
-
-private:
-  int FOld;
-};
-
-void ReadWithQt(QIODevice& Device, const TBmpLayout& L, const QString& Name, TBitmap& Out) {
-  if (!Device.seek(0)) InvalidGraphic(Name, "BMP: cannot read the file");
-  QImage Image;
-  {
-    const TAllocationLimit Limit(L.Width * L.Height * 4);
-    QImageReader Reader(&Device, "bmp");
-    if (!Reader.read(&Image)) InvalidGraphic(Name, "BMP: " + Reader.errorString().toStdString());
-  }
-  if (Image.width() != L.Width || Image.height() != L.Height) InvalidGraphic(Name, "BMP: unexpected decoded size");
-  const int W = Image.width(), H = Image.height();
+// Uncompressed 1-, 4-, 8- and 24-bit rows: their bytes are the bitmap's own
+// row layout (indices packed from the high bits, or B, G, R), so each row is
+// copied as it stands. Indices beyond a short colour table show black.
+void ReadPlainRows(QIODevice& Device, const TBmpLayout& L, const QString& Name, TBitmap& Out) {
+  const int W = static_cast<int>(L.Width), H = static_cast<int>(L.Height);
+  Out.SetPixelFormat(L.Bits == 1 ? pf1bit : L.Bits == 4 ? pf4bit : L.Bits == 8 ? pf8bit : pf24bit);
   if (L.Bits <= 8) {
-    const TPixelFormat Format = L.Bits == 1 ? pf1bit : L.Bits == 4 ? pf4bit : pf8bit;
-    if (Image.format() != QImage::Format_Indexed8) Image = Image.convertToFormat(QImage::Format_Indexed8);
-    if (Image.isNull()) InvalidGraphic(Name, "BMP: cannot convert the decoded image");
-    const QList<QRgb> Table = Image.colorTable();
-    std::vector<TPaletteEntry> Palette(Table.begin(), Table.end());
-    Palette.resize(std::min<size_t>(Palette.size(), size_t{1} << L.Bits));
-    for (TPaletteEntry& E : Palette) E |= 0xFF000000u;
+    std::vector<TPaletteEntry> Palette = L.Palette;
     if (Palette.empty()) Palette.push_back(0xFF000000u);
-    Out.SetPixelFormat(Format);
-    Out.SetPalette(Palette);
-    Out.SetSizeUnfilled(W, H);
-    for (int Y = 0; Y < H; ++Y) PackIndexRow(Image.constScanLine(Y), W, Format, Out.ScanLine(Y));
-    return;
+    Out.SetPalette(std::move(Palette));
   }
-  Image = Image.convertToFormat(QImage::Format_RGB32);
-  if (Image.isNull()) InvalidGraphic(Name, "BMP: cannot convert the decoded image");
-  Out.SetPixelFormat(pf24bit);
-  Out.SetSizeUnfilled(W, H);
-  for (int Y = 0; Y < H; ++Y) {
-    const uchar* S = Image.constScanLine(Y);
-    uint8_t* D = Out.ScanLine(Y);
-    for (int X = 0; X < W; ++X, S += 4, D += 3) std::memcpy(D, S, 3);
+  Out.SetSizeUnfilled(W, H); // every row is written below
+  if (!Device.seek(L.PixelOffset)) InvalidGraphic(Name, "BMP: cannot reach the pixels");
+  const size_t Used = static_cast<size_t>((L.Width * L.Bits + 7) / 8);
+  std::vector<uint8_t> Row(static_cast<size_t>((L.Width * L.Bits + 31) / 32 * 4));
+  for (int R = 0; R < H; ++R) {
+    if (Device.read(reinterpret_cast<char*>(Row.data()), static_cast<qint64>(Row.size())) !=
+        static_cast<qint64>(Row.size()))
+      TruncatedGraphic(Name, "BMP: file too short for its pixels");
+    uint8_t* D = Out.ScanLine(TargetRow(L, R));
+    std::memcpy(D, Row.data(), Used);
+    ClearRowTail(D, L.Width, L.Bits);
   }
 }
 
@@ -336,7 +320,7 @@ void LoadBitmapFromBmpDevice(QIODevice& Device, const QString& Name, TBitmap& Bi
   else if (L.Bits == 16 || L.Bits == 32)
     ReadBitFields(Device, L, Name, Out);
   else
-    ReadWithQt(Device, L, Name, Out);
+    ReadPlainRows(Device, L, Name, Out);
   Out.Transparent = false;
   Bitmap.Swap(Out);
   Bitmap.Changed();
@@ -385,7 +369,7 @@ void SaveBitmapToBmpFile(const QString& FileName, const TBitmap& Bitmap, double 
   std::vector<uint8_t> Row(static_cast<size_t>(Stride), 0);
   for (int Y = H - 1; Y >= 0; --Y) {
     std::memcpy(Row.data(), Bitmap.ScanLine(Y), Used);
-    if (Bits < 8 && (int64_t{W} * Bits) % 8 != 0) Row[Used - 1] &= static_cast<uint8_t>(0xFF00 >> ((W * Bits) % 8));
+    ClearRowTail(Row.data(), W, Bits);
     File.Write(Row.data(), Row.size());
   }
   File.Commit();

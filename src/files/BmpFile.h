@@ -6,12 +6,13 @@
 //
 // Reading: the header is checked here (signature, header kind, size, depth,
 // compression, offsets and the bytes the pixels need) before anything is
-// allocated. Qt's BMP decoder reads the uncompressed 1-, 4-, 8- and 24-bit
-// files (all header kinds). Run-length encoded and bit-field files are read
-// here: Qt leaves the pixels that run-length data skips uninitialised and
-// reads a full 5-bit channel as 248, and it drops the fourth byte of a plain
-// 32-bit file. Palette files stay palette bitmaps of their depth (1, 4 or 8
-// bits; pixels that run-length data skips take index 0); 16- and 24-bit
+// allocated. Every kind is decoded here, not by Qt's BMP decoder, which
+// leaves the pixels that run-length data skips uninitialised, reads a full
+// 5-bit channel as 248, drops the fourth byte of a plain 32-bit file, knows
+// neither the 52- and 56-byte headers nor short OS/2 colour tables. Rows may
+// be stored bottom-up or top-down, compressed or not. Palette files stay
+// palette bitmaps of their depth (1, 4 or 8 bits; pixels that run-length
+// data skips take index 0); 16- and 24-bit
 // files give 24 bits (32 with an alpha mask), 32-bit files 32 bits with the
 // fourth byte, or the alpha mask's channel, as alpha.
 //

@@ -585,7 +585,13 @@ TImageIOResult LoadImageFile(QString& FileName, TBitmap& Bitmap, const QString& 
       // A broken file of an own or basic format is retried through FreeImage;
       // a refusal is not.
       Result = ReadBasicFormat(FileName, Bitmap);
-      if (Result < 0) Result = ReadFreeImageFileEx(FileName, Bitmap);
+      if (Result < 0) {
+        // The library fills what a file cut short lacks and says nothing:
+        // what our own reader found stays the user's warning.
+        const bool CutShort = LoadFailureReason == TrId::GetOeMsgTruncated;
+        Result = ReadFreeImageFileEx(FileName, Bitmap);
+        if (Result == iorDone && CutShort && !OptionsOE.ThumbMode) OptionsOE.XIncomplete = true;
+      }
     } else {
       Result = ReadBasicFormat(FileName, Bitmap);
       if (Result == iorNotThisFormat && IsJpegFile(FileName))

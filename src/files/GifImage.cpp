@@ -88,7 +88,10 @@ template <class F> void DecodeFrameRows(GifFileType* Gif, TGIFFrame& Frame, F&& 
   std::vector<uint8_t> Stored;
   for (size_t Row = 0; Row < H; ++Row) {
     Stored.resize(Stored.size() + W);
-    if (DGifGetLine(Gif, Stored.data() + Row * W, Frame.Width) == GIF_ERROR) Fail(Gif->Error);
+    if (DGifGetLine(Gif, Stored.data() + Row * W, Frame.Width) == GIF_ERROR)
+      // A defect inside the frame's data (its blocks ending early) leaves
+      // the frame cut short, like a file that ends there.
+      Fail(Gif->Error == D_GIF_ERR_IMAGE_DEFECT ? D_GIF_ERR_EOF_TOO_SOON : Gif->Error);
   }
   if (!Frame.Interlaced) {
     Frame.Pixels = std::move(Stored);

@@ -98,8 +98,9 @@ void CheckPngInIcon(const std::vector<uint8_t>& Data, const QString& Name) {
 }
 
 // A PNG-coded image: its colours with their alpha, the mask set where it is
-// fully clear (or where a transparent colour is).
-void IconFromPng(const std::vector<uint8_t>& Data, TIcon& Icon, const QString& Name) {
+// fully clear (or where a transparent colour is), stretched like a BMP-coded
+// one to the size its directory entry states.
+void IconFromPng(const std::vector<uint8_t>& Data, int TargetW, int TargetH, TIcon& Icon, const QString& Name) {
   CheckPngInIcon(Data, Name);
   TPngImage Png;
   Png.LoadFromMemory(Data.data(), Data.size(), Name);
@@ -122,6 +123,8 @@ void IconFromPng(const std::vector<uint8_t>& Data, TIcon& Icon, const QString& N
     Colors.SetPixelFormat(pf24bit);
     Colors.SetPixelFormat(pf32bit); // a fourth byte of 0: no alpha
   }
+  StretchTo(Colors, TargetW, TargetH);
+  StretchTo(Mask, TargetW, TargetH);
   if (!Icon.Create(Colors, Mask)) InvalidIcon(Name);
 }
 
@@ -257,7 +260,7 @@ void ReadIcon(QIODevice& Stream, TIcon& Icon, const QString& Name) {
   static constexpr uint8_t PngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   try {
     if (std::equal(std::begin(PngSignature), std::end(PngSignature), Image.begin()))
-      IconFromPng(Image, Icon, Name);
+      IconFromPng(Image, TargetW, TargetH, Icon, Name);
     else
       IconFromDib(Image, TargetW, TargetH, Icon, Name);
   } catch (...) {

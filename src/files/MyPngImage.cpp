@@ -119,7 +119,9 @@ struct TPngReader {
 bool ReadInfo(TPngReader& R) {
   if (setjmp(png_jmpbuf(R.Png))) return false;
   png_set_read_fn(R.Png, R.Source, ReadFromSource);
-  png_set_benign_errors(R.Png, 0);
+  // Empty ancillary chunks and data after the image's stream are only
+  // warnings, as other readers treat them: the limits below stop the bombs.
+  png_set_benign_errors(R.Png, 1);
   png_set_user_limits(R.Png, static_cast<png_uint_32>(MaxReadPixels), static_cast<png_uint_32>(MaxReadPixels));
   png_set_chunk_malloc_max(R.Png, MaxChunkBytes);
   png_set_chunk_cache_max(R.Png, 500);

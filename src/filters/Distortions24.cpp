@@ -269,9 +269,12 @@ void FisheyeBilinear24(const TBitmap& Src, TBitmap& Dst, double PercentX, double
   const TRGB White{255, 255, 255};
   const auto At = [&](int X, int Y) { return X < 0 || X >= W || Y < 0 || Y >= H ? White : RowOf(Source, Y)[X]; };
   // Two rounded mixes: each column pair down, then the two results across.
-  const auto Mix = [](TRGB A, TRGB B, double F) {
-    return TRGB{ClampRoundByte(A.Blue * (1 - F) + B.Blue * F), ClampRoundByte(A.Green * (1 - F) + B.Green * F),
-                ClampRoundByte(A.Red * (1 - F) + B.Red * F)};
+  // Rounded first, then clamped: a mix of 254.5 is 254 (ties to even), where
+  // the sampler's byte rule would give 255.
+  const auto Channel = [](double V) { return static_cast<uint8_t>(std::clamp(Round(V), 0, 255)); };
+  const auto Mix = [&](TRGB A, TRGB B, double F) {
+    return TRGB{Channel(A.Blue * (1 - F) + B.Blue * F), Channel(A.Green * (1 - F) + B.Green * F),
+                Channel(A.Red * (1 - F) + B.Red * F)};
   };
   TProgressScope Progress(H);
   if (!Progress.Begun()) return;

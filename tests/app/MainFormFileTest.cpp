@@ -688,6 +688,27 @@ TEST_F(MainFormFileTest, PortableAnymapsOpenWithoutAFormatWarning) {
   EXPECT_TRUE(Messages.Shown.isEmpty()) << Messages.Shown.join('|').toStdString();
 }
 
+// A GIF whose frame data breaks off (its blocks end early), refused by our
+// reader and then read by FreeImage (which fills the rest), opens with the
+// warning that it is incomplete, and does not look saved.
+TEST_F(MainFormFileTest, GifCutShortOpensWithTheIncompleteWarning) {
+  TScopedMsgDlgAnswers Answers(Messages.Provider());
+  State.ProgramDir = QFileInfo(LUMA_EXECUTABLE).absolutePath() + "/";
+  const QString Cut = Path("cut.gif");
+  ASSERT_TRUE(QFile::copy(LUMA_FILES_CORPUS "/bad-frame-data-cut-short.gif", Cut));
+  auto Form = Start();
+  struct TUnload {
+    ~TUnload() { UnloadFreeImageLibrary(); }
+  } Unload;
+  if (!IsFreeImageLoaded()) GTEST_SKIP() << "no FreeImage library beside the program";
+  Form->Ouvrir(Cut, true, true);
+  ASSERT_TRUE(Form->UneImage());
+  ASSERT_EQ(Messages.Shown.size(), 1);
+  EXPECT_TRUE(Messages.Shown[0].contains("cut.gif")) << Messages.Shown[0].toStdString();
+  EXPECT_TRUE(Messages.Shown[0].contains("incomplet")) << Messages.Shown[0].toStdString();
+  EXPECT_TRUE(Form->EnfantActif()->FlagUndoModified);
+}
+
 // A damaged file is reported with its name and opens no window; a missing
 // file or a name without extension is passed over silently.
 TEST_F(MainFormFileTest, BrokenOrMissingFilesOpenNothing) {

@@ -202,7 +202,7 @@ TEST_F(ShapeFile, SimpleShapeSizesStayWhereOffsetBoundsCannotOverflow) {
   ASSERT_TRUE(Read(M, Text(Largest), Shape, R));
   EXPECT_EQ(R, (TRect{0, 0, Cap, Cap}));
   // The reader refuses one more, so the writer does not write it.
-  const TRect Beyond[] = {{0, 0, Cap + 1, 5}, {0, 0, 5, Cap + 1}, {INT32_MIN, 0, INT32_MAX, 5}, {5, 0, 0, 5}};
+  const TRect Beyond[] = {{0, 0, Cap + 1, 5}, {0, 0, 5, Cap + 1}, {INT32_MIN, 0, INT32_MAX, 5}, {Cap + 1, 0, 0, 5}};
   for (const TRect& B : Beyond) {
     Reports.clear();
     TMemoryStream S;
@@ -212,6 +212,20 @@ TEST_F(ShapeFile, SimpleShapeSizesStayWhereOffsetBoundsCannotOverflow) {
   }
   for (const char* Size : {"134217729\r\n5\r\n", "5\r\n2147483647\r\n"})
     EXPECT_FALSE(Read(M, Heading + "Vectorial\r\n-1\r\n" + Size, Shape, R)) << Size;
+}
+
+// A shape drawn from right to left is written with the size of its
+// rectangle.
+TEST_F(ShapeFile, ReversedSimpleShapeIsWrittenAndReadBack) {
+  TShapeManager M;
+  TMemoryStream S;
+  ASSERT_TRUE(M.SaveToStream(S, ssTriangle4, {50, 0, 10, 5}));
+  EXPECT_EQ(Text(S), Heading + "Vectorial\r\n-9\r\n40\r\n5\r\n");
+  TMyShape Shape = ssRect;
+  TRect R;
+  ASSERT_TRUE(Read(M, Text(S), Shape, R));
+  EXPECT_EQ(Shape, ssTriangle4);
+  EXPECT_EQ(R, (TRect{0, 0, 40, 5}));
 }
 
 TEST_F(ShapeFile, SilentFailureWithoutLoadErrors) {

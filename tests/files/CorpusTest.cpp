@@ -6,6 +6,7 @@
 #include "files/BmpFile.h"
 #include "files/ColorDepth.h"
 #include "files/GifImage.h"
+#include "files/IconImage.h"
 #include "files/MyJpegImage.h"
 #include "files/MyPngImage.h"
 #include "files/ReadLimits.h"
@@ -14,6 +15,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -44,6 +46,13 @@ void ReadAs(const QString& Ext, const std::vector<uint8_t>& Bytes, TBitmap& Out)
     Gif.LoadFromDevice(Buffer, "corpus.gif");
     GetGifComment(Gif);
     GifFrameToBitmap(Gif, Out, int(Gif.Frames.size()) - 1, true);
+  } else if (Ext == "ico") {
+    QBuffer Buffer;
+    Buffer.setData(Data);
+    Buffer.open(QIODevice::ReadOnly);
+    TIconImage Icon;
+    Icon.LoadFromStream(Buffer, "corpus.ico");
+    Out.Assign(Icon);
   } else {
     FAIL() << "no reader for " << Ext.toStdString();
   }
@@ -74,6 +83,36 @@ TEST(Corpus, EachFileLoadsOrFailsAsItsNameSays) {
     const bool Expected = File.fileName().startsWith("ok-");
     ASSERT_TRUE(Expected || File.fileName().startsWith("bad-")) << Name;
     EXPECT_EQ(LoadsCleanly(File.suffix(), ReadBytes(File.filePath()), Name), Expected) << Name;
+  }
+}
+
+// Files with an image of the expected pixels beside them (corpus-expected/,
+// same base name, PNG) decode to exactly those colours, and to its alpha
+// where the PNG has one.
+TEST(Corpus, FilesWithExpectedPixelsDecodeToThem) {
+  const QFileInfoList Expected = QDir(LUMA_FILES_CORPUS "-expected").entryInfoList({"*.png"}, QDir::Files);
+  ASSERT_FALSE(Expected.isEmpty());
+  for (const QFileInfo& Image : Expected) {
+    const QFileInfoList Sources = QDir(LUMA_FILES_CORPUS).entryInfoList({Image.completeBaseName() + ".*"}, QDir::Files);
+    ASSERT_EQ(Sources.size(), 1) << Image.fileName().toStdString();
+    const std::string Name = Sources[0].fileName().toStdString();
+    TBitmap Out;
+    ASSERT_NO_THROW(ReadAs(Sources[0].suffix(), ReadBytes(Sources[0].filePath()), Out)) << Name;
+    const QImage Stored(Image.filePath());
+    const bool WithAlpha = Stored.hasAlphaChannel();
+    const QImage Want = Stored.convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(Out.Width(), Want.width()) << Name;
+    ASSERT_EQ(Out.Height(), Want.height()) << Name;
+    int Wrong = 0;
+    for (int Y = 0; Y < Want.height(); ++Y)
+      for (int X = 0; X < Want.width(); ++X) {
+        const QRgb W = Want.pixel(X, Y);
+        const TColor Got = Out.PixelColor(X, Y);
+        bool Same = Got == TColor(qRed(W) | (qGreen(W) << 8) | (qBlue(W) << 16));
+        if (WithAlpha) Same = Same && Out.PixelFormat() == pf32bit && Out.ScanLine(Y)[4 * X + 3] == qAlpha(W);
+        if (!Same && Wrong++ < 3) ADD_FAILURE() << Name << ": pixel " << X << "," << Y << " differs";
+      }
+    EXPECT_EQ(Wrong, 0) << Name;
   }
 }
 

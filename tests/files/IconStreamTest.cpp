@@ -189,8 +189,8 @@ TEST(IconStream, Size256IsWrittenAsZeroAndReadBack) {
 
 TEST(IconStream, PngCodedImagesAreRead) {
   TTestFolder Folder;
-  TBitmap B32(5, 3, pf32bit, clBlack);
-  for (int Y = 0; Y < 3; ++Y)
+  TBitmap B32(5, 5, pf32bit, clBlack); // the size its directory entry states
+  for (int Y = 0; Y < 5; ++Y)
     for (int X = 0; X < 5; ++X) {
       uint8_t* P = B32.ScanLine(Y) + 4 * X;
       P[0] = uint8_t(40 * X), P[1] = uint8_t(50 * Y), P[2] = 9, P[3] = uint8_t(X == 0 ? 0 : 50 * X);

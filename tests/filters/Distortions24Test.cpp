@@ -185,6 +185,18 @@ TEST(FisheyeNearest24, RoundsTheMappingAndPaintsWhiteOutside) {
     }
 }
 
+// 25 % on 5 x 5 maps the corner target to the source position (0.5, 0.5):
+// the mixes meet exact halves, rounded to even as any other value.
+TEST(FisheyeBilinear24, ExactHalvesRoundToEven) {
+  TBitmap Src, Dst;
+  NewBitmap24(Src, 5, 5, RGB(254, 254, 254));
+  SetPx(Src, 0, 1, Grey(255));
+  SetPx(Src, 1, 1, Grey(255));
+  FisheyeBilinear24(Src, Dst, 25, 25);
+  EXPECT_EQ(Px(Dst, 0, 0).Red, 254);
+  EXPECT_EQ(Px(Dst, 0, 0).Blue, 254);
+}
+
 TEST(FisheyeBilinear24, MixesDownThenAcrossWithWhiteOutside) {
   TBitmap Src, Dst;
   RandomImage(Src, 33, 21, 15);

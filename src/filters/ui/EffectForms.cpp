@@ -326,7 +326,7 @@ TBorder3DForm::TBorder3DForm(QWidget* Parent) : TFilterNForm(Parent) {
   CBSoft = NewCheckBox(Title(QStringLiteral("MenuFiltreAdoucir")), true, 8);
   CBGradient = NewCheckBox(Title(QStringLiteral("MenuFiltreDegrade")), false, 2);
   for (auto [Box, Edit, Picker] : {std::tuple{CBColor1, ColorEdit1, SB1}, std::tuple{CBColor2, ColorEdit2, SB2}})
-    connect(Box, &QCheckBox::toggled, this, [Edit, Picker](bool On) {
+    connect(Box, &QCheckBox::toggled, this, [Edit = Edit, Picker = Picker](bool On) {
       Edit->setEnabled(On);
       Picker->setEnabled(On);
       if (On) Picker->setChecked(true);

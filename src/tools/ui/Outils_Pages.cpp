@@ -228,7 +228,7 @@ void TOutilsForm::CreateOptionPages() {
   AddSlider(Page, "TBBrushStep3", QStringLiteral("Pas"), 0, 10, 1);
   for (const auto& [Name, Caption] : {std::pair{"CBTamponFixe", "Fixe"}, std::pair{"CBTamponPrecis", "Précis"},
                                       std::pair{"CBTamponDiffuse", "Diffusion"}, std::pair{"CBTamponMotif", "Motif"}})
-    connect(AddCheck(Page, Name, QString::fromUtf8(Caption), false), &QCheckBox::clicked, this, [this, Name] {
+    connect(AddCheck(Page, Name, QString::fromUtf8(Caption), false), &QCheckBox::clicked, this, [this, Name = Name] {
       if (Name == std::string_view("CBTamponMotif")) PatternBoxClick(Control<QCheckBox>(Name));
       CBTamponClick();
     });

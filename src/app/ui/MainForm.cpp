@@ -247,7 +247,7 @@ TMainForm::~TMainForm() {
   if (ProgressSink() == this) SetProgressSink(nullptr);
   if (DialogServices() == this) SetDialogServices(nullptr);
   if (MainFormWindow() == this) SetMainFormWindow(nullptr);
-  if (!FSecondInstance) SaveSettings(FState.MainIniFile, FSettings);
+  if (!FSecondInstance && FSaveSettingsAtExit) SaveSettings(FState.MainIniFile, FSettings);
 }
 
 QString TMainForm::TitreMenu(const QString& ItemName) const {

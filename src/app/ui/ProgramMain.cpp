@@ -94,6 +94,12 @@ int ProgramMain(int& Argc, char** Argv, const std::function<void(QWidget&)>& OnM
   int Result = 0;
   {
     TMainForm Form(Startup());
+    // A later start handed its command line to the first instance: it ends
+    // at once, with no window.
+    if (Form.IsSecondInstance()) {
+      SetFileErrorHandler(Previous);
+      return 0;
+    }
     if (OnMainWindow) OnMainWindow(Form);
     Form.show();
     Result = QApplication::exec();

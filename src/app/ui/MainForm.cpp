@@ -167,6 +167,9 @@ TMainForm::TMainForm(const TStartupState& State) : FState(State) {
   setObjectName(QStringLiteral("MainForm"));
   setWindowTitle(QStringLiteral("Lumaretique 11"));
   setAcceptDrops(true);
+  // Every window of the program, this one first, shows the program's icon.
+  QApplication::setWindowIcon(ProgramIcon());
+  setWindowIcon(ProgramIcon());
   SetMainFormWindow(this);
   SetDialogServices(this);
 

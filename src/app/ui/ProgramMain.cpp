@@ -1,6 +1,7 @@
 #include "app/ui/ProgramMain.h"
 
 #include "app/ui/MainForm.h"
+#include "files/FileAssociation.h"
 #include "i18n/Format.h"
 #include "i18n/LibLang.h"
 #include "platform/Beep.h"
@@ -15,10 +16,20 @@
 #include "ui/WinVersion.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QTranslator>
 #include <QPalette>
 #include <QStyleHints>
+
+QIcon ProgramIcon() {
+  static const QIcon Icon = [] {
+    QIcon Made;
+    for (const QString& File : ProgramIconFiles()) Made.addFile(File);
+    return Made;
+  }();
+  return Icon;
+}
 
 TStartupState& Startup() {
   static TStartupState State;

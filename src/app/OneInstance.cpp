@@ -36,6 +36,14 @@ QString RuntimeFolder() {
   return Folder;
 }
 
+// The lock this process holds, shared by its gates: one process is one
+// instance, however many main windows it makes in turn (tests make a new one
+// before the old one is gone).
+std::weak_ptr<QLockFile>& ProcessLock() {
+  static std::weak_ptr<QLockFile> Lock;
+  return Lock;
+}
+
 QStringList WithAbsoluteFiles(const QStringList& Params) {
   QStringList Result;
   for (const QString& P : Params.mid(0, TOneInstance::MaxParams))
@@ -48,21 +56,26 @@ QStringList WithAbsoluteFiles(const QStringList& Params) {
 TOneInstance::TOneInstance(QObject* Parent) : QObject(Parent) {}
 
 TOneInstance::~TOneInstance() {
+  // The socket closes with its server; the lock when its last holder goes.
   if (FServer) FServer->close();
-  if (FLock) FLock->unlock();
 }
 
 QString TOneInstance::LockFileName() { return RuntimeFolder() + u'/' + BaseName() + QStringLiteral(".lock"); }
 QString TOneInstance::ServerName() { return RuntimeFolder() + u'/' + BaseName() + QStringLiteral(".socket"); }
 
 bool TOneInstance::Init(const QStringList& Params, bool Multi) {
-  FLock = std::make_unique<QLockFile>(LockFileName());
+  if ((FLock = ProcessLock().lock())) {
+    FFirst = true;
+    return true;
+  }
+  FLock = std::make_shared<QLockFile>(LockFileName());
   // A running first instance is never stale by age, only when its process
   // is gone.
   FLock->setStaleLockTime(0);
   const QDeadlineTimer Deadline(HandOffWaitMs);
   for (;;) {
     if (FLock->tryLock(0)) {
+      ProcessLock() = FLock;
       FFirst = true;
       Listen();
       return true;

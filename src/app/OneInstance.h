@@ -50,8 +50,8 @@ public:
   // false: this process must end. True in every other case: this process
   // runs, as the first instance or on its own.
   bool Init(const QStringList& Params, bool Multi);
-  // This process holds the lock (and, when the socket could be made,
-  // listens on it).
+  // This process holds the lock (and, when the socket could be made, its
+  // first gate listens on it).
   bool IsFirstInstance() const { return FFirst; }
 
   // The lock and socket names of this user and program file, inside the
@@ -68,7 +68,7 @@ private:
   void Listen();
   void Receive();
 
-  std::unique_ptr<QLockFile> FLock;
+  std::shared_ptr<QLockFile> FLock;
   QLocalServer* FServer = nullptr;
   QHash<QLocalSocket*, QByteArray> FBuffers; // bytes received so far
   bool FFirst = false;

@@ -546,6 +546,7 @@ void TMainForm::ConnectCommands() {
   ConnectUndoCommands();
   ConnectAdjustCommands();
   ConnectPreferencesCommands();
+  Connect("MenuAproposLumaretique", [this] { MenuAProposClick(); });
   ConnectModuleCommands();
   ConnectExplorerCommands();
   ConnectFullScreenCommands();

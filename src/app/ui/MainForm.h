@@ -472,6 +472,9 @@ private:
   // own over and must end.
   bool InitOneInstance();
   void InstanceStarted(const QStringList& Params);
+  // Help > "A propos de Lumaretique": the about box, made once and kept.
+  void MenuAProposClick();
+  QPointer<class TAProposForm> FAboutForm;
   void LoadModules();
   // Filter > "8BF" from the host library in ModuleFolder and the plug-ins
   // of PlugInFolder (MainForm_8bf.cpp).

@@ -53,8 +53,6 @@ QString EnsureDataFolder(const QString& ProgramDir, const QString& Name, const Q
   return QString();
 }
 
-bool HandedToFirstInstance(const QString&, const QStringList&) { return false; }
-
 bool SplashWindowAvailable() { return false; }
 
 bool LoadLanguageModule(const QString& ProgramDir) {

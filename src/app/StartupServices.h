@@ -36,11 +36,6 @@ QString UserDataFolder();
 // writable) in UserDataDir, created there; empty when neither can be made.
 QString EnsureDataFolder(const QString& ProgramDir, const QString& Name, const QString& UserDataDir);
 
-// The single-instance gate: true when this process handed its command line
-// to a first instance and must end. No gate is built: every start keeps its
-// own window.
-bool HandedToFirstInstance(const QString& MainIniFile, const QStringList& Params);
-
 // The splash window: whether one can be shown during this start. None is
 // built.
 bool SplashWindowAvailable();

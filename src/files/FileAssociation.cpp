@@ -30,6 +30,10 @@ QString& ExeNameSlot() {
 
 QString DataHome() { return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation); }
 QString MimeFolder() { return DataHome() + QStringLiteral("/mime"); }
+QString HicolorFolder() { return DataHome() + QStringLiteral("/icons/hicolor"); }
+
+// The PNG sizes a theme gets; the SVG serves every other size.
+constexpr int ThemePngSizes[] = {48, 256};
 QString ApplicationsFolder() { return DataHome() + QStringLiteral("/applications"); }
 
 QString WithoutDot(QString Ext) {
@@ -103,6 +107,33 @@ QString FileTypesExeName() { return ExeNameSlot(); }
 
 QString MimeTypeOfProgID(const QString& ProgID) { return QStringLiteral("application/vnd.") + ProgID.toLower(); }
 
+QString MimeIconName(const QString& MimeType) {
+  QString Name = MimeType;
+  return Name.replace(u'/', u'-');
+}
+
+QStringList ProgramIconFiles() {
+  QStringList Files;
+  for (const int Size : {16, 32, 48, 256})
+    Files << QStringLiteral(":/icons/%1-%2.png").arg(QString::fromLatin1(ProgramIconName)).arg(Size);
+  return Files;
+}
+
+QList<std::pair<QString, QString>> ThemeIconFiles() {
+  QList<std::pair<QString, QString>> Files;
+  const auto Add = [&Files](const QString& Name, const QString& Context) {
+    Files.append({QStringLiteral(":/icons/") + Name + QStringLiteral(".svg"),
+                  HicolorFolder() + QStringLiteral("/scalable/") + Context + u'/' + Name + QStringLiteral(".svg")});
+    for (const int Size : ThemePngSizes)
+      Files.append({QStringLiteral(":/icons/%1-%2.png").arg(Name).arg(Size),
+                    HicolorFolder() + QStringLiteral("/%1x%1/").arg(Size) + Context + u'/' + Name +
+                        QStringLiteral(".png")});
+  };
+  Add(QString::fromLatin1(ProgramIconName), QStringLiteral("apps"));
+  for (const QString& Type : OwnMimeTypes()) Add(MimeIconName(Type), QStringLiteral("mimetypes"));
+  return Files;
+}
+
 QString MimePackageFile() { return MimeFolder() + QStringLiteral("/packages/") + QString::fromLatin1(PackageName); }
 QString DesktopEntryFile() { return ApplicationsFolder() + u'/' + QString::fromLatin1(OwnDesktopEntry); }
 
@@ -115,7 +146,10 @@ QByteArray FileTypesMimePackage() {
   Xml.writeStartElement(QStringLiteral("mime-info"));
   for (const TFileTypeRow& Row : OwnFileTypes) {
     Xml.writeStartElement(QStringLiteral("mime-type"));
-    Xml.writeAttribute(QStringLiteral("type"), MimeTypeOfProgID(QString::fromLatin1(Row.ProgID)));
+    const QString Type = MimeTypeOfProgID(QString::fromLatin1(Row.ProgID));
+    Xml.writeAttribute(QStringLiteral("type"), Type);
+    Xml.writeEmptyElement(QStringLiteral("icon"));
+    Xml.writeAttribute(QStringLiteral("name"), MimeIconName(Type));
     for (const QString& Ext : RowExtensions(Row)) {
       Xml.writeEmptyElement(QStringLiteral("glob"));
       Xml.writeAttribute(QStringLiteral("pattern"), QStringLiteral("*.") + Ext);
@@ -133,10 +167,11 @@ QByteArray FileTypesDesktopEntry() {
                                       "Name=Lumaretique 11\n"
                                       "Exec=%1 %f\n"
                                       "MimeType=%2;\n"
+                                      "Icon=%3\n"
                                       "Terminal=false\n"
                                       // Opens the own files; no menu entry of its own.
                                       "NoDisplay=true\n")
-                           .arg(ExecArgument(FileTypesExeName()), OwnMimeTypes().join(u';'));
+                           .arg(ExecArgument(FileTypesExeName()), OwnMimeTypes().join(u';'), QString::fromLatin1(ProgramIconName));
   return Text.toUtf8();
 }
 
@@ -177,6 +212,10 @@ void RegisterFileTypes(bool Force) {
   try {
     const bool Package = WriteIfChanged(MimePackageFile(), FileTypesMimePackage());
     const bool Entry = WriteIfChanged(DesktopEntryFile(), FileTypesDesktopEntry());
+    for (const auto& [Resource, Target] : ThemeIconFiles()) {
+      QFile Icon(Resource);
+      if (Icon.open(QIODevice::ReadOnly)) WriteIfChanged(Target, Icon.readAll());
+    }
     if (Package) RunTool(QStringLiteral("update-mime-database"), {MimeFolder()});
     if (Entry) RunTool(QStringLiteral("update-desktop-database"), {ApplicationsFolder()});
     if (Package || Entry)

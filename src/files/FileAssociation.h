@@ -11,13 +11,19 @@
 //                                    the types' default with xdg-mime
 // Another program's claim on an extension is never removed: its package
 // stays, ours outweighs it, and removing ours gives the extension back.
-// There is no icon per type: the program ships no icon files.
+//   DefaultIcon (program, index)  -> the icon named in the package's <icon>
+//                                    and the program's icon named by Icon=,
+//                                    installed in the user's hicolor theme
+//                                    (scalable SVG, 48 and 256 pixel PNGs)
 // Depends on QtCore and the safe writer; used by the main window's start-up.
 #pragma once
 
 #include <QString>
 
+#include <QList>
+
 #include <array>
+#include <utility>
 
 struct TFileTypeRow {
   const char* ProgID;
@@ -59,6 +65,16 @@ QString GetExtensionProgID(QString Ext);
 bool IsOwnExtension(const QString& Ext);
 // The name contains OwnProgIDPrefix, compared in lower case.
 bool IsOwnProgID(const QString& ProgID);
+
+// The icon theme names: the program's and each type's (the MIME type with
+// '/' turned into '-', as desktops derive it).
+inline constexpr char ProgramIconName[] = "lumaretique";
+QString MimeIconName(const QString& MimeType);
+// The program's icon in every size it ships (application and window icon).
+QStringList ProgramIconFiles();
+// The icon files RegisterFileTypes installs: the resource and the theme
+// file, in the user's "icons/hicolor" folder, it is copied to.
+QList<std::pair<QString, QString>> ThemeIconFiles();
 
 // The text of the two files RegisterFileTypes writes.
 QByteArray FileTypesMimePackage();

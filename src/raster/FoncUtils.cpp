@@ -319,6 +319,13 @@ QString FileDateText(const QDateTime& Date) {
          QLocale().toString(Date.time(), QLocale::ShortFormat);
 }
 
+QString FileDayText(const QDate& Day) {
+  const QString Fmt = Tr(TrId::GetTrFmtFileDate);
+  const QString DatePart = Fmt.left(Fmt.indexOf(QLatin1Char(' '))).trimmed();
+  if (Fmt.indexOf(QLatin1Char(' ')) > 0 && !DatePart.isEmpty()) return QLocale().toString(Day, DatePart);
+  return QLocale().toString(Day, QLocale::ShortFormat);
+}
+
 TColor TextToColor(const QString& Text, TColor Default, bool HtmlOrder) {
   if (Text.isEmpty()) return Default;
   for (const TColorName& Entry : ColorNames)

@@ -10,6 +10,7 @@
 
 #include <QString>
 
+class QDate;
 class QDateTime;
 
 #include <cstdint>
@@ -77,6 +78,9 @@ QString FormatByteSize(int64_t Size, bool Whole);
 // A file's date in the translatable file-date format; when that is empty,
 // the locale's short date and short time joined by a blank.
 QString FileDateText(const QDateTime& Date);
+// The day alone: the date part of that format (up to its first blank), else
+// the locale's short date.
+QString FileDayText(const QDate& Day);
 
 // Colours as text.
 

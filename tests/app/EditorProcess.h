@@ -1,11 +1,15 @@
 // The real editor run as a process of its own, with its per-user folder
 // under a folder of the test's. It is asked to close only once it says its
 // start-up is over: a signal sent earlier could come before its handler is
-// installed, and before the files of its command line are open.
+// installed, and before the files of its command line are open. Editors
+// started with one ConfigHome share their single-instance gate (in a runtime
+// folder under it), and only they.
 #pragma once
 
 #include "support/WaitFor.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -14,16 +18,22 @@
 
 class TEditorProcess {
 public:
-  TEditorProcess(const QString& ConfigHome, const QStringList& Args = {}) {
+  // Started in WorkingDir when one is given.
+  TEditorProcess(const QString& ConfigHome, const QStringList& Args = {}, const QString& WorkingDir = {}) {
     QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
     Env.insert("QT_QPA_PLATFORM", "offscreen");
     Env.insert("XDG_CONFIG_HOME", ConfigHome);
+    const QString Runtime = ConfigHome + "/run";
+    QDir().mkpath(Runtime);
+    QFile::setPermissions(Runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    Env.insert("XDG_RUNTIME_DIR", Runtime);
     // Its start-up message, on standard error whatever the user's settings.
     Env.insert("QT_LOGGING_RULES", "lumaretique.startup.info=true");
     Env.insert("QT_FORCE_STDERR_LOGGING", "1");
     Env.remove("QT_MESSAGE_PATTERN");
     FProcess.setProcessEnvironment(Env);
     FProcess.setReadChannel(QProcess::StandardError);
+    if (!WorkingDir.isEmpty()) FProcess.setWorkingDirectory(WorkingDir);
     FProcess.start(LUMA_EXECUTABLE, Args);
   }
   ~TEditorProcess() {
@@ -47,6 +57,18 @@ public:
     Read();
     return Ended;
   }
+  // True once the editor ended by itself within Timeout.
+  bool WaitEnded(std::chrono::milliseconds Timeout = WaitTimeout) {
+    const bool Ended = FProcess.state() == QProcess::NotRunning || FProcess.waitForFinished(int(Timeout.count()));
+    Read();
+    return Ended;
+  }
+  // SIGKILL: nothing of the editor's own runs, whatever it leaves stays.
+  void KillHard() {
+    FProcess.kill();
+    FProcess.waitForFinished();
+  }
+  bool Running() const { return FProcess.state() == QProcess::Running; }
   bool ExitedNormally() const { return FProcess.exitStatus() == QProcess::NormalExit; }
   int ExitCode() const { return FProcess.exitCode(); }
   // Its standard error so far.

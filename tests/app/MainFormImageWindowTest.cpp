@@ -121,4 +121,17 @@ TEST_F(MainFormImageWindowTest, CapsLockMakesTheArrowKeysMoveTheLayerEightPixels
   EXPECT_EQ(Img.CurrentLayer()->Pos, (TPoint{40, 20}));
 }
 
+
+// The program's icon on the application, the frame and the image window; an
+// image window that was not given it draws the toolkit's own in its title
+// bar (the fallback to the application's icon does not reach it there).
+TEST_F(MainFormImageWindowTest, TheProgramsIconOnEveryWindow) {
+  EXPECT_EQ(ProgramIcon().availableSizes(), (QList<QSize>{{16, 16}, {32, 32}, {48, 48}, {256, 256}}));
+  EXPECT_EQ(QApplication::windowIcon().cacheKey(), ProgramIcon().cacheKey());
+  EXPECT_TRUE(Form->testAttribute(Qt::WA_SetWindowIcon));
+  EXPECT_EQ(Form->windowIcon().cacheKey(), ProgramIcon().cacheKey());
+  EXPECT_TRUE(Window->testAttribute(Qt::WA_SetWindowIcon));
+  EXPECT_EQ(Window->windowIcon().cacheKey(), ProgramIcon().cacheKey());
+}
+
 } // namespace

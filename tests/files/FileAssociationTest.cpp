@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -68,9 +69,31 @@ TEST_F(FileAssociationTest, RegisteringWritesAValidPackageAndDesktopEntryForTheT
     EXPECT_EQ(*Problems, "") << "desktop-file-validate";
   if (const auto Problems = Check("xmllint", {"--noout", MimePackageFile()})) EXPECT_EQ(*Problems, "") << "xmllint";
 
-  // The desktop learnt the types, where its tools are installed.
-  if (!QStandardPaths::findExecutable("update-mime-database").isEmpty())
+  // The program's icon and each type's, installed under the names the entry
+  // and the package give.
+  EXPECT_TRUE(Entry.contains("\nIcon=lumaretique\n")) << Entry.data();
+  const QString Hicolor = DataHome + "/icons/hicolor/";
+  const auto ExpectIcon = [&](const QString& Context, const QString& Name) {
+    SCOPED_TRACE(Name.toStdString());
+    EXPECT_TRUE(ReadAll(Hicolor + "scalable/" + Context + "/" + Name + ".svg").startsWith("<?xml"));
+    for (const int Size : {48, 256})
+      EXPECT_EQ(QImage(Hicolor + QString("%1x%1/").arg(Size) + Context + "/" + Name + ".png").size(),
+                QSize(Size, Size));
+  };
+  ExpectIcon("apps", "lumaretique");
+  const QByteArray Package = ReadAll(MimePackageFile());
+  for (const char* Type : {"lmi", "lms", "lmv"}) {
+    const QString Name = QString("application-vnd.lumaretique.") + Type;
+    EXPECT_TRUE(Package.contains(("<icon name=\"" + Name + "\"/>").toUtf8())) << Package.data();
+    ExpectIcon("mimetypes", Name);
+  }
+
+  // The desktop learnt the types and their icons, where its tools are
+  // installed.
+  if (!QStandardPaths::findExecutable("update-mime-database").isEmpty()) {
     EXPECT_TRUE(ReadAll(DataHome + "/mime/globs2").contains("application/vnd.lumaretique.lms:*.lms"));
+    EXPECT_TRUE(ReadAll(DataHome + "/mime/icons").contains("application/vnd.lumaretique.lmv:application-vnd.lumaretique.lmv"));
+  }
   if (const QString XdgMime = QStandardPaths::findExecutable("xdg-mime"); !XdgMime.isEmpty()) {
     QProcess Query;
     Query.start(XdgMime, {"query", "default", "application/vnd.lumaretique.lmi"});

@@ -167,6 +167,9 @@ TMainForm::TMainForm(const TStartupState& State) : FState(State) {
   setObjectName(QStringLiteral("MainForm"));
   setWindowTitle(QStringLiteral("Lumaretique 11"));
   setAcceptDrops(true);
+  // Every window of the program, this one first, shows the program's icon.
+  QApplication::setWindowIcon(ProgramIcon());
+  setWindowIcon(ProgramIcon());
   SetMainFormWindow(this);
   SetDialogServices(this);
 
@@ -247,7 +250,7 @@ TMainForm::~TMainForm() {
   if (ProgressSink() == this) SetProgressSink(nullptr);
   if (DialogServices() == this) SetDialogServices(nullptr);
   if (MainFormWindow() == this) SetMainFormWindow(nullptr);
-  if (!FSecondInstance) SaveSettings(FState.MainIniFile, FSettings);
+  if (!FSecondInstance && FSaveSettingsAtExit) SaveSettings(FState.MainIniFile, FSettings);
 }
 
 QString TMainForm::TitreMenu(const QString& ItemName) const {
@@ -543,6 +546,7 @@ void TMainForm::ConnectCommands() {
   ConnectUndoCommands();
   ConnectAdjustCommands();
   ConnectPreferencesCommands();
+  Connect("MenuAproposLumaretique", [this] { MenuAProposClick(); });
   ConnectModuleCommands();
   ConnectExplorerCommands();
   ConnectFullScreenCommands();

@@ -97,6 +97,9 @@ public:
   // The files of the command line still to open, and the routine that opens
   // one (the open command installs it; until then the files wait).
   const QStringList& PendingFiles() const { return FPendingFiles; }
+  // The creation found a first instance and handed the command line to it:
+  // this window is never shown and the process ends.
+  bool IsSecondInstance() const { return FSecondInstance; }
   void SetOpenFileHook(std::function<void(const QString&)> Hook);
   // Files dropped on the window: local files open like those of the
   // command line, their names kept whole however long.
@@ -464,6 +467,14 @@ private:
   // settings); the application hooks (last). False from the first: this
   // process handed its command line to another and ends.
   bool InitStartupServices();
+  // The gate (MainForm_Instance.cpp): unless RunMulti, a later start's
+  // parameters come to InstanceStarted; true when this process hands its
+  // own over and must end.
+  bool InitOneInstance();
+  void InstanceStarted(const QStringList& Params);
+  // Help > "A propos de Lumaretique": the about box, made once and kept.
+  void MenuAProposClick();
+  QPointer<class TAProposForm> FAboutForm;
   void LoadModules();
   // Filter > "8BF" from the host library in ModuleFolder and the plug-ins
   // of PlugInFolder (MainForm_8bf.cpp).
@@ -477,7 +488,11 @@ private:
   TDataFolders FDataFolders;
   TToolHooks* FToolHooks = nullptr;
   QObject* FAppHooks = nullptr;
+  class TOneInstance* FOneInstance = nullptr;
+  // This process handed its command line over and ends without a window.
   bool FSecondInstance = false;
+  // With RunMulti only the first of the instances writes the settings.
+  bool FSaveSettingsAtExit = true;
   // ---- end of start-up services, application hooks and cursors ----
 
   // ---- Undo, redo and repeat (MainForm_Undo.cpp) ----

@@ -186,6 +186,8 @@ TNewImgForm* TMainForm::NouvelleImage(TMyImageLayered* Source, const TBitmap* Bi
   auto* Form = new TNewImgForm(*this, FMdiArea, Source, Bitmap, FileName, SourceType, NbCol, true,
                                MenuItem("MenuAffichageMaximiser")->isChecked());
   FMdiArea->setUpdatesEnabled(true);
+  // An image window would otherwise show the toolkit's own icon.
+  Form->setWindowIcon(ProgramIcon());
   // The window's own system menu would take Ctrl+W and Ctrl+F4 as well,
   // and a key bound twice runs neither: the File menu's keys win.
   if (QMenu* System = Form->systemMenu())

@@ -23,9 +23,8 @@
 
 bool TMainForm::InitStartupServices() {
   // A second start hands its command line over and ends without a window.
-  if (HandedToFirstInstance(FState.MainIniFile, FState.Params)) {
+  if (InitOneInstance()) {
     FSecondInstance = true;
-    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     return false;
   }
   // The splash window, unless the settings switch it off (the dialog font

@@ -1,6 +1,7 @@
 #include "app/ui/ProgramMain.h"
 
 #include "app/ui/MainForm.h"
+#include "files/FileAssociation.h"
 #include "i18n/Format.h"
 #include "i18n/LibLang.h"
 #include "platform/Beep.h"
@@ -15,10 +16,20 @@
 #include "ui/WinVersion.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QTranslator>
 #include <QPalette>
 #include <QStyleHints>
+
+QIcon ProgramIcon() {
+  static const QIcon Icon = [] {
+    QIcon Made;
+    for (const QString& File : ProgramIconFiles()) Made.addFile(File);
+    return Made;
+  }();
+  return Icon;
+}
 
 TStartupState& Startup() {
   static TStartupState State;
@@ -94,6 +105,12 @@ int ProgramMain(int& Argc, char** Argv, const std::function<void(QWidget&)>& OnM
   int Result = 0;
   {
     TMainForm Form(Startup());
+    // A later start handed its command line to the first instance: it ends
+    // at once, with no window.
+    if (Form.IsSecondInstance()) {
+      SetFileErrorHandler(Previous);
+      return 0;
+    }
     if (OnMainWindow) OnMainWindow(Form);
     Form.show();
     Result = QApplication::exec();

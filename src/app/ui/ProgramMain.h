@@ -12,6 +12,7 @@
 
 #include <functional>
 
+class QIcon;
 class QWidget;
 
 struct TStartupState {
@@ -43,6 +44,10 @@ void InitApplication(const QStringList& Params, const QString& ProgramDir);
 // Qt's own texts (file dialogs, their questions) in Language ("fr"), from
 // the system's Qt translations when installed.
 void LoadQtTranslations(const QString& Language);
+
+// The program's own icon, in every size it ships; the application's icon and
+// so every window's, the image windows' included.
+QIcon ProgramIcon();
 
 // The main block: the application, the main window, the message loop. The
 // caller may hook the window before it is shown (closing on signals).

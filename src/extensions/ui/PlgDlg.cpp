@@ -14,15 +14,6 @@
 
 namespace {
 
-QString FileDayText(const QDateTime& Date) {
-  // The date part of the file-date format; without one the locale's own.
-  const QString Fmt = Tr(TrId::GetTrFmtFileDate);
-  const qsizetype Space = Fmt.indexOf(QLatin1Char(' '));
-  const QString DatePart = Space > 0 ? Fmt.left(Space) : QString();
-  if (!DatePart.isEmpty()) return QLocale().toString(Date, DatePart);
-  return QLocale().toString(Date, QLocale::ShortFormat);
-}
-
 QString LabelStyled(TrId Id) { return FormatCaption(Tr(Id), 2); }
 
 } // namespace
@@ -84,7 +75,7 @@ void TPlgDlgForm::SetPlugin(const TPluginItem& Item, const QString& MenuPath) {
   const TModuleCaptions C = SplitModuleCaption(Item.Caption);
   LblCaption->setText(EscapeAmpersands(C.Name + QLatin1Char(' ') + ModuleVersionNumber(Item.Version)));
   const QFileInfo File(Item.FileName);
-  LblVersion->setText(FileDayText(File.lastModified()));
+  LblVersion->setText(FileDayText(File.lastModified().date()));
   LblAuthor->setText(ModuleAuthorLine(Item.Author));
   LblType->setText(LabelStyled(TrId::GetTrLblMenu) + QLatin1Char(' ') + MenuPath + QLatin1Char('/') +
                    CleanMenuCaption(C.Command));

@@ -1,0 +1,178 @@
+#include "app/OneInstance.h"
+
+#include <QCryptographicHash>
+#include <QCoreApplication>
+#include <QDataStream>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr char Acknowledgement = 'k';
+constexpr int RetryMs = 50;
+// One parameter's UTF-8 bytes, at most: far beyond any path.
+constexpr quint32 MaxParamBytes = 64 * 1024;
+
+// Per user and per program file: the user id and the executable's full
+// name. Short, so that the socket's path stays within the system's limit.
+QString BaseName() {
+  const QString Program = QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
+  const QByteArray Key = Program.toUtf8() + '\0' + QByteArray::number(::getuid());
+  return QStringLiteral("lumaretique-") +
+         QString::fromLatin1(QCryptographicHash::hash(Key, QCryptographicHash::Sha1).toHex().left(16));
+}
+
+QString RuntimeFolder() {
+  QString Folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+  if (Folder.isEmpty()) Folder = QDir::tempPath();
+  return Folder;
+}
+
+// The lock this process holds, shared by its gates: one process is one
+// instance, however many main windows it makes in turn (tests make a new one
+// before the old one is gone).
+std::weak_ptr<QLockFile>& ProcessLock() {
+  static std::weak_ptr<QLockFile> Lock;
+  return Lock;
+}
+
+QStringList WithAbsoluteFiles(const QStringList& Params) {
+  QStringList Result;
+  for (const QString& P : Params.mid(0, TOneInstance::MaxParams))
+    Result << (P.startsWith(u'-') || P.isEmpty() ? P : QFileInfo(P).absoluteFilePath());
+  return Result;
+}
+
+} // namespace
+
+TOneInstance::TOneInstance(QObject* Parent) : QObject(Parent) {}
+
+TOneInstance::~TOneInstance() {
+  // The socket closes with its server; the lock when its last holder goes.
+  if (FServer) FServer->close();
+}
+
+QString TOneInstance::LockFileName() { return RuntimeFolder() + u'/' + BaseName() + QStringLiteral(".lock"); }
+QString TOneInstance::ServerName() { return RuntimeFolder() + u'/' + BaseName() + QStringLiteral(".socket"); }
+
+bool TOneInstance::Init(const QStringList& Params, bool Multi) {
+  if ((FLock = ProcessLock().lock())) {
+    FFirst = true;
+    return true;
+  }
+  FLock = std::make_shared<QLockFile>(LockFileName());
+  // A running first instance is never stale by age, only when its process
+  // is gone.
+  FLock->setStaleLockTime(0);
+  const QDeadlineTimer Deadline(HandOffWaitMs);
+  for (;;) {
+    if (FLock->tryLock(0)) {
+      ProcessLock() = FLock;
+      FFirst = true;
+      Listen();
+      return true;
+    }
+    // Another process holds the lock: hand over, unless every start runs on
+    // its own.
+    if (Multi) return true;
+    if (HandOff(Params)) return false;
+    // No answer yet: that instance may still be starting, or it just died
+    // (its lock is then stale and taken above).
+    if (Deadline.hasExpired()) return true;
+    QThread::msleep(RetryMs);
+  }
+}
+
+bool TOneInstance::HandOff(const QStringList& Params) {
+  QLocalSocket Socket;
+  Socket.connectToServer(ServerName());
+  if (!Socket.waitForConnected(RetryMs)) return false;
+  Socket.write(EncodeHandOff(WithAbsoluteFiles(Params)));
+  if (!Socket.waitForBytesWritten(HandOffWaitMs)) return false;
+  // Acknowledged once the first instance has read them all.
+  const QDeadlineTimer Deadline(HandOffWaitMs);
+  while (!Deadline.hasExpired()) {
+    if (Socket.bytesAvailable() > 0) return Socket.read(1) == QByteArray(1, Acknowledgement);
+    if (Socket.state() != QLocalSocket::ConnectedState) return false;
+    Socket.waitForReadyRead(int(std::max<qint64>(1, Deadline.remainingTime())));
+  }
+  return false;
+}
+
+void TOneInstance::Listen() {
+  // A socket left by a first instance that was killed is dead: remove it.
+  QLocalServer::removeServer(ServerName());
+  FServer = new QLocalServer(this);
+  FServer->setSocketOptions(QLocalServer::UserAccessOption);
+  // Without the socket this instance still runs; later starts, finding
+  // no one to answer, then run on their own.
+  if (!FServer->listen(ServerName())) return;
+  connect(FServer, &QLocalServer::newConnection, this, &TOneInstance::Receive);
+}
+
+void TOneInstance::Receive() {
+  while (QLocalSocket* Socket = FServer->nextPendingConnection()) {
+    connect(Socket, &QLocalSocket::disconnected, Socket, &QObject::deleteLater);
+    const auto Read = [this, Socket] {
+      QByteArray& Buffer = FBuffers[Socket];
+      Buffer += Socket->readAll();
+      QStringList Params;
+      const THandOffParse Result = DecodeHandOff(Buffer, Params);
+      if (Result == THandOffParse::Incomplete) return;
+      FBuffers.remove(Socket);
+      if (Result == THandOffParse::Invalid) {
+        Socket->abort();
+        return;
+      }
+      Socket->write(QByteArray(1, Acknowledgement));
+      Socket->flush();
+      Socket->disconnectFromServer();
+      emit InstanceStarted(Params);
+    };
+    connect(Socket, &QLocalSocket::readyRead, this, Read);
+    connect(Socket, &QObject::destroyed, this, [this, Socket] { FBuffers.remove(Socket); });
+    Read();
+  }
+}
+
+// The message: the count, then each parameter as its byte length and its
+// UTF-8 bytes; numbers as 32-bit big-endian.
+QByteArray EncodeHandOff(const QStringList& Params) {
+  QByteArray Bytes;
+  QDataStream Out(&Bytes, QIODevice::WriteOnly);
+  const QStringList Sent = Params.mid(0, TOneInstance::MaxParams);
+  Out << quint32(Sent.size());
+  for (const QString& P : Sent) {
+    const QByteArray Utf8 = P.toUtf8().left(int(MaxParamBytes));
+    Out << quint32(Utf8.size());
+    Out.writeRawData(Utf8.constData(), int(Utf8.size()));
+  }
+  return Bytes;
+}
+
+THandOffParse DecodeHandOff(const QByteArray& Bytes, QStringList& Params) {
+  Params.clear();
+  QDataStream In(Bytes);
+  quint32 Count = 0;
+  In >> Count;
+  if (In.status() != QDataStream::Ok) return THandOffParse::Incomplete;
+  if (Count > quint32(TOneInstance::MaxParams)) return THandOffParse::Invalid;
+  for (quint32 I = 0; I < Count; ++I) {
+    quint32 Size = 0;
+    In >> Size;
+    if (In.status() != QDataStream::Ok) return THandOffParse::Incomplete;
+    if (Size > MaxParamBytes) return THandOffParse::Invalid;
+    QByteArray Utf8(int(Size), Qt::Uninitialized);
+    if (In.readRawData(Utf8.data(), int(Size)) != int(Size)) return THandOffParse::Incomplete;
+    Params << QString::fromUtf8(Utf8);
+  }
+  return In.atEnd() ? THandOffParse::Complete : THandOffParse::Invalid;
+}

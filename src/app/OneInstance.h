@@ -1,0 +1,75 @@
+// The single-instance gate: per user and per program file, one first
+// instance receives the command lines of later starts, which then end
+// without a window.
+//
+// The first instance holds a lock file in the user's runtime folder for its
+// whole life and listens on a local socket beside it. The lock elects
+// exactly one first instance among starts at the same instant; a lock whose
+// process died (killed, crashed) is stale and taken over at once, the dead
+// socket removed with it. A later start connects, sends its parameters and
+// waits for the first instance's acknowledgement; when no first instance
+// answers within HandOffWaitMs it runs on its own, so a start never hangs
+// and never loses the files it was given.
+//
+// Depends on QtCore and QtNetwork; used by the main window's start-up.
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QLocalServer;
+class QLocalSocket;
+class QLockFile;
+
+// The hand-off message (checked before anything is allocated: at most
+// MaxParams parameters of at most 64 KiB each, nothing after them).
+enum class THandOffParse { Incomplete, Complete, Invalid };
+QByteArray EncodeHandOff(const QStringList& Params);
+THandOffParse DecodeHandOff(const QByteArray& Bytes, QStringList& Params);
+
+class TOneInstance : public QObject {
+  Q_OBJECT
+public:
+  // The longest wait for a first instance that holds the lock: to connect
+  // and to have its acknowledgement.
+  static constexpr int HandOffWaitMs = 10000;
+  // Parameters handed over, at most.
+  static constexpr int MaxParams = 20;
+
+  explicit TOneInstance(QObject* Parent = nullptr);
+  ~TOneInstance() override;
+
+  // Takes the lock and listens when this is the first instance. Otherwise,
+  // unless Multi, hands Params (file names made absolute against the
+  // current folder, options as they are) to the first instance and returns
+  // false: this process must end. True in every other case: this process
+  // runs, as the first instance or on its own.
+  bool Init(const QStringList& Params, bool Multi);
+  // This process holds the lock (and, when the socket could be made, its
+  // first gate listens on it).
+  bool IsFirstInstance() const { return FFirst; }
+
+  // The lock and socket names of this user and program file, inside the
+  // runtime folder.
+  static QString LockFileName();
+  static QString ServerName();
+
+signals:
+  // A later start's parameters arrived (interface thread).
+  void InstanceStarted(const QStringList& Params);
+
+private:
+  bool HandOff(const QStringList& Params);
+  void Listen();
+  void Receive();
+
+  std::shared_ptr<QLockFile> FLock;
+  QLocalServer* FServer = nullptr;
+  QHash<QLocalSocket*, QByteArray> FBuffers; // bytes received so far
+  bool FFirst = false;
+};

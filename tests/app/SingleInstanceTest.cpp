@@ -1,0 +1,141 @@
+// The single-instance gate with real processes: a later start hands its
+// files to the first instance and ends; a killed first instance leaves a
+// gate that the next start takes over; RunMulti keeps every start apart.
+#include "EditorProcess.h"
+#include "app/OneInstance.h"
+#include "platform/IniFile.h"
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class SingleInstance : public ::testing::Test {
+protected:
+  void SetUp() override {
+    for (const char* Name : {"a.png", "b.png", "c.png", "d.png"}) {
+      QImage Image(24, 16, QImage::Format_RGB32);
+      Image.fill(qRgb(200, 40, 10));
+      ASSERT_TRUE(Image.save(Home.filePath(Name), "PNG"));
+    }
+  }
+  QString File(const char* Name) const { return Home.filePath(Name); }
+  QString IniFile() const { return Home.path() + "/Lumaretique 11/Lumaretique.ini"; }
+  // The recent files the last instance to save wrote, newest first.
+  QStringList Recent() const {
+    TIniFile Ini(IniFile());
+    QStringList Files;
+    for (int I = 1; I <= 12; ++I)
+      if (const QString F = Ini.ReadString("Files", "File" + QString::number(I), ""); !F.isEmpty()) Files << F;
+    return Files;
+  }
+  // A later start: it ends by itself, with status 0, within a second.
+  void HandsOver(const QStringList& Args) {
+    QElapsedTimer Clock;
+    Clock.start();
+    TEditorProcess Later(Home.path(), Args, Home.path());
+    ASSERT_TRUE(Later.WaitEnded()) << Later.Errors();
+    EXPECT_LT(Clock.elapsed(), 1000);
+    EXPECT_TRUE(Later.ExitedNormally());
+    EXPECT_EQ(Later.ExitCode(), 0) << Later.Errors();
+  }
+
+  QTemporaryDir Home;
+};
+
+} // namespace
+
+// Relative names are made absolute against the later start's folder; the
+// later start writes no settings file (its own, named by -ini:, stays absent).
+TEST_F(SingleInstance, LaterStartHandsItsFilesToTheFirst) {
+  TEditorProcess First(Home.path(), {File("a.png")});
+  ASSERT_TRUE(First.WaitReady()) << First.Errors();
+  const QString OwnIni = Home.path() + "/later.ini";
+  HandsOver({"b.png", "-ini:" + OwnIni, File("c.png")});
+  EXPECT_FALSE(QFile::exists(OwnIni));
+  ASSERT_TRUE(First.Running());
+  ASSERT_TRUE(First.CloseBySignal());
+  EXPECT_EQ(Recent(), (QStringList{File("c.png"), File("b.png"), File("a.png")}));
+}
+
+TEST_F(SingleInstance, KilledFirstInstanceIsTakenOver) {
+  {
+    TEditorProcess Killed(Home.path());
+    ASSERT_TRUE(Killed.WaitReady()) << Killed.Errors();
+    Killed.KillHard();
+  }
+  QElapsedTimer Clock;
+  Clock.start();
+  TEditorProcess Next(Home.path(), {File("a.png")});
+  ASSERT_TRUE(Next.WaitReady()) << Next.Errors();
+  // The dead gate is found at once, not after a hand-off's wait.
+  EXPECT_LT(Clock.elapsed(), TOneInstance::HandOffWaitMs);
+  HandsOver({File("b.png"), File("c.png")});
+  ASSERT_TRUE(Next.CloseBySignal());
+  EXPECT_EQ(Recent(), (QStringList{File("c.png"), File("b.png"), File("a.png")}));
+}
+
+// Starts at the same instant elect one first instance, which gets every file.
+TEST_F(SingleInstance, SimultaneousStartsElectOneFirst) {
+  std::vector<std::unique_ptr<TEditorProcess>> Starts;
+  for (const char* Name : {"a.png", "b.png", "c.png", "d.png"})
+    Starts.push_back(std::make_unique<TEditorProcess>(Home.path(), QStringList{File(Name)}));
+  const auto Ended = [&] {
+    return std::count_if(Starts.begin(), Starts.end(), [](const auto& S) { return !S->Running(); });
+  };
+  ASSERT_TRUE(WaitUntil([&] { return Ended() == 3; }));
+  TEditorProcess* Remaining = nullptr;
+  for (auto& Start : Starts) {
+    if (Start->Running()) {
+      Remaining = Start.get();
+      continue;
+    }
+    EXPECT_TRUE(Start->WaitEnded());
+    EXPECT_EQ(Start->ExitCode(), 0) << Start->Errors();
+  }
+  ASSERT_NE(Remaining, nullptr);
+  ASSERT_TRUE(Remaining->WaitReady()) << Remaining->Errors();
+  ASSERT_TRUE(Remaining->CloseBySignal());
+  QStringList Files = Recent();
+  Files.sort();
+  EXPECT_EQ(Files, (QStringList{File("a.png"), File("b.png"), File("c.png"), File("d.png")}));
+}
+
+// With RunMulti every start runs; only the first writes the settings.
+TEST_F(SingleInstance, RunMultiKeepsStartsApart) {
+  QDir().mkpath(Home.path() + "/Lumaretique 11");
+  TIniFile(IniFile()).WriteString("Params", "RunMulti", "1");
+  TEditorProcess First(Home.path(), {File("a.png")});
+  ASSERT_TRUE(First.WaitReady()) << First.Errors();
+  TEditorProcess Second(Home.path(), {File("b.png")});
+  ASSERT_TRUE(Second.WaitReady()) << Second.Errors();
+  ASSERT_TRUE(First.CloseBySignal());
+  ASSERT_TRUE(Second.CloseBySignal());
+  EXPECT_EQ(Second.ExitCode(), 0) << Second.Errors();
+  EXPECT_EQ(Recent(), QStringList{File("a.png")});
+}
+
+// The hand-off message is checked before anything is allocated.
+TEST(HandOffMessage, RoundTripAndHostileBytes) {
+  QStringList Params;
+  const QStringList Sent{"/tmp/é x.png", "-tempfile", ""};
+  EXPECT_EQ(DecodeHandOff(EncodeHandOff(Sent), Params), THandOffParse::Complete);
+  EXPECT_EQ(Params, Sent);
+  const QByteArray Whole = EncodeHandOff(Sent);
+  EXPECT_EQ(DecodeHandOff(Whole.left(Whole.size() - 1), Params), THandOffParse::Incomplete);
+  EXPECT_EQ(DecodeHandOff(Whole + "x", Params), THandOffParse::Invalid);
+  EXPECT_EQ(DecodeHandOff(QByteArray::fromHex("7fffffff"), Params), THandOffParse::Invalid); // count
+  EXPECT_EQ(DecodeHandOff(QByteArray::fromHex("00000001ffffffff"), Params), THandOffParse::Invalid); // length
+  // 25 parameters: the first 20 are sent.
+  QStringList Many;
+  for (int I = 0; I < 25; ++I) Many << QString::number(I);
+  EXPECT_EQ(DecodeHandOff(EncodeHandOff(Many), Params), THandOffParse::Complete);
+  EXPECT_EQ(Params, Many.mid(0, 20));
+}

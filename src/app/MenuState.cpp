@@ -103,7 +103,9 @@ TMenuState SelectionMenuState(const TMenuSnapshot& S, const QString& ShowCaption
   Add(M, "MenuSelReperes", !(S.Selection && S.SelShape == ssBitmap));
   M.Checked = {{QStringLiteral("MenuSelReperes"), S.SelShowBounds},
                {QStringLiteral("MenuSelAnimer"), S.SelAnimated},
-               {QStringLiteral("MenuSelRatio"), S.SelAspectRatio}};
+               {QStringLiteral("MenuSelRatio"), S.SelAspectRatio},
+               {QStringLiteral("MenuSelMode1"), !S.SelFromCentre},
+               {QStringLiteral("MenuSelMode2"), S.SelFromCentre}};
   return M;
 }
 

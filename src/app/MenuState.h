@@ -37,6 +37,8 @@ struct TMenuSnapshot {
   bool SelInverted = false;
   TMyShape SelShape = ssRect;
   bool SelShowBounds = false, SelAnimated = false, SelAspectRatio = false;
+  // The image draws its selections from the centre (else from a corner).
+  bool SelFromCentre = false;
   bool ShapeCopied = false;
   bool DialogueForm = false;   // a non-modal dialog owns the image
   bool Blocked = false;        // DisableMenu

@@ -520,6 +520,26 @@ TEST_F(MainFormFiltersTest, AQuickStepIsNotCancelledByAnotherPairOrAfterTheSelec
   EXPECT_EQ(Step()->Caption, Button("BtnColMoins")->text());
 }
 
+TEST_F(MainFormFiltersTest, AfterTheSelectionMovesTheOppositeQuickButtonAdjustsTheNewArea) {
+  TNewImgForm* W = Open();
+  W->Sel->SetBmpSelRect({4, 4, 14, 14});
+  Form->AfficherSelection();
+  Button("BtnLumPlus")->trigger();
+  // The selection nudged with the arrow keys, as a person does it.
+  QWidget* View = W->Image;
+  View->setFocus();
+  for (int I = 0; I < 20; ++I) QTest::keyClick(View, Qt::Key_Right);
+  ASSERT_EQ(W->Sel->BmpSelRect().Left, 24);
+  TBitmap Before;
+  Before.Assign(Form->LeFond());
+  Button("BtnLumMoins")->trigger();
+  EXPECT_EQ(Form->ListeUndo().Count(), 2);
+  EXPECT_EQ(Step()->Caption, Button("BtnLumMoins")->text());
+  // The first area keeps its brighter pixels; the new one is darker.
+  EXPECT_EQ(Px(Form->LeFond(), 5, 5), Px(Before, 5, 5));
+  EXPECT_NE(Px(Form->LeFond(), 25, 5), Px(Before, 25, 5));
+}
+
 // ---- Every enabled item does something ----------------------------------------------------------------------------
 
 namespace {

@@ -6,10 +6,14 @@
 #include "app/ui/ToolHooks.h"
 #include "document/ui/ImgForm.h"
 #include "support/WaitFor.h"
+#include "document/ui/LayerNavigator.h"
 #include "tools/ui/Outils.h"
+#include "ui/SpinEdit.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QToolBar>
 #include <QMdiArea>
 #include <QMenu>
 
@@ -94,6 +98,41 @@ TEST_F(MainFormImageWindowTest, TheTitleBarOpensTheMenuOfTheCurrentMode) {
   Form->MenuItem("PopPathFermer")->trigger();
   ASSERT_EQ(Form->VerticesMode, 0);
   EXPECT_EQ(RightClickOnImage(InsideImage()), Form->MenuNamed("PopImg"));
+}
+
+TEST_F(MainFormImageWindowTest, PickingOrMovingALayerInThePanelRefillsThePalettesLayerPage) {
+  TBitmap Piece(20, 10);
+  TMyImageLayered& Img = Form->Image();
+  Img.AddLayer(&Piece, nullptr, {30, 20}, 100, "Calque 1");
+  Img.SetLayerIndex(Img.AddLayer(&Piece, nullptr, {10, 10}, 40, "Calque 2"));
+  Form->LayerNav()->Synchronize(true);
+  // Tall enough for the panel to show the three layers.
+  Window->showMaximized();
+  QApplication::processEvents();
+  Form->ToolHooks()->SetTool(13);
+  auto* Nav = static_cast<TLayerNavigator*>(Form->LayerNav());
+  // The point of the panel that shows layer I.
+  const auto Row = [Nav](int I) {
+    for (int Y = 0; Y < Nav->height(); ++Y)
+      if (Nav->ItemAtPos(Nav->width() / 2, Y) == I) return QPoint(Nav->width() / 2, Y + 2);
+    ADD_FAILURE() << "layer " << I << " not shown";
+    return QPoint();
+  };
+  QLabel* Name = Form->Palette()->Control<QLabel>("LblNomCalque");
+  auto* Alpha = Form->Palette()->Control<TSpinEdit2>("SELayerAlpha");
+  ASSERT_EQ(Name->text(), "Calque 2");
+  EXPECT_EQ(Alpha->Value(), 40);
+  QAction* Flip = Form->ToolBar(3)->findChild<QAction*>("BtnSymVert");
+  // A locked background: the toolbar's rules follow the pick too.
+  Img.Layers()[0].Locked = true;
+  QTest::mouseClick(Nav, Qt::LeftButton, {}, Row(0));
+  ASSERT_EQ(Img.LayerIndex(), 0);
+  EXPECT_EQ(Name->text(), "Fond");
+  EXPECT_EQ(Alpha->Value(), 100);
+  EXPECT_FALSE(Flip->isEnabled());
+  QTest::mouseClick(Nav, Qt::LeftButton, {}, Row(2));
+  EXPECT_EQ(Name->text(), "Calque 2");
+  EXPECT_TRUE(Flip->isEnabled());
 }
 
 TEST_F(MainFormImageWindowTest, CapsLockMakesTheArrowKeysMoveTheLayerEightPixels) {

@@ -72,6 +72,38 @@ TEST_F(MainFormSelCommandsTest, ShapeCentreProportionAndInvert) {
   EXPECT_TRUE(Messages.Shown.isEmpty());
 }
 
+TEST_F(MainFormSelCommandsTest, ModeDilaterDrawsTheShapeFromItsCentre) {
+  const auto Checked = [this](const char* Name) {
+    Form->RefreshMenuStates();
+    return Form->MenuItem(Name)->isChecked();
+  };
+  EXPECT_TRUE(Checked("MenuSelMode1"));
+  EXPECT_FALSE(Checked("MenuSelMode2"));
+  // A drag from (60, 50) to (80, 60) in each mode.
+  TMyImageLayeredView& View = *Form->EnfantActif()->Image;
+  View.SetZoom(1);
+  const auto Drag = [&View] {
+    const TPoint A = View.BmpToClient(TPoint{60, 50}), B = View.BmpToClient(TPoint{80, 60});
+    QWidget* Port = View.viewport();
+    QTest::mousePress(Port, Qt::LeftButton, {}, QPoint(A.X, A.Y));
+    QMouseEvent Move(QEvent::MouseMove, QPointF(B.X, B.Y), Port->mapToGlobal(QPointF(B.X, B.Y)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Port, &Move);
+    QTest::mouseRelease(Port, Qt::LeftButton, {}, QPoint(B.X, B.Y));
+  };
+  Drag();
+  EXPECT_EQ(Sel().BmpSelRect(), (TRect{60, 50, 80, 60}));
+  Trigger("MenuSelMode2");
+  EXPECT_TRUE(Checked("MenuSelMode2"));
+  EXPECT_FALSE(Checked("MenuSelMode1"));
+  Form->MasquerSelection();
+  Drag();
+  // Pixels 40 to 80 and 40 to 60: the press pixel is the middle one.
+  EXPECT_EQ(Sel().BmpSelRect(), (TRect{40, 40, 81, 61}));
+  Trigger("MenuSelMode1");
+  EXPECT_TRUE(Checked("MenuSelMode1"));
+}
+
 TEST_F(MainFormSelCommandsTest, OptionsRoundedCornersAndSmoothing) {
   Trigger("MenuSelTout");
   Trigger("MenuSelRoundRectDivisor3");

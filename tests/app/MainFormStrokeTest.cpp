@@ -121,6 +121,33 @@ TEST_F(MainFormStrokeTest, BrushStrokePaintsAlongTheDragAsOneUndoStep) {
   EXPECT_IMAGES_MATCH(Layer(), *Painted);
 }
 
+TEST_F(MainFormStrokeTest, ACtrlReleaseLostToADialogDoesNotTurnThePaintingToolsIntoThePipette) {
+  Open();
+  TScopedMsgDlgAnswers Answers(Messages.Provider());
+  Palette->SetColor(0x0000FF, false);
+  // Brush, line, fill, airbrush.
+  for (const int Id : {6, 3, 4, 5}) {
+    SCOPED_TRACE(Id);
+    Tool(Id);
+    const int Steps = UndoCount();
+    // Ctrl+W on a changed image, then "Annuler": the window system gives
+    // Ctrl's release to the question, never to the main window.
+    QTest::keyPress(Viewport(), Qt::Key_Control);
+    Messages.Answers.push_back(mrCancel);
+    Window->Image->Image().Modified = true;
+    Form->MenuItem("MenuFichierFermer")->trigger();
+    ASSERT_EQ(Form->EnfantActif(), Window);
+    Stroke({At(30 + 3 * Id, 30), At(60, 40)});
+    EXPECT_EQ(UndoCount(), Steps + 1) << "painted, no colour picked";
+    EXPECT_EQ(Palette->GetColor(false), TColor(0x0000FF));
+  }
+  // Ctrl held at the press still picks.
+  QTest::keyPress(Viewport(), Qt::Key_Control);
+  QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::ControlModifier, At(5, 70));
+  QTest::keyRelease(Viewport(), Qt::Key_Control);
+  EXPECT_EQ(Palette->GetColor(false), clWhite);
+}
+
 TEST_F(MainFormStrokeTest, RightButtonPaintsTheBackgroundAndShiftPressContinuesWithALine) {
   Open();
   SquareBrush(3);

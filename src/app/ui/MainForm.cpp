@@ -618,7 +618,7 @@ void TMainForm::UpdateActiveImage() {
 }
 
 bool TMainForm::CheckActionKey() const {
-  const bool Selecting = UneImage() && (EnfantActif()->Image->Selecting() || (Sel() && Sel()->Updating() != 0));
+  const bool Selecting = SelectingWithMouse() || (UneImage() && Sel() && Sel()->Updating() != 0);
   return FDialogueForm.isNull() && FModalForm.isNull() && DialogueEnCours <= 0 && !Selecting &&
          !(FToolHooks && FToolHooks->IsEditing());
 }

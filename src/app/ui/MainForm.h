@@ -163,7 +163,10 @@ public:
   // The sender of the command Item runs: the toolbar button clicked, else
   // Item itself.
   QObject* CommandSender(QAction* Item) const;
+  // Commands are blocked: a dialogue form, a vertex mode, or a selection
+  // being drawn with the mouse.
   bool DisableMenu() const;
+  bool SelectingWithMouse() const;
   void DebutAction(const QString& Msg, bool ChangerCurseur);
   void FinAction();
   void DebutDialogueEx();

@@ -6,6 +6,10 @@
 #include "app/Commun.h"
 #include "app/StatusProgress.h"
 #include "app/ui/MainStatusBar.h"
+#include "files/ui/Explor.h"
+#include "tools/ui/Outils.h"
+#include "tools/ui/DeformControl.h"
+#include "tools/ui/PathOverlay.h"
 #include "document/ImageToolHost.h"
 #include "extensions/ui/Pe.h"
 #include "files/ColorDepth.h"
@@ -14,6 +18,7 @@
 #include "platform/Rounding.h"
 #include "raster/FilterEvent.h"
 #include "raster/FoncUtils.h"
+#include "ui/HintGate.h"
 #include "ui/MsgDlg.h"
 #include "ui/SimplePanel.h"
 #include "ui/SpecialEdit.h"
@@ -90,13 +95,13 @@ int TMainForm::LayerNavSize() const {
 
 bool TMainForm::ActionPossible(const QObject* Sender) {
   static const QStringList ZoomButtons = {"BtnZoomPlus", "BtnZoomMoins", "BtnZoom100", "BtnZoomAuto"};
-  if (Sender && ZoomButtons.contains(Sender->objectName())) {
-    if (!FEdiZoom->ReadOnly()) return true;
+  const bool Zoom = Sender && ZoomButtons.contains(Sender->objectName());
+  const bool Free = Zoom ? !FEdiZoom->ReadOnly() : VerticesMode == 0 && !FDialogueForm;
+  if (Free && !SelectingWithMouse()) return true;
+  // The zoom buttons and a selection being drawn only beep.
+  if (Zoom || SelectingWithMouse())
     Beep();
-    return false;
-  }
-  if (VerticesMode == 0 && !FDialogueForm) return true;
-  if (VerticesMode == 2)
+  else if (VerticesMode == 2)
     ShowMsgDlg(Tr(TrId::GetTrDlgPath1), mdkWarning, {mdbOk});
   else if (VerticesMode == 1)
     ShowMsgDlg(Tr(TrId::GetTrDlgGlb6), mdkWarning, {mdbOk});
@@ -109,7 +114,9 @@ QObject* TMainForm::CommandSender(QAction* Item) const {
   return FButtonSender ? static_cast<QObject*>(FButtonSender.data()) : Item;
 }
 
-bool TMainForm::DisableMenu() const { return FDialogueForm || VerticesMode > 0; }
+bool TMainForm::SelectingWithMouse() const { return UneImage() && EnfantActif()->Image->Selecting(); }
+
+bool TMainForm::DisableMenu() const { return FDialogueForm || VerticesMode > 0 || SelectingWithMouse(); }
 
 void TMainForm::DebutAction(const QString& Msg, bool ChangerCurseur) {
   SetStatusText(Msg.isEmpty() ? Tr(TrId::GetTrStaProcessing) : Msg);
@@ -127,7 +134,7 @@ void TMainForm::FinAction() {
   SetProgressKeepStart(false);
   SetProgressTag(0);
   if (IsProgressRunning()) ProgressEvent(ProgressStageEnd, 0);
-  SetStatusText(Tr(TrId::GetTrStaReady));
+  SetStatusText(Tr(ExplorerBusy() ? TrId::GetTrStaExploring : TrId::GetTrStaReady));
   if (FHourglass) {
     FHourglass = false;
     QApplication::restoreOverrideCursor();
@@ -138,14 +145,20 @@ void TMainForm::SetDialogueForm(QWidget* Form) {
   if (FDialogueForm == Form) return;
   FDialogueForm = Form;
   const bool Free = !Form && VerticesMode == 0;
+  // The image belongs to the dialog: no selection drawn, no popup.
+  VerifierSelModeEtPopup();
   if (!Free) InitPosition();
-  FPnlPlugins->setEnabled(Free);
-  if (Free) {
+  UpdateImageCursor();
+  THintGate::Instance().SetShowHint(FPnlOutils, Free);
+  if (FPnlPlugins->isVisible()) FPnlPlugins->setEnabled(Free);
+  if (TOutilsForm* Tools = Palette(); Tools && Tools->ToolPaletteVisible()) Tools->setEnabled(Free);
+  if (ExplorerVisible()) FExplorer->setEnabled(Free);
+  if (Free)
     EnableImageWindows();
-    setFocus();
-  } else {
+  else
     DisableImageWindows(EnfantActif());
-  }
+  if (VerticesMode == 2 && Path) Path->setEnabled(!Form);
+  if (Free) setFocus();
 }
 
 void TMainForm::SetModalForm(QWidget* Form) {
@@ -321,10 +334,15 @@ void TMainForm::AfficherInfos() {
     FStatusBar->SetPanelText(
         1, Format(u"%dx%dx%s", {Fond.Width(), Fond.Height(),
                                 Mode16M() ? Tr(TrId::GetTrStaFlagRVB) : QString::number(NbCouleurs())}));
-  // No distortion or layer tool is active here: the selection, else the
-  // file name.
+  const bool LayerTool = ImageToolHost() && ImageToolHost()->IsLayerTool();
   if (Sel() && Sel()->Visible())
     AfficherInfosSelection(Sel()->BmpSelRect());
+  else if (VerticesMode == 1 && VerticesSel)
+    AfficherInfosSelection(VerticesSel->BmpBounds());
+  else if (VerticesMode == 2 && Path)
+    AfficherInfosSelection(Path->BmpBounds(0));
+  else if (LayerTool)
+    AfficherInfosCalque();
   else
     FStatusBar->SetPanelText(3, NomFichier());
   FEdiZoom->update();
@@ -336,6 +354,8 @@ void TMainForm::AfficherInfosSelection(const TRect& R) {
     const QString Ratio = W == 0 || H == 0 ? QStringLiteral("?") : Format(u"%.3f", {double(W) / H});
     FStatusBar->SetPanelText(
         3, Format(Tr(TrId::GetTrFmtInfoSel), {R.Left, R.Top, R.Right - 1, R.Bottom - 1, W, H, Ratio}));
+  } else if (VerticesMode == 2 && (!Path || Path->PointsCount() == 0)) {
+    FStatusBar->SetPanelText(3, QStringLiteral("?"));
   } else {
     FStatusBar->SetPanelText(3, Format(Tr(TrId::GetTrFmtInfoSel2), {R.Left, R.Top, R.Right - 1, R.Bottom - 1, W, H}));
   }

@@ -165,7 +165,7 @@ void TMainForm::MenuEditionCopierClick(QObject* Sender, QAction* Item) {
 }
 
 void TMainForm::MenuEditionEffacerClick() {
-  if (!UneImage() || RefuseEmptySelection()) return;
+  if (!ActionPossible(MenuItem("MenuEditionEffacer")) || !UneImage() || RefuseEmptySelection()) return;
   TActionBracket Bracket(*this);
   PreparerUndo(HasAlpha() ? miFiltreMask : miFiltre, CleanMenuCaption(MenuItem("MenuEditionEffacer")->text()));
   EffacerSelection();
@@ -194,7 +194,7 @@ void TMainForm::MenuEditionCollerSelClick(QObject* Sender) {
 }
 
 void TMainForm::MenuEditionCollerInClick(int Tag) {
-  if (!UneImage()) return;
+  if (!ActionPossible(MenuItem("MenuEditionCollerIn")) || !UneImage()) return;
   TActionBracket Bracket(*this);
   PreparerUndo(miFiltreBM, CleanMenuCaption(MenuItem("MenuEditionCollerIn")->text()));
   // Nothing pasted leaves no step behind.
@@ -211,7 +211,7 @@ void TMainForm::MenuEditionCollerImgClick(QObject* Sender) {
 }
 
 void TMainForm::MenuEditionCollageAlphaClick(QAction* Item) {
-  if (!UneImage()) return;
+  if (!ActionPossible(Item) || !UneImage()) return;
   TActionBracket Bracket(*this);
   PreparerUndo(miLayerAll, CleanMenuCaption(Item->text()));
   if (!PasteAsLayerMask(FEditHosts->Layers, ClipboardData())) {
@@ -225,7 +225,7 @@ void TMainForm::MenuEditionCollageAlphaClick(QAction* Item) {
 // ---- Pattern and purges --------------------------------------------------------------------------------------------
 
 void TMainForm::MenuEditionMotifClick() {
-  if (!UneImage() || RefuseEmptySelection()) return;
+  if (!ActionPossible(MenuItem("MenuEditionMotif")) || !UneImage() || RefuseEmptySelection()) return;
   TActionBracket Bracket(*this);
   DefinePatternFromSelection(SelMaskHost());
 }
@@ -252,7 +252,7 @@ void TMainForm::MenuPurgerHistoriqueClick() {
 // ---- Flips and turns of the selection ------------------------------------------------------------------------------
 
 void TMainForm::MenuTransformClick(QAction* Item, bool FromPopup) {
-  if (!UneImage()) return;
+  if (!ActionPossible(Item) || !UneImage()) return;
   UpdateImageWindows();
   const int Tag = Item->property("Tag").toInt();
   // From the selection's popup the selected pixels go along, as a new layer.

@@ -96,6 +96,7 @@ TMenuSnapshot TMainForm::MenuSnapshot() const {
     S.SelAnimated = Sl->Animated();
     S.SelAspectRatio = Sl->AspectRatio;
   }
+  S.SelFromCentre = W->Image->OriginCenter;
   const TUndoItem* Current = W->ListeUndo->CurrentUndo();
   S.HasUndo = Current != nullptr;
   S.HasRedo = W->ListeUndo->NextUndo() != nullptr;

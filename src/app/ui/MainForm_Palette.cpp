@@ -168,7 +168,7 @@ public:
   }
   void MenuSelReperesClick() override { Trigger("MenuSelReperes"); }
   void AfficherInfosSelection(const TRect& BmpRect) override { F.AfficherInfosSelection(BmpRect); }
-  void ClearFlagBtnSelUndo() override {}
+  void ClearFlagBtnSelUndo() override { F.FlagBtnSelUndo = false; }
   void ImageSelecting(TMyImageLayeredView&, const TRect& R, TSelOption Option) override {
     F.ImageSelecting(R, Option);
   }

@@ -306,6 +306,12 @@ void TMainForm::ConnectSelectionMenuCommands() {
   }
   Connect("MenuSelReperes", [this] { if (UneImage()) Sel()->SetShowBounds(!Sel()->ShowBounds()); });
   Connect("MenuSelAnimer", [this] { if (UneImage()) Sel()->SetAnimated(!Sel()->Animated()); });
+  // "Normal" draws the shapes from a corner, "Dilater" from their centre.
+  for (const char* Name : {"MenuSelMode1", "MenuSelMode2"}) {
+    const bool FromCentre = Name[11] == '2';
+    MenuItem(Name)->setCheckable(true);
+    Connect(Name, [this, FromCentre] { if (UneImage()) EnfantActif()->Image->OriginCenter = FromCentre; });
+  }
   for (const char* Name : {"MenuSelRatio", "PopSelRatio"})
     Connect(Name, [this] { if (UneImage()) Sel()->AspectRatio = !Sel()->AspectRatio; });
   QMenu* Divisors = MenuNamed("MenuSelRoundRectDivisor");

@@ -121,8 +121,12 @@ TNewImgForm::TNewImgForm(TImageWindowHost& Host, QMdiArea* Area, TMyImageLayered
   LayerNav->TopMargin = 5;
   LayerNav->ShadowSize = 0;
   LayerNav->SetUseFilmBorder(true);
+  // A layer picked or moved in the panel: the status, the toolbars and the
+  // palette's layer page follow it.
   LayerNav->OnSelectLayer = [this](QObject*) {
-    if (!FirstActivate) FHost.AfficherInfosCalque();
+    if (FirstActivate) return;
+    FHost.AfficherInfosCalque();
+    FHost.MajMenus();
   };
   LayerNav->OnDblClick = [this](QObject*) {
     TImageToolHost* T = ImageToolHost();

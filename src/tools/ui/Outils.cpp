@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QStackedWidget>
 #include <QToolButton>
 
@@ -155,8 +156,7 @@ bool TOutilsForm::ToolPaletteVisible() const { return !FServices.Terminating() &
 // ---- Predicates --------------------------------------------------------------
 
 bool TOutilsForm::KeyHeld(int Key) const {
-  if (Key == Qt::Key_Control)
-    return FCtrlHeld || (QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier);
+  if (Key == Qt::Key_Control) return FCtrlHeld;
   return Key == Qt::Key_Space && FSpaceHeld;
 }
 
@@ -166,6 +166,11 @@ bool TOutilsForm::eventFilter(QObject* Watched, QEvent* Event) {
     const bool Down = Event->type() == QEvent::KeyPress;
     if (Key->key() == Qt::Key_Control) FCtrlHeld = Down;
     if (Key->key() == Qt::Key_Space && !Key->isAutoRepeat()) FSpaceHeld = Down;
+  } else if (Event->type() == QEvent::MouseButtonPress || Event->type() == QEvent::MouseMove ||
+             Event->type() == QEvent::MouseButtonRelease) {
+    // Each mouse event says whether Ctrl is down: a release that the window
+    // system gave to a dialog, or dropped while one was modal, is not lost.
+    FCtrlHeld = static_cast<QMouseEvent*>(Event)->modifiers() & Qt::ControlModifier;
   } else if (Event->type() == QEvent::ApplicationStateChange) {
     FCtrlHeld = FSpaceHeld = false;
   }

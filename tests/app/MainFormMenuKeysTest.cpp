@@ -4,8 +4,16 @@
 #include "MainFormFixture.h"
 #include "support/WaitFor.h"
 
+#include "raster/FoncUtils.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
+#include <QTreeView>
 
 namespace {
 
@@ -122,4 +130,30 @@ TEST_F(MainFormMenuKeysTest, ShortCutsRunTheirCommandsFromTheKeyboard) {
   Form->RefreshMenuStates();
   QTest::keyClick(Form.get(), Qt::Key_Return, Qt::ControlModifier);
   EXPECT_TRUE(WaitUntil([&] { return Form->Image().Layers().Count() == 1; }));
+}
+
+// With the system's locale C (LANG=C.UTF-8), Qt's own file dialog still
+// speaks the interface's French, dates included, and starts in the user's
+// pictures folder.
+TEST_F(MainFormMenuKeysTest, QtsFileDialogSpeaksFrenchWhateverTheSystemLocale) {
+  QLocale::setDefault(QLocale::c());
+  SetFileDialogProvider(nullptr);
+  auto Form = Start();
+  EXPECT_EQ(QLocale().language(), QLocale::French);
+  QString Title, LookIn, Header, Folder;
+  QTimer::singleShot(0, [&] {
+    ASSERT_TRUE(WaitUntil([] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()); }));
+    auto* Dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (auto* Label = Dialog->findChild<QLabel*>(QStringLiteral("lookInLabel"))) LookIn = Label->text();
+    if (auto* Tree = Dialog->findChild<QTreeView*>(QStringLiteral("treeView")))
+      for (int C = 0; C < Tree->model()->columnCount(); ++C)
+        Header += Tree->model()->headerData(C, Qt::Horizontal).toString() + QLatin1Char('|');
+    Folder = Dialog->directory().absolutePath();
+    Dialog->reject();
+  });
+  Form->MenuItem("MenuFichierOuvrir")->trigger();
+  EXPECT_EQ(LookIn, QStringLiteral("Voir dans :"));
+  EXPECT_EQ(Header, QString::fromUtf8("Nom|Taille|Type|Dernière modification|"));
+  EXPECT_EQ(QDir(Folder), QDir(PicturesFolder())) << "never the program's folder";
+  EXPECT_NE(QDir(Folder), QDir(State.ProgramDir));
 }

@@ -76,8 +76,9 @@ bool LoadLanguageModule(const QString& ProgramDir) {
 }
 
 void ApplyInterfaceLanguage() {
+  // Only Qt's texts follow: the default locale stays, since numbers typed
+  // and shown in the dialogs keep their decimal point.
   const QLocale Locale = InterfaceLocale();
-  QLocale::setDefault(Locale);
   // Kept for the life of the application; loading replaces its texts, and a
   // language Qt has no file for (English) leaves Qt's own texts.
   static QTranslator* Translator = nullptr;

@@ -49,10 +49,9 @@ bool SplashWindowAvailable();
 // its texts loaded (the translatable strings and the ones derived from them
 // then hold its texts); without one the interface stays French.
 bool LoadLanguageModule(const QString& ProgramDir);
-// The interface's language for Qt's own dialogs and dates: French, or the
-// loaded module's language code ("EN"), whatever the system's locale: sets
-// the default locale and Qt's translations of that language. Called by
-// LoadLanguageModule.
+// The interface's language for Qt's own dialogs: French, or the loaded
+// module's language code ("EN"), whatever the system's locale: installs Qt's
+// translations of that language. Called by LoadLanguageModule.
 void ApplyInterfaceLanguage();
 
 // The last step of the main window's creation: the executable becomes the

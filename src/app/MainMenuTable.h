@@ -56,7 +56,7 @@ struct TMenuEntry {
   const char* Joiner;
   TCaptionMode Mode;
   bool Dialog;          // the item opens a dialog: caption in the dialog form
-  const char* ShortCut; // portable key text, or empty
+  const char* ShortCut; // portable key texts joined by "; ", the first shown; or empty
   bool Again;
   int Tag;
 };

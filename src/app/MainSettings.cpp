@@ -149,8 +149,8 @@ QRect FitRectInWorkArea(const QRect& Rect, const QRect& WorkArea) {
 TMainSettings DefaultMainSettings(const TSettingsEnvironment& Env) {
   TMainSettings S;
   S.WindowRect = QRect(10, 10, Env.WorkArea.width() - 120, Env.WorkArea.height() - 50);
-  S.OuvrirDir = Env.ProgramDir;
-  S.EnregistrerDir = Env.ProgramDir;
+  S.OuvrirDir = PicturesFolder();
+  S.EnregistrerDir = S.OuvrirDir;
   S.UniteDefautPrn = Env.PrintUnitDefault;
   S.ToolButtonHeight = Env.DefaultButtonHeight;
   return S;

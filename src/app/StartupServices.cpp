@@ -6,14 +6,24 @@
 #include "i18n/TraductionMnu.h"
 
 #include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 
 namespace {
 
 QString SubFolder(const QString& ProgramDir, const char* Name, const QString& Fallback) {
   const QString Folder = QDir(ProgramDir).filePath(QString::fromLatin1(Name));
   return QFileInfo(Folder).isDir() ? Folder : Fallback;
+}
+
+QLocale InterfaceLocale() {
+  if (!TranslationLoaded()) return QLocale(QLocale::French, QLocale::France);
+  // A code Qt does not know leaves Qt's own English.
+  const QLocale Module(Tr(TrId::GetTrCode).trimmed().toLower());
+  return Module.language() == QLocale::C ? QLocale(QLocale::English, QLocale::UnitedStates) : Module;
 }
 
 } // namespace
@@ -59,7 +69,23 @@ bool LoadLanguageModule(const QString& ProgramDir) {
   const bool Loaded = FindTranslationDLL(ProgramDir);
   SetTranslationLoaded(Loaded);
   DeriveTranslatedStrings();
+  ApplyInterfaceLanguage();
   return Loaded;
+}
+
+void ApplyInterfaceLanguage() {
+  // Only Qt's texts follow: the default locale stays, since numbers typed
+  // and shown in the dialogs keep their decimal point.
+  const QLocale Locale = InterfaceLocale();
+  // Kept for the life of the application; loading replaces its texts, and a
+  // language Qt has no file for (English) leaves Qt's own texts.
+  static QTranslator* Translator = nullptr;
+  if (!Translator) {
+    Translator = new QTranslator(QCoreApplication::instance());
+    QCoreApplication::installTranslator(Translator);
+  }
+  (void)Translator->load(Locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath));
 }
 
 void RegisterExeAndFileTypes() {

@@ -44,6 +44,10 @@ bool SplashWindowAvailable();
 // its texts loaded (the translatable strings and the ones derived from them
 // then hold its texts); without one the interface stays French.
 bool LoadLanguageModule(const QString& ProgramDir);
+// The interface's language for Qt's own dialogs: French, or the loaded
+// module's language code ("EN"), whatever the system's locale: installs Qt's
+// translations of that language. Called by LoadLanguageModule.
+void ApplyInterfaceLanguage();
 
 // The last step of the main window's creation: the executable becomes the
 // program that opens the own file types, which are registered again (with

@@ -138,6 +138,12 @@ QString DocumentsFolder() {
   return ProgramFolder();
 }
 
+QString PicturesFolder() {
+  const QString Pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+  if (!Pictures.isEmpty() && QFileInfo(Pictures).isDir()) return AddPathDelimiter(Pictures);
+  return AddPathDelimiter(QDir::homePath());
+}
+
 int64_t FileSizeOf(const QString& FileName) {
   QFile File(FileName);
   if (!File.open(QIODevice::ReadOnly)) return -1;

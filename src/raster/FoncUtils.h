@@ -28,6 +28,10 @@ QString UserDataFolder(const QString& SubFolder);
 // The user's documents folder with a trailing delimiter when it exists, else
 // the program's folder.
 QString DocumentsFolder();
+// The user's pictures folder with a trailing delimiter when it exists, else
+// the home folder: where file dialogs start when no folder is remembered
+// (an installed program's own folder is not the user's to write in).
+QString PicturesFolder();
 // The file's size in bytes, -1 when it cannot be opened for reading.
 int64_t FileSizeOf(const QString& FileName);
 // The file-name part of FileName placed in Folder (unchanged when Folder is

@@ -230,7 +230,7 @@ TEST_F(MainFormHelpTest, InformationsOpensTheHelpFileElseItsPageElseSaysItIsMiss
   EXPECT_EQ(Help->shortcut(), QKeySequence(Qt::Key_F1));
   TriggerItem(*Form, Help, "MenuAideInfos");
   EXPECT_TRUE(Opened.isEmpty());
-  EXPECT_EQ(Messages.Shown, QStringList{"Le fichier est introuvable !"});
+  EXPECT_EQ(Messages.Shown, QStringList{"Le fichier est introuvable !\r" + Path("Lumaretique11.htm")});
 
   Touch("Lumaretique11.htm");
   TriggerItem(*Form, Help, "MenuAideInfos");
@@ -238,6 +238,23 @@ TEST_F(MainFormHelpTest, InformationsOpensTheHelpFileElseItsPageElseSaysItIsMiss
   TriggerItem(*Form, Help, "MenuAideInfos");
   EXPECT_EQ(Opened, (QStringList{Path("Lumaretique11.htm"), Path("Lumaretique11.chm")}));
   EXPECT_EQ(Messages.Shown.size(), 1);
+}
+
+// F1 opens the French guide that the build puts beside the program.
+TEST_F(MainFormHelpTest, F1OpensTheShippedGuide) {
+  const QString Shipped = QFileInfo(QStringLiteral(LUMA_EXECUTABLE)).dir().filePath("Lumaretique11.htm");
+  ASSERT_TRUE(QFile::copy(Shipped, Path("Lumaretique11.htm"))) << Shipped.toStdString();
+  auto Form = StartWithOpener();
+  Form->RefreshMenuStates();
+  QTest::keyClick(Form.get(), Qt::Key_F1);
+  ASSERT_EQ(Opened, QStringList{Path("Lumaretique11.htm")});
+  QFile Guide(Opened[0]);
+  ASSERT_TRUE(Guide.open(QIODevice::ReadOnly));
+  const QString Text = QString::fromUtf8(Guide.readAll());
+  EXPECT_TRUE(Text.contains("<html lang=\"fr\">"));
+  EXPECT_TRUE(Text.contains("charset=\"utf-8\""));
+  for (const char* Page : {"id=\"menus\"", "id=\"outils\"", "id=\"dialogues\"", "id=\"formats\""})
+    EXPECT_TRUE(Text.contains(QString::fromLatin1(Page))) << Page;
 }
 
 TEST_F(MainFormHelpTest, WebSiteAndForumOpenTheirAddresses) {

@@ -1,4 +1,5 @@
 #include "app/MainSettings.h"
+#include "raster/FoncUtils.h"
 
 #include <QDir>
 #include <QFile>
@@ -59,7 +60,8 @@ TEST_F(MainSettingsTest, FirstStartWithoutFileGivesTheDefaults) {
   EXPECT_TRUE(S.Force16M);
   EXPECT_TRUE(S.CadreOmbre);
   EXPECT_EQ(S.ToolButtonHeight, 26);
-  EXPECT_EQ(S.OuvrirDir, Env.ProgramDir);
+  EXPECT_EQ(S.OuvrirDir, PicturesFolder());
+  EXPECT_EQ(S.EnregistrerDir, PicturesFolder());
   EXPECT_TRUE(S.ListeFichiers.isEmpty());
 }
 
@@ -143,7 +145,23 @@ TEST_F(MainSettingsTest, FoldersMustExistAndUniqueDirSkipsSave) {
   S = Load();
   EXPECT_EQ(S.EnregistrerDir, Open);
   WriteIni("[Params]\nOpen=" + Dir.path() + "/missing\n");
-  EXPECT_EQ(Load().OuvrirDir, Env.ProgramDir);
+  EXPECT_EQ(Load().OuvrirDir, PicturesFolder());
+}
+
+TEST_F(MainSettingsTest, TheFirstFoldersAreThePicturesFolderElseHome) {
+  // A home of the test's own, with its folders named in the usual file.
+  const QByteArray OldHome = qgetenv("HOME"), OldConfig = qgetenv("XDG_CONFIG_HOME");
+  const QString Home = Dir.path() + "/home";
+  ASSERT_TRUE(QDir().mkpath(Home + "/.config"));
+  qputenv("HOME", Home.toUtf8());
+  qputenv("XDG_CONFIG_HOME", (Home + "/.config").toUtf8());
+  EXPECT_EQ(DefaultMainSettings(Env).OuvrirDir, Home + "/") << "no pictures folder yet";
+  ASSERT_TRUE(QDir().mkpath(Home + "/Pictures"));
+  const TMainSettings S = DefaultMainSettings(Env);
+  EXPECT_EQ(S.OuvrirDir, Home + "/Pictures/");
+  EXPECT_EQ(S.EnregistrerDir, Home + "/Pictures/");
+  qputenv("HOME", OldHome);
+  qputenv("XDG_CONFIG_HOME", OldConfig);
 }
 
 TEST_F(MainSettingsTest, WindowRectangleIsMovedIntoTheWorkArea) {

@@ -154,6 +154,7 @@ TEST_F(GifAnimFormTest, PreviewWritesTheAnimationItsPageAndTileAndHidingRemovesT
   const QString Text = QString::fromLatin1(Page.readAll());
   EXPECT_TRUE(Text.contains("<td background=\"BrushTest-Lumaretique.gif\">")) << Text.toStdString();
   EXPECT_TRUE(Text.contains("<img src=\"GIFTest-Lumaretique.gif\" width=\"20\" height=\"10\">"));
+  EXPECT_TRUE(Text.contains("charset=windows-1252"));
   EXPECT_TRUE(Text.contains("Web 216 couleurs / Diffusion / Boucler / Transparence\r\n<br>\r\n(20 x 10)"));
   Page.close();
 

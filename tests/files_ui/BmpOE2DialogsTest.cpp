@@ -119,6 +119,8 @@ TEST_F(BmpOE2Dialogs, SingleExtensionDialogsOfferOneType) {
   };
   for (const TCase& C : {TCase{false, ".lmc", "Courbes", "Courbes (*.lmc)", "", "lmc"},
                          TCase{false, ".lmc", "", "LMC (*.lmc)", "", "lmc"},
+                         // A type name that shows its pattern shows it once.
+                         TCase{true, ".lmc", "Courbes (*.lmc)", "Courbes (*.lmc)", "", "lmc"},
                          TCase{true, "/elsewhere/vacances.jpeg", "", "JPE (*.jpe)", "vacances.jpeg", "jpe"},
                          TCase{true, "export.ICO", "Icône", "Icône (*.ico)", "export.ICO", "ico"}}) {
     SCOPED_TRACE(C.FileName);

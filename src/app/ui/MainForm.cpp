@@ -306,7 +306,7 @@ void TMainForm::BuildMenus() {
       Action->setCheckable(CheckableItems.contains(Name));
       Action->setSeparator(IsSeparator(E));
       Action->setVisible(!StartsHidden(E));
-      if (*E.ShortCut) Action->setShortcut(QKeySequence(QString::fromLatin1(E.ShortCut)));
+      if (*E.ShortCut) Action->setShortcuts(QKeySequence::listFromString(QString::fromLatin1(E.ShortCut)));
       FMenus.value(QString::fromLatin1(E.Parent))->addAction(Action);
     }
     // A separator has no caption: a style would draw its "-".

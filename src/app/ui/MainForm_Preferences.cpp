@@ -21,6 +21,7 @@
 #include "ui/MsgDlg.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QPointer>
 
@@ -92,8 +93,9 @@ void TMainForm::MenuAideInfosClick() {
   if (!QFileInfo(Help).isFile()) Help = ProgramDir() + QStringLiteral("Lumaretique11.htm");
   if (QFileInfo(Help).isFile())
     OpenDocument(Help);
-  else
-    ShowMsgDlg(Tr(TrId::GetTrDldGlb4), mdkInformation, {mdbOk});
+  else // The guide the program ships is the file a person looks for.
+    ShowMsgDlg(Tr(TrId::GetTrDldGlb4) + QStringLiteral("\r") + QDir::toNativeSeparators(Help), mdkInformation,
+               {mdbOk});
 }
 
 void TMainForm::ConnectPreferencesCommands() {

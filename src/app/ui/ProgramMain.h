@@ -41,9 +41,6 @@ void ApplySkin(const QString& MainIniFile);
 // Title, command line, settings file name, style and the dialog font of the
 // settings ("DefaultFont"), in that order; Params without the program name.
 void InitApplication(const QStringList& Params, const QString& ProgramDir);
-// Qt's own texts (file dialogs, their questions) in Language ("fr"), from
-// the system's Qt translations when installed.
-void LoadQtTranslations(const QString& Language);
 
 // The program's own icon, in every size it ships; the application's icon and
 // so every window's, the image windows' included.

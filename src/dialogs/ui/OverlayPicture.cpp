@@ -148,18 +148,19 @@ QMenu* TOverlayPicture::MakeMenu(QWidget* Parent, bool WithNegatif, std::functio
     });
     return A;
   };
-  Item(QStringLiteral("Symétrie verticale"), [this] { Flip(false); });
-  Item(QStringLiteral("Symétrie horizontale"), [this] { Flip(true); });
+  // The captions are the main menus' own, in the interface language.
+  Item(DialogTitle("MenuImageSymHoriz", QStringLiteral("Symétrie verticale")), [this] { Flip(false); });
+  Item(DialogTitle("MenuImageSymVerti", QStringLiteral("Symétrie horizontale")), [this] { Flip(true); });
   Menu->addSeparator();
-  Item(QStringLiteral("Rotation 90° horaire"), [this] { Turn(90); });
-  Item(QStringLiteral("Rotation 90° antihoraire"), [this] { Turn(270); });
-  Item(QStringLiteral("Rotation 180°"), [this] { Turn(180); });
+  Item(DialogTitle("MenuImageRot90", QStringLiteral("Rotation 90° horaire")), [this] { Turn(90); });
+  Item(DialogTitle("MenuImageRot270", QStringLiteral("Rotation 90° antihoraire")), [this] { Turn(270); });
+  Item(DialogTitle("MenuImageRot180", QStringLiteral("Rotation 180°")), [this] { Turn(180); });
   Menu->addSeparator();
   if (WithNegatif) {
-    Item(QStringLiteral("Négatif"), [this] { Invert(); });
+    Item(DialogTitle("MenuReglageNegatif", QStringLiteral("Négatif")), [this] { Invert(); });
     Menu->addSeparator();
   }
-  QAction* Retablir = Item(QStringLiteral("Rétablir"), [this] { Restore(); });
+  QAction* Retablir = Item(DialogTitle("MenuFichierRetablir", QStringLiteral("Rétablir")), [this] { Restore(); });
   QObject::connect(Menu, &QMenu::aboutToShow, Menu, [this, Retablir] { Retablir->setEnabled(Transformed()); });
   return Menu;
 }

@@ -238,6 +238,8 @@ QStringList TGifAnimForm::PreviewPage(int Width, int Height) const {
     Cell += QStringLiteral(" background=\"") + QString::fromLatin1(GifPreviewTileName) + u'"';
   return {QStringLiteral("<html>"),
           QStringLiteral("<head>"),
+          // The page is written in Windows-1252 below.
+          QStringLiteral("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">"),
           QStringLiteral("<title>") + windowTitle() + QStringLiteral("</title>"),
           QStringLiteral("</head>"),
           QStringLiteral("<body bgcolor=\"#FFFFFF\">"),

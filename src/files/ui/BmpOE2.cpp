@@ -2,6 +2,7 @@
 
 #include "files/BmpExtOE.h"
 #include "files/BmpOE2.h"
+#include "raster/FoncUtils.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -21,11 +22,16 @@ TFileDialogProvider& Provider() {
   return Installed;
 }
 
-// Qt's name filter of one file type: the masks between parentheses, spaced.
+// Qt's name filter of one file type: the masks between parentheses, spaced,
+// unless the type's name already shows them.
 QString NameFilterOf(const TFileTypeItem& Item) {
   QString Masks = Item.FileMask;
   Masks.replace(QLatin1Char(';'), QLatin1Char(' '));
-  return Item.DisplayName + QStringLiteral(" (") + Masks + QLatin1Char(')');
+  const QString Shown = QStringLiteral("(") + Masks + QLatin1Char(')');
+  if (Item.DisplayName.endsWith(Shown) ||
+      Item.DisplayName.endsWith(QStringLiteral("(") + Item.FileMask + QLatin1Char(')')))
+    return Item.DisplayName;
+  return Item.DisplayName + QLatin1Char(' ') + Shown;
 }
 
 // Options every dialog shares: Qt's own dialog, and masks that match the
@@ -64,8 +70,9 @@ void SetFileTypes(QFileDialog& Dialog, const TFileTypeItems& Items, int Index) {
   if (!Suffix.contains(QLatin1Char('*')) && !Suffix.contains(QLatin1Char('?'))) Dialog.setDefaultSuffix(Suffix);
 }
 
+// A dialog without a folder of its own starts in the user's pictures.
 void SetFolder(QFileDialog& Dialog, const QString& Folder) {
-  if (!Folder.isEmpty() && QFileInfo(Folder).isDir()) Dialog.setDirectory(Folder);
+  Dialog.setDirectory(!Folder.isEmpty() && QFileInfo(Folder).isDir() ? Folder : PicturesFolder());
 }
 
 void SetNameField(QFileDialog& Dialog, const QString& Name) {
@@ -183,11 +190,8 @@ QString SaveImageDialog(const QString& FileName) {
     TFileTypeItems Items;
     FilterToFileTypes(Items, GetSaveFilter());
     int Index = 1;
-    if (!FileName.isEmpty()) {
-      const QFileInfo Info(FileName);
-      if (FileName.contains(QLatin1Char('/'))) SetFolder(Dialog, Info.absolutePath());
-      Index = FileTypeIndexOf(FileName, Items);
-    }
+    SetFolder(Dialog, FileName.contains(QLatin1Char('/')) ? QFileInfo(FileName).absolutePath() : QString());
+    if (!FileName.isEmpty()) Index = FileTypeIndexOf(FileName, Items);
     SetFileTypes(Dialog, Items, Index);
     if (!FileName.isEmpty()) SetNameField(Dialog, QFileInfo(FileName).fileName());
     Files = Run(Dialog, nullptr);

@@ -554,6 +554,7 @@ void TMainForm::ConnectCommands() {
   ConnectQuickAdjustCommands();
   ConnectGifAnimCommands();
   ConnectIconExportCommands();
+  ConnectDesktopCommands();
   ConnectBatchCommands();
   ConnectCorrectionCommands();
   ConnectDistortionCommands();

@@ -600,6 +600,9 @@ public:
   void ConnectGifAnimCommands();
   // Tools > export as an icon (MainForm_IconExport.cpp).
   void ConnectIconExportCommands();
+  // Tools > "Papier peint" and "Extension du shell" (MainForm_Desktop.cpp).
+  void ConnectDesktopCommands();
+  void MenuPapierPeintClick(QObject* Sender);
   // Tools > Traitement par lots (MainForm_Batch.cpp).
   void ConnectBatchCommands();
   // True when the active image has more than one layer; else the warning.

@@ -603,6 +603,10 @@ public:
   // Tools > "Papier peint" and "Extension du shell" (MainForm_Desktop.cpp).
   void ConnectDesktopCommands();
   void MenuPapierPeintClick(QObject* Sender);
+  // Index 1 registers the thumbnailer, 0 unregisters it; on failure the
+  // error "Fichier de données invalide !" when ShowError.
+  bool CallShellExtServer(int Index, bool ShowError);
+  void MenuExtensionShellClick();
   // Tools > Traitement par lots (MainForm_Batch.cpp).
   void ConnectBatchCommands();
   // True when the active image has more than one layer; else the warning.

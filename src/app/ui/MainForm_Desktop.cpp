@@ -2,6 +2,7 @@
 // "Papier peint" (the merged image as the desktop wallpaper) and Tools >
 // "Extension du shell" (the thumbnailer that shows the own files in file
 // managers).
+#include "app/ShellExtension.h"
 #include "app/StartupServices.h"
 #include "app/ui/MainForm.h"
 
@@ -26,7 +27,32 @@ void TMainForm::MenuPapierPeintClick(QObject* Sender) {
                Sender == MenuItem("MenuPapierPeintAjuster"));
 }
 
+bool TMainForm::CallShellExtServer(int Index, bool ShowError) {
+  const bool Done = ::CallShellExtServer(Index);
+  if (!Done && ShowError) ShowMsgDlg(Tr(TrId::GetShpMsgStreamError), mdkError, {mdbOk});
+  return Done;
+}
+
+void TMainForm::MenuExtensionShellClick() {
+  QAction* Item = MenuItem("MenuExtensionShell");
+  // The item has already toggled its check mark: it stays only when the
+  // entry followed.
+  const bool WasChecked = !Item->isChecked();
+  if (!CallShellExtServer(WasChecked ? 0 : 1, true)) Item->setChecked(WasChecked);
+  FSettings.ExtensionShell = Item->isChecked();
+}
+
 void TMainForm::ConnectDesktopCommands() {
   for (const char* Name : {"MenuPapierPeintCentrer", "MenuPapierPeintMosaique", "MenuPapierPeintAjuster"})
     ConnectSender(Name, [this](QObject* Sender) { MenuPapierPeintClick(Sender); });
+  // Until the settings once said "1", every start registers the extension
+  // when it is missing; afterwards the user's choice in the menu lasts.
+  const bool Available = ShellExtAvailable();
+  MenuItem("MenuExtensionShell")->setVisible(Available);
+  MenuItem("SepExtensionShell")->setVisible(Available);
+  if (!Available) return;
+  if (!FSettings.ExtensionShell && !ShellExtRegistered()) CallShellExtServer(1, false);
+  FSettings.ExtensionShell = ShellExtRegistered();
+  MenuItem("MenuExtensionShell")->setChecked(FSettings.ExtensionShell);
+  Connect("MenuExtensionShell", [this] { MenuExtensionShellClick(); });
 }

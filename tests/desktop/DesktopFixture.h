@@ -100,7 +100,10 @@ protected:
   QStringList ToolCalls(const QString& Name) const {
     QFile File(ToolLog(Name));
     if (!File.open(QIODevice::ReadOnly)) return {};
-    return QString::fromUtf8(File.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    // A call without arguments is an empty line.
+    QStringList Lines = QString::fromUtf8(File.readAll()).split(u'\n');
+    Lines.removeLast();
+    return Lines;
   }
 
   QTemporaryDir Bin;

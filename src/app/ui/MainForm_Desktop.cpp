@@ -45,6 +45,7 @@ void TMainForm::MenuExtensionShellClick() {
 void TMainForm::ConnectDesktopCommands() {
   for (const char* Name : {"MenuPapierPeintCentrer", "MenuPapierPeintMosaique", "MenuPapierPeintAjuster"})
     ConnectSender(Name, [this](QObject* Sender) { MenuPapierPeintClick(Sender); });
+  ConnectLayerEditorCommands();
   // Until the settings once said "1", every start registers the extension
   // when it is missing; afterwards the user's choice in the menu lasts.
   const bool Available = ShellExtAvailable();

@@ -12,10 +12,11 @@ function(luma_library name)
   set_target_properties(${target} PROPERTIES AUTOMOC ON)
 endfunction()
 
-# luma_test(<name> DEPS <libs...>)
-# One GoogleTest program per tests/ folder, built from every .cpp in it.
+# luma_test(<name> DEPS <libs...> [WRAPPER <program> <args...>])
+# One GoogleTest program per tests/ folder, built from every .cpp in it;
+# WRAPPER runs it inside another program (a private session bus).
 function(luma_test name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;WRAPPER" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   set(target test_${name})
   add_executable(${target} ${sources})
@@ -25,7 +26,7 @@ function(luma_test name)
   set_target_properties(${target} PROPERTIES AUTOMOC ON)
   # One ctest entry per program: starting a sanitized Qt process per test
   # case would cost more than the cases themselves.
-  luma_isolated_test(${target} COMMAND $<TARGET_FILE:${target}> --gtest_brief=1)
+  luma_isolated_test(${target} COMMAND ${ARG_WRAPPER} $<TARGET_FILE:${target}> --gtest_brief=1)
   set_tests_properties(${target} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 900)
 endfunction()
 

@@ -86,6 +86,7 @@ void LoadParams(const TSettingsReader& R, const TSettingsEnvironment& Env, TMain
   S.SelCalqueAuto = R.OnUnless0(Params, "AutoSelectLayer");
   S.NumCalque = R.OffUnless1(Params, "LayerNumber");
   S.AutoExpandLayer = R.OnUnless0(Params, "AutoExpandLayer");
+  S.ExtensionShell = R.OffUnless1(Params, "ExtensionShell");
   S.DialogParams = R.OnUnless0(Params, "DialogParams");
   S.AutoReset = R.OnUnless0(Params, "AutoReset");
   S.ToolButtonHeight = Env.DefaultButtonHeight;
@@ -183,6 +184,7 @@ void SaveSettings(const QString& IniFileName, const TMainSettings& S) {
   Ini.WriteString(Params, "BorderShadow", Switch(S.CadreOmbre));
   Ini.WriteInteger(Params, "ThumbSize", S.ThumbSize);
   Ini.WriteString(Params, "Antialias", Switch(S.Antialias));
+  if (S.ExtensionShell) Ini.WriteString(Params, "ExtensionShell", QStringLiteral("1"));
   Ini.WriteString(Tools, "FilterBar", Switch(S.FilterBar));
   Ini.WriteString(Tools, "ToolsPalette", Switch(S.ToolsPalette));
   Ini.WriteInteger(Tools, "ToolsAlignment", S.ToolsAlignment);

@@ -57,6 +57,9 @@ struct TMainSettings {
   bool SelCalqueAuto = true;
   bool NumCalque = false;
   bool AutoExpandLayer = true;
+  // ExtensionShell: "1" once the shell extension was accepted; from then on
+  // the program never registers it on its own. Written only when true.
+  bool ExtensionShell = false;
   bool DialogParams = true;
   bool AutoReset = true;
   int ToolButtonHeight = 25;

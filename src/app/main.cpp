@@ -1,10 +1,12 @@
 // The editor's entry point.
+#include "app/ThumbnailMode.h"
 #include "app/ui/ProgramMain.h"
 
 #include <QSocketNotifier>
 #include <QWidget>
 
 #include <csignal>
+#include <cstring>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -39,4 +41,8 @@ void CloseOnTermination(QWidget& Window) {
 
 } // namespace
 
-int main(int argc, char* argv[]) { return ProgramMain(argc, argv, CloseOnTermination); }
+int main(int argc, char* argv[]) {
+  // File managers run the thumbnail mode, which has no window.
+  if (argc > 1 && std::strcmp(argv[1], ThumbnailOption) == 0) return ThumbnailMain(argc, argv);
+  return ProgramMain(argc, argv, CloseOnTermination);
+}

@@ -1,5 +1,6 @@
 #include "extensions/CompanionPrograms.h"
 
+#include "platform/DesktopEntry.h"
 #include "platform/IniFile.h"
 
 #include <QFileInfo>
@@ -24,6 +25,7 @@ bool IsExeOrShortcut(const QString& Path) {
   if (Path.isEmpty()) return false;
   const QFileInfo Info(Path);
   if (!Info.isFile()) return false;
+  if (IsDesktopEntryName(Path)) return !DesktopEntryCommand(Path, {}).isEmpty();
   const QString Ext = Info.suffix().toLower();
   return Ext == QLatin1String("exe") || Ext == QLatin1String("lnk") || Info.isExecutable();
 }

@@ -25,7 +25,8 @@ QString CircleTextCommandLine(int64_t Window, const QString& Language);
 // Path's file name is the scanning program's, whatever its case.
 bool IsTwainHelper(const QString& Path);
 // Path names an existing file that is a program: extension ".exe" or ".lnk"
-// in any case, or, as programs here carry no extension, an executable file.
+// in any case, or, as programs here carry no extension, an executable file,
+// or an application's desktop entry (".desktop" with an Exec line).
 bool IsExeOrShortcut(const QString& Path);
 
 class TCompanionPrograms {

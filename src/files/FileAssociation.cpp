@@ -1,11 +1,11 @@
 #include "files/FileAssociation.h"
 
+#include "platform/DesktopTool.h"
 #include "platform/SafeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QXmlStreamReader>
@@ -21,7 +21,6 @@ constexpr char PackageName[] = "lumaretique.xml";
 // package's claim on the same extension without that package being touched.
 constexpr int OwnGlobWeight = 80;
 constexpr int DefaultGlobWeight = 50;
-constexpr int ToolTimeoutMs = 10000;
 
 QString& ExeNameSlot() {
   static QString Name;
@@ -54,9 +53,21 @@ QStringList OwnMimeTypes() {
   return Types;
 }
 
-// The program as one argument of a desktop entry's Exec key: in double
-// quotes with '"', '`', '$' and '\' escaped, then the key's own escapes
-// (backslashes doubled, '%' doubled, line breaks and tabs as \n, \t, \r).
+// Writes Bytes to FileName through the safe writer unless it holds them
+// already; true when the file changed.
+bool WriteIfChanged(const QString& FileName, const QByteArray& Bytes) {
+  QFile Existing(FileName);
+  if (Existing.open(QIODevice::ReadOnly) && Existing.readAll() == Bytes) return false;
+  Existing.close();
+  if (!QDir().mkpath(QFileInfo(FileName).absolutePath())) return false;
+  TSafeFile File(FileName);
+  File.Write(Bytes.constData(), static_cast<size_t>(Bytes.size()));
+  File.Commit();
+  return true;
+}
+
+} // namespace
+
 QString ExecArgument(const QString& Program) {
   QString Quoted;
   for (const QChar C : Program) {
@@ -71,36 +82,6 @@ QString ExecArgument(const QString& Program) {
   Value.replace(u'\r', QStringLiteral("\\r"));
   return Value;
 }
-
-// Writes Bytes to FileName through the safe writer unless it holds them
-// already; true when the file changed.
-bool WriteIfChanged(const QString& FileName, const QByteArray& Bytes) {
-  QFile Existing(FileName);
-  if (Existing.open(QIODevice::ReadOnly) && Existing.readAll() == Bytes) return false;
-  Existing.close();
-  if (!QDir().mkpath(QFileInfo(FileName).absolutePath())) return false;
-  TSafeFile File(FileName);
-  File.Write(Bytes.constData(), static_cast<size_t>(Bytes.size()));
-  File.Commit();
-  return true;
-}
-
-// Runs an installed tool and waits a bounded time; a missing one is skipped.
-void RunTool(const QString& Name, const QStringList& Arguments) {
-  const QString Program = QStandardPaths::findExecutable(Name);
-  if (Program.isEmpty()) return;
-  QProcess Process;
-  Process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  Process.setStandardOutputFile(QProcess::nullDevice());
-  Process.start(Program, Arguments);
-  if (!Process.waitForStarted(ToolTimeoutMs)) return;
-  if (!Process.waitForFinished(ToolTimeoutMs)) {
-    Process.kill();
-    Process.waitForFinished(ToolTimeoutMs);
-  }
-}
-
-} // namespace
 
 void SetFileTypesExeName(const QString& ExeName) { ExeNameSlot() = ExeName; }
 QString FileTypesExeName() { return ExeNameSlot(); }
@@ -216,10 +197,10 @@ void RegisterFileTypes(bool Force) {
       QFile Icon(Resource);
       if (Icon.open(QIODevice::ReadOnly)) WriteIfChanged(Target, Icon.readAll());
     }
-    if (Package) RunTool(QStringLiteral("update-mime-database"), {MimeFolder()});
-    if (Entry) RunTool(QStringLiteral("update-desktop-database"), {ApplicationsFolder()});
+    if (Package) RunDesktopTool(QStringLiteral("update-mime-database"), {MimeFolder()});
+    if (Entry) RunDesktopTool(QStringLiteral("update-desktop-database"), {ApplicationsFolder()});
     if (Package || Entry)
-      RunTool(QStringLiteral("xdg-mime"), QStringList{QStringLiteral("default"), QString::fromLatin1(OwnDesktopEntry)}
+      RunDesktopTool(QStringLiteral("xdg-mime"), QStringList{QStringLiteral("default"), QString::fromLatin1(OwnDesktopEntry)}
                                               << OwnMimeTypes());
   } catch (const std::exception&) {
     // A registration that cannot be written leaves the desktop as it was.

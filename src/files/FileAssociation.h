@@ -46,6 +46,12 @@ inline constexpr char OwnDesktopEntry[] = "lumaretique.desktop";
 void SetFileTypesExeName(const QString& ExeName);
 QString FileTypesExeName();
 
+// Program as one argument of a desktop entry's Exec key (also read by the
+// thumbnailer entries): in double quotes with '"', '`', '$' and '\' escaped,
+// then the key's own escapes (backslashes and '%' doubled, line breaks and
+// tabs as \n, \t, \r).
+QString ExecArgument(const QString& Program);
+
 // The MIME type that stands for a ProgID: "application/vnd." + lower case.
 QString MimeTypeOfProgID(const QString& ProgID);
 

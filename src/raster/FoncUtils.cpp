@@ -2,6 +2,7 @@
 
 #include "i18n/Format.h"
 #include "i18n/LibLang.h"
+#include "platform/DesktopEntry.h"
 #include "platform/Rounding.h"
 
 #include <QCoreApplication>
@@ -116,6 +117,10 @@ bool ShellOpen(const QString& FileName, const QString& Params) {
     const QString Found = QStandardPaths::findExecutable(FileName);
     if (Found.isEmpty()) return false;
     Info.setFile(Found);
+  }
+  if (IsDesktopEntryName(FileName)) {
+    const QStringList Command = DesktopEntryCommand(FileName, QProcess::splitCommand(Params));
+    return !Command.isEmpty() && QProcess::startDetached(Command.first(), Command.mid(1));
   }
   if (Info.isFile() && Info.isExecutable())
     return QProcess::startDetached(Info.absoluteFilePath(), QProcess::splitCommand(Params));

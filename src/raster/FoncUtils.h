@@ -17,8 +17,9 @@ class QDateTime;
 
 // Files, folders and the shell. Paths use "/" as their delimiter.
 
-// Opens FileName the way the desktop does: a program is started with Params
-// (split like a command line), a document or a web address goes to its
+// Opens FileName the way the desktop does: a program, or a desktop entry
+// through its Exec line, is started with Params (split like a command line;
+// an entry takes them as its files), a document or a web address goes to its
 // associated program (Params then has no meaning). Does not wait; true when
 // the start succeeded.
 bool ShellOpen(const QString& FileName, const QString& Params);

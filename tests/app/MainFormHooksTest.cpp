@@ -76,7 +76,7 @@ TEST_F(MainFormHooksTest, BuiltMenusCarrySeparatorsAndTags) {
   EXPECT_TRUE(Form.MenuItem("SepFichierRecents")->isSeparator());
   EXPECT_TRUE(Form.MenuItem("SepFichierRecents")->isVisible());
   // Shown only when what follows them exists.
-  for (const char* Name : {"ImgSep", "SepExtensionShell", "SepLumaBridge"}) {
+  for (const char* Name : {"ImgSep", "SepLumaBridge"}) {
     EXPECT_TRUE(Form.MenuItem(Name)->isSeparator()) << Name;
     EXPECT_FALSE(Form.MenuItem(Name)->isVisible()) << Name;
   }

@@ -558,6 +558,7 @@ void TMainForm::ConnectCommands() {
   ConnectQuickAdjustCommands();
   ConnectGifAnimCommands();
   ConnectIconExportCommands();
+  ConnectDesktopCommands();
   ConnectBatchCommands();
   ConnectCorrectionCommands();
   ConnectDistortionCommands();

@@ -618,6 +618,25 @@ public:
   void ConnectGifAnimCommands();
   // Tools > export as an icon (MainForm_IconExport.cpp).
   void ConnectIconExportCommands();
+  // Tools > "Papier peint" and "Extension du shell" (MainForm_Desktop.cpp).
+  void ConnectDesktopCommands();
+  void MenuPapierPeintClick(QObject* Sender);
+  // Index 1 registers the thumbnailer, 0 unregisters it; on failure the
+  // error "Fichier de données invalide !" when ShowError.
+  bool CallShellExtServer(int Index, bool ShowError);
+  void MenuExtensionShellClick();
+  // The scanning program and the layer editor (MainForm_OutsidePrograms.cpp).
+  // '' means the own scanning program ('' when missing); a name that is not
+  // a program becomes ''. The scan items and button are enabled exactly
+  // when there is one; the button's hint names a foreign one.
+  void SetTwainSoft(const QString& FileName);
+  // A name that is not a program becomes ''; the first "Ouvrir le calque"
+  // item names the program.
+  void SetLayerSoft(const QString& FileName);
+  // The program dialog titled with the item's caption; '' when cancelled.
+  QString ChooseProgram(const QString& ItemName);
+  void MenuOuvrirCalqueAvec1Click();
+  void ConnectLayerEditorCommands();
   // Tools > Traitement par lots (MainForm_Batch.cpp).
   void ConnectBatchCommands();
   // True when the active image has more than one layer; else the warning.

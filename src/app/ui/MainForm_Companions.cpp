@@ -17,6 +17,7 @@
 #include "extensions/CompanionPrograms.h"
 #include "extensions/XDataImage.h"
 #include "i18n/LibLang.h"
+#include "platform/DesktopEntry.h"
 #include "raster/FoncUtils.h"
 #include "raster/RectUtils.h"
 #include "tools/ui/Outils.h"
@@ -55,8 +56,8 @@ private:
   void NewImage(const TXDataImage& Block);
   void NewLayer(const TXDataImage& Block);
   QString Language() const { return Tr(TrId::GetTrCode); }
-  // The scanning program the settings name, else the companion helper.
-  QString TwainProgram();
+  // Starts the scanning program; Sender tells whether from the menu.
+  void MenuTwainNumeriserClick(QObject* Sender);
 
   TMainForm& F;
   QString FSettingsFile;
@@ -78,17 +79,21 @@ void TCompanionHost::Start() {
     F.MenuItem("SepLumaBridge")->setVisible(true);
     AddAboutItem(F, this, QStringLiteral("LumaBridge"), QFileInfo(Programs.BridgePath()).fileName(), BridgeAboutTag);
   }
-  if (const QString Twain = TwainProgram(); !Twain.isEmpty()) {
-    F.ConnectSender("MenuTwainNumeriser", [this](QObject*) {
-      const QString Program = TwainProgram();
-      // Another program than the helper takes no command line.
-      Launch(Program,
-             IsTwainHelper(Program) ? TwainCommandLine(true, Server.Handle(), Language(), FSettingsFile) : QString(),
-             CleanMenuCaption(F.MenuItem("MenuTwainNumeriser")->text()));
-    });
-    if (IsTwainHelper(Twain))
-      AddAboutItem(F, this, QStringLiteral("LMTwain"), QFileInfo(Twain).fileName(), TwainAboutTag);
-  }
+  for (const char* Name : {"MenuTwainNumeriser", "PopFormNumeriser"})
+    F.ConnectSender(Name, [this](QObject* Sender) { MenuTwainNumeriserClick(Sender); });
+  F.ConnectSender("MenuTwainExternal", [this](QObject* Sender) {
+    const QString Program = F.ChooseProgram(QStringLiteral("MenuTwainExternal"));
+    if (Program.isEmpty()) return;
+    F.SetTwainSoft(Program);
+    if (!F.Settings().TwainSoft.isEmpty()) MenuTwainNumeriserClick(Sender);
+  });
+  F.SetTwainSoft(F.Settings().TwainSoft);
+  // The popup's item follows the scan button.
+  connect(F.MenuNamed(QStringLiteral("PopForm")), &QMenu::aboutToShow, this, [this] {
+    F.MenuItem("PopFormNumeriser")->setEnabled(F.MenuItem("MenuTwainNumeriser")->isEnabled());
+  });
+  if (IsTwainHelper(F.Settings().TwainSoft))
+    AddAboutItem(F, this, QStringLiteral("LMTwain"), QFileInfo(F.Settings().TwainSoft).fileName(), TwainAboutTag);
   if (Programs.CircleTextAvailable(Language())) {
     AddExeMenuItem(
         F, this, Programs.CircleTextCaption(), "MenuCalqueNouveau",
@@ -104,16 +109,25 @@ void TCompanionHost::Start() {
   }
 }
 
-QString TCompanionHost::TwainProgram() {
-  const QString Chosen = F.Settings().TwainSoft;
-  return IsExeOrShortcut(Chosen) ? Chosen : Programs.TwainHelperPath();
+void TCompanionHost::MenuTwainNumeriserClick(QObject* Sender) {
+  const QString Program = F.Settings().TwainSoft;
+  if (Program.isEmpty() || !F.ActionPossible(F.MenuItem("MenuTwainNumeriser"))) return;
+  // The own program is interactive from the menu; another takes no command
+  // line.
+  const bool Menu = Sender == F.MenuItem("MenuTwainNumeriser") || Sender == F.MenuItem("MenuTwainExternal");
+  Launch(Program,
+         IsTwainHelper(Program) ? TwainCommandLine(Menu, Server.Handle(), Language(), FSettingsFile) : QString(),
+         CleanMenuCaption(F.MenuItem("MenuTwainNumeriser")->text()));
 }
 
 bool TCompanionHost::Launch(const QString& Program, const QString& Params, const QString& Msg) {
   if (FRunning) return false;
+  // A desktop entry runs its Exec line.
+  const QStringList Command = IsDesktopEntryName(Program) ? DesktopEntryCommand(Program, {}) : QStringList{Program};
+  if (Command.isEmpty()) return false;
   auto* Process = new QProcess(this);
-  Process->setProgram(Program);
-  Process->setArguments(QProcess::splitCommand(Params));
+  Process->setProgram(Command.first());
+  Process->setArguments(Command.mid(1) + QProcess::splitCommand(Params));
   Process->setProcessChannelMode(QProcess::ForwardedChannels);
   // A program that ends, or fails to start, without its notice gives the
   // window back; one that gave its notice is let finish.

@@ -46,9 +46,6 @@ public:
   void RunExeFilter(QAction* Item, int N);
 
 private:
-  // The exchange file written from the current layer's work rectangle R;
-  // false, after the message, when it could not be written.
-  bool WriteExchangeFile(const TRect& R, bool Alpha);
   void PasteResult(QAction* Item, TBitmap& Result, const TRect& R);
 
   TMainForm& F;
@@ -84,25 +81,6 @@ void TProgramsHost::Start() {
   if (Modules.HasImportPlugins() || Modules.HasExportPlugins()) SetImageIOModules(&IO);
 }
 
-bool TProgramsHost::WriteExchangeFile(const TRect& R, bool Alpha) {
-  TBitmap Part;
-  TLayerCommandHost& Host = F.LayerCommandHost();
-  if (!(Alpha ? BuildSelectionImageAlpha(Host, Part) : BuildSelectionImage(Host, Part)) || Part.Width() != R.Width() ||
-      Part.Height() != R.Height())
-    return false;
-  TPngImage Png;
-  if (Part.PixelFormat() == pf32bit)
-    Bitmap32ToPng(Part, Png);
-  else
-    Png.AssignBitmap(Part);
-  try {
-    return SaveLayerExchangeFile(Png, QString());
-  } catch (const std::exception&) {
-    ShowMsgDlg(Format(Tr(TrId::GetOeMsgErrorSaving), {LayerExchangeFileName()}), mdkError, {mdbOk});
-    return false;
-  }
-}
-
 void TProgramsHost::RunExeFilter(QAction* Item, int N) {
   if (!F.ActionPossible(Item) || F.RefuseEmptySelection()) return;
   Modules.SetCurrentFilterPlugin(N);
@@ -113,7 +91,7 @@ void TProgramsHost::RunExeFilter(QAction* Item, int N) {
   DeleteLayerExchangeFile();
   if (Window) {
     R = IntersectRect(F.LaSelection(), BitmapRect(F.LeBitmap()));
-    if (!WriteExchangeFile(R, Modules.CurrentFilterPluginAlpha())) return;
+    if (!ExportToModule(F, Modules.CurrentFilterPluginAlpha() ? 1 : 0)) return;
   }
   PreparerModuleExe(F, 1, CleanMenuCaption(Item->text()));
   const bool Changed = Modules.RunCurrentFilterPlugin(DefaultLayerExchangeFileName());
@@ -158,6 +136,29 @@ void TProgramsHost::PasteResult(QAction* Item, TBitmap& Result, const TRect& R) 
 }
 
 } // namespace
+
+bool ExportToModule(TMainForm& F, int Kind) {
+  const TRect R = IntersectRect(F.LaSelection(), BitmapRect(F.LeBitmap()));
+  if (R.IsEmpty()) return false;
+  TActionBracket Bracket(F, CleanMenuCaption(F.MenuItem("MenuPluginExport")->text()));
+  TBitmap Part;
+  TLayerCommandHost& Host = F.LayerCommandHost();
+  const bool Built = Kind == 1   ? BuildSelectionImageAlpha(Host, Part)
+                     : Kind == 2 ? BuildSelectionImageMasked(Host, Part)
+                                 : BuildSelectionImage(Host, Part);
+  if (!Built || Part.Width() != R.Width() || Part.Height() != R.Height()) return false;
+  TPngImage Png;
+  if (Part.PixelFormat() == pf32bit)
+    Bitmap32ToPng(Part, Png);
+  else
+    Png.AssignBitmap(Part);
+  try {
+    return SaveLayerExchangeFile(Png, QString());
+  } catch (const std::exception&) {
+    ShowMsgDlg(Format(Tr(TrId::GetOeMsgErrorSaving), {LayerExchangeFileName()}), mdkError, {mdbOk});
+    return false;
+  }
+}
 
 QAction* AddExeMenuItem(TMainForm& F, QObject* Owner, const QString& Caption, const char* Parent,
                         std::function<void(QAction*)> OnClick, int Tag, bool Ellipsis) {

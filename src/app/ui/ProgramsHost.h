@@ -26,5 +26,11 @@ void PreparerModuleExe(TMainForm& F, int Start, const QString& Msg);
 // it away while an outside program worked.
 void RestoreApplication(TMainForm& F);
 
+// The work rectangle of the current layer written as the layer exchange
+// file (default path): Kind 1 with the layer's mask as alpha, 2 also with
+// the selection's shape cut into it, else without alpha. False for an empty
+// work rectangle, and after the message when the file could not be written.
+bool ExportToModule(TMainForm& F, int Kind);
+
 // The companion programs' commands and the channel they answer through.
 void StartCompanionPrograms(TMainForm& F, const QString& SettingsFile);

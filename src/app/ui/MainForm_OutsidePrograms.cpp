@@ -1,0 +1,74 @@
+// The programs the user chooses: the scanning program (File > Numériser >
+// "Numériser avec...") and the outside layer editor (Tools > "Ouvrir le
+// calque"). A program is an executable file or an application's desktop
+// entry; anything else is dropped. Both are kept in the settings ("Soft").
+#include "app/ui/MainForm.h"
+#include "app/ui/ProgramsHost.h"
+
+#include "extensions/CompanionPrograms.h"
+#include "extensions/LayerExchangeFile.h"
+#include "files/ui/BmpOE2.h"
+#include "raster/FoncUtils.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QMenu>
+#include <QToolBar>
+
+namespace {
+
+// The program's file name without its extension, for captions.
+QString ProgramName(const QString& Program) { return QFileInfo(Program).completeBaseName(); }
+
+} // namespace
+
+QString TMainForm::ChooseProgram(const QString& ItemName) {
+  return OpenProgramDialog(TitreMenu(ItemName), TitreMenu(QStringLiteral("MenuFichier")));
+}
+
+void TMainForm::SetTwainSoft(const QString& FileName) {
+  QString Program = FileName.isEmpty() ? TCompanionPrograms(ProgramDir()).TwainHelperPath() : FileName;
+  if (!IsExeOrShortcut(Program)) Program.clear();
+  FSettings.TwainSoft = Program;
+  QAction* Item = MenuItem(QStringLiteral("MenuTwainNumeriser"));
+  QString Hint = CleanMenuCaption(Item->text());
+  if (!Program.isEmpty() && !IsTwainHelper(Program)) Hint += QStringLiteral(" (") + ProgramName(Program) + u')';
+  for (QToolBar* Bar : FToolBars)
+    if (QAction* Button = Bar ? Bar->findChild<QAction*>(QStringLiteral("BtnTwain")) : nullptr) {
+      Button->setToolTip(Hint);
+      Button->setEnabled(!Program.isEmpty());
+    }
+  Item->setEnabled(!Program.isEmpty());
+}
+
+void TMainForm::SetLayerSoft(const QString& FileName) {
+  const QString Program = IsExeOrShortcut(FileName) ? FileName : QString();
+  QAction* Item = MenuItem(QStringLiteral("MenuOuvrirCalqueAvec1"));
+  // The table's caption, kept for a program that is dropped.
+  if (!Item->property("PlainCaption").isValid()) Item->setProperty("PlainCaption", Item->text());
+  if (Program == FSettings.LayerSoft && !Program.isEmpty()) return;
+  FSettings.LayerSoft = Program;
+  Item->setText(Program.isEmpty() ? Item->property("PlainCaption").toString()
+                                  : TitreMenu(QStringLiteral("MenuOuvrirCalqueAvec2")) + u' ' + ProgramName(Program));
+}
+
+void TMainForm::MenuOuvrirCalqueAvec1Click() {
+  if (FSettings.LayerSoft.isEmpty() || !UneImage() || !ExportToModule(*this, 2)) return;
+  // The edited layer does not come back by itself: the user pastes it.
+  if (ShellOpen(FSettings.LayerSoft, u'"' + LayerExchangeFileName() + u'"')) showMinimized();
+}
+
+void TMainForm::ConnectLayerEditorCommands() {
+  SetLayerSoft(FSettings.LayerSoft);
+  Connect("MenuOuvrirCalqueAvec1", [this] { MenuOuvrirCalqueAvec1Click(); });
+  Connect("MenuOuvrirCalqueAvec2", [this] {
+    const QString Program = ChooseProgram(QStringLiteral("MenuOuvrirCalqueAvec2"));
+    if (Program.isEmpty()) return;
+    SetLayerSoft(Program);
+    MenuOuvrirCalqueAvec1Click();
+  });
+  // After the Tools menu's rules: the first item needs a program.
+  connect(MenuNamed(QStringLiteral("MenuOuvrirCalque")), &QMenu::aboutToShow, this, [this] {
+    MenuItem(QStringLiteral("MenuOuvrirCalqueAvec1"))->setEnabled(!FSettings.LayerSoft.isEmpty());
+  });
+}

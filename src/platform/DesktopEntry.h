@@ -1,0 +1,19 @@
+// Desktop entries (.desktop files), the form programs take on this desktop
+// where the system would name an .exe or a shortcut: the command line of an
+// application entry, read from its Exec key. Depends on QtCore; used by the
+// shell's open and the outside programs.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Path names a file with the extension ".desktop" (any case).
+bool IsDesktopEntryName(const QString& Path);
+
+// The program and its arguments that the entry EntryFile runs for Files:
+// the Exec key of its [Desktop Entry] group (Type=Application), unescaped
+// and split as the desktop entry rules say; %f and %u give the first file,
+// %F and %U every file, %% a '%'; the other field codes are dropped. Files
+// that no field code takes are added at the end. Empty when the file is not
+// such an entry or its Exec is empty.
+QStringList DesktopEntryCommand(const QString& EntryFile, const QStringList& Files);

@@ -14,8 +14,11 @@
 
 class TEditorProcess {
 public:
-  TEditorProcess(const QString& ConfigHome, const QStringList& Args = {}) {
+  // Extra: variables set on top of this process's environment.
+  TEditorProcess(const QString& ConfigHome, const QStringList& Args = {},
+                 const QProcessEnvironment& Extra = QProcessEnvironment()) {
     QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
+    Env.insert(Extra);
     Env.insert("QT_QPA_PLATFORM", "offscreen");
     Env.insert("XDG_CONFIG_HOME", ConfigHome);
     // Its start-up message, on standard error whatever the user's settings.

@@ -123,3 +123,9 @@ bool IsStyleEnabled() { return ActiveStyle().Enabled; }
 bool IsSystemStyle() { return ActiveStyle().SystemStyle; }
 
 bool IsDarkStyle(const TVisualStyle& Style) { return ColorBrightness(Style.Panel, 0) < 0.5; }
+
+bool IsWindowsLikeStyle() {
+  const QString Name = ActiveStyle().Name.toLower();
+  return Name.contains(QLatin1String("windows")) || Name == QLatin1String("carbon") ||
+         Name == QLatin1String("glossy");
+}

@@ -53,3 +53,6 @@ bool IsSystemStyle();
 // The style's panels are dark (brightness below one half): its pictures are
 // drawn light.
 bool IsDarkStyle(const TVisualStyle& Style);
+// The active style's name, lower-cased, contains "windows" or is "carbon"
+// or "glossy": its frames already mark minimised windows.
+bool IsWindowsLikeStyle();

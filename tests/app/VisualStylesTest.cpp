@@ -2,10 +2,12 @@
 // the windows a user opens: the main window with an image, its toolbars and
 // tool palette, the preferences and a filter dialog. No widget keeps a
 // colour of another style, and the toolbar and palette pictures read on
-// their panels, the disabled ones less than the enabled.
+// their panels, the disabled ones less than the enabled; minimised image
+// windows are framed where the style does not mark them.
 #include "MainFormFixture.h"
 #include "app/ui/PrefForm.h"
 #include "app/ui/ProgramMain.h"
+#include "document/ui/ImgForm.h"
 #include "support/StyleGuard.h"
 #include "support/WaitFor.h"
 #include "tools/ui/Outils.h"
@@ -15,6 +17,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QMdiArea>
 #include <QSet>
 #include <QTimer>
 #include <QToolBar>
@@ -170,6 +173,37 @@ TEST_F(VisualStylesTest, EveryStyleCoversTheWindowsAndKeepsThePicturesLegible) {
     }
   }
   EXPECT_EQ(Styles, 15);
+}
+
+} // namespace
+
+namespace {
+
+// A minimised image window is framed in the frame's background colour, with
+// a darker line inside, only under a style whose frames do not mark it.
+TEST_F(VisualStylesTest, MinimisedImageWindowsAreFramedUnderStylesThatDoNotMarkThem) {
+  const struct {
+    const char* Style;
+    bool Framed;
+  } Cases[] = {{"Graphite", true}, {"Windows10 Carbon", false}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Style);
+    const TStyleGuard Guard;
+    TIniFile(State.MainIniFile).WriteString("Params", "Skin", C.Style);
+    ApplySkin(State.MainIniFile);
+    auto Form = Start();
+    OpenThroughMenu(*Form, "pic.png", *Bands(64, 48));
+    ASSERT_TRUE(WaitUntil([&] { return Form->UneImage(); }));
+    TNewImgForm* Window = Form->EnfantActif();
+    Window->showMinimized();
+    ASSERT_TRUE(WaitUntil([&] { return Window->isMinimized(); }));
+    const QImage Shot = Window->grab().toImage();
+    const TColor Back = FromQColor(Window->mdiArea()->background().color());
+    const bool Frame = FromQColor(Shot.pixelColor(0, 0)) == Back && FromQColor(Shot.pixelColor(1, 5)) == Back &&
+                       FromQColor(Shot.pixelColor(2, 2)) == DarkenColor(Back, 0.1) &&
+                       FromQColor(Shot.pixelColor(Shot.width() - 3, Shot.height() - 3)) == DarkenColor(Back, 0.1);
+    EXPECT_EQ(Frame, C.Framed);
+  }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -123,4 +124,24 @@ void DrawEtchedEdge(QPainter& Canvas, const TRect& R) {
   };
   Ring(R, Shadow, Light);
   Ring(Rect(R.Left + 1, R.Top + 1, R.Right - 1, R.Bottom - 1), Light, Shadow);
+}
+
+namespace {
+
+double LinearChannel(int Channel) {
+  const double C = Channel / 255.0;
+  return C <= 0.04045 ? C / 12.92 : std::pow((C + 0.055) / 1.055, 2.4);
+}
+
+double RelativeLuminance(TColor Color) {
+  const TColor C = ColorToRGB(Color);
+  return 0.2126 * LinearChannel(GetRValue(C)) + 0.7152 * LinearChannel(GetGValue(C)) +
+         0.0722 * LinearChannel(GetBValue(C));
+}
+
+} // namespace
+
+double ContrastRatio(TColor A, TColor B) {
+  const double La = RelativeLuminance(A), Lb = RelativeLuminance(B);
+  return (std::max(La, Lb) + 0.05) / (std::min(La, Lb) + 0.05);
 }

@@ -23,6 +23,10 @@ TColor FromQColor(const QColor& Color);
 // (0.3 R + 0.59 G + 0.11 B) / 255; 2: max channel / 255; 3: min channel / 255;
 // any other mode: (R + G + B) / 765.
 double ColorBrightness(TColor Color, int Mode);
+// The contrast ratio of two colours, 1 (equal luminance) to 21 (black on
+// white): (L1 + 0.05) / (L2 + 0.05) of their relative luminances in linear
+// sRGB, L1 the larger.
+double ContrastRatio(TColor A, TColor B);
 
 // Color1 moved towards Color2 by Factor: Factor <= 0 gives Color1 as it is,
 // Factor >= 1 gives Color2 as it is (system colours stay system colours);

@@ -1,6 +1,7 @@
 #include "ui/ToolbarImages.h"
 
 #include "ui/DlgColors.h"
+#include "ui/PanelIcons.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -513,11 +514,4 @@ QImage DisabledImage(const QImage& Image, TColor TintColor, int TintPercent, int
   return Result;
 }
 
-QIcon ToolbarIcon(TGlyph Glyph, int Size) {
-  const QImage Normal = GlyphImage(Glyph, Size);
-  QIcon Icon;
-  Icon.addPixmap(QPixmap::fromImage(Normal), QIcon::Normal);
-  Icon.addPixmap(QPixmap::fromImage(DisabledImage(Normal, clDlgPanelLight, DlgPanelBrightness, DlgPanelBrightness / 2)),
-                 QIcon::Disabled);
-  return Icon;
-}
+QIcon ToolbarIcon(TGlyph Glyph, int Size) { return PanelIcon(GlyphImage(Glyph, Size)); }

@@ -93,6 +93,6 @@ QImage GlyphImage(TGlyph Glyph, int Size);
 // 100; TintPercent <= 0 leaves the grey as it is.
 QImage DisabledImage(const QImage& Image, TColor TintColor, int TintPercent, int LightenPercent);
 
-// An icon with the normal and the disabled image at Size, the disabled one
-// tinted towards the main window's panel colour as the toolbars want.
+// The glyph's icon on the main window's panels at Size (PanelIcon): legible
+// in every style, the disabled image tinted towards the panel colour.
 QIcon ToolbarIcon(TGlyph Glyph, int Size);

@@ -2,8 +2,9 @@
 // colours and edit frames that the controls take from a style. Depends on
 // platform colours.
 //
-// Three styles are registered: "Windows" (the system's own look, the active
-// style until another is chosen), "Windows11 Light" and "Windows11 Dark".
+// "Windows" is the system's own look (the active style until another is
+// chosen); fifteen styles of our own, light and dark, are built from one
+// table of colours (VisualStyles.cpp): how to add one is a row there.
 #pragma once
 
 #include "platform/Colors.h"
@@ -22,6 +23,7 @@ struct TVisualStyle {
   TColor Panel = clBtnFace;    // scPanel
   TColor ListView = clWindow;  // scListView
   TColor WindowText = clBlack; // sfWindowTextNormal
+  TColor Accent = clHighlight; // selections, the hot frame
   // The edit border element without scroll bars: its outer line in each state
   // and the field inside it.
   TColor EditBorderNormal = clGray;
@@ -48,3 +50,9 @@ bool SetActiveStyle(QStringView Name);
 bool IsStyleEnabled();
 // The active style is the operating system's own look.
 bool IsSystemStyle();
+// The style's panels are dark (brightness below one half): its pictures are
+// drawn light.
+bool IsDarkStyle(const TVisualStyle& Style);
+// The active style's name, lower-cased, contains "windows" or is "carbon"
+// or "glossy": its frames already mark minimised windows.
+bool IsWindowsLikeStyle();

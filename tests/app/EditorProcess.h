@@ -18,9 +18,12 @@
 
 class TEditorProcess {
 public:
-  // Started in WorkingDir when one is given.
-  TEditorProcess(const QString& ConfigHome, const QStringList& Args = {}, const QString& WorkingDir = {}) {
+  // Started in WorkingDir when one is given; Extra: variables set on top of
+  // this process's environment.
+  TEditorProcess(const QString& ConfigHome, const QStringList& Args = {}, const QString& WorkingDir = {},
+                 const QProcessEnvironment& Extra = QProcessEnvironment()) {
     QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
+    Env.insert(Extra);
     Env.insert("QT_QPA_PLATFORM", "offscreen");
     Env.insert("XDG_CONFIG_HOME", ConfigHome);
     const QString Runtime = ConfigHome + "/run";

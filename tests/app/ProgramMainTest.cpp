@@ -1,5 +1,6 @@
 #include "app/ui/ProgramMain.h"
 #include "app/StartupServices.h"
+#include "support/StyleGuard.h"
 #include "ui/MsgDlg.h"
 #include "ui/UtilsDPI.h"
 #include "ui/DlgEx.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 TEST(ProgramMain, SkinFromTheSettingsOrTheDefaultStyle) {
+  const TStyleGuard Guard;
   QTemporaryDir Dir;
   const QString Ini = Dir.path() + "/Lumaretique.ini";
   const QString Default = DefaultStyleName(IsDarkAppsTheme());
@@ -47,10 +49,10 @@ TEST(ProgramMain, SkinFromTheSettingsOrTheDefaultStyle) {
     EXPECT_EQ(ActiveStyle().Name, C.Expected);
     EXPECT_EQ(Startup().SystemStyleAtStart, C.Expected == "Windows");
   }
-  SetActiveStyle(u"Windows");
 }
 
 TEST(ProgramMain, DialogFontFromTheSettingsBeforeAnyWindow) {
+  const TStyleGuard Guard;
   const QString Old = DialogFontName();
   QString Family;
   for (const QString& F : QFontDatabase::families())
@@ -72,11 +74,11 @@ TEST(ProgramMain, DialogFontFromTheSettingsBeforeAnyWindow) {
   // Back to the face the old one is drawn with (the old one may not be
   // installed): the later tests keep the same font.
   SetDialogFontName(QFontInfo(QFont(Old)).family());
-  SetActiveStyle(u"Windows");
 }
 
 // "-ini:" naming a folder is refused with a message naming the file used.
 TEST(ProgramMain, SettingsPathNamingAFolderIsRefused) {
+  const TStyleGuard Guard;
   QTemporaryDir Dir;
   QStringList Shown;
   TScopedMsgDlgAnswers Answers([&](const TMsgDlgRequest& R) {
@@ -98,6 +100,7 @@ TEST(ProgramMain, SettingsPathNamingAFolderIsRefused) {
 // The application carries no display name of its own, so that the platform
 // adds none to the frame's caption (which names the program already).
 TEST(ProgramMain, NoDisplayNameIsAddedToCaptions) {
+  const TStyleGuard Guard;
   QTemporaryDir Dir;
   InitApplication({}, Dir.path() + "/");
   EXPECT_EQ(QApplication::applicationName(), "Lumaretique 11");
@@ -108,6 +111,7 @@ TEST(ProgramMain, NoDisplayNameIsAddedToCaptions) {
 
 // The screen's resolution is read at start-up: layouts scale by it.
 TEST(ProgramMain, ScreenResolutionIsReadAtStart) {
+  const TStyleGuard Guard;
   QTemporaryDir Dir;
   SetScreenPixelsPerInch(50);
   InitApplication({}, Dir.path() + "/");
@@ -118,6 +122,7 @@ TEST(ProgramMain, ScreenResolutionIsReadAtStart) {
 
 // Qt's own dialogs speak the interface's language.
 TEST(ProgramMain, QtDialogsSpeakFrench) {
+  const TStyleGuard Guard;
   if (!QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_fr.qm"))
     GTEST_SKIP() << "Qt's translations are not installed";
   QTemporaryDir Dir;

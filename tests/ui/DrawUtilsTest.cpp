@@ -19,6 +19,16 @@ TEST(ColorMathTest, BrightnessModes) {
   EXPECT_DOUBLE_EQ(ColorBrightness(clBtnFace, 0), ColorBrightness(ColorToRGB(clBtnFace), 0));
 }
 
+// The ratio is symmetric, 21 for black on white, 1 for one colour; a mid
+// grey (#777777) sits at 4.48 on white.
+TEST(ColorMathTest, ContrastRatioOfLuminances) {
+  EXPECT_NEAR(ContrastRatio(clBlack, clWhite), 21.0, 1e-9);
+  EXPECT_NEAR(ContrastRatio(clWhite, clBlack), 21.0, 1e-9);
+  EXPECT_DOUBLE_EQ(ContrastRatio(RGB(40, 110, 210), RGB(40, 110, 210)), 1.0);
+  EXPECT_NEAR(ContrastRatio(RGB(0x77, 0x77, 0x77), clWhite), 4.48, 0.01);
+  EXPECT_DOUBLE_EQ(ContrastRatio(clBtnFace, clWhite), ContrastRatio(ColorToRGB(clBtnFace), clWhite));
+}
+
 TEST(ColorMathTest, MixColorsFRoundsTiesToEvenAndKeepsEnds) {
   EXPECT_EQ(MixColorsF(clBlack, clWhite, 0.5), RGB(128, 128, 128));     // 127.5
   EXPECT_EQ(MixColorsF(RGB(0, 0, 1), RGB(0, 0, 2), 0.5), RGB(0, 0, 2)); // 1.5 -> 2

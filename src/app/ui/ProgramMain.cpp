@@ -5,20 +5,28 @@
 #include "i18n/Format.h"
 #include "i18n/LibLang.h"
 #include "platform/Beep.h"
+#include "platform/DesktopColorScheme.h"
 #include "platform/IniFile.h"
 #include "raster/DataFileError.h"
 #include "raster/RandomGen.h"
 #include "ui/DlgColors.h"
 #include "ui/DlgEx.h"
 #include "ui/MsgDlg.h"
+#include "ui/StyleLook.h"
 #include "ui/UtilsDPI.h"
 #include "ui/VisualStyles.h"
 #include "ui/WinVersion.h"
 
 #include <QApplication>
 #include <QIcon>
+#include <QLoggingCategory>
 #include <QPalette>
 #include <QStyleHints>
+
+namespace {
+// The style chosen at start-up, reported with the start-up's messages.
+Q_LOGGING_CATEGORY(LogStyle, "lumaretique.startup", QtWarningMsg)
+} // namespace
 
 QIcon ProgramIcon() {
   static const QIcon Icon = [] {
@@ -34,10 +42,7 @@ TStartupState& Startup() {
   return State;
 }
 
-bool IsDarkAppsTheme() {
-  const QColor Window = QGuiApplication::palette().color(QPalette::Window);
-  return Window.lightness() < 128;
-}
+bool IsDarkAppsTheme() { return DesktopPrefersDark(); }
 
 QString DefaultStyleName(bool Dark) {
   if (IsWin11) return Dark ? QStringLiteral("Windows11 Dark") : QStringLiteral("Windows11 Light");
@@ -50,8 +55,10 @@ void ApplySkin(const QString& MainIniFile) {
       TIniFile(MainIniFile).ReadString(QStringLiteral("Params"), QStringLiteral("Skin"), QStringLiteral("ERR"));
   if (Name.isEmpty() || Name == QLatin1String("ERR")) Name = DefaultStyleName(IsDarkAppsTheme());
   if (FindStyle(Name)) SetActiveStyle(Name);
+  ApplyActiveStyle();
   if (!IsSystemStyle()) InitStyleColors();
   Startup().SystemStyleAtStart = IsSystemStyle();
+  qCInfo(LogStyle, "style %s", qUtf8Printable(ActiveStyle().Name));
 }
 
 void InitApplication(const QStringList& Params, const QString& ProgramDir) {

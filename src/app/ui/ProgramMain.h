@@ -31,10 +31,12 @@ TStartupState& Startup();
 // The style name when the settings name none: by system version and dark
 // mode.
 QString DefaultStyleName(bool Dark);
-// The desktop prefers dark applications (a dark window colour).
+// The desktop prefers dark applications (its colour scheme, else its GTK
+// theme).
 bool IsDarkAppsTheme();
 // Reads "Skin" of the main settings file and makes that style (or the
-// default one) the active style when it is registered; derives the interface
+// default one) the active style when it is registered, the look of the whole
+// application (the system's own look otherwise); derives the interface
 // colours from a custom style.
 void ApplySkin(const QString& MainIniFile);
 

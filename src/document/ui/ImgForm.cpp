@@ -7,8 +7,10 @@
 #include "ui/DialogServices.h"
 #include "ui/DlgColors.h"
 #include "ui/DlgMain.h"
+#include "ui/DrawUtils.h"
 #include "ui/MsgDlg.h"
 #include "ui/UtilsDPI.h"
+#include "ui/VisualStyles.h"
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -17,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QMdiArea>
 #include <QMenu>
+#include <QPainter>
 #include <QStyle>
 
 #include <algorithm>
@@ -259,6 +262,22 @@ void TNewImgForm::closeEvent(QCloseEvent* Event) {
     return;
   }
   QMdiSubWindow::closeEvent(Event);
+}
+
+void TNewImgForm::paintEvent(QPaintEvent* Event) {
+  QMdiSubWindow::paintEvent(Event);
+  if (!isMinimized() || IsWindowsLikeStyle() || !mdiArea()) return;
+  const TColor Back = FromQColor(mdiArea()->background().color());
+  QPainter P(this);
+  const QRect R = rect();
+  P.setPen(Qt::NoPen);
+  P.setBrush(ToQColor(Back));
+  for (const QRect& Band : {QRect(R.left(), R.top(), R.width(), 2), QRect(R.left(), R.bottom() - 1, R.width(), 2),
+                            QRect(R.left(), R.top(), 2, R.height()), QRect(R.right() - 1, R.top(), 2, R.height())})
+    P.drawRect(Band);
+  P.setPen(ToQColor(DarkenColor(Back, 0.1)));
+  P.setBrush(Qt::NoBrush);
+  P.drawRect(R.adjusted(2, 2, -3, -3));
 }
 
 void TNewImgForm::contextMenuEvent(QContextMenuEvent* Event) {

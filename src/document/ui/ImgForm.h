@@ -82,6 +82,10 @@ public:
 
 protected:
   void closeEvent(QCloseEvent* Event) override;
+  // A minimised window under a style that does not mark it (not
+  // IsWindowsLikeStyle) gets a frame: 2 pixels in the frame's background
+  // colour, inside them one pixel of that colour darkened by 0.1.
+  void paintEvent(QPaintEvent* Event) override;
   // A right click on the title bar opens the main window's menu of the
   // current mode (PopupMenuBar) instead of the window's system menu.
   void contextMenuEvent(QContextMenuEvent* Event) override;

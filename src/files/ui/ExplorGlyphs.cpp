@@ -1,5 +1,6 @@
 #include "files/ui/ExplorGlyphs.h"
 
+#include "ui/PanelIcons.h"
 #include "ui/ToolbarImages.h"
 
 #include <QPainter>
@@ -82,11 +83,7 @@ QImage DrawButton(TExplorGlyph Glyph, int Size) {
 } // namespace
 
 QIcon ExplorButtonIcon(TExplorGlyph Glyph, int Size) {
-  const QImage Normal = DrawButton(Glyph, Size);
-  QIcon Icon;
-  Icon.addPixmap(QPixmap::fromImage(Normal), QIcon::Normal);
-  Icon.addPixmap(QPixmap::fromImage(DisabledImage(Normal, 0xC0C0C0, 40, 20)), QIcon::Disabled);
-  return Icon;
+  return PanelIcon(DrawButton(Glyph, Size));
 }
 
 QImage ExplorBadge(TExplorBadge Badge) {

@@ -1,5 +1,7 @@
 #include "tools/ui/ToolGlyphs.h"
 
+#include "ui/PanelIcons.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -10,16 +12,20 @@
 namespace {
 
 // A transparent Side x Side picture drawn on a 24 x 24 grid.
-QIcon Draw(int Side, const std::function<void(QPainter&)>& Paint) {
-  QPixmap Pixmap(Side, Side);
-  Pixmap.fill(Qt::transparent);
-  QPainter P(&Pixmap);
+QImage DrawImage(int Side, const std::function<void(QPainter&)>& Paint) {
+  QImage Image(Side, Side, QImage::Format_ARGB32_Premultiplied);
+  Image.fill(Qt::transparent);
+  QPainter P(&Image);
   P.setRenderHint(QPainter::Antialiasing);
   P.scale(Side / 24.0, Side / 24.0);
   P.setPen(QPen(QColor(40, 40, 40), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   Paint(P);
-  return QIcon(Pixmap);
+  P.end();
+  return Image.convertToFormat(QImage::Format_ARGB32);
 }
+
+// The picture as the palette's panels show it, legible in every style.
+QIcon Draw(int Side, const std::function<void(QPainter&)>& Paint) { return PanelIcon(DrawImage(Side, Paint)); }
 
 void PaintTool(QPainter& P, int Id) {
   const QColor Accent(30, 110, 200);
@@ -211,12 +217,15 @@ QIcon SwapGlyph(int Side) {
 }
 
 QIcon BlackWhiteGlyph(int Side) {
-  return Draw(Side, [](QPainter& P) {
+  // Black and white mean the colours themselves: kept in every style, framed
+  // in a grey that shows on light and dark panels alike.
+  return PanelIcon(DrawImage(Side, [](QPainter& P) {
+    P.setPen(QPen(QColor(128, 128, 128), 1.6));
     P.setBrush(Qt::white);
     P.drawRect(QRectF(9, 9, 12, 12));
     P.setBrush(Qt::black);
     P.drawRect(QRectF(3, 3, 12, 12));
-  });
+  }), true);
 }
 
 QIcon SelectionGlyph(int Index, int Side) {

@@ -1,0 +1,98 @@
+#include "ui/StyleLook.h"
+
+#include "ui/DrawUtils.h"
+
+#include <QApplication>
+#include <QStyle>
+#include <QToolTip>
+
+namespace {
+
+QColor Q(TColor C) { return ToQColor(C); }
+
+// What the application had before any style of ours: the system style
+// gives it back.
+struct TPlatformLook {
+  QPalette Palette;
+  QPalette ToolTipPalette;
+  QString StyleSheet;
+  QString StyleName;
+};
+
+const TPlatformLook& PlatformLook() {
+  static const TPlatformLook Look{QApplication::palette(), QToolTip::palette(), qApp->styleSheet(),
+                                  QApplication::style()->name()};
+  return Look;
+}
+
+// The accent darkened until white text reads on it: selections and the
+// active title bars write white on the highlight.
+TColor HighlightOf(const TVisualStyle& S) {
+  TColor C = S.Accent;
+  for (int Step = 1; Step <= 10 && ContrastRatio(C, clWhite) < 4.5; ++Step) C = MixColorsF(S.Accent, clBlack, 0.06 * Step);
+  return C;
+}
+
+// The engine that draws every control from the palette alone.
+void UseStyleEngine(const QString& Name) {
+  if (QApplication::style()->name().compare(Name, Qt::CaseInsensitive) != 0) QApplication::setStyle(Name);
+}
+
+} // namespace
+
+QPalette StylePalette(const TVisualStyle& S) {
+  const TColor Text = S.WindowText;
+  const TColor Greyed = MixColorsF(Text, S.Window, 0.55);
+  const TColor Highlight = HighlightOf(S);
+  QPalette P;
+  P.setColor(QPalette::Window, Q(S.Window));
+  P.setColor(QPalette::WindowText, Q(Text));
+  P.setColor(QPalette::Base, Q(S.EditField));
+  P.setColor(QPalette::AlternateBase, Q(MixColorsF(S.EditField, Text, 0.05)));
+  P.setColor(QPalette::Text, Q(Text));
+  P.setColor(QPalette::PlaceholderText, Q(Greyed));
+  P.setColor(QPalette::Button, Q(S.Panel));
+  P.setColor(QPalette::ButtonText, Q(Text));
+  P.setColor(QPalette::BrightText, Q(IsDarkStyle(S) ? clWhite : clBlack));
+  P.setColor(QPalette::Light, Q(MixColorsF(S.Panel, clWhite, 0.3)));
+  P.setColor(QPalette::Midlight, Q(MixColorsF(S.Panel, clWhite, 0.15)));
+  P.setColor(QPalette::Mid, Q(MixColorsF(S.Panel, Text, 0.25)));
+  P.setColor(QPalette::Dark, Q(MixColorsF(S.Panel, Text, 0.4)));
+  P.setColor(QPalette::Shadow, Q(MixColorsF(S.Panel, clBlack, 0.6)));
+  P.setColor(QPalette::Highlight, Q(Highlight));
+  P.setColor(QPalette::HighlightedText, Q(clWhite));
+  P.setColor(QPalette::ToolTipBase, Q(S.Panel));
+  P.setColor(QPalette::ToolTipText, Q(Text));
+  P.setColor(QPalette::Link, Q(S.Accent));
+  P.setColor(QPalette::LinkVisited, Q(MixColorsF(S.Accent, Text, 0.3)));
+  for (QPalette::ColorRole Role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+    P.setColor(QPalette::Disabled, Role, Q(Greyed));
+  P.setColor(QPalette::Disabled, QPalette::Base, Q(S.EditFieldDisabled));
+  P.setColor(QPalette::Disabled, QPalette::Highlight, Q(MixColorsF(Highlight, S.Window, 0.5)));
+  return P;
+}
+
+QString StyleSheetOf(const TVisualStyle& S) {
+  const QString Frame = Q(MixColorsF(S.Panel, S.WindowText, 0.3)).name();
+  return QStringLiteral("QToolTip{color:%1;background-color:%2;border:1px solid %3;padding:2px}"
+                        "QMenu{border:1px solid %3}"
+                        "QStatusBar::item{border:0}")
+      .arg(Q(S.WindowText).name(), Q(S.Panel).name(), Frame);
+}
+
+void ApplyActiveStyle() {
+  const TPlatformLook& Platform = PlatformLook();
+  const TVisualStyle& Style = ActiveStyle();
+  if (Style.SystemStyle) {
+    UseStyleEngine(Platform.StyleName);
+    QApplication::setPalette(Platform.Palette);
+    QToolTip::setPalette(Platform.ToolTipPalette);
+    qApp->setStyleSheet(Platform.StyleSheet);
+    return;
+  }
+  UseStyleEngine(QStringLiteral("Fusion"));
+  const QPalette Palette = StylePalette(Style);
+  QApplication::setPalette(Palette);
+  QToolTip::setPalette(Palette);
+  qApp->setStyleSheet(StyleSheetOf(Style));
+}

@@ -20,8 +20,6 @@
 #include <QApplication>
 #include <QIcon>
 #include <QLoggingCategory>
-#include <QPalette>
-#include <QStyleHints>
 
 namespace {
 // The style chosen at start-up, reported with the start-up's messages.

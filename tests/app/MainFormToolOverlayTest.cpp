@@ -1,6 +1,7 @@
-// The brush outline over a real image window: a painting tool chosen on the
-// palette replaces the mouse cursor over the view by the outline of its
-// brush, which follows the mouse; the preference turns it off.
+// What the tool chosen on the palette shows over the real image windows: a
+// painting tool replaces the mouse cursor over the view by the outline of
+// its brush, which follows the mouse; the layer tool outlines the current
+// layer of every open image; the preferences turn either off.
 #include "MainFormFixture.h"
 
 #include "app/ui/Cursors.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-class MainFormBrushOutlineTest : public MainFormFixture {
+class MainFormToolOverlayTest : public MainFormFixture {
 protected:
   void SetUp() override {
     MainFormFixture::SetUp();
@@ -60,7 +61,7 @@ protected:
   TNewImgForm* Window = nullptr;
 };
 
-TEST_F(MainFormBrushOutlineTest, PaintingToolShowsTheBrushOutlineThatFollowsTheMouse) {
+TEST_F(MainFormToolOverlayTest, PaintingToolShowsTheBrushOutlineThatFollowsTheMouse) {
   MouseTo(30, 40);
   ClickTool("BtnPinceau1");
   Form->Palette()->Control<TSpinEdit2>("SERBrush")->SetValue(4);
@@ -83,7 +84,7 @@ TEST_F(MainFormBrushOutlineTest, PaintingToolShowsTheBrushOutlineThatFollowsTheM
   EXPECT_EQ(Window->Image->ImgCursor(), crDefault);
 }
 
-TEST_F(MainFormBrushOutlineTest, PreferenceOffGivesTheToolCursorInstead) {
+TEST_F(MainFormToolOverlayTest, PreferenceOffGivesTheToolCursorInstead) {
   MouseTo(30, 40);
   ClickTool("BtnPinceau1");
   ASSERT_TRUE(Window->CursorEx->Visible());
@@ -99,6 +100,29 @@ TEST_F(MainFormBrushOutlineTest, PreferenceOffGivesTheToolCursorInstead) {
   EXPECT_EQ(ViewCursor(), Qt::CrossCursor);
   ClickTool("BtnAero");
   EXPECT_EQ(Window->Image->ImgCursor(), crAero);
+}
+
+TEST_F(MainFormToolOverlayTest, LayerToolOutlinesTheCurrentLayerInEveryImage) {
+  TBitmap Grey(50, 30, pf24bit, clGray);
+  TNewImgForm* Second = Form->NouvelleImage(nullptr, &Grey, QString(), srcNew, 16777216);
+  ASSERT_NE(Second, nullptr);
+  const auto Outlined = [&] {
+    return std::vector<bool>{Window->Image->Image().DrawLayerActiveBounds, Second->Image->Image().DrawLayerActiveBounds};
+  };
+  EXPECT_EQ(Outlined(), (std::vector<bool>{false, false}));
+  ClickTool("BtnLayer");
+  EXPECT_EQ(Outlined(), (std::vector<bool>{true, true}));
+  ClickTool("BtnPinceau1");
+  EXPECT_EQ(Outlined(), (std::vector<bool>{false, false}));
+  ClickTool("BtnLayer");
+  WithPrefs(Form->MenuItem("MenuParams"), [](TPrefForm& P) {
+    P.CBLayerBounds->setChecked(false);
+    QTest::mouseClick(P.BOk, Qt::LeftButton);
+  });
+  EXPECT_EQ(Outlined(), (std::vector<bool>{false, false}));
+  ClickTool("BtnSel");
+  ClickTool("BtnLayer");
+  EXPECT_EQ(Outlined(), (std::vector<bool>{false, false}));
 }
 
 } // namespace

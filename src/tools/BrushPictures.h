@@ -14,3 +14,7 @@ void MakeBrushTexture(int Mode, TBitmap& Texture);
 // squares of 5 and 9, each centred in a white margin. Empty for another
 // index.
 void BrushButtonPicture(int Index, TBitmap& Picture);
+
+// The kind of MakeBrushStamp24 for the six computed brush buttons, in the
+// palette's order: round, soft round, square, slash, backslash, triangle.
+inline constexpr int ComputedBrushKinds[6] = {3, 4, 0, 1, 2, 5};

@@ -5,23 +5,28 @@
 #pragma once
 
 #include "app/ui/MainForm.h"
+#include "app/ui/PrefForm.h"
 #include "document/TxtData.h"
 #include "files/BmpOE2.h"
 #include "files/ui/BmpOE2.h"
 #include "platform/IniFile.h"
 #include "raster/DataFileError.h"
 #include "support/MsgAnswers.h"
+#include "support/WaitFor.h"
 #include "ui/MsgDlg.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QImage>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 
 using PBitmap = std::unique_ptr<TBitmap>;
 
@@ -102,6 +107,27 @@ protected:
     ASSERT_NE(Item, nullptr) << Name.toStdString();
     ASSERT_TRUE(Item->isEnabled()) << Name.toStdString();
     Item->trigger();
+  }
+  // Open runs; Act runs on the dialog of class TForm once it shows
+  // modally, and must close it (else it is cancelled).
+  template <class TForm>
+  static void WithModal(const std::function<void()>& Open, const std::function<void(TForm&)>& Act) {
+    bool Shown = false;
+    QTimer::singleShot(0, [&] {
+      ASSERT_TRUE(WaitUntil([] { return qobject_cast<TForm*>(QApplication::activeModalWidget()) != nullptr; }));
+      auto* Form = qobject_cast<TForm*>(QApplication::activeModalWidget());
+      Shown = true;
+      Act(*Form);
+      if (Form->isVisible()) static_cast<QDialog*>(Form)->reject();
+    });
+    Open();
+    EXPECT_TRUE(Shown);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  }
+  // Item triggered; Act runs on the preferences dialog.
+  static void WithPrefs(QAction* Item, const std::function<void(TPrefForm&)>& Act) {
+    ASSERT_TRUE(Item->isEnabled());
+    WithModal<TPrefForm>([Item] { Item->trigger(); }, Act);
   }
   static PBitmap Background(TMainForm& Form) { return Copy(Form.LeFond()); }
   static PBitmap Copy(const TBitmap& B) {

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QHelpEvent>
 #include <QToolBar>
+#include <QSet>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -124,6 +125,31 @@ TEST_F(MainFormPaletteTest, ShapeButtonsAreHintedWithTheCleanedMenuCaptions) {
   EXPECT_EQ(Palette->findChild<QToolButton*>("TB1")->toolTip(), "Ellipse [B]");
   EXPECT_EQ(Palette->findChild<QToolButton*>("TB7")->toolTip(), "Charger une forme");
   EXPECT_EQ(Palette->findChild<QToolButton*>("TBBrushOpen")->toolTip(), "Ouvrir");
+}
+
+// The brush page shows each brush as a picture of its shape: the computed
+// brushes and the glyph brushes all differ, none is a bare number.
+TEST_F(MainFormPaletteTest, BrushButtonsShowTheirBrushPictures) {
+  TMainForm Form(State);
+  TOutilsForm* Palette = ShowFrame(Form);
+  ASSERT_NE(Palette, nullptr);
+  QTest::mouseClick(Palette->findChild<QToolButton*>("BtnPinceau1"), Qt::LeftButton);
+  QSet<QByteArray> Pictures;
+  for (int I = 1; I <= 15; ++I) {
+    const QToolButton* B = Palette->findChild<QToolButton*>(QStringLiteral("ToolButton%1").arg(I));
+    ASSERT_NE(B, nullptr);
+    EXPECT_TRUE(B->text().isEmpty()) << I;
+    const QImage Picture = B->icon().pixmap(B->iconSize()).toImage();
+    ASSERT_FALSE(Picture.isNull()) << I;
+    int Dark = 0;
+    for (int Y = 0; Y < Picture.height(); ++Y)
+      for (int X = 0; X < Picture.width(); ++X) Dark += qGray(Picture.pixel(X, Y)) < 128;
+    EXPECT_GT(Dark, 0) << I;
+    const QByteArray Bits(reinterpret_cast<const char*>(Picture.constBits()), Picture.sizeInBytes());
+    EXPECT_FALSE(Pictures.contains(Bits)) << I;
+    Pictures.insert(Bits);
+  }
+  EXPECT_EQ(Pictures.size(), 15);
 }
 
 TEST_F(MainFormPaletteTest, SelectionPageWithoutAVisibleSelection) {

@@ -32,22 +32,6 @@ namespace {
 
 class MainFormPreferencesTest : public MainFormFixture {
 protected:
-  // Item triggered; Act runs on the preferences dialog once it shows
-  // modally, and must close it.
-  static void WithPrefs(QAction* Item, const std::function<void(TPrefForm&)>& Act) {
-    bool Shown = false;
-    QTimer::singleShot(0, [&] {
-      ASSERT_TRUE(WaitUntil([] { return qobject_cast<TPrefForm*>(QApplication::activeModalWidget()) != nullptr; }));
-      auto* Form = qobject_cast<TPrefForm*>(QApplication::activeModalWidget());
-      Shown = true;
-      Act(*Form);
-      if (Form->isVisible()) Form->reject();
-    });
-    ASSERT_TRUE(Item->isEnabled());
-    Item->trigger();
-    EXPECT_TRUE(Shown);
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-  }
   QString IniValue(const QString& Section, const QString& Key) const {
     return TIniFile(State.MainIniFile).ReadString(Section, Key, "absent");
   }

@@ -583,6 +583,28 @@ TEST_F(MainFormStrokeTest, CloneSourceLayerDeletedLeavesNoSource) {
   EXPECT_EQ(Px(Layer(), 50, 30), Grey(255));
 }
 
+TEST_F(MainFormStrokeTest, CloneSourceFollowsItsLayerWhenTheStrokesGrowthIsUndoneAndRedone) {
+  Open(80, 50);
+  // A small layer with an opaque mask: a stroke on it grows it to the image.
+  TBitmap Bmp(30, 20, pf24bit, 0x808080);
+  TBitmap Mask(30, 20, pf24bit, clBlack);
+  Form->Image().SetLayerIndex(Form->Image().AddLayer(&Bmp, &Mask, {20, 15}, 100, "Calque"));
+  Form->MajMenus();
+  Tool(10);
+  QTest::keyPress(Viewport(), Qt::Key_Control);
+  QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::ControlModifier, At(25, 20));
+  QTest::keyRelease(Viewport(), Qt::Key_Control);
+  ASSERT_EQ(Form->StrokeTools()->CloneSource().Point, (TPoint{5, 5}));
+  Stroke({At(40, 30)});
+  ASSERT_EQ(Form->Image().CurrentLayer()->BoundsRect(), (TRect{0, 0, 80, 50}));
+  EXPECT_EQ(Form->StrokeTools()->CloneSource().Point, (TPoint{25, 20}));
+  Form->Undo();
+  ASSERT_EQ(Form->Image().CurrentLayer()->BoundsRect(), (TRect{20, 15, 50, 35}));
+  EXPECT_EQ(Form->StrokeTools()->CloneSource().Point, (TPoint{5, 5}));
+  Form->Redo();
+  EXPECT_EQ(Form->StrokeTools()->CloneSource().Point, (TPoint{25, 20}));
+}
+
 TEST_F(MainFormStrokeTest, NozzleFramesFollowOneAnotherAndShiftRestartsThem) {
   // A tube of two 8 x 8 frames, red then blue, in the nozzles folder.
   QDir(Dir.path()).mkdir("Nozzles");

@@ -227,7 +227,7 @@ TEST_F(MainFormTest, ColourEditsTakeTheirStartUpTextsAndColours) {
   EXPECT_EQ(ColorEditCustomText(), QString::fromUtf8("Autre couleur"));
   EXPECT_EQ(ColorEditDefaultText(), "bidon");
   EXPECT_EQ(ColorPickerDefaultColor(), clBlack);
-  EXPECT_EQ(ColorPopupBackColor, clDlgList);
+  EXPECT_EQ(ColorPopupBackColor, clDlgPanel);
   EXPECT_EQ(ColorPopupOutlineColor, clDlgBorder);
-  EXPECT_EQ(ColorPopupFrameColor, clDlgHighlight);
+  EXPECT_EQ(ColorPopupFrameColor, clDlgAccent);
 }

@@ -23,6 +23,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QColorDialog>
 #include <QCloseEvent>
 #include <QLoggingCategory>
 #include <QMdiArea>
@@ -218,7 +219,12 @@ TMainForm::TMainForm(const TStartupState& State) : FState(State) {
   SetDialogsIniFile(FState.MainIniFile);
   // Every colour edit made from now on: its palette in the style's colours,
   // its custom-colour text, and black as the default colour.
-  SetColorPopupColors(clDlgList, clDlgBorder, clDlgHighlight);
+  SetColorPopupColors(clDlgPanel, clDlgBorder, clDlgAccent);
+  // A click on a colour edit's swatch opens the one colour dialog of the
+  // program, which keeps its custom colours for the whole run.
+  GlobalColorDialog = new QColorDialog(this);
+  GlobalColorDialog->setOption(QColorDialog::DontUseNativeDialog);
+  SetColorEditDefaultDialog(GlobalColorDialog);
   SetColorEditCustomText(Tr(TrId::GetDlgOtherColors));
   SetColorEditDefaultText(QStringLiteral("bidon"));
   SetColorPickerDefaultColor(clBlack);

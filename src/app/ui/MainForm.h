@@ -39,6 +39,7 @@
 #include <memory>
 
 class QAction;
+class QColorDialog;
 class QDialog;
 class QKeyEvent;
 class QMdiArea;
@@ -488,6 +489,10 @@ private:
   void InstallApplicationHooks();
   // Applies the tool's cursor to the active image.
   void UpdateImageCursor();
+  // The view's cursors of Window chosen by the tool and the mode; the brush
+  // outline shown in place of the mouse cursor for a painting tool when the
+  // preference asks for it.
+  void MajCurseur(TNewImgForm* Window);
   TDataFolders FDataFolders;
   TToolHooks* FToolHooks = nullptr;
   QObject* FAppHooks = nullptr;
@@ -797,6 +802,8 @@ public:
   void PreparerModule(QWidget* Form);
   // The colour dialog on Couleur; Couleur takes the colour chosen with Ok.
   void AfficherPalette(TColor& Couleur);
+  // The colour dialog of AfficherPalette and of every colour edit.
+  QColorDialog* GlobalColorDialog = nullptr;
   // The image cursor of the active window follows the tool and the mode.
   void MajCurseurImage() { UpdateImageCursor(); }
   // The brush outline of the active window hidden.

@@ -187,7 +187,9 @@ void TMainForm::DebutDialogueEx() {
 }
 
 void TMainForm::FinDialogueEx() {
-  if (DialogueEnCours > 0) --DialogueEnCours;
+  if (DialogueEnCours <= 0) return;
+  // The tool's cursor, kept plain while the dialogue was open, comes back.
+  if (--DialogueEnCours == 0) UpdateImageCursor();
 }
 
 // ---- Image windows -------------------------------------------------------------------------------------------

@@ -6,7 +6,11 @@
 // the image reach it while the tool palette is active.
 #include "app/StatusProgress.h"
 #include "app/ui/MainForm.h"
+#include "app/ui/Cursors.h"
 #include "app/ui/MainStatusBar.h"
+#include "document/ui/ImgForm.h"
+#include "document/ui/MyImageLayeredView.h"
+#include "tools/ui/Outils.h"
 #include "extensions/BatchRun.h"
 #include "platform/CapsLock.h"
 #include "raster/FoncUtils.h"
@@ -230,5 +234,51 @@ void TMainForm::StartPopup() {
 void TMainForm::EndPopup() { UpdateImageCursor(); }
 
 void TMainForm::UpdateImageCursor() {
-  if (TNewImgForm* Window = EnfantActif(); Window && Window->Image) Window->Image->RefreshCursor();
+  if (TNewImgForm* Window = EnfantActif(); Window && Window->Image) MajCurseur(Window);
+}
+
+void TMainForm::MajCurseur(TNewImgForm* Window) {
+  TMyImageLayeredView* View = Window->Image;
+  if (Window->CursorEx) Window->CursorEx->Hide(true);
+  const TOutilsForm* T = Palette();
+  const auto Set = [View](int Img, int Default) {
+    View->SetImgCursor(Img);
+    View->SetDefaultCursor(Default);
+  };
+  if (Window != EnfantActif()) return Set(0, 0);
+  if (PipetteForm() || (T && T->IsPipetteTool())) return Set(crPipette, 0);
+  if (DialogueForm() || DialogueEnCours > 0 || VerticesMode > 0 || !AppInForeground || !T) return Set(0, 0);
+  if (T->IsScrollTool()) return Set(crMain, 0);
+  if (T->IsLayerTool()) return Set(0, 0);
+  if (T->IsFillTool()) return Set(crSceau, 0);
+  if (T->IsMagicTool()) return Set(crMagic, 0);
+  if (T->IsTamponToolInit()) return Set(crTampon, 0);
+  if (T->IsDrawWithCursorTool()) {
+    int Cursor = View->ImgCursor();
+    if (FSettings.UseCursorEx)
+      Cursor = crNone;
+    else if (T->IsBrushTool() || T->IsTamponTool() || T->IsTamponTool2())
+      Cursor = crCross;
+    else if (T->IsGoutteTool())
+      Cursor = crEau;
+    else if (T->IsDoigtTool())
+      Cursor = crDoigt;
+    else if (T->IsRetoucheTool() || T->IsArtTool() || T->IsNozzleTool())
+      Cursor = crBrush;
+    else if (T->IsAeroTool())
+      Cursor = crAero;
+    else if (T->IsDeformTool())
+      Cursor = crCross2;
+    else if (T->IsLineTool())
+      Cursor = crLigne;
+    Set(Cursor, Cursor);
+    // The outline stands in for the mouse cursor over the view.
+    if (FSettings.UseCursorEx && Window->CursorEx) Window->CursorEx->Show(true);
+    return;
+  }
+  if (View->SelectionMode == TSelMode::smShape && View->SelShape() == ssPolygon) {
+    const int Cursor = View->MultiLine ? crPolygon : crLasso;
+    return Set(Cursor, Cursor);
+  }
+  Set(0, 0);
 }

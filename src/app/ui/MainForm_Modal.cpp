@@ -37,9 +37,9 @@ void TMainForm::PreparerModule(QWidget* Form) {
 
 void TMainForm::AfficherPalette(TColor& Couleur) {
   const TColor C = ColorToRGB(Couleur);
-  QColorDialog Dialog(QColor(GetRValue(C), GetGValue(C), GetBValue(C)), this);
-  if (!ShowModalForm(&Dialog)) return;
-  const QColor Chosen = Dialog.selectedColor();
+  GlobalColorDialog->setCurrentColor(QColor(GetRValue(C), GetGValue(C), GetBValue(C)));
+  if (!ShowModalForm(GlobalColorDialog)) return;
+  const QColor Chosen = GlobalColorDialog->selectedColor();
   Couleur = RGB(Chosen.red(), Chosen.green(), Chosen.blue());
 }
 

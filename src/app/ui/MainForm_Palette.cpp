@@ -81,6 +81,7 @@ public:
   }
   void ToolChanged(bool LayerTool) override {
     if (LayerTool) F.MasquerSelection();
+    ShowActiveLayerBounds(F.Settings().LimitesCalqueActif, LayerTool);
     F.VerifierSelModeEtPopup();
     F.MajCurseurImage();
     F.AfficherInfos();

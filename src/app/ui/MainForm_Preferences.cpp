@@ -75,7 +75,7 @@ void TMainForm::ApplyPreferences() {
   }
   DialogParams = FSettings.DialogParams;
   ApplyGridSettings();
-  ShowActiveLayerBounds(FSettings.LimitesCalqueActif);
+  ShowActiveLayerBounds(FSettings.LimitesCalqueActif, Palette() && Palette()->IsLayerTool());
   UpdateImageCursor();
   SetAutoSelectLayerAll(FSettings.SelCalqueAuto);
   SetLayerNumberAll(FSettings.NumCalque);

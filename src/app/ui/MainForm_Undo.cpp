@@ -3,6 +3,7 @@
 // last command remembered for Edit > Repeat, the cancelling of a prepared
 // change, the change kept inside the selection, and the direct pixel
 // commands built on them (Filter > Blur).
+#include "tools/ui/StrokeTools.h"
 #include "app/StatusProgress.h"
 #include "app/UndoRules.h"
 #include "app/ui/ActionBracket.h"
@@ -226,6 +227,8 @@ void TMainForm::Undo() {
   const bool Expansion = dynamic_cast<const TUndoExpandLayer*>(R) != nullptr;
   const int DX = R->GetFlag(5), DY = R->GetFlag(6), Turn = R->GetFlag(7);
   SwapImageFlags(Img, *R);
+  if (Expansion && R->GetFlag(9) == 1 && StrokeTools())
+    StrokeTools()->OffsetTampon(*static_cast<const TUndoExpandLayer*>(R), true);
   W->ListeUndo->Undo();
   if (Layer && Kept) RecordIndex = Layer->LayerIndex();
   OffsetUpperLayers(Img, -DX, -DY);
@@ -254,6 +257,8 @@ void TMainForm::Redo() {
   const QSize OldSize(LeFond().Width(), LeFond().Height());
   W->ListeUndo->Redo();
   SwapImageFlags(Img, *R);
+  if (const auto* Expand = dynamic_cast<const TUndoExpandLayer*>(R); Expand && R->GetFlag(9) == 1 && StrokeTools())
+    StrokeTools()->OffsetTampon(*Expand, false);
   OffsetUpperLayers(Img, R->GetFlag(5), R->GetFlag(6));
   FlipRotateAllLayers(*W->LayerNav, R->GetFlag(7));
   const auto* Layer = dynamic_cast<const TUndoLayerItem*>(R);

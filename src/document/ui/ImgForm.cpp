@@ -601,10 +601,10 @@ void SetImageFrameShadow(bool Frame, bool Shadow) {
   }
 }
 
-void ShowActiveLayerBounds(bool Value) {
+void ShowActiveLayerBounds(bool Option, bool LayerTool) {
   for (TNewImgForm* F : GImageWindows) {
-    F->Image->SetDrawLayerActiveBounds(Value);
-    F->Image->CheckLayerTranspOnSelect = !Value;
+    F->Image->SetDrawLayerActiveBounds(Option && LayerTool);
+    F->Image->CheckLayerTranspOnSelect = !Option;
   }
 }
 

@@ -129,7 +129,10 @@ bool AnyUndoLeft();
 void UpdateImageWindows();
 void PurgeAllUndo();
 void SetImageFrameShadow(bool Frame, bool Shadow);
-void ShowActiveLayerBounds(bool Value);
+// The current layer outlined in every image while the layer tool is current
+// and the option asks for it; the option also decides whether a click on a
+// transparent pixel may select a layer.
+void ShowActiveLayerBounds(bool Option, bool LayerTool);
 void SetAutoSelectLayerAll(bool Value);
 void SetLayerNumberAll(bool Value);
 void SetOptimizeModeAll(bool Smooth);

@@ -3,6 +3,8 @@
 #include "tools/ui/Outils.h"
 
 #include "document/Pattern.h"
+#include "tools/BrushPictures.h"
+#include "tools/FiltresOutils24.h"
 #include "tools/ui/ToolGlyphs.h"
 #include "ui/CompUtils.h"
 #include "ui/ControlTag.h"
@@ -13,6 +15,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
 #include <QLabel>
 #include <QMenu>
 #include <QRadioButton>
@@ -23,6 +28,27 @@
 #include <string_view>
 
 namespace {
+
+constexpr int BrushIconSide = 20;
+
+// The picture of brush button I, black on white, centred: the glyph brushes
+// as they paint; the computed brushes at a radius where the soft round one
+// differs from the round one, reduced to the button.
+QIcon BrushButtonIcon(int I) {
+  TBitmap Picture;
+  if (I < 6)
+    MakeBrushStamp24(Picture, ComputedBrushKinds[I], 24);
+  else
+    BrushButtonPicture(I - 6, Picture);
+  QPixmap Icon(BrushIconSide, BrushIconSide);
+  Icon.fill(Qt::white);
+  QPainter P(&Icon);
+  QImage Image = Picture.QImageView();
+  if (Image.width() > BrushIconSide - 2)
+    Image = Image.scaled(BrushIconSide - 2, BrushIconSide - 2, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  P.drawImage((BrushIconSide - Image.width()) / 2, (BrushIconSide - Image.height()) / 2, Image);
+  return QIcon(Icon);
+}
 
 const QStringList RadiusPresets = {"3", "5", "7", "10", "15", "20", "30", "50",
                                    "70", "100", "150", "200", "300", "400", "600", "800"};
@@ -350,7 +376,9 @@ void TOutilsForm::CreateBrushPage() {
     Button->setCheckable(true);
     Button->setAutoRaise(true);
     Button->setFocusPolicy(Qt::NoFocus);
-    Button->setText(QString::number(I + 1));
+    Button->setIcon(BrushButtonIcon(I));
+    Button->setIconSize(QSize(BrushIconSide, BrushIconSide));
+    Button->setToolTip(QString::number(I + 1));
     SetControlTag(Button, Tags[I]);
     Button->setProperty("ImageIndex", I);
     Grid->addWidget(Button, I / 5, I % 5);

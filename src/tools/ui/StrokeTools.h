@@ -27,6 +27,8 @@
 
 #include <functional>
 
+class TUndoExpandLayer;
+
 class QTimer;
 class TLayerItem;
 class TMyImageLayered;
@@ -71,6 +73,10 @@ public:
     TPoint Offset{OffsetNotSet, 0};   // aligned mode
   };
   const TCloneSource& CloneSource() const { return FClone; }
+  // The undo (Undo2) or redo of a layer growth that moved the clone source
+  // point (flag 9 of the record): the point moves back by its offset, or
+  // again.
+  void OffsetTampon(const TUndoExpandLayer& UndoItem, bool Undo2);
 
 private:
   // ---- The frame (StrokeTools.cpp)

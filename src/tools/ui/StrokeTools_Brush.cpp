@@ -23,10 +23,6 @@ enum : int { BtnPinceau1 = 6, BtnPinceau2 = 7, BtnGomme = 12 };
 // The drawing modes of EdiDessinMode.
 enum : int { dmCouleur, dmArcEnCiel, dmPastel, dmFusain, dm3D };
 
-// The kind of MakeBrushStamp24 for the six computed brush buttons, in the
-// palette's order: round, soft round, square, slash, backslash, triangle.
-constexpr int ComputedKinds[6] = {3, 4, 0, 1, 2, 5};
-
 } // namespace
 
 bool TStrokeTools::PrepareBrush(bool Eraser) {
@@ -54,7 +50,7 @@ bool TStrokeTools::PrepareBrush(bool Eraser) {
     int Size = 0;
     if (Button < 6) {
       Size = Value("SERBrush");
-      MakeBrushStamp24(S.Stamp, ComputedKinds[Button], Size);
+      MakeBrushStamp24(S.Stamp, ComputedBrushKinds[Button], Size);
     } else {
       BrushButtonPicture(Button - 6, S.Stamp);
       CropBitmap(S.Stamp, AutoCropRect(S.Stamp, 0, clWhite));

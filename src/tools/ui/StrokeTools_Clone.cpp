@@ -73,11 +73,14 @@ void TStrokeTools::CommencerTampon(Qt::MouseButton Button, int X, int Y) {
   const bool SameLayer = &FClone.Layer->Bitmap() == Target;
   BeginStroke(*FView, TToolUndo::DrawBM, Hint(BtnTampon));
   FKind = TStrokeKind::Clone;
-  if (const auto* Expand = dynamic_cast<const TUndoExpandLayer*>(Svc.MaskHost().ListeUndo()->CurrentUndo())) {
+  if (auto* Expand = dynamic_cast<TUndoExpandLayer*>(Svc.MaskHost().ListeUndo()->CurrentUndo())) {
     // The layer grew before painting: the source point or the aligned
     // offset follows its new origin.
     const TPoint D = Expand->Offset();
     if (SameLayer) {
+      // Undoing or redoing the growth moves the source point back with it
+      // (OffsetTampon), so that it stays on the same pixel.
+      Expand->SetFlag(9, 1);
       FCloneSrcLayerPos = {FCloneSrcLayerPos.X - D.X, FCloneSrcLayerPos.Y - D.Y};
       FClone.Point = {FClone.Point.X + D.X, FClone.Point.Y + D.Y};
       if (FCloneFixed) FCloneShift = FClone.Point;
@@ -216,4 +219,12 @@ void TStrokeTools::DessinerTampon2Vers(int X, int Y, Qt::KeyboardModifiers Keys)
   });
   RepaintStroke(SegmentRect(S.LastPoint, Pt, S.RadiusX + 2, S.RadiusY + 2));
   S.AddPoint(Pt);
+}
+
+void TStrokeTools::OffsetTampon(const TUndoExpandLayer& UndoItem, bool Undo2) {
+  // The growth added Offset to the point (CommencerTampon): undo takes it
+  // away, redo adds it again.
+  const TPoint D = UndoItem.Offset();
+  const int Sign = Undo2 ? -1 : 1;
+  FClone.Point = {FClone.Point.X + Sign * D.X, FClone.Point.Y + Sign * D.Y};
 }

@@ -8,6 +8,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -424,6 +425,15 @@ void EmfBitmap(const TRecord& R, TPlayer& P, size_t InfoAt, size_t BitsAt, TBitm
   DecodeDib(R.At(InfoOff, InfoSize), InfoSize, R.At(BitsOff, BitsSize), BitsSize, Out, P.Name());
 }
 
+// A source rectangle read from the file, its corners computed in 64 bits:
+// one that does not fit an int lies on no bitmap, so it becomes empty and
+// the record draws nothing.
+TRect SourceRect(int64_t Left, int64_t Top, int64_t Right, int64_t Bottom) {
+  for (const int64_t V : {Left, Top, Right, Bottom})
+    if (V < INT_MIN || V > INT_MAX) return {};
+  return {int(Left), int(Top), int(Right), int(Bottom)};
+}
+
 void PlayEmfRecord(uint32_t Type, const TRecord& R, TPlayer& P) {
   switch (Type) {
   case 2: // poly Bezier, polygon, polyline, Bezier to, polyline to
@@ -555,8 +565,9 @@ void PlayEmfRecord(uint32_t Type, const TRecord& R, TPlayer& P) {
     }
     TBitmap Source;
     EmfBitmap(R, P, 84, 92, Source);
-    const int SW = Type == 77 ? R.I32(100) : static_cast<int>(W), SH = Type == 77 ? R.I32(104) : static_cast<int>(H);
-    P.DrawBitmap(Source, Bounds(R.I32(44), R.I32(48), SW, SH), X, Y, W, H);
+    const int64_t SX = R.I32(44), SY = R.I32(48);
+    const int64_t SW = Type == 77 ? R.I32(100) : R.I32(32), SH = Type == 77 ? R.I32(104) : R.I32(36);
+    P.DrawBitmap(Source, SourceRect(SX, SY, SX + SW, SY + SH), X, Y, W, H);
     break;
   }
   case 81: { // stretch DIB bits
@@ -567,8 +578,8 @@ void PlayEmfRecord(uint32_t Type, const TRecord& R, TPlayer& P) {
     }
     EmfBitmap(R, P, 48, 56, Source);
     // The source rectangle counts rows from the bottom of the bitmap.
-    const int SX = R.I32(32), SY = R.I32(36), SW = R.I32(40), SH = R.I32(44);
-    const TRect Src{SX, Source.Height() - SY - SH, SX + SW, Source.Height() - SY};
+    const int64_t SX = R.I32(32), SY = R.I32(36), SW = R.I32(40), SH = R.I32(44);
+    const TRect Src = SourceRect(SX, Source.Height() - SY - SH, SX + SW, Source.Height() - SY);
     P.DrawBitmap(Source, Src, R.I32(24), R.I32(28), R.I32(72), R.I32(76));
     break;
   }

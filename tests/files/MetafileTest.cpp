@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <climits>
 #include <initializer_list>
 
 namespace {
@@ -299,6 +300,38 @@ TEST(Metafile, AFrameWiderThan32BitsIsMappedIn64) {
   EXPECT_EQ(B.PixelColor(50, 0), clRed);
   EXPECT_EQ(B.PixelColor(40, 0), clWhite);
   EXPECT_EQ(B.PixelColor(60, 0), clWhite);
+}
+
+TEST(Metafile, SourceRectanglesBeyond32BitsDrawNothing) {
+  // Bitmap records whose source corners overflow an int: each draws nothing
+  // (and does not overflow), and the rectangle after them still draws.
+  struct Case {
+    uint32_t Type;
+    std::array<int, 4> Source; // x, y, width, height
+  };
+  const int Max = INT32_MAX, Min = INT32_MIN;
+  for (const Case& C : {Case{81, {Max, 0, Max, 2}}, Case{81, {0, Max, 2, Max}}, Case{81, {0, Min, 2, 2}},
+                        Case{81, {Min, 0, -1, 2}}, Case{77, {Max, 0, Max, 2}}, Case{77, {0, Min, 2, -1}}}) {
+    const auto [SX, SY, SW, SH] = C.Source;
+    const std::vector<uint8_t> Bitmap =
+        C.Type == 81 ? Rec(81, TBytes()
+                                   .Longs({0, 0, 0, 0, 0, 0, SX, SY, SW, SH, 80, 40, 120, 16, 0, 0x00CC0020, 8, 8})
+                                   .Add(DibHeader())
+                                   .Add(DibRows())
+                                   .B)
+                     : Rec(77, TBytes()
+                                   .Longs({0, 0,          0, 0, 0, 0, 8,   8,  0x00CC0020, SX, SY, 0x3F800000, 0,
+                                           0, 0x3F800000, 0, 0, 0, 0, 108, 40, 148,        16, SW, SH})
+                                   .Add(DibHeader())
+                                   .Add(DibRows())
+                                   .B);
+    TMetafile M;
+    Load(M, Emf({Bitmap, Rec(39, Longs({1, 0, 0x0000FF, 0})), Rec(37, Longs({1})), Rec(43, Longs({20, 0, 24, 4}))}));
+    TBitmap B;
+    DrawGraphicToBitmap(M, B);
+    EXPECT_EQ(B.PixelColor(4, 4), TransparentKeyColor) << C.Type << " " << SX << "," << SY << " " << SW << "x" << SH;
+    EXPECT_EQ(B.PixelColor(21, 1), clRed);
+  }
 }
 
 TEST(Metafile, PlayingStopsWhenTheFileWouldPaintForTooLong) {

@@ -6,7 +6,7 @@
 #include "raster/FoncUtils.h"
 
 #include "app/ui/FilterDialogOpener.h"
-#include "filters/ui/FilterHost.h"
+#include "filters/FilterHost.h"
 #include "filters/ui/ColorForms.h"
 #include "filters/ui/LevelsExForm.h"
 #include "filters/ui/LevelsForm.h"

@@ -3,7 +3,7 @@
 #include "dialogs/ui/DialogParts.h"
 #include "dialogs/ui/SizeFields.h"
 #include "document/SelMask.h"
-#include "filters/ui/FilterHost.h"
+#include "filters/FilterHost.h"
 #include "ui/ColorEdit.h"
 #include "ui/SpecialEdit.h"
 #include "ui/SpinEdit.h"

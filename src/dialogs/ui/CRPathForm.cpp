@@ -5,7 +5,7 @@
 #include "document/MyImageLayered.h"
 #include "document/SelMask.h"
 #include "document/Undo.h"
-#include "filters/ui/FilterHost.h"
+#include "filters/FilterHost.h"
 #include "raster/Bitmap24.h"
 #include "raster/Pixels.h"
 #include "tools/LineBrush24.h"

@@ -3,7 +3,7 @@
 #include "dialogs/ui/DialogParts.h"
 #include "document/MyImageLayered.h"
 #include "document/SelMask.h"
-#include "filters/ui/FilterHost.h"
+#include "filters/FilterHost.h"
 #include "ui/ColorEdit.h"
 #include "ui/ControlTag.h"
 #include "ui/SpecialEdit.h"

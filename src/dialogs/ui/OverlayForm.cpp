@@ -2,7 +2,7 @@
 
 #include "dialogs/ui/DialogParts.h"
 #include "dialogs/ui/ImageDialogHost.h"
-#include "filters/ui/FilterHost.h"
+#include "filters/FilterHost.h"
 #include "ui/SpecialEdit.h"
 
 #include <QCheckBox>

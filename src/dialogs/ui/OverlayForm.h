@@ -12,7 +12,7 @@
 #pragma once
 
 #include "dialogs/ui/OverlayPicture.h"
-#include "filters/ui/FilterHost.h"
+#include "filters/FilterHost.h"
 #include "ui/DlgMain.h"
 
 #include <memory>

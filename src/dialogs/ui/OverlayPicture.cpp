@@ -1,7 +1,7 @@
 #include "dialogs/ui/OverlayPicture.h"
 
 #include "filters/Filtres24.h"
-#include "filters/ui/FilterHost.h"
+#include "filters/FilterHost.h"
 #include "files/BmpOE2.h"
 #include "i18n/Format.h"
 #include "i18n/LibLang.h"

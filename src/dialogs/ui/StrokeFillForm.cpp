@@ -5,7 +5,7 @@
 #include "document/Pattern.h"
 #include "document/SelMask.h"
 #include "document/Undo.h"
-#include "filters/ui/FilterHost.h"
+#include "filters/FilterHost.h"
 #include "i18n/Format.h"
 #include "ui/ColorEdit.h"
 #include "ui/CompUtils.h"

@@ -3,7 +3,7 @@
 #include "dialogs/ui/DialogParts.h"
 #include "ui/SpecialEdit.h"
 #include "filters/Convolution.h"
-#include "filters/ui/FilterHost.h"
+#include "filters/FilterHost.h"
 #include "i18n/Format.h"
 #include "raster/Bitmap24.h"
 #include "raster/FoncUtils.h"

@@ -2,7 +2,7 @@
 
 #include "dialogs/ui/AnchorBar.h"
 #include "dialogs/ui/DialogParts.h"
-#include "filters/ui/FilterHost.h"
+#include "filters/FilterHost.h"
 #include "i18n/Format.h"
 #include "platform/NumberFormat.h"
 #include "platform/Rounding.h"

@@ -10,7 +10,7 @@
 // and, where Ok must do more, OkSteps.
 #pragma once
 
-#include "filters/ui/FilterHost.h"
+#include "filters/FilterHost.h"
 #include "ui/DlgMain.h"
 
 class QCheckBox;

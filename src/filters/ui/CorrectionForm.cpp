@@ -1,6 +1,6 @@
 #include "filters/ui/CorrectionForm.h"
 
-#include "filters/ui/FilterHost.h"
+#include "filters/FilterHost.h"
 #include "i18n/LibLang.h"
 #include "raster/Bitmap24.h"
 #include "raster/FoncUtils.h"

@@ -1,7 +1,7 @@
 #include "filters/ui/CurveDialogs.h"
 
 #include "files/ui/BmpOE2.h"
-#include "filters/ui/FilterHost.h"
+#include "filters/FilterHost.h"
 #include "ui/ToolbarImages.h"
 
 #include <QButtonGroup>

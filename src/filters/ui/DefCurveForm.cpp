@@ -3,7 +3,7 @@
 #include "document/ui/MyImage.h"
 #include "filters/StreamUtils.h"
 #include "filters/ui/CurveStroke.h"
-#include "filters/ui/FilterHost.h"
+#include "filters/FilterHost.h"
 #include "i18n/LibLang.h"
 #include "raster/Bitmap24.h"
 #include "raster/FilterEvent.h"

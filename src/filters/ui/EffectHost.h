@@ -6,7 +6,7 @@
 #pragma once
 
 #include "document/SelMask.h"
-#include "filters/ui/FilterHost.h"
+#include "filters/FilterHost.h"
 #include "platform/Colors.h"
 
 class LayerNavigator;

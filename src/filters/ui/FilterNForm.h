@@ -27,7 +27,7 @@
 // ResetParams where a neutral setting exists.
 #pragma once
 
-#include "filters/ui/FilterHost.h"
+#include "filters/FilterHost.h"
 #include "ui/DlgMain.h"
 
 #include <QPointer>

@@ -2,7 +2,7 @@
 
 #include "filters/ui/ChannelBars.h"
 #include "filters/ui/DialogTexts.h"
-#include "filters/ui/FilterHost.h"
+#include "filters/FilterHost.h"
 #include "i18n/Format.h"
 #include "i18n/LibLang.h"
 #include "ui/DlgColors.h"

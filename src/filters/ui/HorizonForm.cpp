@@ -1,6 +1,6 @@
 #include "filters/ui/HorizonForm.h"
 
-#include "filters/ui/FilterHost.h"
+#include "filters/FilterHost.h"
 #include "i18n/Format.h"
 #include "i18n/LibLang.h"
 #include "raster/ImgUtils.h"

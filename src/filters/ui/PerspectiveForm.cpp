@@ -1,6 +1,6 @@
 #include "filters/ui/PerspectiveForm.h"
 
-#include "filters/ui/FilterHost.h"
+#include "filters/FilterHost.h"
 #include "filters/HorizonCorrection.h" // GridPositions
 
 #include "i18n/LibLang.h"

@@ -7,7 +7,7 @@
 // TEffectHost.
 #pragma once
 
-#include "filters/ui/FilterHost.h"
+#include "filters/FilterHost.h"
 #include "raster/ScanMan.h"
 #include "ui/DlgMain.h"
 

@@ -3,7 +3,7 @@
 #include "filters/Filtres24.h"
 #include "filters/ui/ColorDialogHost.h"
 #include "filters/ui/DialogTexts.h"
-#include "filters/ui/FilterHost.h"
+#include "filters/FilterHost.h"
 #include "filters/ui/HueRamp.h"
 #include "i18n/LibLang.h"
 #include "raster/Bitmap24.h"

@@ -14,7 +14,7 @@
 #pragma once
 
 #include "platform/Colors.h"
-#include "tools/BrushLists.h"
+#include "tools/ui/BrushLists.h"
 #include "tools/ui/PaletteServices.h"
 #include "ui/DlgMain.h"
 

@@ -1,4 +1,4 @@
-#include "tools/BrushLists.h"
+#include "tools/ui/BrushLists.h"
 
 #include <gtest/gtest.h>
 

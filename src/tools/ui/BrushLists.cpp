@@ -1,4 +1,4 @@
-#include "tools/BrushLists.h"
+#include "tools/ui/BrushLists.h"
 
 #include "files/BmpOE2.h"
 #include "files/FindFiles.h"

@@ -58,9 +58,9 @@ TEST_F(MainFormQtDialogsTest, TheOpenDialogShowsSizesDatesAndTypesInFrench) {
 
   WithModal<QFileDialog>([&Form] { Form->MenuItem("MenuFichierOuvrir")->trigger(); },
                          [](QFileDialog& Dialog) {
-                           // Under the C locale: "1.46 KiB", "5 Mar 2024 14:30:00".
-                           EXPECT_EQ(RowTexts(Dialog, "beach.png").mid(1, 1), QStringList{"1,46 Kio"});
-                           EXPECT_EQ(RowTexts(Dialog, "beach.png").value(3), "05/03/2024 14:30");
+                           // Under the C locale: "1.46 KiB", "PNG image", "5 Mar 2024 14:30:00".
+                           EXPECT_EQ(RowTexts(Dialog, "beach.png").mid(1),
+                                     QStringList({"1,46 Kio", "image PNG", "05/03/2024 14:30"}));
                            EXPECT_EQ(RowTexts(Dialog, "Holidays").mid(1, 2), QStringList({"", "Dossier"}));
                            const auto* View = Dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
                            ASSERT_NE(View, nullptr);

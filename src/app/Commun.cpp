@@ -115,7 +115,7 @@ QString DocumentInfoText(const TDocumentInfoFacts& Facts) {
   const QFileInfo Info(Facts.FileName);
   QString Size, Folder, Date;
   if (Facts.FromFile) {
-    Size = FormatByteSize(Info.size(), false);
+    Size = FormatByteSize(FileSizeOf(Facts.FileName), false);
     Folder = Info.absolutePath();
     if (Folder.size() > 50) Folder.insert(49, QLatin1Char('\r'));
     Date = FileDateText(Info.lastModified());

@@ -422,23 +422,12 @@ QString ReadAnsi256(TStream& Stream) {
   return FromWin1252(std::string_view(Field, strnlen(Field, 256)));
 }
 
-// ---- zlib ------------------------------------------------------------------------------------
-
-void ZCompressToStream(const uint8_t* Data, TStream& Stream, int64_t Count) {
-  const TBlockBufferScope Use;
-  const size_t Size = ZCompress(Data, size_t(std::max<int64_t>(Count, 0)));
-  Stream.Write(BlockZip.Data.get(), int64_t(Size));
-}
+// ---- Work buffers ----------------------------------------------------------------------------
 
 TBlockBufferScope::TBlockBufferScope() { ++BlockBufferScopes; }
 
 TBlockBufferScope::~TBlockBufferScope() {
   if (--BlockBufferScopes == 0) ReleaseBlockBuffers();
-}
-
-void ZDecompressFromStream(uint8_t* Data, TStream& Stream, int64_t Count, int64_t Available) {
-  const int64_t Start = Stream.Position();
-  Stream.Seek(Start + ZInflate(Stream, Available, size_t(std::max<int64_t>(Count, 0)), 0, [Data] { return Data; }));
 }
 
 // ---- Bitmap and mask blocks ------------------------------------------------------------------

@@ -144,11 +144,7 @@ QString ReadStreamString(TStream& Stream, bool Wide);
 void WriteAnsi256(TStream& Stream, const QString& S);
 QString ReadAnsi256(TStream& Stream);
 
-// ---- zlib --------------------------------------------------------------------------
-// Compresses Count bytes of Data into one zlib stream written to Stream; a
-// progress begin and end are run around it.
-void ZCompressToStream(const uint8_t* Data, TStream& Stream, int64_t Count);
-
+// ---- Work buffers ------------------------------------------------------------------
 // While one lives (on this thread), the compressed blocks written or read
 // share their work buffers instead of each touching fresh memory: a save or
 // load of many layers holds one around all of them. Scopes nest; the buffers
@@ -160,10 +156,6 @@ public:
   TBlockBufferScope(const TBlockBufferScope&) = delete;
   TBlockBufferScope& operator=(const TBlockBufferScope&) = delete;
 };
-// Decompresses exactly Count bytes into Data from a zlib stream of at most
-// Available bytes of Stream; throws EStreamError on damaged data or a stream
-// of another length. The stream is left just after the zlib stream.
-void ZDecompressFromStream(uint8_t* Data, TStream& Stream, int64_t Count, int64_t Available);
 
 // ---- Blocks ---------------------------------------------------------------------------
 // Raw: int32 W, H, then the rows top down, 3 bytes per pixel. Zlib: W, H, the

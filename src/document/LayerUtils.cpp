@@ -99,14 +99,6 @@ void PutBitmapStretchSmooth(const TBitmap& Src, TBitmap& Dst, const TRect& DestR
 
 // ---- Through a transformation -----------------------------------------------------------
 
-void PutBitmapTransformed(const TBitmap& Src, TBitmap& Dst, TTransformation& Transformation, bool Antialias,
-                          bool IsMask) {
-  if (IsMask)
-    DrawTransformed(Src, Dst, Transformation, MaskAntialiasMode(Antialias), clWhite);
-  else
-    DrawTransformed(Src, Dst, Transformation, ImageAntialiasMode(Antialias), clNone);
-}
-
 void PutBitmapTransformedBlend(const TBitmap& Src, TBitmap& Dst, const TRect& DestRect, const TRect& Clip,
                                TTransformation& Transformation, int Opacity, const TBitmap* Mask, int BlendMode) {
   BlendTransformRect24(Src, Dst, DestRect, Clip, Transformation, Opacity, Mask, BlendMode);

@@ -46,10 +46,6 @@ void PutBitmapStretchSmooth(const TBitmap& Src, TBitmap& Dst, const TRect& DestR
 
 // ---- Through a transformation ---------------------------------------------------
 
-// A mask is drawn over white (outside the source stays transparent); an image
-// keeps the destination pixels outside the source.
-void PutBitmapTransformed(const TBitmap& Src, TBitmap& Dst, TTransformation& Transformation, bool Antialias,
-                          bool IsMask);
 // The transformed bounds drawn onto DestRect of Dst, nearest neighbour.
 void PutBitmapTransformedBlend(const TBitmap& Src, TBitmap& Dst, const TRect& DestRect, const TRect& Clip,
                                TTransformation& Transformation, int Opacity, const TBitmap* Mask, int BlendMode);

@@ -133,7 +133,6 @@ const QString& BitmapTypeEntry() { return State().Entries[bfkBitmap]; }
 const QString& JpegTypeEntry() { return State().Entries[bfkJpeg]; }
 const QString& PngTypeEntry() { return State().Entries[bfkPng]; }
 const QString& GifTypeEntry() { return State().Entries[bfkGif]; }
-const QString& MetafileTypeEntry() { return State().Metafile; }
 
 QString LmiTypeEntry() { return Tr(TrId::LayeredImageFormatName) + QStringLiteral("|*.lmi"); }
 QString RleTypeEntry() { return MakeFilterEntry(QString(), QStringLiteral("rle")); }

@@ -56,7 +56,6 @@ const QString& BitmapTypeEntry();
 const QString& JpegTypeEntry();
 const QString& PngTypeEntry();
 const QString& GifTypeEntry();
-const QString& MetafileTypeEntry();
 // Built from the current translatable names.
 QString LmiTypeEntry();
 // "RLE|*.rle": the run-length BMP the editor writes and reads.

@@ -92,7 +92,6 @@ public:
   // a bitmap or when the library refuses.
   bool SaveToScratch(int Fif, int Flag, const TScratchFile& Scratch);
 
-  int MetadataCount(int Model) const;
   // Appends every tag of the model (the list is not cleared first).
   void ReadMetadata(int Model, TMetadata& Metadata) const;
   // Writes the list's run of tags of the model.

@@ -369,14 +369,6 @@ void EmbossFromSource24(const TBitmap& Src, TBitmap& Dst, int Direction, int Dis
   }
 }
 
-void Emboss24(TBitmap& Bitmap, int Direction, int Distance, TColor Color, const TRect& Rect) {
-  TRect R = Rect;
-  if (!Prepare24(Bitmap, R)) return;
-  TBitmap Src;
-  Src.Assign(Bitmap);
-  EmbossFromSource24(Src, Bitmap, Direction, Distance, Color, R);
-}
-
 // ---- Tone tables -----------------------------------------------------------------
 
 namespace {

@@ -72,8 +72,6 @@ void HighPass24(TBitmap& Bitmap, int Radius, const TRect& Rect);
 // by Direction: 0 (d, 0), 1 (d, -d), 2 (0, -d), 3 (-d, d), 4 (-d, 0), 5 (d, d),
 // 6 (0, d), other (-d, -d); y grows downwards. Rect is clipped to both bitmaps.
 void EmbossFromSource24(const TBitmap& Src, TBitmap& Dst, int Direction, int Distance, TColor Color, const TRect& Rect);
-// The same with a copy of the bitmap as Src.
-void Emboss24(TBitmap& Bitmap, int Direction, int Distance, TColor Color, const TRect& Rect);
 
 // ---- Tone tables -----------------------------------------------------------------
 // Each byte through a 256-entry table built once per call.

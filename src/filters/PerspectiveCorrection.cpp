@@ -8,13 +8,6 @@
 
 #include <algorithm>
 
-TPerspectiveGuides FullGuides(int W, int H) {
-  TPerspectiveGuides G;
-  G.T1 = G.B1 = W - 1;
-  G.L1 = G.R1 = H - 1;
-  return G;
-}
-
 int LimitGuideCursor(int Index, int Position, int Max) {
   const int K = Max * 37 / 100;
   return Index == 0 ? std::min(Position, K) : std::max(Position, Max - K);

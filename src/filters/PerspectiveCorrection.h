@@ -22,10 +22,6 @@ struct TPerspectiveGuides {
   int T0 = 0, T1 = 0, B0 = 0, B1 = 0, L0 = 0, L1 = 0, R0 = 0, R1 = 0;
 };
 
-// The guides of a fresh W x H thumbnail: cursor 0 at 0, cursor 1 at the
-// maximum (W - 1 across, H - 1 down), the quadrilateral the whole thumbnail.
-TPerspectiveGuides FullGuides(int W, int H);
-
 // Cursor Index (0 or 1) of an edge whose maximum is Max, kept where it may
 // go: with k = Max x 37 div 100, cursor 0 at or below k, cursor 1 at or
 // above Max - k.

@@ -16,8 +16,6 @@ void ResetBeepCount() { Beeps = 0; }
 
 void SetBeepSound(TBeepSound Value) { Sound = Value; }
 
-TBeepSound BeepSound() { return Sound; }
-
 TBeepCounter::TBeepCounter() : FStart(Beeps), FSound(Sound) { Sound = nullptr; }
 
 TBeepCounter::~TBeepCounter() { Sound = FSound; }

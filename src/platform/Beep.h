@@ -13,7 +13,6 @@ void ResetBeepCount();
 // start-up); nullptr makes beeps silent.
 using TBeepSound = void (*)();
 void SetBeepSound(TBeepSound Sound);
-TBeepSound BeepSound();
 
 // Silences beeps for a scope and counts those made within it (tests); the
 // previous sound comes back afterwards.

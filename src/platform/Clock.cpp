@@ -12,7 +12,3 @@ TMonoTime TSteadyClock::Now() const {
 TClock& ProgramClock() { return *CurrentClock; }
 
 void SetProgramClock(TClock* Clock) { CurrentClock = Clock ? Clock : &SteadyClock; }
-
-TScopedClock::TScopedClock(TClock& Clock) : FPrevious(CurrentClock) { CurrentClock = &Clock; }
-
-TScopedClock::~TScopedClock() { CurrentClock = FPrevious; }

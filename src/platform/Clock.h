@@ -22,34 +22,9 @@ public:
   TMonoTime Now() const override;
 };
 
-// A clock that moves only when told to.
-class TFakeClock final : public TClock {
-public:
-  explicit TFakeClock(TMonoTime Start = TMonoTime{0}) : FNow(Start) {}
-  TMonoTime Now() const override { return FNow; }
-  void Set(TMonoTime Time) { FNow = Time; }
-  void Advance(TMonoTime Delta) { FNow += Delta; }
-  void AdvanceMs(int64_t Ms) { FNow += std::chrono::milliseconds(Ms); }
-
-private:
-  TMonoTime FNow;
-};
-
 // The clock every timed service reads. Not owned; nullptr restores the steady
-// clock. Set from the interface thread only.
+// clock. Set from the interface thread only (tests install their own,
+// tests/support/FakeClock.h).
 TClock& ProgramClock();
 void SetProgramClock(TClock* Clock);
 inline TMonoTime MonoNow() { return ProgramClock().Now(); }
-
-// Installs a clock for the lifetime of a scope (tests) and puts the previous
-// one back.
-class TScopedClock {
-public:
-  explicit TScopedClock(TClock& Clock);
-  ~TScopedClock();
-  TScopedClock(const TScopedClock&) = delete;
-  TScopedClock& operator=(const TScopedClock&) = delete;
-
-private:
-  TClock* FPrevious;
-};

@@ -193,49 +193,6 @@ void TIniFile::WriteBool(const QString& Section, const QString& Ident, bool Valu
   WriteString(Section, Ident, Value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-double TIniFile::ReadFloat(const QString& Section, const QString& Ident, double Default) const {
-  const TLine* L = FindKey(Section, Ident);
-  double Value = Default;
-  if (L && TryStrToFloatAnyPoint(DecodeValue(L->Value), Value)) return Value;
-  return Default;
-}
-
-void TIniFile::WriteFloat(const QString& Section, const QString& Ident, double Value) {
-  WriteString(Section, Ident, FloatToStr(Value));
-}
-
-void TIniFile::ReadSection(const QString& Section, QStringList& Strings) const {
-  Strings.clear();
-  const TSection* S = FindSection(Section);
-  if (!S) return;
-  for (const TLine& L : S->Lines)
-    if (!L.Key.isEmpty() && !Strings.contains(L.Key, Qt::CaseInsensitive)) Strings.append(L.Key);
-}
-
-void TIniFile::ReadSections(QStringList& Strings) const {
-  Strings.clear();
-  for (const TSection& S : FSections)
-    if (!Strings.contains(S.Name, Qt::CaseInsensitive)) Strings.append(S.Name);
-}
-
-void TIniFile::ReadSectionValues(const QString& Section, QStringList& Strings) const {
-  QStringList Keys;
-  ReadSection(Section, Keys);
-  Strings.clear();
-  for (const QString& Key : Keys) Strings.append(Key + u'=' + ReadString(Section, Key, QString()));
-}
-
-bool TIniFile::SectionExists(const QString& Section) const { return FindSection(Section) != nullptr; }
-
-bool TIniFile::ValueExists(const QString& Section, const QString& Ident) const {
-  return FindKey(Section, Ident) != nullptr;
-}
-
-void TIniFile::EraseSection(const QString& Section) {
-  const auto Erased = std::erase_if(FSections, [&](const TSection& S) { return SameName(S.Name, Section); });
-  if (Erased > 0) FModified = true;
-}
-
 void TIniFile::DeleteKey(const QString& Section, const QString& Ident) {
   TSection* S = FindSection(Section);
   if (!S) return;

@@ -54,21 +54,6 @@ public:
   // integer. Written "1" or "0".
   bool ReadBool(const QString& Section, const QString& Ident, bool Default) const;
   void WriteBool(const QString& Section, const QString& Ident, bool Value);
-  // Written in the locale's form (FloatToStr); read with ".", "," or the
-  // locale's separator, so a file written under another locale still reads.
-  double ReadFloat(const QString& Section, const QString& Ident, double Default) const;
-  void WriteFloat(const QString& Section, const QString& Ident, double Value);
-
-  // The key names of a section in file order (Strings is cleared first).
-  void ReadSection(const QString& Section, QStringList& Strings) const;
-  // The section names in file order, each once.
-  void ReadSections(QStringList& Strings) const;
-  // "key=value" for every key of a section, values as ReadString gives them.
-  void ReadSectionValues(const QString& Section, QStringList& Strings) const;
-  bool SectionExists(const QString& Section) const;
-  bool ValueExists(const QString& Section, const QString& Ident) const;
-  // Removes every section of that name with its lines.
-  void EraseSection(const QString& Section);
   // Removes the key (every line of that name in the section).
   void DeleteKey(const QString& Section, const QString& Ident);
 

@@ -278,11 +278,6 @@ bool TryStrToFloatAnyPoint(QStringView Text, double& Value) {
   return ParseFloat(Text, {DecimalSeparator(), QStringLiteral("."), QStringLiteral(",")}, Value);
 }
 
-double StrToFloatDef(QStringView Text, double Default) {
-  double Value = Default;
-  return TryStrToFloat(Text, Value) ? Value : Default;
-}
-
 bool TryStrToInt(QStringView Text, int& Value, bool AllowHex) {
   QStringView S = TrimBlanks(Text);
   bool Negative = false;

@@ -44,7 +44,6 @@ bool TryStrToFloat(QStringView Text, double& Value);
 // separator: for stored values, which may have been written under another
 // locale.
 bool TryStrToFloatAnyPoint(QStringView Text, double& Value);
-double StrToFloatDef(QStringView Text, double Default);
 
 // Blanks around the text are ignored; an optional sign and decimal digits,
 // or with AllowHex also "$" or "0x" followed by hexadecimal digits (a value

@@ -447,8 +447,6 @@ void CopyBitmap24(const TBitmap& Src, TBitmap& Dst, int X, int Y) {
   CopyRect24(Src, WholeBitmapRect, Dst, X, Y, WholeBitmapRect);
 }
 
-void CopyBitmap24Origin(const TBitmap& Src, TBitmap& Dst) { CopyBitmap24(Src, Dst, 0, 0); }
-
 void CopyRect24Opacity(const TBitmap& Src, const TRect& SrcRect, TBitmap& Dst, int X, int Y, const TRect& DstClip,
                        int Opacity) {
   if (Opacity <= 0) return;

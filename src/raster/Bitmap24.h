@@ -119,7 +119,6 @@ inline void MixAlpha(TRGB& D, TRGB S, int Alpha) {
 void CopyRect24(const TBitmap& Src, const TRect& SrcRect, TBitmap& Dst, int X, int Y, const TRect& DstClip);
 // The whole of Src at (X, Y) of Dst.
 void CopyBitmap24(const TBitmap& Src, TBitmap& Dst, int X, int Y);
-void CopyBitmap24Origin(const TBitmap& Src, TBitmap& Dst);
 // MixPercent by Opacity.
 void CopyRect24Opacity(const TBitmap& Src, const TRect& SrcRect, TBitmap& Dst, int X, int Y, const TRect& DstClip,
                        int Opacity);

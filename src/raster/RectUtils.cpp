@@ -7,8 +7,6 @@
 #include <cmath>
 #include <cstdlib>
 
-TFloatPoint FloatPoint(double X, double Y) { return {X, Y}; }
-
 TFloatPoint FloatPointFromPoint(TPoint P) { return {static_cast<double>(P.X), static_cast<double>(P.Y)}; }
 
 TRect FloatRectToRect(const TFloatRect& R, uint8_t Mode) {

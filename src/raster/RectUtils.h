@@ -25,7 +25,6 @@ struct TFloatRect {
 
 using TFloatPointArray = std::vector<TFloatPoint>;
 
-TFloatPoint FloatPoint(double X, double Y);
 TFloatPoint FloatPointFromPoint(TPoint P);
 // Mode 1 rounds, 2 encloses (Trunc/Ceil), 3 is enclosed (Ceil/Trunc), any
 // other truncates all four sides.

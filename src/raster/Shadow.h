@@ -45,12 +45,6 @@ void FillShadowColor(TCanvas& Canvas, int Left, int Top, int Right, int Bottom, 
 void HardShadow24(TBitmap& Bitmap, const TRect& Q, int S, int P);
 void HardShadowCanvas(TCanvas& Canvas, const TRect& Q, int S, int P, TColor Color);
 
-// One ring of a soft shadow just outside Q at strength P; the row fades out
-// from LimitX and the column from LimitY when LimitX <= Q.Right and
-// LimitY <= Q.Bottom.
-void ShadowRing24(TBitmap& Bitmap, const TRect& Q, int P, int LimitX, int LimitY);
-void ShadowRingCanvas(TCanvas& Canvas, const TRect& Q, int P, int LimitX, int LimitY, TColor Color);
-
 // All the rings of a soft shadow of the shifted rectangle Q; the band is S
 // pixels wide (fewer when P is too small for every step to leave strength).
 void SoftShadow24(TBitmap& Bitmap, const TRect& Q, int S, int P);

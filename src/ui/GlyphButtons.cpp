@@ -1,7 +1,9 @@
 #include "ui/GlyphButtons.h"
 
 #include "ui/CompUtils.h"
+#include "ui/ToolbarImages.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QIcon>
 #include <QPainter>
@@ -45,6 +47,60 @@ QPixmap PipetteGlyph(int Side, const QColor& Ink) {
   return P;
 }
 
+// A disc, its left half filled: the negative of a picture.
+void DrawNegative(QPainter& C, const QColor& Ink) {
+  C.setPen(QPen(Ink, 1.2));
+  C.setBrush(Qt::NoBrush);
+  C.drawEllipse(QPointF(8, 8), 6, 6);
+  C.setPen(Qt::NoPen);
+  C.setBrush(Ink);
+  C.drawPie(QRectF(2, 2, 12, 12), 90 * 16, 180 * 16);
+}
+
+// A line across with a filled arrow head at its right end, and at its left
+// end too when Both is set.
+void DrawArrow(QPainter& C, const QColor& Ink, bool Both) {
+  C.setPen(QPen(Ink, 1.5, Qt::SolidLine, Qt::FlatCap));
+  C.drawLine(QPointF(Both ? 4 : 1.5, 8), QPointF(12, 8));
+  C.setPen(Qt::NoPen);
+  C.setBrush(Ink);
+  C.drawPolygon(QPolygonF({{15, 8}, {10, 4}, {10, 12}}));
+  if (Both) C.drawPolygon(QPolygonF({{1, 8}, {6, 4}, {6, 12}}));
+}
+
+QPixmap PictureGlyph(TButtonPicture Picture, int Side, const QColor& Ink) {
+  QPixmap P(Side, Side);
+  P.fill(Qt::transparent);
+  QPainter C(&P);
+  C.setRenderHint(QPainter::Antialiasing);
+  C.scale(Side / 16.0, Side / 16.0);
+  if (Picture == TButtonPicture::Negative)
+    DrawNegative(C, Ink);
+  else
+    DrawArrow(C, Ink, Picture == TButtonPicture::ArrowBoth);
+  return P;
+}
+
+// The side of the glyph inside a glyph button.
+int GlyphSide() { return std::max(16, GlyphButtonSize() - 6); }
+
+// Glyph in the button's text colour, and in its disabled text colour.
+template <class TDraw> QIcon InkIcon(const QWidget* Button, TDraw Draw) {
+  const QPalette& Pal = Button->palette();
+  QIcon Icon;
+  Icon.addPixmap(Draw(Pal.color(QPalette::Active, QPalette::ButtonText)), QIcon::Normal);
+  Icon.addPixmap(Draw(Pal.color(QPalette::Disabled, QPalette::ButtonText)), QIcon::Disabled);
+  return Icon;
+}
+
+void ShowIcon(QAbstractButton* Button, const QIcon& Icon, const QString& Name) {
+  Button->setText(QString());
+  Button->setIcon(Icon);
+  Button->setIconSize({GlyphSide(), GlyphSide()});
+  Button->setAccessibleName(Name);
+  if (Button->toolTip().isEmpty()) Button->setToolTip(Name);
+}
+
 } // namespace
 
 int GlyphButtonSize() {
@@ -58,15 +114,19 @@ int GlyphButtonSize() {
 
 void SetupColorButton(QToolButton* Button, const QWidget* Control) {
   const int Side = GlyphButtonSize();
-  const int GlyphSide = std::max(16, Side - 6);
-  const QPalette& Pal = Button->palette();
-  QIcon Icon;
-  Icon.addPixmap(PipetteGlyph(GlyphSide, Pal.color(QPalette::Active, QPalette::ButtonText)), QIcon::Normal);
-  Icon.addPixmap(PipetteGlyph(GlyphSide, Pal.color(QPalette::Disabled, QPalette::ButtonText)), QIcon::Disabled);
-  Button->setIcon(Icon);
-  Button->setIconSize({GlyphSide, GlyphSide});
+  Button->setIcon(InkIcon(Button, [](const QColor& Ink) { return PipetteGlyph(GlyphSide(), Ink); }));
+  Button->setIconSize({GlyphSide(), GlyphSide()});
   Button->setAutoRaise(true);
   Button->resize(Side, Side);
   if (!Control) return;
   Button->setGeometry(Control->x() + Control->width() + 1, Control->y(), Side, std::max(Side, Control->height()));
+}
+
+void SetButtonPicture(QAbstractButton* Button, TButtonPicture Picture, const QString& Name) {
+  ShowIcon(Button, InkIcon(Button, [Picture](const QColor& Ink) { return PictureGlyph(Picture, GlyphSide(), Ink); }),
+           Name);
+}
+
+void SetButtonPicture(QAbstractButton* Button, TGlyph Glyph, const QString& Name) {
+  ShowIcon(Button, ToolbarIcon(Glyph, GlyphSide()), Name);
 }

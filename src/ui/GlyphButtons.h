@@ -1,9 +1,14 @@
-// Small square glyph buttons placed beside an edit: the pipette of the colour
-// edits. The glyphs are drawn by our own code at the button's size, so they
-// stay sharp at any screen resolution. Depends on the edit-height helper of
-// ui/ and QtWidgets; used by the dialogs.
+// Small glyph buttons: the pipette beside the colour edits, and the pictures
+// that small buttons show in place of a text character. The glyphs are drawn
+// by our own code at the button's size, so they stay sharp at any screen
+// resolution. Depends on the edit-height helper and the toolbar images of
+// ui/ and QtWidgets; used by the dialogs and the tool palette.
 #pragma once
 
+enum class TGlyph : int;
+
+class QAbstractButton;
+class QString;
 class QToolButton;
 class QWidget;
 
@@ -14,3 +19,14 @@ int GlyphButtonSize();
 // glyph; when Control is given, level with it, 1 pixel right of it, and at
 // least as tall as it.
 void SetupColorButton(QToolButton* Button, const QWidget* Control);
+
+// Our own pictures for the small buttons that the toolbar images have no
+// glyph for: a half-filled disc (negative), a line with an arrow head at its
+// end, and one with a head at both ends.
+enum class TButtonPicture { Negative, ArrowEnd, ArrowBoth };
+
+// A picture at the glyph size in place of Button's text: Name becomes its
+// accessible name, and its tooltip unless it already has one. The toolbar
+// glyphs serve where they mean the same (open, mirror, turn, align).
+void SetButtonPicture(QAbstractButton* Button, TButtonPicture Picture, const QString& Name);
+void SetButtonPicture(QAbstractButton* Button, TGlyph Glyph, const QString& Name);

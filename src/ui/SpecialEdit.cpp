@@ -145,10 +145,6 @@ void TSpecialEdit::SetShowButton(bool Value) {
 
 TPNStyle TSpecialEdit::ButtonStyle() const { return ShowButton() ? FButton->Style() : TPNStyle::stDown; }
 
-void TSpecialEdit::SetButtonStyle(TPNStyle Value) {
-  if (ShowButton()) FButton->SetStyle(Value);
-}
-
 QAction* TSpecialEdit::IndexToItem(int Index) const {
   if (!FDropDownMenu || Index < 0) return nullptr;
   int N = 0;

@@ -176,6 +176,17 @@ TEST_F(MainFormPaletteTest, SelectionPageWithoutAVisibleSelection) {
   QTest::mouseClick(Palette->Control<QToolButton>("TB13"), Qt::LeftButton);
   EXPECT_TRUE(Form.Sel()->Visible());
   EXPECT_EQ(Form.Sel()->BmpSelRect(), Form.SelectionDefaut());
+  // A ratio button shows a new selection of its ratio, as large as the
+  // image allows and centred in it.
+  const std::pair<const char*, TRect> Ratios[] = {
+      {"TB8", {50, 0, 150, 100}}, {"TB11", {33, 0, 166, 100}}, {"TB9", {25, 0, 175, 100}}};
+  for (const auto& [Button, Expected] : Ratios) {
+    Form.MasquerSelection();
+    QTest::mouseClick(Palette->Control<QToolButton>(Button), Qt::LeftButton);
+    EXPECT_TRUE(Form.Sel()->Visible()) << Button;
+    EXPECT_EQ(Form.Sel()->Shape(), ssRect) << Button;
+    EXPECT_EQ(Form.Sel()->BmpSelRect(), Expected) << Button;
+  }
 }
 
 // A language module in the program folder that answers every key with "@"

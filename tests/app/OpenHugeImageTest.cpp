@@ -15,12 +15,12 @@
 #include "dialogs/ui/New.h"
 #include "document/MyImageLayered.h"
 #include "files/ui/BmpOE2.h"
-#include "platform/Clock.h"
 #include "platform/IniFile.h"
 #include "raster/DataFileError.h"
 #include "raster/FilterEvent.h"
 #include "raster/FoncUtils.h"
 #include "support/ChildCost.h"
+#include "support/FakeClock.h"
 #include "support/WaitFor.h"
 #include "ui/MsgDlg.h"
 

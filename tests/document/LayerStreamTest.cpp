@@ -174,9 +174,6 @@ TEST(LayerStreamTest, ZlibBlocksHoldOneZlibStreamOfTheStoredBytes) {
       EXPECT_EQ(Inflated(D.data() + 12, D.size() - 12, Want.size()), Want) << W << " mask " << IsMask;
       EXPECT_LT(D.size(), Want.size()) << W << " mask " << IsMask;
     }
-    const std::vector<uint8_t> Z =
-        Written([&](TStream& S) { ZCompressToStream(RawBmp.data(), S, int64_t(RawBmp.size())); });
-    EXPECT_EQ(Inflated(Z.data(), Z.size(), RawBmp.size()), RawBmp) << W;
   }
 }
 

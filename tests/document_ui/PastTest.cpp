@@ -417,19 +417,3 @@ TEST_F(PastTest, TheCopySourceIsForgottenOnceItsImageIsResized) {
   A->Image->Image().Layers()[0].Bitmap().SetSize(61, 40);
   EXPECT_FALSE(ClipboardData().IsCopyImage(HA));
 }
-
-TEST_F(PastTest, TheRememberedShapeComesBackInAnotherSelection) {
-  MemSel() = TMemSel{};
-  EXPECT_FALSE(PasteSelectionShape(*B->Sel));
-  TPointsDataEx D;
-  D.Points = {{0, 0}, {10, 0}, {5, 8}};
-  D.Bounds = PointsBounds(D.Points);
-  A->Sel->ShapeManager().SetPoints(D);
-  Select(A, {3, 4, 23, 20}, ssPolygon);
-  CopySelectionShape(*A->Sel);
-  EXPECT_EQ(MemSel().Flag, int(ssPolygon));
-  ASSERT_TRUE(PasteSelectionShape(*B->Sel));
-  EXPECT_EQ(B->Sel->Shape(), ssPolygon);
-  EXPECT_EQ(B->Sel->BmpSelRect(), (TRect{3, 4, 23, 20}));
-  EXPECT_EQ(B->Sel->ShapeManager().PointsCount(), 3);
-}

@@ -572,7 +572,7 @@ TEST(ReliefFilterTest, EmbossSubtractsTheOffsetNeighbour) {
       for (const int D : {0, 1, 3}) {
         SCOPED_TRACE("direction " + std::to_string(Direction) + " distance " + std::to_string(D));
         Actual.Assign(Src);
-        Emboss24(Actual, Direction, D, Color, R);
+        EmbossFromSource24(Src, Actual, Direction, D, Color, R);
         const auto& O = Offsets[Direction >= 0 && Direction < 7 ? Direction : 7];
         ReferenceOver(Src, Expected, R, [&](TRGB& P, int X, int Y, const TRect& C) {
           const TRGB N = PtInRect(C, {X + O[0] * D, Y + O[1] * D}) ? PixelAt(Src, X + O[0] * D, Y + O[1] * D) : P;

@@ -19,6 +19,15 @@ TEST(PerspectiveGuides, CursorLimits) {
   EXPECT_EQ(LimitGuideCursor(1, 150, 299), 189);
 }
 
+// The guides of a fresh W x H thumbnail: cursor 0 at 0, cursor 1 at the
+// maximum, the quadrilateral the whole thumbnail.
+TPerspectiveGuides FullGuides(int W, int H) {
+  TPerspectiveGuides G;
+  G.T1 = G.B1 = W - 1;
+  G.L1 = G.R1 = H - 1;
+  return G;
+}
+
 // Guides along the sides of a trapezoid on a 400 x 301 thumbnail: the
 // verticals from (70, 0) to (10, 300) and from (329, 0) to (389, 300), the
 // horizontals at 50 and 250.

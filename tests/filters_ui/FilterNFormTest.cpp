@@ -7,8 +7,9 @@
 #include "app/ui/MainStatusBar.h"
 #include "filters/Blur24.h"
 #include "filters/Filtres24.h"
-#include "raster/FilterEvent.h"
 #include "filters/ui/ToneForms.h"
+#include "raster/FilterEvent.h"
+#include "support/FakeClock.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -85,7 +85,6 @@ TEST_P(NumberFormatTest, ParsingFloats) {
   EXPECT_TRUE(TryStrToFloatAnyPoint(u"2,25", V));
   EXPECT_EQ(V, 2.25);
   EXPECT_FALSE(TryStrToFloatAnyPoint(u"1.000,5", V));
-  EXPECT_EQ(StrToFloatDef(u"zz", 3.5), 3.5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, NumberFormatTest, ::testing::Values(false, true),

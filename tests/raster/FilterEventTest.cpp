@@ -1,5 +1,5 @@
 #include "raster/FilterEvent.h"
-#include "platform/Clock.h"
+#include "support/FakeClock.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,6 @@
 #include "FakeToolDialogHost.h"
 #include "dialogs/ui/SizeFields.h"
 #include "platform/FontUtils.h"
-#include "platform/IniFile.h"
 #include "ui/ColorEdit.h"
 #include "ui/MsgDlg.h"
 #include "ui/SpecialEdit.h"
@@ -16,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -27,6 +27,12 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// Whether the settings file holds a section of that name.
+bool HasSection(const QString& FileName, const char* Section) {
+  QFile F(FileName);
+  return F.open(QIODevice::ReadOnly) && F.readAll().contains(QByteArray("[") + Section + "]");
+}
 
 class TextFormTest : public ::testing::Test {
 protected:
@@ -144,14 +150,14 @@ TEST_F(TextFormTest, TextToSelectionMakesNoLayerAndKeepsNoSettings) {
   EXPECT_FALSE(Host.Selected->Txt3D);
   EXPECT_TRUE(Host.SelectionCentered);
   EXPECT_EQ(Host.Tool, 0);
-  EXPECT_FALSE(TIniFile(DialogsIniFile).SectionExists("TextForm"));
+  EXPECT_FALSE(HasSection(DialogsIniFile, "TextForm"));
 
   Open(true);
   Form.Memo->setPlainText("Calque");
   Click(Form.BOk);
   ASSERT_EQ(Host.Added.size(), 1u);
   EXPECT_EQ(Host.Tool, 13);
-  EXPECT_TRUE(TIniFile(DialogsIniFile).SectionExists("TextForm"));
+  EXPECT_TRUE(HasSection(DialogsIniFile, "TextForm"));
   DialogParams = false;
   DialogsIniFile.clear();
 }

@@ -1,8 +1,8 @@
 #include "ui/ColorEdit.h"
 
 #include "UiTestSupport.h"
-#include "platform/Clock.h"
 #include "platform/IniFile.h"
+#include "support/FakeClock.h"
 #include "ui/ColorPopup.h"
 #include "ui/CompUtils.h"
 #include "ui/DlgMain.h"

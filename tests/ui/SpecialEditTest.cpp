@@ -2,8 +2,8 @@
 
 #include "MenuTestSupport.h"
 #include "QtPrinters.h"
-#include "platform/Clock.h"
 #include "platform/Rounding.h"
+#include "support/FakeClock.h"
 #include "ui/CompUtils.h"
 #include "ui/ControlTag.h"
 

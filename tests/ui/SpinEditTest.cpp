@@ -3,7 +3,7 @@
 #include "MenuTestSupport.h"
 #include "QtPrinters.h"
 #include "platform/Beep.h"
-#include "platform/Clock.h"
+#include "support/FakeClock.h"
 #include "support/WaitFor.h"
 #include "ui/CompUtils.h"
 #include "ui/ControlTag.h"

@@ -4,6 +4,8 @@
 // the key.
 #include "app/ZoomSteps.h"
 #include "app/ui/MainForm.h"
+#include "document/Calque.h"
+#include "document/ui/LayerNavigator.h"
 
 #include <QAction>
 #include <QApplication>
@@ -68,9 +70,10 @@ void TMainForm::FormKeyDown(int Key, Qt::KeyboardModifiers Shift) {
   const int Count = Img.Layers().Count();
   if ((Key == Qt::Key_F6 || Key == Qt::Key_F7) && Count > 1) {
     // Through the layers, round from the top to the background and back.
-    const int Step = Key == Qt::Key_F6 ? 1 : Count - 1;
-    Img.SetLayerIndex((Img.LayerIndex() + Step) % Count);
-    W->LayerNav->ResetLayerIndex();
+    if (Key == Qt::Key_F6)
+      SelectNextLayer(*W->LayerNav);
+    else
+      SelectPreviousLayer(*W->LayerNav);
     AfficherInfos();
     return;
   }

@@ -4,13 +4,11 @@
 // paste.
 #include "app/ui/MainForm.h"
 
+#include "document/ui/Past.h"
 #include "ui/SpecialEdit.h"
 
-#include <QClipboard>
 #include <QColorDialog>
 #include <QDialog>
-#include <QGuiApplication>
-#include <QMimeData>
 
 bool TMainForm::ShowModalForm(QDialog* Form) {
   DebutDialogueEx();
@@ -48,9 +46,6 @@ void TMainForm::HideBrushCursor() {
 }
 
 bool TMainForm::CollagePossible(bool DansImage) const {
-  const QMimeData* Data = QGuiApplication::clipboard()->mimeData();
   // A bitmap, or a metafile picture offered as such.
-  const bool Picture = Data && (Data->hasImage() || Data->hasFormat(QStringLiteral("image/x-wmf")) ||
-                                Data->hasFormat(QStringLiteral("image/x-emf")));
-  return Picture && (!DansImage || Mode16M());
+  return ClipboardData().CanPaste() && (!DansImage || Mode16M());
 }

@@ -104,6 +104,16 @@ public:
       F.AfficherSelection();
       return;
     }
+    // The ratio buttons show a new selection of their ratio; a visible one
+    // is adapted by the matching Selection menu item.
+    const double Ratio = Command == TPaletteSelCommand::RatioSquare ? 1.0
+                         : Command == TPaletteSelCommand::Ratio43   ? 4.0 / 3.0
+                         : Command == TPaletteSelCommand::Ratio32   ? 3.0 / 2.0
+                                                                    : 0.0;
+    if (Hidden && Ratio > 0) {
+      F.AfficherSelRatio(Ratio);
+      return;
+    }
     static const char* const Items[] = {"MenuSelCharger",  "MenuSelInverser", "MenuSelCentre1", "MenuSelParams",
                                         "MenuSelAdapter0", "MenuSelAdapter3", "MenuSelAdapter2"};
     QAction* Item = F.MenuItem(QString::fromLatin1(Items[int(Command)]));

@@ -12,7 +12,9 @@
 #include "ui/ColorEdit.h"
 #include "ui/ControlTag.h"
 #include "ui/DrawUtils.h"
+#include "ui/GlyphButtons.h"
 #include "ui/SpinEdit.h"
+#include "ui/ToolbarImages.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -94,18 +96,18 @@ TCopyrightForm::TCopyrightForm(QWidget* Parent) : TMainDialogForm(Parent) {
   Place->addSpacing(12);
   Place->addWidget(new QLabel(TrLabel(TrId::GetTrLblAlignment, QStringLiteral("Alignement :")), this));
   auto* Align = new QButtonGroup(this);
-  const auto Speed = [&](const char* Name, const QString& Glyph) {
+  const auto Speed = [&](const char* Name, TGlyph Glyph, const char* Caption) {
     auto* B = new QToolButton(this);
     B->setObjectName(QString::fromLatin1(Name));
-    B->setText(Glyph);
+    SetButtonPicture(B, Glyph, QString::fromUtf8(Caption));
     B->setCheckable(true);
     Align->addButton(B);
     Place->addWidget(B);
     return B;
   };
-  SBGauche = Speed("SBGauche", QStringLiteral("⇤"));
-  SBCentre = Speed("SBCentre", QStringLiteral("↔"));
-  SBDroite = Speed("SBDroite", QStringLiteral("⇥"));
+  SBGauche = Speed("SBGauche", TGlyph::AlignLeft, "Gauche");
+  SBCentre = Speed("SBCentre", TGlyph::AlignCenter, "Centrer");
+  SBDroite = Speed("SBDroite", TGlyph::AlignRight, "Droite");
   SBCentre->setChecked(true);
   Main->addLayout(Place);
 
@@ -138,7 +140,9 @@ TCopyrightForm::TCopyrightForm(QWidget* Parent) : TMainDialogForm(Parent) {
   Input->addWidget(EdiCopyright, 1);
   BtnMenu = new QToolButton(this);
   BtnMenu->setObjectName(QStringLiteral("_BtnMenu"));
-  BtnMenu->setText(QStringLiteral("▾"));
+  // The style's own drop-down arrow.
+  BtnMenu->setArrowType(Qt::DownArrow);
+  BtnMenu->setAccessibleName(QStringLiteral("Insérer"));
   Input->addWidget(BtnMenu);
   Main->addLayout(Input);
   PopMenu = new QMenu(this);

@@ -6,8 +6,10 @@
 #include "filters/FilterHost.h"
 #include "ui/ColorEdit.h"
 #include "ui/ControlTag.h"
+#include "ui/GlyphButtons.h"
 #include "ui/SpecialEdit.h"
 #include "ui/SpinEdit.h"
+#include "ui/ToolbarImages.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -95,7 +97,7 @@ TLQForm::TLQForm(QWidget* Parent)
   SetControlTag(EdiMotif, -772);
   SBMotif = new QToolButton(MotifRow);
   SBMotif->setObjectName(QStringLiteral("SBMotif"));
-  SBMotif->setText(QStringLiteral("..."));
+  SetButtonPicture(SBMotif, TGlyph::Open, QStringLiteral("Ouvrir"));
   MotifLayout->addWidget(EdiMotif, 1);
   MotifLayout->addWidget(SBMotif);
   LblMotif = new QLabel(TrText(TrId::GetTrLblFillPattern, QStringLiteral("Motif de remplissage :")), GroupBox1);

@@ -10,6 +10,7 @@
 #include "raster/ColorFill.h"
 #include "raster/ImgUtils.h"
 #include "ui/ColorEdit.h"
+#include "ui/GlyphButtons.h"
 #include "ui/RadioGroup.h"
 #include "ui/SpecialEdit.h"
 #include "ui/SpinEdit.h"
@@ -50,7 +51,7 @@ TOmbreExtForm::TOmbreExtForm(QWidget* Parent) : TPipetteForm(Parent) {
     B = new QToolButton(this);
     B->setObjectName(QString::fromLatin1(Button));
     B->setCheckable(true);
-    B->setText(QStringLiteral("⁄"));
+    SetupColorButton(B, nullptr);
     auto* Row = new QHBoxLayout;
     Row->addWidget(E, 1);
     Row->addWidget(B);

@@ -15,8 +15,10 @@
 #include "ui/ControlTag.h"
 #include "ui/DlgMain.h"
 #include "ui/DrawUtils.h"
-#include "ui/SpecialEdit.h"
+#include "ui/GlyphButtons.h"
 #include "ui/MsgDlg.h"
+#include "ui/SpecialEdit.h"
+#include "ui/ToolbarImages.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -222,16 +224,18 @@ TPictureGroup MakePictureGroup(TMainDialogForm& Form, const QString& Title, cons
   auto* Group = new QGroupBox(Title, &Form);
   Group->setObjectName(QStringLiteral("GroupBox2"));
   auto* Grid = new QGridLayout(Group);
-  const auto Button = [Group](const char* Name, const QString& Text, const QString& Hint) {
+  const auto Button = [Group](const char* Name, auto Picture, const QString& Hint) {
     auto* B = new QToolButton(Group);
     B->setObjectName(QString::fromLatin1(Name));
-    B->setText(Text);
-    B->setToolTip(Hint);
+    SetButtonPicture(B, Picture, Hint);
     return B;
   };
-  TPictureGroup G{Group, new TSpecialEdit(Group), Button("_BtnParcourir", QStringLiteral("..."), QString()),
-                  new QLabel(Group), Button("_BtnRotation", QStringLiteral("↻"), QStringLiteral("Rotation 90° horaire")),
-                  WithNegatif ? Button("_BtnNegatif", QStringLiteral("◐"), QStringLiteral("Négatif")) : nullptr};
+  TPictureGroup G{Group,
+                  new TSpecialEdit(Group),
+                  Button("_BtnParcourir", TGlyph::Open, QStringLiteral("Parcourir")),
+                  new QLabel(Group),
+                  Button("_BtnRotation", TGlyph::Rotate90h, QStringLiteral("Rotation 90° horaire")),
+                  WithNegatif ? Button("_BtnNegatif", TButtonPicture::Negative, QStringLiteral("Négatif")) : nullptr};
   G.Edit->setObjectName(QString::fromLatin1(EditName));
   G.Edit->SetReadOnly(true);
   // Restored only while the file exists.

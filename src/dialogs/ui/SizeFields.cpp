@@ -1,8 +1,10 @@
 #include "dialogs/ui/SizeFields.h"
 
 #include "dialogs/ui/DialogParts.h"
+#include "ui/GlyphButtons.h"
 #include "ui/SpecialEdit.h"
 #include "ui/SpinEdit.h"
+#include "ui/ToolbarImages.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -152,7 +154,7 @@ TPatternChoice::TPatternChoice(QWidget* Parent, const QString& Caption)
   EdiMotif->setObjectName(QStringLiteral("EdiMotif"));
   EdiMotif->SetMinimizeText(true);
   SBMotif->setObjectName(QStringLiteral("SBMotif"));
-  SBMotif->setText(QStringLiteral("..."));
+  SetButtonPicture(SBMotif, TGlyph::Open, QStringLiteral("Ouvrir"));
   QObject::connect(CBMotif, &QCheckBox::clicked, CBMotif, [this] { CBMotifClick(); });
   QObject::connect(SBMotif, &QToolButton::clicked, SBMotif, [this] { SBMotifClick(); });
   EdiMotif->OnClick = [this](QObject*) {

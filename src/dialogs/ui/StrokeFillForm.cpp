@@ -13,7 +13,6 @@
 #include "ui/MsgDlg.h"
 #include "ui/SpecialEdit.h"
 #include "ui/SpinEdit.h"
-#include "ui/ToolbarImages.h"
 #include "ui/TrackBar.h"
 
 #include <QButtonGroup>
@@ -104,7 +103,6 @@ TStrokeFillForm::TStrokeFillForm(QWidget* Parent) : TPipetteForm(Parent) {
   InitBrushStyleCombo(CmbBrush);
   Motif = std::make_unique<TPatternChoice>(
       this, TrText(TrId::GetTrLblFillPattern, QStringLiteral("Motif de remplissage :")));
-  Motif->SBMotif->setIcon(ToolbarIcon(TGlyph::Open, 16));
   Motif->Select = [] {
     TFilterHost* H = Host();
     return H ? H->SelectPatternFile() : QString();

@@ -433,31 +433,6 @@ bool TClipboardData::GetMask(TBitmap& Bmp, TBitmap& Masque, TColor Color) {
   return true;
 }
 
-// ---- The remembered shape -------------------------------------------------------------------------------------
-
-TMemSel& MemSel() {
-  static TMemSel Mem;
-  return Mem;
-}
-
-void CopySelectionShape(TSelectionState& Sel) {
-  TMemSel& M = MemSel();
-  M.Flag = Sel.Shape();
-  M.SelBounds = Sel.BmpSelRect();
-  M.PointsData = {};
-  if (Sel.Shape() == ssPolygon || Sel.Shape() == ssBitmap) Sel.ShapeManager().GetPoints(M.PointsData, true);
-}
-
-bool PasteSelectionShape(TSelectionState& Sel) {
-  const TMemSel& M = MemSel();
-  if (M.Flag == -1) return false;
-  const TMyShape Shape = static_cast<TMyShape>(M.Flag);
-  if (Shape == ssPolygon || Shape == ssBitmap) Sel.ShapeManager().SetPoints(M.PointsData);
-  Sel.SetShape(Shape);
-  Sel.SetBmpSelRect(M.SelBounds);
-  return true;
-}
-
 // ---- Paste into the selection -------------------------------------------------------------------------------
 
 bool PasteIntoSelection(TClipboardHost& Host, bool Fit) {

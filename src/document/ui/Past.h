@@ -147,21 +147,6 @@ private:
 // The program's one clipboard side record.
 TClipboardData& ClipboardData();
 
-// "Copier la forme" and "Coller la forme": a remembered selection shape.
-struct TMemSel {
-  TPointsDataEx PointsData;
-  bool Invert = false;
-  TRect SelBounds;
-  // The TMyShape remembered, -1 when nothing is.
-  int Flag = -1;
-};
-TMemSel& MemSel();
-// Remembers the selection's shape, rectangle and (polygons and bitmap
-// shapes) its outline with flags.
-void CopySelectionShape(TSelectionState& Sel);
-// The remembered shape becomes the selection's; false when none is.
-bool PasteSelectionShape(TSelectionState& Sel);
-
 // "Coller dedans": the clipboard image painted into the selection of the
 // current layer, centred, or with Fit scaled to fill the selection's
 // rectangle keeping its proportions, and cut to the selection's shape. The

@@ -5,6 +5,7 @@
 #include "i18n/Format.h"
 #include "i18n/LibLang.h"
 #include "raster/ColorUtils.h"
+#include "raster/ui/FoncUtils.h"
 #include "ui/ColorEdit.h"
 #include "ui/DlgColors.h"
 #include "ui/MyImage.h"
@@ -52,7 +53,7 @@ TChgCouleur2Form::TChgCouleur2Form(QWidget* Parent) : TColorPreviewForm(Parent) 
   ImgDegrade->setGeometry(Left, TBN->y() + TBN->height() + Rescale(4), Width, Rescale(16));
   DrawHueRamp(ImgDegrade->Bitmap(), ImgDegrade->width(), ImgDegrade->height());
   ImgDegrade->UpdateBitmap();
-  ImgDegrade->setCursor(Qt::CrossCursor);
+  ImgDegrade->setCursor(ScreenCursor(crPipette));
   ScaleX = ImgDegrade->width() / 360.0;
   ImgDegrade->installEventFilter(this);
   auto* L2 = new QLabel(Tr(TrId::GetTrLblColor2), this);

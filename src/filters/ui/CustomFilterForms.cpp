@@ -10,6 +10,7 @@
 #include "tools/Gradient.h"
 #include "ui/ColorEdit.h"
 #include "ui/DirectionEdit.h"
+#include "ui/GlyphButtons.h"
 #include "ui/SpinEdit.h"
 #include "ui/TrackBar.h"
 
@@ -138,9 +139,7 @@ QToolButton* NewPickerButton(TFilterNForm& Form, TColorEdit* Edit, const QString
   B->setObjectName(Name);
   B->setCheckable(true);
   B->setChecked(Down);
-  B->setAutoRaise(true);
-  B->setText(QStringLiteral("⊙"));
-  B->setGeometry(Edit->x() + Edit->width() + 1, Edit->y(), Edit->height(), Edit->height());
+  SetupColorButton(B, Edit);
   return B;
 }
 

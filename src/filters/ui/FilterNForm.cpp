@@ -128,17 +128,6 @@ void TFilterNForm::DeleteMainBar() {
   PlaceInTabOrder(nullptr);
 }
 
-void TFilterNForm::SetDirectPreview() {
-  BApercu->hide();
-  CBRealTime->hide();
-  DirectPreview = true;
-  ArrangeButtons();
-}
-
-void TFilterNForm::AcceptIniControl(QWidget* Control, bool& Accept) {
-  if (DirectPreview && Control == CBRealTime) Accept = false;
-}
-
 void TFilterNForm::ChangerCouleur(TColor Couleur) {
   if (IsPipetteForm && DefaultColorEdit) DefaultColorEdit->SetColor(Couleur);
 }
@@ -371,7 +360,7 @@ void TFilterNForm::ArrangeButtons() {
 
 // ---- Handlers ----------------------------------------------------------------------------------------------------
 
-bool TFilterNForm::LivePreview() const { return DirectPreview || CBRealTime->isChecked(); }
+bool TFilterNForm::LivePreview() const { return CBRealTime->isChecked(); }
 
 void TFilterNForm::ParamChanged(bool Apply) {
   Changed = true;

@@ -65,8 +65,6 @@ public:
 
   // The current layer holds a preview result.
   bool Preview = false;
-  // Every change previews at once; the live-preview box is hidden.
-  bool DirectPreview = false;
   int CompOrder = 0;
   // LblN's caption, formatted with TBN's position.
   QString FormatStr = QStringLiteral("%d");
@@ -93,7 +91,6 @@ public:
   virtual bool CanApply() { return true; }
   virtual void ApplyFilter() {}
   virtual void ResetParams() {}
-  void AcceptIniControl(QWidget* Control, bool& Accept) override;
 
   // The cleaned caption of the main menu item of that name.
   QString Title(const QString& MenuItemName) const;
@@ -102,7 +99,6 @@ public:
   virtual QString FilterTitle() const { return windowTitle(); }
   void SetMainBar(int Min, int Max, int Frequency, int PgSize, int Pos, const QString& BarFormat);
   void DeleteMainBar();
-  void SetDirectPreview();
 
   // Builders: Spacing is the gap in design pixels above the new control.
   QLabel* NewLabel(const QString& Caption, int Spacing);

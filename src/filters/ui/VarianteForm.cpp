@@ -11,6 +11,7 @@
 #include "raster/ColorUtils.h"
 #include "raster/ImgUtils.h"
 #include "raster/ImgUtils24.h"
+#include "raster/ui/FoncUtils.h"
 #include "ui/DlgColors.h"
 #include "ui/MyImage.h"
 #include "ui/SimplePanel.h"
@@ -57,7 +58,7 @@ TVarianteForm::TVarianteForm(QWidget* Parent) : TMainDialogForm(Parent) {
   ImgDegrade->setGeometry(Left, TBN->y() + TBN->height() + Rescale(4), Width, Rescale(16));
   DrawHueRamp(ImgDegrade->Bitmap(), ImgDegrade->width(), ImgDegrade->height());
   ImgDegrade->UpdateBitmap();
-  ImgDegrade->setCursor(Qt::CrossCursor);
+  ImgDegrade->setCursor(ScreenCursor(crPipette));
   ImgDegrade->installEventFilter(this);
   ScaleX = ImgDegrade->width() / 360.0;
   RB1 = new QRadioButton(Tr(TrId::GetTrMnuWatercolor1) + QStringLiteral(" / ") + TrOr(TrId::GetTrMnuColorize, u"Coloriser"), this);

@@ -46,6 +46,34 @@ constexpr int crHelp = -20;
 constexpr int crHandPoint = -21;
 constexpr int crSizeAll = -22;
 
+// The program's own tool cursors, by number; start-up registers their
+// images (app/ui/Cursors.h), so that the widgets below the program may name
+// them.
+enum TToolCursor : int {
+  crPipette = 5,
+  crLasso = 6,
+  crLigne = 7,
+  crSceau = 8,
+  crEau = 9,
+  crAero = 10,
+  crTampon = 11,
+  crPolygon = 12,
+  crMov1 = 13,
+  crMov2 = 14,
+  crMov3 = 15,
+  crMagic = 16,
+  crDoigt = 17,
+  crRetouch = 18,
+  crBrush = 19,
+  crCross2 = 20,
+  crMain = 21,
+  crVide = 22,
+  crMoveAdd = 23,
+  crMoveDel = 24,
+};
+inline constexpr int FirstToolCursor = crPipette;
+inline constexpr int LastToolCursor = crMoveDel;
+
 void RegisterScreenCursor(int Index, const QCursor& Cursor);
 // The cursor of an index; an unknown index gives the arrow.
 QCursor ScreenCursor(int Index);

@@ -5,8 +5,10 @@
 #include "document/Pattern.h"
 #include "document/ui/CursorEx.h"
 #include "i18n/LibLang.h"
+#include "ui/GlyphButtons.h"
 #include "ui/SpecialEdit.h"
 #include "ui/SpinEdit.h"
+#include "ui/ToolbarImages.h"
 #include "ui/TrackBar.h"
 
 #include <QCheckBox>
@@ -64,10 +66,10 @@ QComboBox* NewList(QWidget* Page, const char* Name) {
   return List;
 }
 
-QToolButton* NewBarButton(QWidget* Bar, const char* Name, const QString& Text) {
+QToolButton* NewBarButton(QWidget* Bar, const char* Name, TGlyph Glyph, const QString& Caption) {
   auto* Button = new QToolButton(Bar);
   Button->setObjectName(QString::fromLatin1(Name));
-  Button->setText(Text);
+  SetButtonPicture(Button, Glyph, Caption);
   Button->setAutoRaise(true);
   Button->setFocusPolicy(Qt::NoFocus);
   Bar->layout()->addWidget(Button);
@@ -100,9 +102,11 @@ void TOutilsForm::CreateListPages() {
   Bar->setObjectName(QStringLiteral("ToolBarBrush"));
   Bar->setLayout(new QHBoxLayout);
   Bar->layout()->setContentsMargins(0, 0, 0, 0);
-  FTBSymHorz = NewBarButton(Bar, "TBSymHorz", QStringLiteral("↔"));
-  FTBSymVert = NewBarButton(Bar, "TBSymVert", QStringLiteral("↕"));
-  QToolButton* Open = NewBarButton(Bar, "TBBrushOpen", QStringLiteral("…"));
+  // The pictures of the matching Image menu items, whose captions become
+  // the hints.
+  FTBSymHorz = NewBarButton(Bar, "TBSymHorz", TGlyph::FlipVert, QStringLiteral("Symétrie verticale"));
+  FTBSymVert = NewBarButton(Bar, "TBSymVert", TGlyph::FlipHorz, QStringLiteral("Symétrie horizontale"));
+  QToolButton* Open = NewBarButton(Bar, "TBBrushOpen", TGlyph::Open, QStringLiteral("Ouvrir"));
   connect(FTBSymHorz, &QToolButton::clicked, this, [this] { TBSymClick(true); });
   connect(FTBSymVert, &QToolButton::clicked, this, [this] { TBSymClick(false); });
   connect(Open, &QToolButton::clicked, this, [this, Open] {

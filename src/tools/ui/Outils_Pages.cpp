@@ -8,8 +8,10 @@
 #include "tools/ui/ToolGlyphs.h"
 #include "ui/CompUtils.h"
 #include "ui/ControlTag.h"
+#include "ui/GlyphButtons.h"
 #include "ui/SpecialEdit.h"
 #include "ui/SpinEdit.h"
+#include "ui/ToolbarImages.h"
 #include "ui/TrackBar.h"
 
 #include <QCheckBox>
@@ -209,8 +211,10 @@ void TOutilsForm::CreateOptionPages() {
   };
   AddSpin(Page, "SELineOpacite", QStringLiteral("Opacité"), 10, 100, 100, PopAlpha);
   AddCheck(Page, "CBLisserLigne", QStringLiteral("Lisser"), true);
-  QCheckBox* Arrow2 = AddCheck(Page, "CBFleche2", QStringLiteral("→"), false);
-  QCheckBox* Arrow1 = AddCheck(Page, "CBFleche1", QStringLiteral("↔"), false);
+  QCheckBox* Arrow2 = AddCheck(Page, "CBFleche2", QString(), false);
+  SetButtonPicture(Arrow2, TButtonPicture::ArrowEnd, QStringLiteral("Flèche à la fin"));
+  QCheckBox* Arrow1 = AddCheck(Page, "CBFleche1", QString(), false);
+  SetButtonPicture(Arrow1, TButtonPicture::ArrowBoth, QStringLiteral("Flèches aux deux bouts"));
   // Ticking one arrow box clears the other.
   connect(Arrow2, &QCheckBox::clicked, this, [Arrow1](bool On) { if (On) Arrow1->setChecked(false); });
   connect(Arrow1, &QCheckBox::clicked, this, [Arrow2](bool On) { if (On) Arrow2->setChecked(false); });
@@ -446,23 +450,22 @@ QWidget* TOutilsForm::AddPatternBar(QWidget* Page, const char* Name, int Number)
   Bar->setObjectName(QString::fromLatin1(Name));
   auto* Row = new QHBoxLayout(Bar);
   Row->setContentsMargins(0, 0, 0, 0);
-  const auto Add = [Bar, Row, Number](const char* Base, const QString& Text) {
+  const auto Add = [Bar, Row, Number](const char* Base, TGlyph Glyph, const char* Caption) {
     auto* Button = new QToolButton(Bar);
     Button->setObjectName(QStringLiteral("%1%2").arg(QLatin1String(Base)).arg(Number));
-    Button->setText(Text);
+    SetButtonPicture(Button, Glyph, QString::fromUtf8(Caption));
     Button->setAutoRaise(true);
     Button->setFocusPolicy(Qt::NoFocus);
     Row->addWidget(Button);
     return Button;
   };
-  connect(Add("TBOpenPattern", QStringLiteral("…")), &QToolButton::clicked, this,
-          [this] {
-            if (!FServices.LoadPattern() || CurrentPattern().BmpEmpty()) CurrentPattern().Clear();
-          });
-  connect(Add("TBSymHorzPattern", QStringLiteral("↔")),
-          &QToolButton::clicked, this, [] { CurrentPattern().Flip(false); });
-  connect(Add("TBSymVertPattern", QStringLiteral("↕")),
-          &QToolButton::clicked, this, [] { CurrentPattern().Flip(true); });
+  connect(Add("TBOpenPattern", TGlyph::Open, "Ouvrir"), &QToolButton::clicked, this, [this] {
+    if (!FServices.LoadPattern() || CurrentPattern().BmpEmpty()) CurrentPattern().Clear();
+  });
+  connect(Add("TBSymHorzPattern", TGlyph::FlipVert, "Symétrie verticale"), &QToolButton::clicked, this,
+          [] { CurrentPattern().Flip(false); });
+  connect(Add("TBSymVertPattern", TGlyph::FlipHorz, "Symétrie horizontale"), &QToolButton::clicked, this,
+          [] { CurrentPattern().Flip(true); });
   PageLayout(Page)->addWidget(Bar);
   Bar->hide();
   return Bar;

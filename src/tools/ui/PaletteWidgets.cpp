@@ -1,5 +1,6 @@
 #include "tools/ui/PaletteWidgets.h"
 
+#include "raster/ui/FoncUtils.h"
 #include "ui/DrawUtils.h"
 
 #include <QMouseEvent>
@@ -23,7 +24,7 @@ void TColorSwatch::mouseReleaseEvent(QMouseEvent* Event) {
   if (Event->button() == Qt::LeftButton && rect().contains(Event->position().toPoint()) && OnClick) OnClick();
 }
 
-TStripImage::TStripImage(QWidget* Parent) : QWidget(Parent) { setCursor(Qt::CrossCursor); }
+TStripImage::TStripImage(QWidget* Parent) : QWidget(Parent) { setCursor(ScreenCursor(crPipette)); }
 
 void TStripImage::paintEvent(QPaintEvent*) {
   QPainter P(this);

@@ -1,12 +1,12 @@
 // One zlib stream compressed on every core, as parallel zlib writers make
-// it: the input is cut into chunks of a fixed size, each deflated at level 3
-// with the 32 KB before it as its dictionary and ended by a sync flush (the
-// last one finished), and the pieces are joined behind one zlib header and
+// it: the input is cut into chunks of a fixed size, each deflated on its own
+// at level 3 and, but for the last, ended like a sync flush (an empty stored
+// block at a byte boundary); the pieces are joined behind one zlib header and
 // followed by the Adler-32 of the whole, combined from the chunks' own. Any
 // zlib reader inflates the result as one stream. The chunk size never
 // depends on the worker count, so the bytes are the same on any machine.
-// Depends on zlib and the worker pool of platform; used by the layered
-// file's blocks (LayerStream).
+// Depends on libdeflate (the chunks), zlib (Adler-32) and the worker pool of
+// platform; used by the layered file's blocks (LayerStream).
 #pragma once
 
 #include <cstddef>

@@ -8,7 +8,10 @@
 // ImageMagick's `convert` on one thread, when they are installed, for the
 // comparison figures: the command's own start-up (the same command on a
 // 16 x 16 image) is taken off each run. Neither installed: those lines say
-// they were skipped.
+// they were skipped. The Peers family times the heavy commands that run on
+// every core (Gaussian blur sigma 20, Lanczos 3 to half and double size,
+// rotation by 30 degrees) with both tools at their default concurrency, each
+// reading its own mapped format (a .v file, an .mpc pixel cache).
 #include "BenchFixture.h"
 
 #include "files/BmpFile.h"
@@ -170,14 +173,18 @@ BENCHMARK(BM_SaveChain)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 // ---- Yardsticks ----
 
-// Seconds of one run of Program with Arguments, one thread; negative when it
-// cannot run or fails.
-double RunSeconds(const QString& Program, const QStringList& Arguments) {
+enum class TThreads { One, Default };
+
+// Seconds of one run of Program with Arguments, on one thread or at the
+// tool's default concurrency; negative when it cannot run or fails.
+double RunSeconds(const QString& Program, const QStringList& Arguments, TThreads Threads = TThreads::One) {
   QProcess P;
   QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
-  Env.insert("VIPS_CONCURRENCY", "1");
-  Env.insert("MAGICK_THREAD_LIMIT", "1");
-  Env.insert("OMP_NUM_THREADS", "1");
+  if (Threads == TThreads::One) {
+    Env.insert("VIPS_CONCURRENCY", "1");
+    Env.insert("MAGICK_THREAD_LIMIT", "1");
+    Env.insert("OMP_NUM_THREADS", "1");
+  }
   P.setProcessEnvironment(Env);
   const auto Start = std::chrono::steady_clock::now();
   P.start(Program, Arguments);
@@ -207,7 +214,7 @@ QString TinyFile(const char* Name) {
 // Times Program on Arguments (%1 stands for the input, %2 for a scratch
 // output name), less its time on the tiny image Tiny.
 void TimeTool(benchmark::State& State, const char* Program, const QString& Input, const QString& Tiny,
-              const QStringList& Arguments, const QString& Output) {
+              const QStringList& Arguments, const QString& Output, TThreads Threads = TThreads::One) {
   const QString Path = QStandardPaths::findExecutable(Program);
   if (Path.isEmpty()) {
     State.SkipWithError((std::string(Program) + " is not installed").c_str());
@@ -219,7 +226,7 @@ void TimeTool(benchmark::State& State, const char* Program, const QString& Input
     return A;
   };
   for (auto _ : State) {
-    const double Full = RunSeconds(Path, Fill(Input)), Start = RunSeconds(Path, Fill(Tiny));
+    const double Full = RunSeconds(Path, Fill(Input), Threads), Start = RunSeconds(Path, Fill(Tiny), Threads);
     if (Full < 0 || Start < 0) {
       State.SkipWithError((std::string(Program) + " failed").c_str());
       return;
@@ -265,5 +272,43 @@ BENCHMARK(BM_VipsJpegEncode)->UseManualTime()->Iterations(3)->Unit(benchmark::kM
 BENCHMARK(BM_VipsLanczosHalf)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MagickJpegDecode)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MagickPngDecode)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// ---- Peers at their default concurrency ----
+
+struct TPeerOperation {
+  const char* Name;
+  QStringList Vips, Magick;
+};
+const TPeerOperation PeerOperations[] = {
+    {"Gaussian blur sigma 20", {"gaussblur", "%1", "%2", "20"}, {"%1", "-blur", "0x20", "null:"}},
+    {"Lanczos 3 to 50%",
+     {"resize", "%1", "%2", "0.5", "--kernel", "lanczos3"},
+     {"%1", "-filter", "Lanczos", "-resize", "50%", "null:"}},
+    {"Lanczos 3 to 200%",
+     {"resize", "%1", "%2", "2", "--kernel", "lanczos3"},
+     {"%1", "-filter", "Lanczos", "-resize", "200%", "null:"}},
+    {"rotate 30 degrees", {"rotate", "%1", "%2", "30"}, {"%1", "-background", "white", "-rotate", "30", "null:"}},
+};
+
+void BM_VipsPeers(benchmark::State& State) {
+  const TPeerOperation& Op = PeerOperations[State.range(0)];
+  const QString Vips = FixtureFile("photo.v"), Tiny = FixtureFile("tiny.v");
+  RunSeconds("vips", {"copy", PhotoFile("photo.bmp"), Vips});
+  RunSeconds("vips", {"copy", TinyFile("tiny.bmp"), Tiny});
+  TimeTool(State, "vips", Vips, Tiny, Op.Vips, FixtureFile("peer.v"), TThreads::Default);
+  State.SetLabel(Op.Name);
+}
+// ImageMagick 6's own program, not a wrapper that may stand in for it.
+void BM_MagickPeers(benchmark::State& State) {
+  const TPeerOperation& Op = PeerOperations[State.range(0)];
+  const char* Program = QStandardPaths::findExecutable("convert-im6.q16").isEmpty() ? "convert" : "convert-im6.q16";
+  const QString Cache = FixtureFile("photo.mpc"), Tiny = FixtureFile("tiny.mpc");
+  RunSeconds(Program, {PhotoFile("photo.bmp"), Cache});
+  RunSeconds(Program, {TinyFile("tiny.bmp"), Tiny});
+  TimeTool(State, Program, Cache, Tiny, Op.Magick, {}, TThreads::Default);
+  State.SetLabel(Op.Name);
+}
+BENCHMARK(BM_VipsPeers)->DenseRange(0, 3)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MagickPeers)->DenseRange(0, 3)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,5 +1,5 @@
 // The hot filters over the whole 6000 x 4000 fixture: the Gaussian blur at
-// three radii, the 3 x 3 sharpen convolution, the 5 x 5 median, the table
+// four radii, the 3 x 3 sharpen convolution, the 5 x 5 median, the table
 // tone curves, greyscale and hue shift, beside memcpy of the same bytes.
 // scripts/bench-imagemagick times the same operations with ImageMagick.
 #include "BenchFixture.h"
@@ -15,13 +15,14 @@ namespace {
 
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond);
 
+// Radius 60 has a standard deviation of 20 (the peers' sigma 20).
 void BM_GaussianBlur(benchmark::State& State) {
   const TBenchWorkers Workers(State, 1);
   const int Radius = static_cast<int>(State.range(0));
   RunOnBenchCopy(State, [Radius](TBitmap& B) { GaussianBlurRadius(B, Radius, WholeBitmapRect); });
 }
 BENCHMARK(BM_GaussianBlur)
-    ->ArgsProduct({{2, 20, 100}, BenchWorkerCounts()})
+    ->ArgsProduct({{2, 20, 60, 100}, BenchWorkerCounts()})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 

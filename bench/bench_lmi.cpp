@@ -1,7 +1,8 @@
 // The layered file: a 6000 x 4000 image of five layers (background, three
 // masked bitmap layers, an adjustment layer) saved to memory and loaded back,
 // zlib-compressed and raw, and into a file as the editor saves; the same
-// stack of the photo-like image compressed.
+// stack of the photo-like image compressed. The compressed saves and loads
+// run at one worker and at every core, beside the memcpy baseline.
 #include "BenchFixture.h"
 
 #include "document/LayerStream.h"
@@ -28,7 +29,9 @@ TMyImageLayered& Stack(int Content) {
   return *Images[Content];
 }
 
+// range(0): compressed or raw; range(1): the worker count.
 void SaveLmi(benchmark::State& State, int Content) {
+  const TBenchWorkers Workers(State, 1);
   LayerCompression = State.range(0) != 0;
   AutoCropOnSave = true;
   Stack(Content); // built outside the timing
@@ -46,6 +49,7 @@ void SaveLmi(benchmark::State& State, int Content) {
 // The save a user makes: through the safe writer into a file (a temporary
 // one, then renamed), as the editor saves.
 void SaveLmiFile(benchmark::State& State, int Content) {
+  const TBenchWorkers Workers(State, 0);
   AutoCropOnSave = true;
   Stack(Content);
   const QTemporaryDir Folder;
@@ -57,6 +61,7 @@ void SaveLmiFile(benchmark::State& State, int Content) {
 // The stream is read again from its start: copying its bytes would time a
 // fresh 250 MB buffer's first touch, which no load does.
 void LoadLmi(benchmark::State& State, int Content) {
+  const TBenchWorkers Workers(State, 1);
   LayerCompression = State.range(0) != 0;
   TMemoryStream Saved;
   Stack(Content).SaveToStream(Saved);
@@ -73,6 +78,7 @@ void LoadLmi(benchmark::State& State, int Content) {
 // The load a user makes: from the file (in the page cache after the first
 // run).
 void LoadLmiFile(benchmark::State& State, int Content) {
+  const TBenchWorkers Workers(State, 0);
   AutoCropOnSave = true;
   const QTemporaryDir Folder;
   const QString Name = Folder.filePath(QStringLiteral("bench.lmi"));
@@ -93,9 +99,37 @@ void BM_LoadLmiPhoto(benchmark::State& State) { LoadLmi(State, 1); }
 
 } // namespace
 
-BENCHMARK(BM_SaveLmi)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_SaveLmiFile)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_LoadLmi)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_LoadLmiFile)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_SaveLmiPhoto)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_LoadLmiPhoto)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond);
+// Compressed at every worker count, raw at one: raw blocks are plain copies.
+BENCHMARK(BM_SaveLmi)
+    ->ArgsProduct({{1}, BenchWorkerCounts()})
+    ->Args({0, 1})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK(BM_SaveLmiFile)
+    ->ArgsProduct({BenchWorkerCounts()})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK(BM_LoadLmi)
+    ->ArgsProduct({{1}, BenchWorkerCounts()})
+    ->Args({0, 1})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK(BM_LoadLmiFile)
+    ->ArgsProduct({BenchWorkerCounts()})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK(BM_SaveLmiPhoto)
+    ->ArgsProduct({{1}, BenchWorkerCounts()})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK(BM_LoadLmiPhoto)
+    ->ArgsProduct({{1}, BenchWorkerCounts()})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);

@@ -1,5 +1,6 @@
 #include "document/LayerStream.h"
 
+#include "document/ChunkedDeflate.h"
 #include "i18n/LibLang.h"
 #include "platform/PixelMemory.h"
 #include "platform/SafeFile.h"
@@ -76,11 +77,6 @@ private:
   double FRate = 0;
 };
 
-// libdeflate's level, chosen by measuring the bench's photo-like layers: at
-// level 3 a photograph compresses within 2 % of zlib's default level, in a
-// third of zlib's time (level 6 gains 1 % for 30 % more time).
-constexpr int DeflateLevel = 3;
-
 // A work buffer of the compressed blocks. A fresh buffer costs a page fault
 // per page on its first touch, a good part of a save's or load's time: the
 // blocks within one TBlockBufferScope reuse it.
@@ -112,23 +108,16 @@ void ReleaseBlockBuffers() {
   BlockZip.Release();
 }
 
-
-struct TFreeCompressor {
-  void operator()(libdeflate_compressor* C) const noexcept { libdeflate_free_compressor(C); }
-};
-
-// One zlib stream of Count bytes into BlockZip, made in one call by
-// libdeflate: the format zlib writes and any zlib reader inflates, in a
-// fraction of zlib's time. The whole input lies in one buffer; the
-// compression rate is reported once it is known. Answers the stream's size.
+// One zlib stream of Count bytes into BlockZip, compressed on every core;
+// the compression rate is reported once it is known. Answers the stream's
+// size.
 size_t ZCompress(const uint8_t* Data, size_t Count) {
   TProgressScope Scope(100);
   TZProgress Progress(true);
-  const std::unique_ptr<libdeflate_compressor, TFreeCompressor> C(libdeflate_alloc_compressor(DeflateLevel));
-  if (!C) throw std::bad_alloc();
-  const size_t Bound = libdeflate_zlib_compress_bound(C.get(), Count);
-  const size_t Size = libdeflate_zlib_compress(C.get(), Data, Count, BlockZip.Reserve(int64_t(Bound)), Bound);
-  if (Size == 0) throw std::runtime_error("compression failed");
+  uint8_t* Out = BlockZip.Reserve(int64_t(ZlibChunkedBound(Count)));
+  // A save is not cancelled halfway through a block: the steps only show.
+  const size_t Size =
+      ZlibCompressChunked(Data, Count, Out, [&](int64_t Done, int64_t Total) { Scope.Step(Done * 100 / Total); });
   Progress.Report(int64_t(Count), int64_t(Size));
   return Size;
 }

@@ -1,10 +1,10 @@
 // The byte streams of the layered image file and its block routines: strings,
 // the comment field, raw and zlib-compressed bitmap and mask blocks, the
 // thumbnail block and the process-wide save settings. Depends on platform
-// (TBitmap, Win1252, SafeFile), the raster core (progress, stretching) and
-// libdeflate (zlib's format, one call each way); used by the layer records
-// (MyGraphic), the layered image, its light reader (MyImageLayeredReg) and
-// the text layer data (TxtData).
+// (TBitmap, Win1252, SafeFile), the raster core (progress, stretching),
+// ChunkedDeflate (writing, on every core) and libdeflate (reading, one call);
+// used by the layer records (MyGraphic), the layered image, its light reader
+// (MyImageLayeredReg) and the text layer data (TxtData).
 //
 // Every size, count and length read here is checked against the bytes that
 // remain in the stream and against the readers' limits (platform/FileLimits.h)

@@ -9,6 +9,7 @@
 #include "files/FreeImage.h"
 #include "files/FreeImageProvider.h"
 #include "files/ui/SaveOptions.h"
+#include "platform/WorkerPool.h"
 #include "raster/FoncUtils.h"
 #include "support/ImageCompare.h"
 #include "ui/TrackBar.h"
@@ -179,6 +180,49 @@ TEST_F(SaveReadBackTest, LayeredFileKeepsItsResolution) {
   ASSERT_TRUE(Back.LoadFromFile(Path("again.lmi")));
   EXPECT_DOUBLE_EQ(Back.ResolutionX, 72);
   EXPECT_NEAR(QImage(Path("export.png")).dotsPerMeterX() * 0.0254, 72, 0.1);
+}
+
+// A layered file saved through File > Save as is the same file whatever the
+// number of cores that compressed it, and opens again to the same pixels:
+// layers and masks large enough to span several compressed chunks.
+TEST_F(SaveReadBackTest, LayeredFileIsTheSameAtAnyWorkerCountAndOpensBitExact) {
+  TScopedMsgDlgAnswers Answers(Messages.Provider());
+  struct TWorkersBack {
+    ~TWorkersBack() { SetWorkerCount(0); }
+  } Back;
+  const PBitmap Picture = FromQImage(Photo(731, 517)), Top = Bands(731, 517);
+  // A grey mask, never wholly transparent: the layer is stored uncropped.
+  const PBitmap Mask = Copy(*Picture);
+  for (int Y = 0; Y < Mask->Height(); ++Y)
+    for (uint8_t* P = Mask->ScanLine(Y); P < Mask->ScanLine(Y) + 3 * Mask->Width(); P += 3) P[1] = P[2] = P[0];
+  auto Form = Start();
+  Form->NouvelleImage(nullptr, Picture.get(), "", srcNew, 16777216);
+  ASSERT_TRUE(Form->UneImage());
+  Form->Image().AddLayer(Top.get(), Mask.get(), {13, -9}, 80, "Top");
+  QString Answer;
+  SetFileDialogProvider([&](TFileDialogState&) { return QStringList{Answer}; });
+  auto SaveAs = [&](const QString& Name, int Workers) {
+    SetWorkerCount(Workers);
+    Answer = Path(Name);
+    TriggerItem(*Form, Form->MenuItem("MenuFichierEnregistrerSous"), "MenuFichierEnregistrerSous");
+    QFile F(Answer);
+    EXPECT_TRUE(F.open(QIODevice::ReadOnly)) << Name.toStdString();
+    return F.readAll();
+  };
+  const QByteArray One = SaveAs("one.lmi", 1);
+  ASSERT_GT(One.size(), 0);
+  EXPECT_EQ(SaveAs("seven.lmi", 7), One);
+
+  // The window now shows seven.lmi: the file of one worker opens beside it.
+  Answer = Path("one.lmi");
+  TriggerItem(*Form, Form->MenuItem("MenuFichierOuvrir"), "MenuFichierOuvrir");
+  ASSERT_EQ(Form->NomFichier(), Path("one.lmi"));
+  ASSERT_EQ(Form->Image().Layers().Count(), 2);
+  const TLayerItem& Read = Form->Image().Layers()[1];
+  EXPECT_IMAGES_MATCH(*Copy(Form->Image().Layers()[0].Bitmap()), *Picture);
+  EXPECT_IMAGES_MATCH(*Copy(Read.Bitmap()), *Top);
+  EXPECT_IMAGES_MATCH(*Copy(Read.Mask()), *Mask);
+  EXPECT_TRUE(Messages.Shown.isEmpty()) << Messages.Shown.join('|').toStdString();
 }
 
 // A JPEG cut short opens marked modified, with a word that it is incomplete

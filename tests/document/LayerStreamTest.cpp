@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <random>
+#include <utility>
 
 #include <zlib.h>
 
@@ -153,14 +154,15 @@ TEST(LayerStreamTest, ZlibBlocksHoldOneZlibStreamOfTheStoredBytes) {
     const int N = int(Gen() % 9);
     return Rgb(X / 3 + N, (Y * 5) % 256, ((X ^ Y) & 64) + N);
   };
-  for (const int W : {400, 301}) {
+  // The last size spans several of the chunks compressed apart.
+  for (const auto& [W, H] : {std::pair{400, 130}, std::pair{301, 130}, std::pair{1001, 700}}) {
     TBitmap Bmp, Mask;
-    Fill(Bmp, W, 130, Content);
-    Fill(Mask, W, 130, [&](int X, int Y) { return Grey(Content(X, Y).Red); });
+    Fill(Bmp, W, H, Content);
+    Fill(Mask, W, H, [&](int X, int Y) { return Grey(Content(X, Y).Red); });
     const size_t Row = (size_t(W) * 3 + 3) / 4 * 4;
-    std::vector<uint8_t> RawBmp(Row * 130, 0), RawMask;
-    for (int Y = 0; Y < 130; ++Y) {
-      std::memcpy(RawBmp.data() + Row * size_t(129 - Y), Bmp.ScanLine(Y), size_t(W) * 3);
+    std::vector<uint8_t> RawBmp(Row * size_t(H), 0), RawMask;
+    for (int Y = 0; Y < H; ++Y) {
+      std::memcpy(RawBmp.data() + Row * size_t(H - 1 - Y), Bmp.ScanLine(Y), size_t(W) * 3);
       for (int X = 0; X < W; ++X) RawMask.push_back(Px(Mask, X, Y).Blue);
     }
     for (const bool IsMask : {false, true}) {
@@ -169,10 +171,10 @@ TEST(LayerStreamTest, ZlibBlocksHoldOneZlibStreamOfTheStoredBytes) {
       const std::vector<uint8_t>& Want = IsMask ? RawMask : RawBmp;
       Reader R{D};
       EXPECT_EQ(R.i32(), W);
-      EXPECT_EQ(R.i32(), 130);
+      EXPECT_EQ(R.i32(), H);
       ASSERT_EQ(size_t(R.i32()), D.size() - 8) << "the block length counts itself";
-      EXPECT_EQ(Inflated(D.data() + 12, D.size() - 12, Want.size()), Want) << W << " mask " << IsMask;
-      EXPECT_LT(D.size(), Want.size()) << W << " mask " << IsMask;
+      EXPECT_EQ(Inflated(D.data() + 12, D.size() - 12, Want.size()), Want) << W << "x" << H << " mask " << IsMask;
+      EXPECT_LT(D.size(), Want.size()) << W << "x" << H << " mask " << IsMask;
     }
   }
 }

@@ -604,3 +604,34 @@ TEST_F(LayeredFileTest, SafeSaveWritesThroughLinksAndKeepsPermissions) {
   EXPECT_TRUE(Back.LoadFromFile(Real));
   EXPECT_EQ(Back.Layers()[0].Caption, QStringLiteral("Again"));
 }
+
+namespace {
+// The stack of data/stack-before-chunks.lmi: a masked background, a masked
+// and moved bitmap layer, a colour layer and an adjustment layer.
+void MakeOlderStack(TMyImageLayered& Image) {
+  TBitmap Bkg, BkgMask, Top, TopMask;
+  Fill(Bkg, 97, 61, [](int X, int Y) { return Rgb(X * 2, Y * 4, (X * Y) % 251); });
+  Fill(BkgMask, 97, 61, [](int X, int Y) { return Grey((X + Y) % 200); });
+  Fill(Top, 40, 30, [](int X, int Y) { return Rgb(255 - X * 5, Y * 7, (X ^ Y) * 3); });
+  Fill(TopMask, 40, 30, [](int X, int Y) { return Grey(X * 6 % 256 ^ Y); });
+  Image.AddBackground(&Bkg, &BkgMask, QStringLiteral("Fond"));
+  Image.AddLayer(&Top, &TopMask, {5, 7}, 70, QStringLiteral("Top"));
+  Image.Layers()[1].BlendMode = 3;
+  Image.AddLayerColor(0x336699, 40, true, QStringLiteral("Colour"));
+  Image.AddLayerAdjust(TAdjustLayerInfos{-20, 0, 30, 0, -40, 180, 0.75}, 90, QStringLiteral("Adjust"));
+}
+} // namespace
+
+// A file written before blocks were compressed on every core (one libdeflate
+// call each) still opens to the same stack, and what it holds is written
+// again unchanged but for the compressed bytes.
+TEST_F(LayeredFileTest, FilesOfTheEarlierWriterStillOpen) {
+  TMyImageLayered Expected, Read;
+  MakeOlderStack(Expected);
+  ASSERT_TRUE(Read.LoadFromFile(QStringLiteral(LUMA_DOCUMENT_DATA "/stack-before-chunks.lmi")));
+  EXPECT_TRUE(Reports.empty());
+  EXPECT_FALSE(Read.Modified);
+  ASSERT_EQ(Read.Layers().Count(), 4);
+  for (int I = 0; I < 4; ++I) ExpectSameLayer(Expected.Layers()[I], Read.Layers()[I]);
+  EXPECT_EQ(Save(Read), Save(Expected));
+}

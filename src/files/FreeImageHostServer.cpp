@@ -89,12 +89,12 @@ void ServeLoad(QDataStream& In, QDataStream& Out, int& ReplyFd, bool QtOnly) {
   bool ToneMap = true;
   In >> FileName >> Extra >> ToneMap;
   AutoToneMap = ToneMap;
-  TBitmap Bitmap;
+  TDecodedImage Decoded;
   THostOutcome Outcome = THostOutcome::Done;
   QString Text;
   try {
-    bool Ok = !QtOnly && DecodeFreeImageFile(FileName, Bitmap, Extra);
-    if (!Ok && ContentFif(FileName) == fifTiff) Ok = ReadTiffThroughQt(FileName, Bitmap, Extra);
+    bool Ok = !QtOnly && DecodeFreeImageFile(FileName, Decoded, Extra);
+    if (!Ok && ContentFif(FileName) == fifTiff) Ok = ReadTiffThroughQt(FileName, Decoded.Bitmap, Extra);
     if (!Ok) {
       Outcome = THostOutcome::Refused;
       Text = LibraryExplanation();
@@ -112,9 +112,9 @@ void ServeLoad(QDataStream& In, QDataStream& Out, int& ReplyFd, bool QtOnly) {
     Outcome = THostOutcome::Refused;
     Text = QStringLiteral("out of memory");
   }
-  const int Bits = PixelFormatToBits(Bitmap.PixelFormat());
-  Out << quint8(Outcome) << Text << Extra << qint32(Bitmap.Width()) << qint32(Bitmap.Height()) << qint32(Bits);
-  if (Outcome == THostOutcome::Done) ReplyFd = Outgoing().Write(Bitmap);
+  const TPixelRows Rows = Decoded.Rows();
+  Out << quint8(Outcome) << Text << Extra << qint32(Rows.Width) << qint32(Rows.Height) << qint32(Rows.Bits);
+  if (Outcome == THostOutcome::Done) ReplyFd = Outgoing().Write(Rows);
 }
 
 void ServeSave(QDataStream& In, QDataStream& Out, int PixelFd, const TScratchFile& Scratch) {

@@ -11,6 +11,7 @@
 #include <QImageReader>
 #include <QStringList>
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -55,6 +56,19 @@ void LimitAddressSpace() {
   rlimit Limit;
   Limit.rlim_cur = Limit.rlim_max = rlim_t(Pages) * rlim_t(PageSize);
   setrlimit(RLIMIT_AS, &Limit);
+}
+
+// The library allocates every decoded image afresh, and the C allocator
+// maps a block that large from the kernel and hands it back when it is
+// freed: each load of a 24-megapixel image paid again for eighteen thousand
+// page faults, about a third of its decoding time. The host serves file
+// after file, so its heap keeps those pages for the next image instead (up
+// to KeptBytes of free memory): the saving outweighs the copy across the
+// process boundary. The editor's own heap is left as it is.
+void KeepPixelMemoryWarm() {
+  constexpr int KeptBytes = 256 << 20;
+  mallopt(M_MMAP_MAX, 0);
+  mallopt(M_TRIM_THRESHOLD, KeptBytes);
 }
 
 // TIFF files common in scanning that the library refuses, read by Qt's
@@ -152,6 +166,7 @@ int RunFreeImageHost(int argc, char** argv) {
   if (argc < 3) return 2;
   QCoreApplication App(argc, argv);
   LimitAddressSpace();
+  KeepPixelMemoryWarm();
   // Qt's TIFF plugin has its own cap on one image; ours is the read limit.
   QImageReader::setAllocationLimit(0);
   if (!LoadFreeImageLibrary(QString::fromLocal8Bit(argv[1]))) return 3;

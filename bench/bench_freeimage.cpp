@@ -62,7 +62,9 @@ void BM_TiffInProcess(benchmark::State& State) {
     TBitmap Bitmap;
     TFreeExtraData Extra;
     Extra.ImageFormat = fifTiff;
-    if (!DecodeFreeImageFile(File, Bitmap, Extra)) State.SkipWithError("the load failed");
+    TDecodedImage Decoded;
+    if (!DecodeFreeImageFile(File, Decoded, Extra)) State.SkipWithError("the load failed");
+    CopyRowsInto(Decoded.Rows(), Bitmap);
     benchmark::DoNotOptimize(Bitmap.ScanLine(0));
   }
   State.SetLabel(TiffFiles[State.range(0)]);

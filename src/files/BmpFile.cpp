@@ -236,6 +236,22 @@ void ReadRle(QIODevice& Device, const TBmpLayout& L, const QString& Name, TBitma
   Reach(H - 1);
 }
 
+// Reads the uncompressed rows in the order they are stored (each padded to a
+// whole word) and hands each to Use with its stored index; a file that ends
+// before the last row is truncated.
+template <typename TUseRow>
+void ForEachStoredRow(QIODevice& Device, const TBmpLayout& L, const QString& Name, TUseRow&& Use) {
+  if (!Device.seek(L.PixelOffset)) InvalidGraphic(Name, "BMP: cannot reach the pixels");
+  std::vector<uint8_t> Row(static_cast<size_t>((L.Width * L.Bits + 31) / 32 * 4));
+  const int H = static_cast<int>(L.Height);
+  for (int R = 0; R < H; ++R) {
+    if (Device.read(reinterpret_cast<char*>(Row.data()), static_cast<qint64>(Row.size())) !=
+        static_cast<qint64>(Row.size()))
+      TruncatedGraphic(Name, "BMP: file too short for its pixels");
+    Use(R, Row.data());
+  }
+}
+
 // One channel of a bit-field pixel scaled to 0..255, rounded; a channel
 // without mask is 0.
 struct TChannel {
@@ -261,15 +277,9 @@ void ReadBitFields(QIODevice& Device, const TBmpLayout& L, const QString& Name, 
   const int W = static_cast<int>(L.Width), H = static_cast<int>(L.Height);
   Out.SetPixelFormat(Keep32 ? pf32bit : pf24bit);
   Out.SetSizeUnfilled(W, H); // every row is written below
-  if (!Device.seek(L.PixelOffset)) InvalidGraphic(Name, "BMP: cannot reach the pixels");
   const int Bytes = L.Bits / 8;
-  std::vector<uint8_t> Row(static_cast<size_t>((L.Width * L.Bits + 31) / 32 * 4));
-  for (int R = 0; R < H; ++R) {
-    if (Device.read(reinterpret_cast<char*>(Row.data()), static_cast<qint64>(Row.size())) !=
-        static_cast<qint64>(Row.size()))
-      TruncatedGraphic(Name, "BMP: file too short for its pixels");
+  ForEachStoredRow(Device, L, Name, [&](int R, const uint8_t* S) {
     uint8_t* D = Out.ScanLine(TargetRow(L, R));
-    const uint8_t* S = Row.data();
     for (int X = 0; X < W; ++X, S += Bytes) {
       const uint32_t Pixel = Bytes == 4 ? Get32(S) : Get16(S);
       D[0] = Blue(Pixel);
@@ -282,7 +292,7 @@ void ReadBitFields(QIODevice& Device, const TBmpLayout& L, const QString& Name, 
         D += 3;
       }
     }
-  }
+  });
 }
 
 // Uncompressed 1-, 4-, 8- and 24-bit rows: their bytes are the bitmap's own
@@ -297,17 +307,12 @@ void ReadPlainRows(QIODevice& Device, const TBmpLayout& L, const QString& Name, 
     Out.SetPalette(std::move(Palette));
   }
   Out.SetSizeUnfilled(W, H); // every row is written below
-  if (!Device.seek(L.PixelOffset)) InvalidGraphic(Name, "BMP: cannot reach the pixels");
   const size_t Used = static_cast<size_t>((L.Width * L.Bits + 7) / 8);
-  std::vector<uint8_t> Row(static_cast<size_t>((L.Width * L.Bits + 31) / 32 * 4));
-  for (int R = 0; R < H; ++R) {
-    if (Device.read(reinterpret_cast<char*>(Row.data()), static_cast<qint64>(Row.size())) !=
-        static_cast<qint64>(Row.size()))
-      TruncatedGraphic(Name, "BMP: file too short for its pixels");
+  ForEachStoredRow(Device, L, Name, [&](int R, const uint8_t* Stored) {
     uint8_t* D = Out.ScanLine(TargetRow(L, R));
-    std::memcpy(D, Row.data(), Used);
+    std::memcpy(D, Stored, Used);
     ClearRowTail(D, L.Width, L.Bits);
-  }
+  });
 }
 
 } // namespace

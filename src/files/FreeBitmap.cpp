@@ -23,22 +23,6 @@ constexpr int SupportedModels[] = {fmdComments,      fmdExifMain,    fmdExifExif
 // Scan line of bitmap row Row (rows run top-down, scan lines bottom-up).
 uint8_t* ScanLineOfRow(const TBmpFree& Dib, int Row) { return Dib.GetScanLine(Dib.GetHeight() - 1 - Row); }
 
-// Copies the library's 24- or 32-bit rows into Bitmap of the same depth.
-bool CopyFromDib(const TBmpFree& Dib, TBitmap& Bitmap, int Bpp) {
-  const int W = Dib.GetWidth(), H = Dib.GetHeight();
-  Bitmap.ReleaseImage();
-  Bitmap.SetPixelFormat(Bpp == 32 ? pf32bit : pf24bit);
-  Bitmap.SetSizeUnfilled(W, H);
-  const size_t RowBytes = size_t(W) * size_t(Bpp / 8);
-  for (int Y = 0; Y < H; ++Y) {
-    const uint8_t* Src = ScanLineOfRow(Dib, Y);
-    if (!Src) return false;
-    std::memcpy(Bitmap.ScanLine(Y), Src, RowBytes);
-    Bitmap.ClearRowPadding(Y);
-  }
-  return true;
-}
-
 // The dots per inch of a dots-per-centimetre value, in steps of 0.05.
 float DpcmToDpi(double Dpcm) { return float(Round(Dpcm * 50.8) / 20.0); }
 
@@ -336,28 +320,42 @@ void HdrToBitmap(const THdrImage& Hdr, TBitmap& Bitmap, bool HasAlpha) {
   }
 }
 
-bool DecodeFreeImageFile(const QString& FileName, TBitmap& Bitmap, TFreeExtraData& Extra) {
-  Bitmap.ReleaseImage();
+TPixelRows TDecodedImage::Rows() const {
+  if (!Dib.IsValid()) return RowsOf(Bitmap);
+  TPixelRows Rows;
+  Rows.Width = Dib.GetWidth();
+  Rows.Height = Dib.GetHeight();
+  Rows.Bits = Dib.GetBitsPerPixel();
+  Rows.Top = ScanLineOfRow(Dib, 0);
+  if (Rows.Height > 1) Rows.Step = ScanLineOfRow(Dib, 1) - Rows.Top;
+  return Rows;
+}
+
+bool DecodeFreeImageFile(const QString& FileName, TDecodedImage& Decoded, TFreeExtraData& Extra) {
+  Decoded.Dib.Clear();
+  Decoded.Bitmap.ReleaseImage();
   Extra.ToneMapFlag = 0;
   Extra.Metadata.Clear();
-  TBmpFree Dib;
+  TBmpFree& Dib = Decoded.Dib;
   if (!Dib.Load(Extra.ImageFormat, FileName, Extra.IOFlag)) return false;
   const int ImageType = Dib.GetImageType();
   if (ImageType == fitBitmap) {
     Extra.BitsPerPixel = uint8_t(Dib.IsTransparent() ? 32 : std::min(Dib.GetBitsPerPixel(), 255));
     int Bpp = 0;
-    if (!Dib.ConvertToRGB_A(Bpp) || (Bpp != 24 && Bpp != 32) || !CopyFromDib(Dib, Bitmap, Bpp)) {
-      Bitmap.ReleaseImage();
+    if (!Dib.ConvertToRGB_A(Bpp) || (Bpp != 24 && Bpp != 32)) {
+      Dib.Clear();
       return false;
     }
     FillLoadExtra(Dib, ImageType, Extra);
     return true;
   }
   THdrImage Hdr;
-  if (!LoadIntoHdr(Dib, Hdr, Extra)) return false;
+  const bool Loaded = LoadIntoHdr(Dib, Hdr, Extra);
+  Dib.Clear();
+  if (!Loaded) return false;
   ToneMapLoaded(Hdr, Extra);
   CheckHdrAlpha(Hdr, Extra);
-  HdrToBitmap(Hdr, Bitmap, Extra.HasAlpha);
+  HdrToBitmap(Hdr, Decoded.Bitmap, Extra.HasAlpha);
   return true;
 }
 

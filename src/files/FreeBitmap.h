@@ -4,8 +4,8 @@
 // turns any library image into a 24- or 32-bit bitmap, tone mapping
 // high-range images through THdrImage, and the save pipeline writes a bitmap
 // back at the requested depth with its resolution and metadata. Depends on
-// the binding, FreeUtils, HdrImg/HdrTonMap, FreeMetadata, ColorDepth and the
-// platform's safe file; used by TFreeBitmap.
+// the binding, FreeUtils, HdrImg/HdrTonMap, FreeMetadata, ColorDepth,
+// PixelRows and the platform's safe file; used by TFreeBitmap.
 //
 // The library's scan lines run bottom-up: bitmap row r is scan line
 // height - 1 - r. Its 24- and 32-bit pixels are B, G, R (A), as the
@@ -15,6 +15,7 @@
 #include "files/FreeImage.h"
 #include "files/FreeUtils.h"
 #include "files/HdrImg.h"
+#include "files/PixelRows.h"
 #include "files/ScratchFile.h"
 
 #include <QString>
@@ -101,15 +102,25 @@ private:
   TFiBitmap* FDib = nullptr;
 };
 
+// The pixels of a decoded file: the library's own bitmap where it holds 24-
+// or 32-bit rows already, so that they are copied once, straight to where
+// they go; else a bitmap of ours (high-range images after tone mapping,
+// TIFFs read by Qt's plugin). Rows gives whichever holds them.
+struct TDecodedImage {
+  TBmpFree Dib;
+  TBitmap Bitmap;
+  TPixelRows Rows() const;
+};
+
 // The two pipelines as the FreeImage host runs them, in its own process
 // (the editor reaches them through LoadFreeImageFile and
 // SaveFreeImageBitmap of FreeImageHost).
 //
-// Reads FileName with Extra.ImageFormat and Extra.IOFlag into Bitmap (24
-// bits, 32 with alpha) and fills Extra. False when the library refuses the
-// file or gives an image it cannot convert; throws EInvalidGraphic for a
-// file over the limits.
-bool DecodeFreeImageFile(const QString& FileName, TBitmap& Bitmap, TFreeExtraData& Extra);
+// Reads FileName with Extra.ImageFormat and Extra.IOFlag into Decoded (24
+// bits, 32 with alpha) and fills Extra. False, Decoded empty, when the
+// library refuses the file or gives an image it cannot convert; throws
+// EInvalidGraphic for a file over the limits.
+bool DecodeFreeImageFile(const QString& FileName, TDecodedImage& Decoded, TFreeExtraData& Extra);
 // Writes Pixels (24 or 32 bits, a copy of a bitmap whose own depth was
 // OwnDepth) into Scratch with Extra's format, flags, depth, resolutions and
 // metadata (adjusted in place for the save). False when nothing could be

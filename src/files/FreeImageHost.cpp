@@ -191,7 +191,7 @@ bool SaveFreeImageBitmap(const QString& FileName, const TBitmap& Bitmap, TFreeEx
     Pixels = &Copy24;
   }
   const std::string Name = QFile::encodeName(FileName).toStdString();
-  const int PixelFd = Outgoing().Write(*Pixels);
+  const int PixelFd = Outgoing().Write(RowsOf(*Pixels));
   if (PixelFd < 0) throw ESafeFileError(Name + ": no memory for the pixels");
   QByteArray Request;
   QDataStream Out(&Request, QIODevice::WriteOnly);

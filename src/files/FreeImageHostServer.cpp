@@ -11,6 +11,7 @@
 #include <QImageReader>
 #include <QStringList>
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -57,6 +58,19 @@ void LimitAddressSpace() {
   setrlimit(RLIMIT_AS, &Limit);
 }
 
+// The library allocates every decoded image afresh, and the C allocator
+// maps a block that large from the kernel and hands it back when it is
+// freed: each load of a 24-megapixel image paid again for eighteen thousand
+// page faults, about a third of its decoding time. The host serves file
+// after file, so its heap keeps those pages for the next image instead (up
+// to KeptBytes of free memory): the saving outweighs the copy across the
+// process boundary. The editor's own heap is left as it is.
+void KeepPixelMemoryWarm() {
+  constexpr int KeptBytes = 256 << 20;
+  mallopt(M_MMAP_MAX, 0);
+  mallopt(M_TRIM_THRESHOLD, KeptBytes);
+}
+
 // TIFF files common in scanning that the library refuses, read by Qt's
 // plugin: 24 bits, or 32 with alpha; no metadata.
 bool ReadTiffThroughQt(const QString& FileName, TBitmap& Bitmap, TFreeExtraData& Extra) {
@@ -89,12 +103,12 @@ void ServeLoad(QDataStream& In, QDataStream& Out, int& ReplyFd, bool QtOnly) {
   bool ToneMap = true;
   In >> FileName >> Extra >> ToneMap;
   AutoToneMap = ToneMap;
-  TBitmap Bitmap;
+  TDecodedImage Decoded;
   THostOutcome Outcome = THostOutcome::Done;
   QString Text;
   try {
-    bool Ok = !QtOnly && DecodeFreeImageFile(FileName, Bitmap, Extra);
-    if (!Ok && ContentFif(FileName) == fifTiff) Ok = ReadTiffThroughQt(FileName, Bitmap, Extra);
+    bool Ok = !QtOnly && DecodeFreeImageFile(FileName, Decoded, Extra);
+    if (!Ok && ContentFif(FileName) == fifTiff) Ok = ReadTiffThroughQt(FileName, Decoded.Bitmap, Extra);
     if (!Ok) {
       Outcome = THostOutcome::Refused;
       Text = LibraryExplanation();
@@ -112,9 +126,9 @@ void ServeLoad(QDataStream& In, QDataStream& Out, int& ReplyFd, bool QtOnly) {
     Outcome = THostOutcome::Refused;
     Text = QStringLiteral("out of memory");
   }
-  const int Bits = PixelFormatToBits(Bitmap.PixelFormat());
-  Out << quint8(Outcome) << Text << Extra << qint32(Bitmap.Width()) << qint32(Bitmap.Height()) << qint32(Bits);
-  if (Outcome == THostOutcome::Done) ReplyFd = Outgoing().Write(Bitmap);
+  const TPixelRows Rows = Decoded.Rows();
+  Out << quint8(Outcome) << Text << Extra << qint32(Rows.Width) << qint32(Rows.Height) << qint32(Rows.Bits);
+  if (Outcome == THostOutcome::Done) ReplyFd = Outgoing().Write(Rows);
 }
 
 void ServeSave(QDataStream& In, QDataStream& Out, int PixelFd, const TScratchFile& Scratch) {
@@ -152,6 +166,7 @@ int RunFreeImageHost(int argc, char** argv) {
   if (argc < 3) return 2;
   QCoreApplication App(argc, argv);
   LimitAddressSpace();
+  KeepPixelMemoryWarm();
   // Qt's TIFF plugin has its own cap on one image; ours is the read limit.
   QImageReader::setAllocationLimit(0);
   if (!LoadFreeImageLibrary(QString::fromLocal8Bit(argv[1]))) return 3;

@@ -84,8 +84,6 @@ TReceiveResult ReceiveAll(int Socket, char* Data, size_t Size, int& Fd, TClock::
   return TReceiveResult::Ok;
 }
 
-int BytesPerPixel(int Bits) { return Bits == 32 ? 4 : 3; }
-
 } // namespace
 
 bool SendFrame(int Socket, const QByteArray& Payload, int Fd) {
@@ -154,9 +152,8 @@ void TPixelMemory::Unmap() {
   FInode = 0;
 }
 
-int TPixelMemory::Write(const TBitmap& Bitmap) {
-  const size_t RowBytes = size_t(Bitmap.Width()) * size_t(BytesPerPixel(PixelFormatToBits(Bitmap.PixelFormat())));
-  const size_t Size = std::max<size_t>(RowBytes * size_t(Bitmap.Height()), 1);
+int TPixelMemory::Write(const TPixelRows& Rows) {
+  const size_t Size = std::max<size_t>(Rows.Empty() ? 0 : Rows.RowBytes() * size_t(Rows.Height), 1);
   if (FFd < 0) FFd = memfd_create("lumaretique-pixels", MFD_CLOEXEC);
   if (FFd < 0) return -1;
   if (Size > FSize) {
@@ -169,14 +166,17 @@ int TPixelMemory::Write(const TBitmap& Bitmap) {
     FMap = Map;
     FSize = Size;
   }
-  for (int Y = 0; Y < Bitmap.Height(); ++Y)
-    std::memcpy(static_cast<char*>(FMap) + RowBytes * size_t(Y), Bitmap.ScanLine(Y), RowBytes);
+  PackRows(Rows, static_cast<uint8_t*>(FMap));
   return FFd;
 }
 
 bool TPixelMemory::Read(int Fd, int Width, int Height, int Bits, TBitmap& Bitmap) {
-  const size_t RowBytes = size_t(Width) * size_t(BytesPerPixel(Bits));
-  const size_t Size = RowBytes * size_t(Height);
+  TPixelRows Rows;
+  Rows.Width = Width;
+  Rows.Height = Height;
+  Rows.Bits = Bits;
+  Rows.Step = ptrdiff_t(Rows.RowBytes());
+  const size_t Size = Rows.RowBytes() * size_t(Height);
   struct stat Info;
   if (Width <= 0 || Height <= 0 || fstat(Fd, &Info) != 0 || size_t(Info.st_size) < Size) return false;
   // The same file as last time, still mapped far enough: no new mapping.
@@ -188,12 +188,7 @@ bool TPixelMemory::Read(int Fd, int Width, int Height, int Bits, TBitmap& Bitmap
     FSize = size_t(Info.st_size);
     FInode = Info.st_ino;
   }
-  Bitmap.ReleaseImage();
-  Bitmap.SetPixelFormat(Bits == 32 ? pf32bit : pf24bit);
-  Bitmap.SetSizeUnfilled(Width, Height);
-  for (int Y = 0; Y < Height; ++Y) {
-    std::memcpy(Bitmap.ScanLine(Y), static_cast<const char*>(FMap) + RowBytes * size_t(Y), RowBytes);
-    Bitmap.ClearRowPadding(Y);
-  }
+  Rows.Top = static_cast<const uint8_t*>(FMap);
+  CopyRowsInto(Rows, Bitmap);
   return true;
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "files/FreeUtils.h"
+#include "files/PixelRows.h"
 #include "platform/Bitmap.h"
 
 #include <QByteArray>
@@ -35,7 +36,8 @@ QDataStream& operator>>(QDataStream& In, TFreeExtraData& Extra);
 
 // The pixels of one side: a shared-memory file reused from one request to
 // the next, so that its pages stay mapped in both processes and a large
-// image costs one copy on each side, not fresh memory every time.
+// image costs one copy on each side (from where the decoder left it, into
+// the bitmap it ends in), not fresh memory every time.
 class TPixelMemory {
 public:
   TPixelMemory() = default;
@@ -43,10 +45,9 @@ public:
   TPixelMemory(const TPixelMemory&) = delete;
   TPixelMemory& operator=(const TPixelMemory&) = delete;
 
-  // Packs the rows of a 24- or 32-bit bitmap into this side's file (grown as
-  // needed); answers the descriptor to send (still owned here), -1 when the
-  // memory cannot be had.
-  int Write(const TBitmap& Bitmap);
+  // Packs Rows into this side's file (grown as needed); answers the
+  // descriptor to send (still owned here), -1 when the memory cannot be had.
+  int Write(const TPixelRows& Rows);
   // Bitmap := Width x Height pixels of Bits (24 or 32) read from the other
   // side's file Fd (not taken). False when that file is shorter.
   bool Read(int Fd, int Width, int Height, int Bits, TBitmap& Bitmap);

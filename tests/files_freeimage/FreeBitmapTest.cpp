@@ -161,6 +161,25 @@ TEST_F(FreeBitmapTest, WritableFormatsSaveAndReloadTheSamePixels) {
   }
 }
 
+// The host hands the library's rows (bottom-up, padded) over packed and the
+// editor lays them out top-down: images of one row or one column included.
+TEST_F(FreeBitmapTest, ThinImagesKeepTheirRowsInOrder) {
+  const struct {
+    int Width, Height;
+  } Sizes[] = {{1, 1}, {7, 1}, {1, 5}, {3, 2}};
+  for (const auto& Size : Sizes) {
+    const PBitmap Image = SmoothImage(Size.Width, Size.Height);
+    const PBitmap Alpha = WithVisibleAlpha(*Image);
+    for (const TBitmap* Source : {Image.get(), Alpha.get()}) {
+      SCOPED_TRACE(std::to_string(Size.Width) + "x" + std::to_string(Size.Height) + " " +
+                   std::to_string(PixelFormatToBits(Source->PixelFormat())) + " bits");
+      const QString Name = Folder.Path("thin.tif");
+      SaveThroughFreeImage(*Source, Name);
+      EXPECT_IMAGES_MATCH(*LoadThroughFreeImage(Name), *Source);
+    }
+  }
+}
+
 TEST_F(FreeBitmapTest, ReadsFilesOtherProgramsWrote) {
   if (!HasImageMagick()) GTEST_SKIP() << "ImageMagick is not installed";
   const PBitmap Image = SmoothImage(45, 29);

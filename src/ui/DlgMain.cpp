@@ -251,8 +251,15 @@ void TMainDialogForm::keyPressEvent(QKeyEvent* Event) {
     return;
   }
   if (auto* Spin = qobject_cast<TCustomSpinEdit*>(Active); Spin && FHasSpinEdit) {
-    Spin->Commit();
     Event->accept();
+    if (SpinEnterPressesOk && Usable(OkButton) && HasClickHandler(OkButton)) {
+      // An emptied field stays empty, so that Ok warns about it instead of
+      // applying a default the user never saw.
+      if (!Spin->text().isEmpty()) Spin->Commit();
+      OkButton->click();
+      return;
+    }
+    Spin->Commit();
     if (Usable(DefaultControl))
       DefaultControl->setFocus(Qt::OtherFocusReason);
     else

@@ -87,6 +87,10 @@ public:
   // The control that gets the focus on show and after a spin edit was
   // committed with Enter (the Ok button when none is given).
   QPointer<QWidget> DefaultControl;
+  // Enter in a spin edit commits it and presses Ok at once, instead of only
+  // moving the focus to DefaultControl: for dialogs whose typed value is the
+  // whole command, where one Enter must do what it does everywhere else.
+  bool SpinEnterPressesOk = false;
   // The dialog is being closed with Ok.
   bool DialogOk = false;
   // True while the show handler runs: descendants ignore their change events.

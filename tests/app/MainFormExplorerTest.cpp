@@ -199,3 +199,36 @@ TEST_F(MainFormExplorerTest, AThumbnailOfTheMasksFolderOpensTheMaskOverlayWithIt
   EXPECT_EQ(Form->ListeUndo().Count(), Steps + 1);
   Dialog->reject();
 }
+
+// F5 from the main window: a hidden browser opens on the folder it showed
+// last and scans it; a shown one scans it again, new files included. Escape
+// during a scan stops it where it is.
+TEST_F(MainFormExplorerTest, F5ScansTheFolderAgainAndEscapeStopsTheScan) {
+  Form.reset();
+  TIniFile(State.MainIniFile).WriteString("Explorer", "Dir", Folder->path());
+  Form = Start();
+  Form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+  const auto Key = [](Qt::Key K) { QTest::keyClick(static_cast<QWidget*>(nullptr), K); };
+  Key(Qt::Key_F5);
+  TExplorForm* B = Form->Explorer();
+  ASSERT_TRUE(B && B->isVisible());
+  EXPECT_EQ(B->ListView->count(), 3);
+  ASSERT_TRUE(Photo(30, 30).save(File("e"), "PNG"));
+  Key(Qt::Key_F5);
+  EXPECT_EQ(B->ListView->count(), 4);
+  EXPECT_NE(B->FindImage(File("e")), nullptr);
+
+  // Many files: Escape, pressed while the scan lets the keys through, ends it.
+  for (int I = 0; I < 60; ++I) ASSERT_TRUE(Photo(8, 8).save(File(QStringLiteral("m%1").arg(I)), "PNG"));
+  bool Pressed = false;
+  QTimer::singleShot(0, [&] {
+    Pressed = B->Processing();
+    Key(Qt::Key_Escape);
+  });
+  Key(Qt::Key_F5);
+  EXPECT_TRUE(Pressed);
+  EXPECT_FALSE(B->Processing());
+  EXPECT_GT(B->ListView->count(), 0);
+  EXPECT_LT(B->ListView->count(), 64);
+}

@@ -14,6 +14,8 @@
 #include "document/ui/SelectionControl.h"
 #include "filters/ui/IndexForm.h"
 #include "i18n/LibLang.h"
+#include "ui/DlgMain.h"
+#include "ui/SpinEdit.h"
 
 #include <QAction>
 #include <QPushButton>
@@ -500,4 +502,41 @@ TEST_F(MainFormImageTest, IndexedColoursAskBeforeDroppingTheTransparencyAndNeedO
   EXPECT_EQ(Messages.Shown, QStringList{Tr(TrId::GetTrDlgLayer1)});
   EXPECT_EQ(Dialog(), nullptr);
   EXPECT_EQ(UndoCount(), 1);
+}
+
+// The image and canvas size dialogs from their items: one Enter in a size
+// field applies the size just typed, as Enter does in every other dialog; an
+// emptied field and Enter warn and leave the dialog open on the image as it was.
+TEST_F(MainFormImageTest, OneEnterInASizeFieldResizesWithTheTypedValue) {
+  TScopedMsgDlgAnswers Scope(Messages.Provider());
+  struct TCase {
+    const char* Item;
+    const char* Dialog;
+    const char* Typed;
+    int Width, Height; // proportions are kept in the image size only
+  };
+  for (const TCase& C : {TCase{"MenuImageRedim", "RedimForm", "80", 80, 60},
+                         TCase{"MenuImageZone", "RecadrerForm", "50", 50, 60}}) {
+    SCOPED_TRACE(C.Item);
+    const int Width = Form->LeFond().Width(), Height = Form->LeFond().Height();
+    Trigger(C.Item);
+    auto* Dialog = Form->findChild<TMainDialogForm*>(C.Dialog);
+    ASSERT_TRUE(Dialog && Dialog->isVisible());
+    auto* EdiL = Dialog->findChild<TFloatSpinEdit*>("EdiL");
+    ASSERT_NE(EdiL, nullptr);
+    EdiL->setFocus();
+    EdiL->selectAll();
+    QTest::keyClick(EdiL, Qt::Key_Backspace);
+    Messages.Shown.clear();
+    QTest::keyClick(EdiL, Qt::Key_Return);
+    EXPECT_EQ(Messages.Shown, QStringList{Tr(TrId::GetTrDldGlb1)});
+    EXPECT_TRUE(Dialog->isVisible());
+    EXPECT_EQ(Form->LeFond().Width(), Width);
+
+    QTest::keyClicks(EdiL, C.Typed);
+    QTest::keyClick(EdiL, Qt::Key_Return);
+    EXPECT_FALSE(Dialog->isVisible());
+    EXPECT_EQ(Form->LeFond().Width(), C.Width);
+    EXPECT_EQ(Form->LeFond().Height(), C.Height);
+  }
 }

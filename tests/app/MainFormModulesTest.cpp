@@ -20,10 +20,12 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolBar>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -229,6 +231,41 @@ TEST_F(MainFormModulesTest, TheRunningToolReceivesTheClicksOnTheImage) {
   EXPECT_EQ(Points[1].X, 20);
   EXPECT_EQ(Points[1].Y, 10);
   EXPECT_EQ(Buttons[1], 1);
+}
+
+// While the tool runs, Tab goes through its window's controls even when the
+// keyboard is on the image, where the user clicked for the module; Shift+Tab
+// goes back.
+TEST_F(MainFormModulesTest, TabGoesThroughTheRunningModulesWindow) {
+  Launch();
+  TBitmap Picture(60, 40, pf24bit);
+  Form->NouvelleImage(nullptr, &Picture, QString(), srcNew, 16777216);
+  QWidget Waiter;
+  auto* Layout = new QVBoxLayout(&Waiter);
+  auto* First = new QLineEdit(&Waiter);
+  auto* Second = new QLineEdit(&Waiter);
+  Layout->addWidget(First);
+  Layout->addWidget(Second);
+  First->setFocus();
+  TDynamicLibrary Tool;
+  ASSERT_TRUE(Tool.Load(Module("Outil.lml")));
+  Tool.Function<void (*)(uint64_t)>("TestSetWindow")(Waiter.winId());
+  std::vector<QWidget*> Reached;
+  QTimer::singleShot(0, [&] {
+    ASSERT_TRUE(WaitUntil([&] { return Waiter.isVisible() && Form->IsModuleLoaded(); }));
+    QWidget* View = Form->EnfantActif()->Image;
+    Form->activateWindow();
+    View->setFocus();
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == View; }));
+    QTest::keyClick(View, Qt::Key_Tab);
+    Reached.push_back(Waiter.focusWidget());
+    QTest::keyClick(Waiter.focusWidget(), Qt::Key_Backtab);
+    Reached.push_back(Waiter.focusWidget());
+    Waiter.hide();
+  });
+  Item("MenuPluginOutil", "Outil de test")->trigger();
+  EXPECT_EQ(Reached, (std::vector<QWidget*>{Second, First}));
+  EXPECT_FALSE(Form->IsModuleLoaded());
 }
 
 TEST_F(MainFormModulesTest, TheServicesCheckWhatTheModuleGivesThem) {

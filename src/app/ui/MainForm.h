@@ -456,7 +456,9 @@ public:
   void HandleKeyUp(int Key);
   void BeginCombineSelMode(int Key);
   void EndCombineSelMode();
-  // The keys taken before any menu short-cut (F5, Enter); true when handled.
+  // The keys taken before any menu short-cut (Tab for a running module, any
+  // key during a batch run, Escape during a browser scan, F5, Enter); true
+  // when handled.
   bool AppShortCut(int Key);
   void CheckForegroundState();
   void StartPopup();
@@ -954,6 +956,9 @@ public:
   // A colour picked and a point clicked on the image, for the running module.
   void ForwardColorPick(TColor Color) const;
   void ForwardPointClick(TPoint Point, Qt::MouseButton Button) const;
+  // Tab while a module runs: its window, activated, moves to its next
+  // control (Forward) or its previous one, as a dialog does.
+  void ModuleDialogTab(bool Forward) const;
   // Each module item or button of Items enabled by its module's rule.
   void MenuPluginClick(const QList<QAction*>& Items);
   void MajBtnPlugins();

@@ -12,6 +12,7 @@
 #include "document/ui/MyImageLayeredView.h"
 #include "tools/ui/Outils.h"
 #include "extensions/BatchRun.h"
+#include "files/ui/Explor.h"
 #include "platform/CapsLock.h"
 #include "raster/FoncUtils.h"
 #include "ui/MsgDlg.h"
@@ -192,23 +193,34 @@ void TMainForm::EndCombineSelMode() {
 }
 
 bool TMainForm::AppShortCut(int Key) {
+  // While a module runs, Tab (Shift+Tab backwards) goes through its window's
+  // controls, wherever the keyboard focus is.
+  if (IsModuleLoaded() && (Key == Qt::Key_Tab || Key == Qt::Key_Backtab)) {
+    ModuleDialogTab(Key == Qt::Key_Tab);
+    return true;
+  }
   // During a batch run any key asks to cancel it.
   if (IsBatchRunning()) {
     RequestBatchCancel();
     return true;
   }
   switch (Key) {
+  case Qt::Key_Escape:
+    if (!ExplorerBusy()) return false;
+    FExplorer->BreakProcess();
+    return true;
   case Qt::Key_F5: {
     // Not over a modal dialog either: the browser would open behind it.
     if (VerticesMode > 0 || DialogueForm() || QApplication::activeModalWidget() ||
         (FToolHooks && FToolHooks->SelectionDrawing()))
       return false;
-    // The image browser opens when it is hidden.
+    // The image browser opens when it is hidden, then scans its folder again.
     QAction* Explore = MenuItem(QStringLiteral("MenuExplore"));
     if (!Explore->isChecked() && Explore->isEnabled()) {
       Explore->trigger();
       QCoreApplication::processEvents();
     }
+    if (ExplorerVisible()) FExplorer->Actualiser();
     return true;
   }
   case Qt::Key_Return:

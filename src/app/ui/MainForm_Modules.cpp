@@ -121,6 +121,25 @@ void TMainForm::ForwardPointClick(TPoint Point, Qt::MouseButton Button) const {
     FModuleHost->Library.ForwardPointClick(Point, Button == Qt::LeftButton ? 0 : 1);
 }
 
+void TMainForm::ModuleDialogTab(bool Forward) const {
+  QWidget* Window = FModuleHost ? FModuleHost->ModuleWindow.data() : nullptr;
+  if (!Window || !Window->isVisible()) return;
+  const auto TakesTab = [Window](const QWidget* W) {
+    return Window->isAncestorOf(W) && W->isVisible() && W->isEnabled() &&
+           (W->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
+  };
+  // Round the window's focus chain from the control it has focused (or from
+  // itself) to the next one that takes Tab.
+  QWidget* From = Window->focusWidget() ? Window->focusWidget() : Window;
+  QWidget* Next = From;
+  do {
+    Next = Forward ? Next->nextInFocusChain() : Next->previousInFocusChain();
+  } while (Next && Next != From && !TakesTab(Next));
+  if (!Next || !TakesTab(Next)) return;
+  Window->activateWindow();
+  Next->setFocus(Qt::TabFocusReason);
+}
+
 const std::vector<TPluginItem>& TMainForm::Modules() const { return FModuleHost->Items; }
 
 // Every entry that only modules, 8BF filters and companion programs fill;

@@ -27,6 +27,8 @@ TRecadrerForm::TRecadrerForm(QWidget* Parent) : TPipetteForm(Parent) {
   setObjectName(QStringLiteral("RecadrerForm"));
   setWindowTitle(DialogTitle("MenuImageZone", QStringLiteral("Taille de la zone de travail")));
   IniOptions = ioPosition;
+  // One Enter in a size field resizes, as Enter does in every other dialog.
+  SpinEnterPressesOk = true;
   auto* Main = new QVBoxLayout(this);
   Display = std::make_unique<TSizeDisplay>(
       this, TrText(TrId::GetTrLblSizeMemory, QStringLiteral(" Taille en pixels / Mémoire (Fond) ")));

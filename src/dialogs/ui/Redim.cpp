@@ -19,6 +19,8 @@ TRedimForm::TRedimForm(QWidget* Parent) : TMainDialogForm(Parent) {
   setWindowTitle(DialogTitle("MenuImageRedim", QStringLiteral("Taille de l'image")));
   DialogMode = TMainDialogMode::dmModal;
   IniOptions = ioPosition;
+  // One Enter in a size field resizes, as Enter does in every other dialog.
+  SpinEnterPressesOk = true;
   auto* Main = new QVBoxLayout(this);
   Display = std::make_unique<TSizeDisplay>(
       this, TrText(TrId::GetTrLblSizeMemory, QStringLiteral(" Taille en pixels / Mémoire (Fond) ")));

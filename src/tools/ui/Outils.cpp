@@ -141,6 +141,7 @@ void TOutilsForm::ToolBtnClick(QToolButton* Sender) {
     Control<QWidget>(Name)->setVisible(!Eraser);
   FBtnGommePlus->setVisible(Eraser);
   FCBInvertGomme->setVisible(Eraser && FServices.UneImage() && FServices.CurrentLayer().HasAlpha);
+  PlaceEraserControls(Eraser);
   if (Id == BtnLayer) MajOptionsCalques();
   if (Id == BtnPinceau1 || Id == BtnGomme) {
     QToolButton* Down = FBrushButtons.first();

@@ -236,6 +236,9 @@ private:
   void LayerOptionChanged(QObject* Sender);
   // Outils_Dock.cpp
   void Layout();
+  // The notebook ends under the last control the shown page keeps; with the
+  // eraser, the page switch and "Inverser" sit at its foot.
+  void PlaceEraserControls(bool Eraser);
   void PlacePalette();
 
   TPaletteServices& FServices;
@@ -268,6 +271,7 @@ private:
   int FAlignment = -1; // before the first SetAlignment
   int FDefWidth = 0;
   int FDefHeight = 0;
+  int FPageHeight = 0; // the notebook's height, enough for every page
   int FVHeight = 0;
   bool FIgnoreLayerOptionChange = false;
   bool FCtrlHeld = false;

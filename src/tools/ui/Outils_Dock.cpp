@@ -63,8 +63,8 @@ void TOutilsForm::Layout() {
   Y += 8;
   int PageH = 0;
   for (int I = 0; I < FNbkOptions->count(); ++I) PageH = std::max(PageH, FNbkOptions->widget(I)->sizeHint().height());
+  FPageHeight = PageH;
   FNbkOptions->setGeometry(ToolBarLeft - 3, Y, 3 * ToolButtonWidth + 6, PageH);
-  FCBInvertGomme->setGeometry(ToolBarLeft, Y + PageH - 20, 3 * ToolButtonWidth, 20);
   FDefHeight = Y + PageH + 8;
   FContent->resize(FDefWidth, FDefHeight);
   // Everything sits in a scroll box, so a palette shorter than its content
@@ -79,6 +79,26 @@ void TOutilsForm::Layout() {
   Outer->addWidget(Scroll);
   const QScreen* Screen = QGuiApplication::primaryScreen();
   FVHeight = std::min(FDefHeight, (Screen ? Screen->availableGeometry().height() : 100000) - 100);
+}
+
+void TOutilsForm::PlaceEraserControls(bool Eraser) {
+  if (!Eraser) {
+    FNbkOptions->resize(FNbkOptions->width(), FPageHeight);
+    return;
+  }
+  // The page laid out now, without the controls the eraser hides.
+  QWidget* Page = FNbkOptions->currentWidget();
+  Page->layout()->activate();
+  int Bottom = 0;
+  for (const QWidget* Control : Page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (!Control->isHidden()) Bottom = std::max(Bottom, Control->geometry().bottom() + 1);
+  const int Margin = Page->layout()->contentsMargins().bottom();
+  FNbkOptions->resize(FNbkOptions->width(), Bottom + Margin);
+  int Y = FNbkOptions->geometry().bottom() + 1 + 4;
+  const int Side = FBtnGommePlus->sizeHint().height();
+  FBtnGommePlus->setGeometry(ToolBarLeft, Y, Side, Side);
+  Y += Side + 4;
+  FCBInvertGomme->setGeometry(ToolBarLeft, Y, 3 * ToolButtonWidth, FCBInvertGomme->sizeHint().height());
 }
 
 void TOutilsForm::PlacePalette() {

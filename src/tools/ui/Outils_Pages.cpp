@@ -400,7 +400,8 @@ void TOutilsForm::CreateBrushPage() {
   Control<QWidget>("LblTBBrushStep2")->setObjectName(QStringLiteral("Label33"));
   QMenu* PopDessin = NewMenu("PopDessin", {"Couleur", "Arc-en-ciel", "Pastel", "Fusain", "3D"});
   AddChoice(Page, "EdiDessinMode", QString(), PopDessin, 0)->OnChange = [this](QObject*) { EdiDessinModeChange(); };
-  FBtnGommePlus = new QToolButton(Page);
+  // Outside the pages: it stays at hand on both of the eraser's pages.
+  FBtnGommePlus = new QToolButton(FContent);
   FBtnGommePlus->setObjectName(QStringLiteral("BtnGommePlus"));
   FBtnGommePlus->setText(QStringLiteral("+"));
   FBtnGommePlus->setFocusPolicy(Qt::NoFocus);

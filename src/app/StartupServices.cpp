@@ -1,6 +1,7 @@
 #include "app/StartupServices.h"
 
 #include "files/FileAssociation.h"
+#include "i18n/InterfaceLocale.h"
 #include "i18n/LibLang.h"
 #include "i18n/LoadDLLTranslation.h"
 #include "i18n/TraductionMnu.h"
@@ -17,13 +18,6 @@ namespace {
 QString SubFolder(const QString& ProgramDir, const char* Name, const QString& Fallback) {
   const QString Folder = QDir(ProgramDir).filePath(QString::fromLatin1(Name));
   return QFileInfo(Folder).isDir() ? Folder : Fallback;
-}
-
-QLocale InterfaceLocale() {
-  if (!TranslationLoaded()) return QLocale(QLocale::French, QLocale::France);
-  // A code Qt does not know leaves Qt's own English.
-  const QLocale Module(Tr(TrId::GetTrCode).trimmed().toLower());
-  return Module.language() == QLocale::C ? QLocale(QLocale::English, QLocale::UnitedStates) : Module;
 }
 
 } // namespace

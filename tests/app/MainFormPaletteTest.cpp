@@ -2,9 +2,17 @@
 
 #include "support/WaitFor.h"
 #include "document/ui/SelectionControl.h"
+#include "i18n/LibLang.h"
 #include "tools/ui/Outils.h"
+#include "ui/SpecialEdit.h"
 
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
 #include <QMdiArea>
+#include <QMenu>
+#include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QHelpEvent>
@@ -168,6 +176,60 @@ TEST_F(MainFormPaletteTest, SelectionPageWithoutAVisibleSelection) {
   QTest::mouseClick(Palette->Control<QToolButton>("TB13"), Qt::LeftButton);
   EXPECT_TRUE(Form.Sel()->Visible());
   EXPECT_EQ(Form.Sel()->BmpSelRect(), Form.SelectionDefaut());
+}
+
+// A language module in the program folder that answers every key with "@"
+// before its French text (or before the key's name where the French text is
+// empty): every text of the palette's pages comes from it.
+TEST_F(MainFormPaletteTest, ALanguageModuleCaptionsEveryTextOfThePalette) {
+  ASSERT_TRUE(QFile::copy(QStringLiteral(LUMA_LANG_MODULE_ALL), Dir.filePath("All.plg")));
+  struct TReset {
+    ~TReset() { ResetTranslations(); }
+  } Reset;
+  TMainForm Form(State);
+  TOutilsForm* Palette = ShowFrame(Form);
+  ASSERT_NE(Palette, nullptr);
+  ASSERT_TRUE(TranslationLoaded());
+  // Pictures, and a word no key holds.
+  const QStringList Untranslated = {"CBFleche1", "CBFleche2", "RBRadial"};
+  const auto Check = [&Untranslated](const QWidget* Control, const QString& Text) {
+    if (Untranslated.contains(Control->objectName())) return;
+    EXPECT_TRUE(Text.isEmpty() || Text.startsWith(u'@')) << Control->objectName().toStdString() << ": "
+                                                          << Text.toStdString();
+  };
+  for (const QLabel* Label : Palette->findChildren<QLabel*>()) Check(Label, Label->text());
+  for (const QCheckBox* Box : Palette->findChildren<QCheckBox*>()) Check(Box, Box->text());
+  for (const QRadioButton* Radio : Palette->findChildren<QRadioButton*>()) Check(Radio, Radio->text());
+  for (const char* Name : {"PopDessin", "PopArt", "PopRetouche", "PopLayerMode"}) {
+    const QMenu* Menu = Palette->Control<QMenu>(Name);
+    ASSERT_NE(Menu, nullptr) << Name;
+    for (const QAction* Item : Menu->actions()) {
+      if (Item->isSeparator()) continue;
+      EXPECT_TRUE(QString(Item->text()).remove(QRegularExpression("^\\([-+]\\) ")).startsWith(u'@'))
+          << Name << ": " << Item->text().toStdString();
+    }
+  }
+
+  // Which key captions what, cleaned of " :", with the pressure's unit.
+  const std::pair<const char*, const char*> Captions[] = {
+      {"Label19", "@GetTrLblPressure (%)"}, {"LblTBGoutte", "@GetTrLblPressure"}, {"Label15", "@Opacité"},
+      {"LblSERArt", "@GetTrLblRadius"},     {"RBDeform4", "@GetTrMnuSelContract"}, {"LblR", "@R = 0"},
+      {"CBVisible", "@GetTrLblVisible"},    {"RBScrollSacade", "@GetTrLblFast"}};
+  for (const auto& [Name, Caption] : Captions) {
+    const QWidget* Control = Palette->Control<QWidget>(Name);
+    ASSERT_NE(Control, nullptr) << Name;
+    const auto* Label = qobject_cast<const QLabel*>(Control);
+    const auto* Button = qobject_cast<const QAbstractButton*>(Control);
+    EXPECT_EQ(Label ? Label->text() : Button->text(), Caption) << Name;
+  }
+  EXPECT_EQ(Palette->Control<QMenu>("PopRetouche")->actions().first()->text(), "(-) @GetTrLblGamma");
+  EXPECT_EQ(Palette->Control<TSpecialEdit>("EdiArtMode")->Text(), "@GetTrMnuPointillize");
+  // The retouch dialog lists the blend modes from the same menu.
+  QString Caption;
+  int Tag = -1;
+  Palette->LayerModeMenuItem(3, Caption, Tag);
+  EXPECT_EQ(Caption, "@GetTrLblMergeMultiply");
+  EXPECT_EQ(Tag, 6);
 }
 
 TEST_F(MainFormPaletteTest, PlaceAndVisibilityOfThePaletteSurviveARestart) {

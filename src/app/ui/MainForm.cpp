@@ -8,6 +8,7 @@
 #include "extensions/ui/FullScreenHost.h"
 #include "extensions/ui/Pe.h"
 #include "ui/ToolbarImages.h"
+#include "i18n/InterfaceLocale.h"
 #include "i18n/LibLang.h"
 #include "raster/FoncUtils.h"
 #include "ui/ColorEdit.h"
@@ -224,6 +225,7 @@ TMainForm::TMainForm(const TStartupState& State) : FState(State) {
   // program, which keeps its custom colours for the whole run.
   GlobalColorDialog = new QColorDialog(this);
   GlobalColorDialog->setOption(QColorDialog::DontUseNativeDialog);
+  GlobalColorDialog->setLocale(InterfaceLocale());
   SetColorEditDefaultDialog(GlobalColorDialog);
   SetColorEditCustomText(Tr(TrId::GetDlgOtherColors));
   SetColorEditDefaultText(QStringLiteral("bidon"));

@@ -6,6 +6,7 @@
 
 #include "document/ui/ImgForm.h"
 #include "extensions/Plg8bf.h"
+#include "i18n/InterfaceLocale.h"
 #include "raster/FilterEvent.h"
 #include "raster/FoncUtils.h"
 #include "ui/DrawUtils.h"
@@ -101,7 +102,10 @@ bool T8bfFilters::Apply8bfFilter(int Index, bool AlphaMode) {
 }
 
 bool T8bfFilters::PickColor(TColor& Color) {
-  if (!FColorDialog) FColorDialog = new QColorDialog(&F);
+  if (!FColorDialog) {
+    FColorDialog = new QColorDialog(&F);
+    FColorDialog->setLocale(InterfaceLocale());
+  }
   if (FColorDialog->exec() != QDialog::Accepted) return false;
   Color = FromQColor(FColorDialog->selectedColor());
   return true;

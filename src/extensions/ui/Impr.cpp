@@ -2,6 +2,7 @@
 
 #include "dialogs/ui/DialogParts.h"
 #include "i18n/Format.h"
+#include "i18n/InterfaceLocale.h"
 #include "i18n/LibLang.h"
 #include "platform/Rounding.h"
 #include "raster/ui/ImgZoom.h"
@@ -66,7 +67,11 @@ private:
 TImprForm::TImprForm(QPrinter& Printer, int Unit, QWidget* Parent)
     : TDialogFormEx(Parent), FPrinter(Printer), FUnit(Unit == 1 ? puInches : puCentimetres) {
   setObjectName(QStringLiteral("ImprForm"));
-  RunPrinterSetup = [this](QPrinter& P) { return QPrintDialog(&P, this).exec() == QDialog::Accepted; };
+  RunPrinterSetup = [this](QPrinter& P) {
+    QPrintDialog Setup(&P, this);
+    Setup.setLocale(InterfaceLocale());
+    return Setup.exec() == QDialog::Accepted;
+  };
   CreateControls();
   IZApercu.Optimized = false;
   IZImg.IsPrinterCanvas = true;

@@ -2,6 +2,7 @@
 
 #include "files/BmpExtOE.h"
 #include "files/BmpOE2.h"
+#include "files/ui/FileDialogLanguage.h"
 #include "raster/FoncUtils.h"
 
 #include <QApplication>
@@ -34,10 +35,12 @@ QString NameFilterOf(const TFileTypeItem& Item) {
   return Item.DisplayName + QLatin1Char(' ') + Shown;
 }
 
-// Options every dialog shares: Qt's own dialog, and masks that match the
-// extension in any case (a camera's ".JPG" is a JPEG file too).
+// Options every dialog shares: Qt's own dialog in the interface's language,
+// and masks that match the extension in any case (a camera's ".JPG" is a
+// JPEG file too).
 void SetCommonOptions(QFileDialog& Dialog, const QString& Title) {
   Dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  SpeakInterfaceLanguage(Dialog);
   Dialog.setFilter(Dialog.filter() & ~QDir::CaseSensitive);
   if (!Title.isEmpty()) Dialog.setWindowTitle(Title);
 }

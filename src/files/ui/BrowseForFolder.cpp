@@ -1,5 +1,7 @@
 #include "files/ui/BrowseForFolder.h"
 
+#include "files/ui/FileDialogLanguage.h"
+
 #include <QApplication>
 #include <QFileDialog>
 
@@ -9,6 +11,7 @@ QString BrowseForFolder(const QString& Caption, const QString& InitialFolder) {
   QFileDialog Dialog(QApplication::activeWindow(), Caption, InitialFolder);
   Dialog.setFileMode(QFileDialog::Directory);
   Dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+  SpeakInterfaceLanguage(Dialog);
   if (Dialog.exec() != QDialog::Accepted) return {};
   return Dialog.selectedFiles().value(0);
 }

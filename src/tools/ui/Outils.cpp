@@ -92,6 +92,8 @@ TOutilsForm::TOutilsForm(TPaletteServices& Services, QWidget* Parent) : TMainDia
   FNbkOptions = new QStackedWidget(FContent);
   FNbkOptions->setObjectName(QStringLiteral("NbkOptions"));
   CreateOptionPages();
+  TranslateCaptions();
+  ShowColorValues(GetColor(false));
   SetButtonHints();
   FToolButtons[BtnSel]->setChecked(true);
   FNbkOptions->setCurrentIndex(pgSel);

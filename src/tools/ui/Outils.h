@@ -198,6 +198,8 @@ private:
   // Outils_Hints.cpp
   void SetButtonHints();
   QString WithKey(const QString& Hint, const char* Key) const;
+  // Outils_Captions.cpp
+  void TranslateCaptions();
   // Outils_Pages.cpp
   void CreateOptionPages();
   QWidget* NewPage(TOptionPage Page);

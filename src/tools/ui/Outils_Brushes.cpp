@@ -4,6 +4,7 @@
 
 #include "document/Pattern.h"
 #include "document/ui/CursorEx.h"
+#include "i18n/LibLang.h"
 #include "ui/SpecialEdit.h"
 #include "ui/SpinEdit.h"
 #include "ui/TrackBar.h"
@@ -164,7 +165,7 @@ void TOutilsForm::TBSymClick(bool Horizontal) {
 QMenu* TOutilsForm::BrushFileMenu() {
   if (!FPopBrushFile) FPopBrushFile = new QMenu(this);
   FPopBrushFile->clear();
-  FPopBrushFile->addAction(QStringLiteral("Réinitialiser"), this, [this] { LoadBrushSet(QString()); });
+  FPopBrushFile->addAction(Tr(TrId::GetTrBtnReset), this, [this] { LoadBrushSet(QString()); });
   FPopBrushFile->addSeparator();
   for (const QString& Name : BrushFileNames(FServices.BrushDir())) {
     QAction* Item = FPopBrushFile->addAction(Name, this, [this, Name] {

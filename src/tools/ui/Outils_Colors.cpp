@@ -2,6 +2,7 @@
 // swapping, black and white, the web colour edit, and the two colour strips.
 #include "tools/ui/Outils.h"
 
+#include "i18n/LibLang.h"
 #include "raster/FoncUtils.h"
 #include "tools/ColorStrip.h"
 #include "tools/ui/PaletteWidgets.h"
@@ -68,9 +69,9 @@ void TOutilsForm::SetColor(TColor Value, bool Back) {
 
 void TOutilsForm::ShowColorValues(TColor C) {
   const TColor Rgb = ColorToRGB(C);
-  Control<QLabel>("LblR")->setText(QStringLiteral("%1 = %2").arg(QStringLiteral("R")).arg(Rgb & 0xFF));
-  Control<QLabel>("LblV")->setText(QStringLiteral("%1 = %2").arg(QStringLiteral("V")).arg((Rgb >> 8) & 0xFF));
-  Control<QLabel>("LblB")->setText(QStringLiteral("%1 = %2").arg(QStringLiteral("B")).arg((Rgb >> 16) & 0xFF));
+  Control<QLabel>("LblR")->setText(QStringLiteral("%1 = %2").arg(Tr(TrId::GetTrLblRed)).arg(Rgb & 0xFF));
+  Control<QLabel>("LblV")->setText(QStringLiteral("%1 = %2").arg(Tr(TrId::GetTrLblGreen)).arg((Rgb >> 8) & 0xFF));
+  Control<QLabel>("LblB")->setText(QStringLiteral("%1 = %2").arg(Tr(TrId::GetTrLblBlue)).arg((Rgb >> 16) & 0xFF));
   Control<QLineEdit>("EdiHTML")->setText(ColorToText(Rgb, true).toUpper());
 }
 

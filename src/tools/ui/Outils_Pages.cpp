@@ -109,7 +109,8 @@ QMenu* TOutilsForm::NewMenu(const char* Name, const QStringList& Items, const QL
 
 TSpinEdit2* TOutilsForm::AddSpin(QWidget* Page, const char* Name, const QString& Caption, int Min, int Max,
                                  int Default, QMenu* Presets) {
-  AddCaption(Page, nullptr, Caption);
+  // The label is named after the edit's name with "Lbl" before it.
+  AddCaption(Page, (QByteArray("Lbl") + Name).constData(), Caption);
   auto* Spin = NewSpinEdit2(Page, Name, Min, Max, Default);
   // The default is also the value an emptied field takes back.
   Spin->SetTag(Default);
@@ -245,7 +246,7 @@ void TOutilsForm::CreateLinePage() {
   // Ticking one arrow box clears the other.
   connect(Arrow2, &QCheckBox::clicked, this, [Arrow1](bool On) { if (On) Arrow1->setChecked(false); });
   connect(Arrow1, &QCheckBox::clicked, this, [Arrow2](bool On) { if (On) Arrow2->setChecked(false); });
-  AddCaption(Page, nullptr, QStringLiteral("Style"));
+  AddCaption(Page, "LblCBLineStyle", QStringLiteral("Style"));
   auto* LineStyle = new QComboBox(Page);
   LineStyle->setObjectName(QStringLiteral("CBLineStyle"));
   // The shared pen-style list: the two plain lines, then the line brushes'

@@ -1,6 +1,9 @@
 // Language modules for the loader's tests, one per LANG_VARIANT:
 // 1 a module with a few texts, 2 one answering only the version,
-// 3 one answering a version that is nearly right.
+// 3 one answering a version that is nearly right, 4 one answering every key
+// of the table with "@" before the French text, or before the key's name
+// where the French text is empty, so that a test sees which texts came
+// from it.
 #include <cstdint>
 #include <cstring>
 
@@ -47,4 +50,28 @@ LANG_EXPORT GetTrFmtExploreProperties(char16_t* B, int32_t) {
   return Put(B, u"Name %s\rFolder %s\rSize %s\r\rBytes %s\rWhen : %s\r\rImages %d");
 }
 LANG_EXPORT GetTrPrnUnit(char16_t* B, int32_t) { return Put(B, u"1"); }
+#endif
+
+#if LANG_VARIANT == 4
+namespace {
+
+const char16_t* Mark(char16_t* Buffer, int32_t Max, const char16_t* French, const char* Key) {
+  int32_t N = 0;
+  Buffer[N++] = u'@';
+  if (*French)
+    while (*French && N < Max - 1) Buffer[N++] = *French++;
+  else
+    while (*Key && N < Max - 1) Buffer[N++] = char16_t(*Key++);
+  Buffer[N] = 0;
+  return Buffer;
+}
+
+} // namespace
+
+#define LUMA_TR_KEY(Variable, Default) \
+  LANG_EXPORT Variable(char16_t* B, int32_t Max) { return Mark(B, Max, Default, #Variable); }
+#define LUMA_TR_DERIVED(Variable, Default)
+#include "i18n/LibLangTable.inc"
+#undef LUMA_TR_KEY
+#undef LUMA_TR_DERIVED
 #endif

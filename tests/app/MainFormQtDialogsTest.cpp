@@ -1,0 +1,91 @@
+// Qt's own dialogs speak the interface's language whatever the system's
+// locale (this program's tests run under LANG and LC_ALL C.UTF-8), while the
+// program's own number fields keep the user's decimal point.
+#include "MainFormFixture.h"
+
+#include "dialogs/ui/Rot.h"
+#include "raster/Rotation24.h"
+#include "ui/SpinEdit.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QPushButton>
+#include <QTreeView>
+
+namespace {
+
+class MainFormQtDialogsTest : public MainFormFixture {
+protected:
+  void SetUp() override {
+    MainFormFixture::SetUp();
+    // The program sets no default locale: the user's own stands.
+    QLocale::setDefault(QLocale::system());
+  }
+};
+
+// The texts of the row named Name in the file dialog's detail view, once
+// the folder was read.
+QStringList RowTexts(const QFileDialog& Dialog, const QString& Name) {
+  const auto* View = Dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+  if (!View) return {};
+  const QAbstractItemModel* Model = View->model();
+  QStringList Texts;
+  WaitUntil([&] {
+    for (int Row = 0; Row < Model->rowCount(View->rootIndex()); ++Row) {
+      if (Model->index(Row, 0, View->rootIndex()).data().toString() != Name) continue;
+      Texts.clear();
+      for (int Column = 0; Column < Model->columnCount(View->rootIndex()); ++Column)
+        Texts << Model->index(Row, Column, View->rootIndex()).data().toString();
+      return true;
+    }
+    return false;
+  });
+  return Texts;
+}
+
+TEST_F(MainFormQtDialogsTest, TheOpenDialogShowsSizesDatesAndTypesInFrench) {
+  const QString Folder = Path("Pictures");
+  ASSERT_TRUE(QDir().mkpath(Folder + "/Holidays"));
+  QFile File(Folder + "/beach.png");
+  ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+  File.write(QByteArray(1500, 'x'));
+  File.flush();
+  ASSERT_TRUE(File.setFileTime(QDateTime(QDate(2024, 3, 5), QTime(14, 30)), QFileDevice::FileModificationTime));
+  File.close();
+  TIniFile(State.MainIniFile).WriteString("Params", "Open", Folder);
+  auto Form = Start();
+
+  WithModal<QFileDialog>([&Form] { Form->MenuItem("MenuFichierOuvrir")->trigger(); },
+                         [](QFileDialog& Dialog) {
+                           // Under the C locale: "1.46 KiB", "PNG image", "5 Mar 2024 14:30:00".
+                           EXPECT_EQ(RowTexts(Dialog, "beach.png").mid(1),
+                                     QStringList({"1,46 Kio", "image PNG", "05/03/2024 14:30"}));
+                           EXPECT_EQ(RowTexts(Dialog, "Holidays").mid(1, 2), QStringList({"", "Dossier"}));
+                           const auto* View = Dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+                           ASSERT_NE(View, nullptr);
+                           EXPECT_EQ(View->model()->headerData(3, Qt::Horizontal).toString(),
+                                     "Dernière modification");
+                         });
+}
+
+TEST_F(MainFormQtDialogsTest, ADecimalFieldStillTakesTheUsersDecimalPoint) {
+  auto Form = Start();
+  const PBitmap Picture = Bands(100, 50);
+  OpenThroughMenu(*Form, "photo.png", *Picture);
+  TriggerItem(*Form, Form->MenuItem("MenuImageRotLibre"), "MenuImageRotLibre");
+  auto* Dialog = Form->findChild<TRotForm*>();
+  ASSERT_TRUE(Dialog && Dialog->isVisible());
+  Dialog->CBAjuster->setChecked(true);
+  Dialog->SEAngle->setFocus();
+  Dialog->SEAngle->selectAll();
+  QTest::keyClick(Dialog->SEAngle, Qt::Key_Delete);
+  QTest::keyClicks(Dialog->SEAngle, "1.5");
+  QTest::mouseClick(Dialog->BOk, Qt::LeftButton);
+  TBitmap Turned;
+  RotateBitmapAngleTo(*Picture, Turned, 1.5, true, clWhite, amBicubic);
+  EXPECT_EQ(Form->LeFond().Width(), Turned.Width());
+  EXPECT_EQ(Form->LeFond().Height(), Turned.Height());
+}
+
+} // namespace

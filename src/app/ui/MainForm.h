@@ -13,6 +13,8 @@
 // go, MainForm_View.cpp with the zoom, MainForm_Window.cpp); this header is
 // sectioned the same way. A menu item
 // or button whose command is not built yet stays in the menus, disabled.
+// The start-up section and the menu commands' declarations are kept in
+// MainForm_Startup.inc and MainForm_Commands.inc, included in the class.
 #pragma once
 
 #include "app/MainSettings.h"
@@ -435,74 +437,7 @@ private:
   QPointer<QAction> FButtonSender;
 
   // ---- Start-up services, application hooks and cursors (MainForm_Startup.cpp, MainForm_Hooks.cpp) ----
-public:
-  const TDataFolders& DataFolders() const { return FDataFolders; }
-  const QString& ProgramDir() const { return FState.ProgramDir; }
-  // The tool palette registers its state here when it is created.
-  void SetToolHooks(TToolHooks* Hooks) { FToolHooks = Hooks; }
-  TToolHooks* ToolHooks() const { return FToolHooks; }
-  // Combine-selection mode: 0 none, 1 add "(+)" (Control), 2 subtract "(-)"
-  // (Alt), from the key press over the image to its release or to the mouse
-  // leaving the image.
-  int CombineSelMode = 0;
-  int CurrentCombineSel = 0;
-  // The foreground window belongs to this program.
-  bool AppInForeground = true;
-  // An image is open and the cursor (global position) lies in its view.
-  bool MouseOverImage(const QPoint& Global) const;
-  void HandleMouseMove(const QPoint& Global);
-  void HandleMouseClick(const QPoint& Global);
-  void HandleKeyDown(int Key, const QPoint& Global);
-  void HandleKeyUp(int Key);
-  void BeginCombineSelMode(int Key);
-  void EndCombineSelMode();
-  // The keys taken before any menu short-cut (Tab for a running module, any
-  // key during a batch run, Escape during a browser scan, F5, Enter); true
-  // when handled.
-  bool AppShortCut(int Key);
-  void CheckForegroundState();
-  void StartPopup();
-  void EndPopup();
-  // Another window's popup menu drawn as the main window's menus are.
-  void PreparerPopupMenu(QMenu* Menu);
-
-private:
-  // Start-up steps in their order: the single-instance gate, the splash,
-  // the data folders, the tool cursors and the language module (before the
-  // menus); the modules, FreeImage and the 8BF filters (after the
-  // settings); the application hooks (last). False from the first: this
-  // process handed its command line to another and ends.
-  bool InitStartupServices();
-  // The gate (MainForm_Instance.cpp): unless RunMulti, a later start's
-  // parameters come to InstanceStarted; true when this process hands its
-  // own over and must end.
-  bool InitOneInstance();
-  void InstanceStarted(const QStringList& Params);
-  // Help > "A propos de Lumaretique": the about box, made once and kept.
-  void MenuAProposClick();
-  QPointer<class TAProposForm> FAboutForm;
-  void LoadModules();
-  // Filter > "8BF" from the host library in ModuleFolder and the plug-ins
-  // of PlugInFolder (MainForm_8bf.cpp).
-  void Setup8bfMenus(const QString& ModuleFolder, const QString& PlugInFolder);
-  // With the system style the menus are owner-drawn: icons, short-cuts in
-  // their colour, flat selection.
-  void PreparerMenus();
-  void InstallApplicationHooks();
-  // Applies the tool's cursor to the active image.
-  void UpdateImageCursor();
-  // The view's cursors of Window chosen by the tool and the mode; the brush
-  // outline shown in place of the mouse cursor for a painting tool when the
-  // preference asks for it.
-  void MajCurseur(TNewImgForm* Window);
-  TDataFolders FDataFolders;
-  TToolHooks* FToolHooks = nullptr;
-  QObject* FAppHooks = nullptr;
-  class TOneInstance* FOneInstance = nullptr;
-  // This process handed its command line over and ends without a window.
-  bool FSecondInstance = false;
-  // With RunMulti only the first of the instances writes the settings.
-  bool FSaveSettingsAtExit = true;
+#include "app/ui/MainForm_Startup.inc"
   // ---- end of start-up services, application hooks and cursors ----
 
   // ---- Undo, redo and repeat (MainForm_Undo.cpp) ----
@@ -562,122 +497,8 @@ public:
   using TPixelWork = std::function<bool(TBitmap&, const TRect&)>;
   void RunPixelCommand(QObject* Sender, QAction* Item, TModifInfo Info, int MaskMode, const TPixelWork& Work,
                        int RepeatFlag, std::function<void(QObject*)> Handler, const QString& Titre = {});
-  // Filter > Blur.
-  void MenuFiltreFlouClick(QObject* Sender);
-  // The Adjust and Filter items that open a filter dialog
-  // (MainForm_Adjust.cpp).
-  void ConnectAdjustCommands();
-  // Tools > "Préférences..." and the Help items that open the help file and
-  // the web pages (MainForm_Preferences.cpp).
-  void ConnectPreferencesCommands();
-  void MenuParamsClick(QObject* Sender);
-  // Ok in the preferences: what takes effect at once applied from FSettings.
-  void ApplyPreferences();
-  void MenuAideInfosClick();
-  // Opens a file or an address with the desktop's program, through
-  // ShellOpener when set (tests replace it so that nothing starts).
-  void OpenDocument(const QString& Target);
-  std::function<void(const QString&)> ShellOpener;
-  // The module libraries' state, made before the scan (MainForm_Modules.cpp).
-  void ConnectModuleCommands();
-  // The filter, import and export programs (MainForm_Programs.cpp).
-  void ConnectProgramsCommands();
-  // Filter > "LumaMasque..." (MainForm_MaskOverlay.cpp); the image browser
-  // opens the same dialog with its picture as the mask (empty: the stored one).
-  void ConnectMaskOverlayCommands();
-  void OpenMaskOverlay(const QString& MaskFile);
-  // Layer > New > "Texte...", a text layer's options and Filter > "R-Touch..."
-  // (MainForm_Text.cpp).
-  void ConnectTextCommands();
-  // The text dialog for a new text layer, or (Nouveau false) on the current
-  // layer when it is a text layer; IgnoreFirstClick when opened from the
-  // image view, so that the click is no colour pick.
-  void OpenTextDialog(bool Nouveau, bool IgnoreFirstClick);
-  // The Edit menu's clipboard, clear, pattern and purge items and the
-  // selection's flips and turns (MainForm_Edit.cpp).
-  void ConnectEditCommands();
-  // Tools > image management and folder navigation (MainForm_FileManagement.cpp).
-  void ConnectFileManagementCommands();
-  // Connects the item Name to Handler, which is told the item or toolbar
-  // button that started the command.
-  void ConnectSender(const char* Name, std::function<void(QObject*)> Handler);
-  // The Layer menu and the layers panel's popup (MainForm_LayerCommands.cpp).
-  void ConnectLayerCommands();
-  void ConnectLayerMaskCommands();
-  // The copy of the Layer menu's item OriginalName in the selection popup's
-  // "Transformation" runs Handler (given the copy) instead.
-  void ConnectPopSelTransformCopy(const char* OriginalName, std::function<void(QAction*)> Handler);
-  // The frame, shadow, cut-out, selection-width, assemble, new-background,
-  // export-layer and history dialogs (MainForm_ImageDialogs.cpp).
-  void ConnectImageDialogCommands();
-  // The outline-and-fill and transformation items (MainForm_Outline.cpp).
-  void ConnectOutlineCommands();
-  // The direct Filter and Adjust commands and the flip buttons (MainForm_Filters.cpp).
-  void ConnectFilterCommands();
-  // The quick-adjust buttons (MainForm_QuickAdjust.cpp); while FlagBtnSelUndo
-  // the opposite button cancels the last quick step.
-  void ConnectQuickAdjustCommands();
-  bool FlagBtnSelUndo = false;
-  // The current undo step is the last quick step of the button opposite to
-  // Sender, on the current layer.
-  bool QuickStepIsOpposite(const QAction* Sender, const QAction* Minus, const QAction* Plus) const;
-  // Tools > GIF animé (MainForm_GifAnim.cpp).
-  void ConnectGifAnimCommands();
-  // Tools > export as an icon (MainForm_IconExport.cpp).
-  void ConnectIconExportCommands();
-  // Tools > "Papier peint" and "Extension du shell" (MainForm_Desktop.cpp).
-  void ConnectDesktopCommands();
-  void MenuPapierPeintClick(QObject* Sender);
-  // Index 1 registers the thumbnailer, 0 unregisters it; on failure the
-  // error "Fichier de données invalide !" when ShowError.
-  bool CallShellExtServer(int Index, bool ShowError);
-  void MenuExtensionShellClick();
-  // The scanning program and the layer editor (MainForm_OutsidePrograms.cpp).
-  // '' means the own scanning program ('' when missing); a name that is not
-  // a program becomes ''. The scan items and button are enabled exactly
-  // when there is one; the button's hint names a foreign one.
-  void SetTwainSoft(const QString& FileName);
-  // A name that is not a program becomes ''; the first "Ouvrir le calque"
-  // item names the program.
-  void SetLayerSoft(const QString& FileName);
-  // The program dialog titled with the item's caption; '' when cancelled.
-  QString ChooseProgram(const QString& ItemName);
-  void MenuOuvrirCalqueAvec1Click();
-  void ConnectLayerEditorCommands();
-  // Tools > Traitement par lots (MainForm_Batch.cpp).
-  void ConnectBatchCommands();
-  // True when the active image has more than one layer; else the warning.
-  bool CheckSeveralLayers();
-  void ConnectPrintCommands();
-  // Image > horizon and perspective correction (MainForm_Corrections.cpp).
-  void ConnectCorrectionCommands();
-  void ConnectCurvesCommands();
-  // The artistic, effect, layer-transparency and blur items (MainForm_Effects.cpp).
-  void ConnectEffectCommands();
-  // The texture, frame and distortion items (MainForm_Textures.cpp).
-  void ConnectTextureCommands();
-  // The histogram and the colour dialogs of the Adjust, Filter and Image
-  // menus (MainForm_Colors.cpp).
-  void ConnectColorCommands();
-  // True when the active image has one layer; else the merge message.
-  bool CheckSingleLayer();
-  // True, after the message, when the active image holds a text layer.
-  bool RefuseTextLayers();
-  // True, after the message, when a visible selection leaves nothing of the
-  // current layer; false when the selection is hidden.
-  bool RefuseEmptySelection();
-  // The Image items that open the image dialogs (MainForm_Image.cpp).
-  void ConnectImageCommands();
-  // Image > Mode, duplicate and automatic transparency (MainForm_ImageModes.cpp).
-  void ConnectImageModeCommands();
-  // Image > flips, turns and crops (MainForm_ImageGeometry.cpp).
-  void ConnectImageGeometryCommands();
-  // The layer options, new layers and manual parameters (MainForm_LayerDialogs.cpp).
-  void ConnectLayerDialogCommands();
-  // Connects the item Name to a dialog opener (FilterDialogOpener.h); the
-  // undo step is titled by the item, or by the item named Title.
-  using TFilterDialogOpener = void (*)(TMainForm&, QAction*, QAction*);
-  void WireFilterDialog(const char* Name, TFilterDialogOpener Open, const char* Title = nullptr);
+  // The menu commands, wired one file of handlers at a time.
+#include "app/ui/MainForm_Commands.inc"
 
 private:
   void ConnectUndoCommands();

@@ -6,8 +6,8 @@
 #include "document/Calque.h"
 #include "document/Undo.h"
 #include "platform/Canvas.h"
-#include "raster/BmpMem24.h"
 #include "raster/Bitmap24.h"
+#include "raster/BmpMem24.h"
 #include "raster/FoncUtils.h"
 #include "ui/ColorEdit.h"
 #include "ui/ControlTag.h"
@@ -46,11 +46,42 @@ QString ExpandCopyrightText(QString Text, const QString& FileName, int Width, in
   return Text;
 }
 
+namespace {
+
+QCheckBox* NewCheck(QWidget* Parent, const char* Name, TrId Id, const char* French, bool On) {
+  auto* B = new QCheckBox(TrText(Id, QString::fromUtf8(French)), Parent);
+  B->setObjectName(QString::fromLatin1(Name));
+  B->setChecked(On);
+  return B;
+}
+
+QRadioButton* NewRadio(QWidget* Parent, const char* Name, TrId Id, const char* French) {
+  auto* B = new QRadioButton(TrText(Id, QString::fromUtf8(French)).remove(u'&'), Parent);
+  B->setObjectName(QString::fromLatin1(Name));
+  return B;
+}
+
+} // namespace
+
 TCopyrightForm::TCopyrightForm(QWidget* Parent) : TMainDialogForm(Parent) {
   setObjectName(QStringLiteral("CopyrightForm"));
   setWindowTitle(DialogTitle("MenuImageCopyright", QStringLiteral("Copyright")));
   DialogMode = TMainDialogMode::dmModal;
   auto* Main = new QVBoxLayout(this);
+  BuildFontRows(*Main);
+  BuildStyleRow(*Main);
+  BuildPlaceRow(*Main);
+  BuildBandRow(*Main);
+  BuildPreview(*Main);
+  BuildTextRow(*Main);
+  const TOkCancel Buttons = AddOkCancel(*this, *Main);
+  BOk = Buttons.BOk;
+  BAnnuler = Buttons.BAnnuler;
+  ConnectControls();
+  UpdateControls();
+}
+
+void TCopyrightForm::BuildFontRows(QVBoxLayout& Main) {
   auto* Font = new QFormLayout;
   CmbPolices = new QFontComboBox(this);
   CmbPolices->setObjectName(QStringLiteral("CmbPolices"));
@@ -67,30 +98,24 @@ TCopyrightForm::TCopyrightForm(QWidget* Parent) : TMainDialogForm(Parent) {
   EdiTxtColor->setObjectName(QStringLiteral("EdiTxtColor"));
   EdiTxtColor->SetColor(clWhite);
   Font->addRow(TrLabel(TrId::GetTrLblColor, QStringLiteral("Couleur :")), EdiTxtColor);
-  Main->addLayout(Font);
+  Main.addLayout(Font);
+}
 
-  const auto Check = [this](const char* Name, TrId Id, const char* French, bool On) {
-    auto* B = new QCheckBox(TrText(Id, QString::fromUtf8(French)), this);
-    B->setObjectName(QString::fromLatin1(Name));
-    B->setChecked(On);
-    return B;
-  };
+void TCopyrightForm::BuildStyleRow(QVBoxLayout& Main) {
   auto* Styles = new QHBoxLayout;
-  CBGras = Check("CBGras", TrId::GetTrLblFontBold, "Gras", false);
-  CBItalique = Check("CBItalique", TrId::GetTrLblFontItalic, "Italique", false);
-  CBSouligne = Check("CBSouligne", TrId::GetTrLblFontUnderline, "Souligné", false);
+  CBGras = NewCheck(this, "CBGras", TrId::GetTrLblFontBold, "Gras", false);
+  CBItalique = NewCheck(this, "CBItalique", TrId::GetTrLblFontItalic, "Italique", false);
+  CBSouligne = NewCheck(this, "CBSouligne", TrId::GetTrLblFontUnderline, "Souligné", false);
   for (QWidget* W : {CBGras, CBItalique, CBSouligne}) Styles->addWidget(W);
-  Main->addLayout(Styles);
+  Main.addLayout(Styles);
+}
 
+// Top, middle or bottom, then the alignment buttons.
+void TCopyrightForm::BuildPlaceRow(QVBoxLayout& Main) {
   auto* Place = new QHBoxLayout;
-  const auto Radio = [this](const char* Name, TrId Id, const char* French) {
-    auto* B = new QRadioButton(TrText(Id, QString::fromUtf8(French)).remove(u'&'), this);
-    B->setObjectName(QString::fromLatin1(Name));
-    return B;
-  };
-  RBTop = Radio("RBTop", TrId::GetTrLblTop, "Haut");
-  RBCenter = Radio("RBCenter", TrId::GetTrMnuWallpaperCenter, "Centrer");
-  RBBottom = Radio("RBBottom", TrId::GetTrLblBottom, "Bas");
+  RBTop = NewRadio(this, "RBTop", TrId::GetTrLblTop, "Haut");
+  RBCenter = NewRadio(this, "RBCenter", TrId::GetTrMnuWallpaperCenter, "Centrer");
+  RBBottom = NewRadio(this, "RBBottom", TrId::GetTrLblBottom, "Bas");
   RBBottom->setChecked(true);
   for (QWidget* W : {RBTop, RBCenter, RBBottom}) Place->addWidget(W);
   Place->addSpacing(12);
@@ -109,30 +134,39 @@ TCopyrightForm::TCopyrightForm(QWidget* Parent) : TMainDialogForm(Parent) {
   SBCentre = Speed("SBCentre", TGlyph::AlignCenter, "Centrer");
   SBDroite = Speed("SBDroite", TGlyph::AlignRight, "Droite");
   SBCentre->setChecked(true);
-  Main->addLayout(Place);
+  Main.addLayout(Place);
+}
 
+// The band under the text: its colour, outside the image or inside at an
+// opacity.
+void TCopyrightForm::BuildBandRow(QVBoxLayout& Main) {
   auto* Band = new QHBoxLayout;
-  CBTxtFond = Check("CBTxtFond", TrId::GetTrLblBkg, "Fond", true);
+  CBTxtFond = NewCheck(this, "CBTxtFond", TrId::GetTrLblBkg, "Fond", true);
   EdiTxtFondColor = new TColorEdit(this);
   EdiTxtFondColor->setObjectName(QStringLiteral("EdiTxtFondColor"));
   EdiTxtFondColor->SetColor(clBlack);
-  CBTxtExt = Check("CBTxtExt", TrId::GetTrLblOutside, "Extérieur", true);
+  CBTxtExt = NewCheck(this, "CBTxtExt", TrId::GetTrLblOutside, "Extérieur", true);
   LblOpacite = new QLabel(TrText(TrId::GetTrLblOpacity, QStringLiteral("Opacité :")), this);
   SEOpacite = NewSpinEdit2(this, "SEOpacite", 10, 100, 100);
-  for (QWidget* W : {static_cast<QWidget*>(CBTxtFond), static_cast<QWidget*>(EdiTxtFondColor),
-                     static_cast<QWidget*>(CBTxtExt), static_cast<QWidget*>(LblOpacite),
-                     static_cast<QWidget*>(SEOpacite)})
+  for (QWidget* W :
+       {static_cast<QWidget*>(CBTxtFond), static_cast<QWidget*>(EdiTxtFondColor), static_cast<QWidget*>(CBTxtExt),
+        static_cast<QWidget*>(LblOpacite), static_cast<QWidget*>(SEOpacite)})
     Band->addWidget(W);
-  Main->addLayout(Band);
+  Main.addLayout(Band);
+}
 
+void TCopyrightForm::BuildPreview(QVBoxLayout& Main) {
   PnlTxtFond = new QWidget(this);
   PnlTxtFond->setObjectName(QStringLiteral("_PnlTxtFond"));
   PnlTxtFond->setAutoFillBackground(true);
   auto* Preview = new QVBoxLayout(PnlTxtFond);
   PnlTxt = new QLabel(QStringLiteral("AbZ"), PnlTxtFond);
   Preview->addWidget(PnlTxt);
-  Main->addWidget(PnlTxtFond);
+  Main.addWidget(PnlTxtFond);
+}
 
+// The text, and the menu of placeholders its button inserts.
+void TCopyrightForm::BuildTextRow(QVBoxLayout& Main) {
   auto* Input = new QHBoxLayout;
   Input->addWidget(new QLabel(TrLabel(TrId::GetTrLblTextInput, QStringLiteral("Saisie :")), this));
   EdiCopyright = new QLineEdit(this);
@@ -144,10 +178,11 @@ TCopyrightForm::TCopyrightForm(QWidget* Parent) : TMainDialogForm(Parent) {
   BtnMenu->setArrowType(Qt::DownArrow);
   BtnMenu->setAccessibleName(QStringLiteral("Insérer"));
   Input->addWidget(BtnMenu);
-  Main->addLayout(Input);
+  Main.addLayout(Input);
   PopMenu = new QMenu(this);
   const QString Width = CleanMenuCaption(TrText(TrId::GetTrLblWidth, QStringLiteral("Largeur"))).remove(u':').trimmed();
-  const QString Height = CleanMenuCaption(TrText(TrId::GetTrLblHeight, QStringLiteral("Hauteur"))).remove(u':').trimmed();
+  const QString Height =
+      CleanMenuCaption(TrText(TrId::GetTrLblHeight, QStringLiteral("Hauteur"))).remove(u':').trimmed();
   const QString FileName = TrText(TrId::GetTrLblFileName, QStringLiteral("Nom du fichier"));
   const std::pair<QString, const char*> Items[] = {
       {QStringLiteral("Copyright"), "Copyright ©"},
@@ -165,12 +200,11 @@ TCopyrightForm::TCopyrightForm(QWidget* Parent) : TMainDialogForm(Parent) {
     const QString Text = QString::fromUtf8(Inserted);
     connect(PopMenu->addAction(Caption), &QAction::triggered, this, [this, Text] { PopupClick(Text); });
   }
+}
 
-  const TOkCancel Buttons = AddOkCancel(*this, *Main);
-  BOk = Buttons.BOk;
-  BAnnuler = Buttons.BAnnuler;
-
-  connect(BtnMenu, &QToolButton::clicked, this, [this] { PopMenu->popup(BtnMenu->mapToGlobal(QPoint(0, BtnMenu->height()))); });
+void TCopyrightForm::ConnectControls() {
+  connect(BtnMenu, &QToolButton::clicked, this,
+          [this] { PopMenu->popup(BtnMenu->mapToGlobal(QPoint(0, BtnMenu->height()))); });
   connect(CBTxtFond, &QCheckBox::clicked, this, [this] { CBTxtFondClick(); });
   connect(CBTxtExt, &QCheckBox::clicked, this, [this] { CBTxtExtClick(); });
   for (QRadioButton* B : {RBTop, RBCenter, RBBottom})
@@ -185,7 +219,6 @@ TCopyrightForm::TCopyrightForm(QWidget* Parent) : TMainDialogForm(Parent) {
   EdiTxtColor->OnChange = [this](QObject*) { MajApercuTxt(); };
   EdiTxtFondColor->OnChange = [this](QObject*) { MajApercuTxt(); };
   connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
-  UpdateControls();
 }
 
 void TCopyrightForm::AcceptIniControl(QWidget* Control, bool& Accept) {
@@ -247,11 +280,12 @@ void TCopyrightForm::MajApercuTxt() {
   Font.setUnderline(F.Style & fsUnderline);
   PnlTxt->setFont(Font);
   QPalette Text = PnlTxt->palette();
-  Text.setColor(QPalette::WindowText, isEnabled() ? ToQColor(F.Color) : palette().color(QPalette::Disabled, QPalette::Text));
+  Text.setColor(QPalette::WindowText,
+                isEnabled() ? ToQColor(F.Color) : palette().color(QPalette::Disabled, QPalette::Text));
   PnlTxt->setPalette(Text);
   QPalette Back = PnlTxtFond->palette();
   Back.setColor(QPalette::Window, CBTxtFond->isChecked() && isEnabled() ? ToQColor(EdiTxtFondColor->Color())
-                                                                         : palette().color(QPalette::Window));
+                                                                        : palette().color(QPalette::Window));
   PnlTxtFond->setPalette(Back);
   PnlTxt->setAlignment(SBCentre->isChecked()   ? Qt::AlignCenter
                        : SBDroite->isChecked() ? (Qt::AlignRight | Qt::AlignVCenter)

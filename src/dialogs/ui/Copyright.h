@@ -21,6 +21,7 @@ class QMenu;
 class QPushButton;
 class QRadioButton;
 class QToolButton;
+class QVBoxLayout;
 class TColorEdit;
 class TSpinEdit2;
 
@@ -77,6 +78,13 @@ public:
   void BOkClick();
 
 private:
+  void BuildFontRows(QVBoxLayout& Main);
+  void BuildStyleRow(QVBoxLayout& Main);
+  void BuildPlaceRow(QVBoxLayout& Main);
+  void BuildBandRow(QVBoxLayout& Main);
+  void BuildPreview(QVBoxLayout& Main);
+  void BuildTextRow(QVBoxLayout& Main);
+  void ConnectControls();
   // The stamp on the active image's background as one undo step, then
   // remembered for Edit > Repeat.
   void RunCommand();

@@ -45,7 +45,23 @@ TSelParamsForm::TSelParamsForm(QWidget* Parent) : TPipetteForm(Parent) {
   setWindowTitle(QStringLiteral("Paramétrage manuel"));
   DialogMode = TMainDialogMode::dmDialog;
   auto* Main = new QVBoxLayout(this);
+  BuildPositionGroup(*Main);
+  BuildSizeGroup(*Main);
+  BuildShapeGroup(*Main);
+  BuildLayerGroup(*Main);
+  const TOkCancel Buttons = AddOkCancel(*this, *Main);
+  BOk = Buttons.BOk;
+  BAnnuler = Buttons.BAnnuler;
 
+  if (TLayerDialogHost* Host = LayerDialogHostSlot()) CBTransp->setChecked(Host->DessinAlpha());
+  RBPosClick();
+  const TImageDialogHost* Base = ImageDialogHost();
+  FSize->SwitchTo(ImageUnitOf(Base ? Base->UniteDefaut() : 0));
+  ConnectControls();
+}
+
+// Typed, or anchored to a side of the image.
+void TSelParamsForm::BuildPositionGroup(QVBoxLayout& Main) {
   GroupBox1 = new QGroupBox(TrText(TrId::GetTrLblPosition, QStringLiteral(" Position ")), this);
   GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
   auto* Pos = new QGridLayout(GroupBox1);
@@ -68,8 +84,10 @@ TSelParamsForm::TSelParamsForm(QWidget* Parent) : TPipetteForm(Parent) {
   Pos->addWidget(EdiY, 2, 1);
   Pos->addWidget(RBPos2, 0, 2);
   Pos->addWidget(Anchors, 1, 2, 2, 1);
-  Main->addWidget(GroupBox1);
+  Main.addWidget(GroupBox1);
+}
 
+void TSelParamsForm::BuildSizeGroup(QVBoxLayout& Main) {
   const TSizeGroup Size = MakeSizeGroup(
       this, "GroupBox2", {TSizeUnit::Pixels, TSizeUnit::Percent, TSizeUnit::Centimetres, TSizeUnit::Inches});
   GroupBox2 = Size.Group;
@@ -80,14 +98,16 @@ TSelParamsForm::TSelParamsForm(QWidget* Parent) : TPipetteForm(Parent) {
   CBProportions = new QCheckBox(TrText(TrId::GetTrLblAspectRation, QStringLiteral("Conserver les proportions")), GroupBox2);
   CBProportions->setObjectName(QStringLiteral("CBProportions"));
   Size.Form->addRow(CBProportions);
-  Main->addWidget(GroupBox2);
+  Main.addWidget(GroupBox2);
   FSize = std::make_unique<TSizeFields>(EdiL, EdiH, CmbUnit, std::vector<TSizeUnit>{TSizeUnit::Pixels, TSizeUnit::Percent,
                                                                                     TSizeUnit::Centimetres, TSizeUnit::Inches},
                                         [] {
                                           TImageDialogHost* Host = ActiveImageDialogHost();
                                           return Host ? Host->Image().ResolutionX : 96.0;
                                         });
+}
 
+void TSelParamsForm::BuildShapeGroup(QVBoxLayout& Main) {
   GroupBox3 = new QGroupBox(TrText(TrId::GetTrLblShape, QStringLiteral(" Forme ")), this);
   GroupBox3->setObjectName(QStringLiteral("GroupBox3"));
   auto* Shape = new QVBoxLayout(GroupBox3);
@@ -110,8 +130,11 @@ TSelParamsForm::TSelParamsForm(QWidget* Parent) : TPipetteForm(Parent) {
   CBInverser = new QCheckBox(TrText(TrId::GetTrMnuSelInvert, QStringLiteral("Inverser")).remove(u'&'), GroupBox3);
   CBInverser->setObjectName(QStringLiteral("CBInverser"));
   Shape->addWidget(CBInverser);
-  Main->addWidget(GroupBox3);
+  Main.addWidget(GroupBox3);
+}
 
+// The new layer's colour, transparency and options.
+void TSelParamsForm::BuildLayerGroup(QVBoxLayout& Main) {
   GroupBox4 = new QGroupBox(TrText(TrId::GetTrMnuLayer, QStringLiteral(" Calque ")), this);
   GroupBox4->setObjectName(QStringLiteral("GroupBox4"));
   auto* Layer = new QFormLayout(GroupBox4);
@@ -127,17 +150,10 @@ TSelParamsForm::TSelParamsForm(QWidget* Parent) : TPipetteForm(Parent) {
   CBOptions->setObjectName(QStringLiteral("CBOptions"));
   CBOptions->setChecked(true);
   Layer->addRow(CBOptions);
-  Main->addWidget(GroupBox4);
+  Main.addWidget(GroupBox4);
+}
 
-  const TOkCancel Buttons = AddOkCancel(*this, *Main);
-  BOk = Buttons.BOk;
-  BAnnuler = Buttons.BAnnuler;
-
-  if (TLayerDialogHost* Host = LayerDialogHostSlot()) CBTransp->setChecked(Host->DessinAlpha());
-  RBPosClick();
-  const TImageDialogHost* Base = ImageDialogHost();
-  FSize->SwitchTo(ImageUnitOf(Base ? Base->UniteDefaut() : 0));
-
+void TSelParamsForm::ConnectControls() {
   connect(RBPos1, &QRadioButton::toggled, this, [this] { RBPosClick(); });
   connect(CmbUnit, &QComboBox::currentIndexChanged, this, [this] { FSize->UnitChange(); });
   EdiL->OnChange = [this](QObject*) { EdiLChange(); };

@@ -21,6 +21,7 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
+class QVBoxLayout;
 class TAnchorBar;
 class TColorEdit;
 class TFloatSpinEdit;
@@ -82,6 +83,11 @@ protected:
   void FormShow() override;
 
 private:
+  void BuildPositionGroup(QVBoxLayout& Main);
+  void BuildSizeGroup(QVBoxLayout& Main);
+  void BuildShapeGroup(QVBoxLayout& Main);
+  void BuildLayerGroup(QVBoxLayout& Main);
+  void ConnectControls();
   void RBPosClick();
   void EdiLChange();
   void EdiHChange();

@@ -67,27 +67,56 @@ TNewImgForm::TNewImgForm(TImageWindowHost& Host, QMdiArea* Area, TMyImageLayered
   auto* Layout = new QHBoxLayout(Client);
   Layout->setContentsMargins(0, 0, 0, 0);
   Layout->setSpacing(0);
+  BuildView(Client);
+  ConnectView();
+  BuildSelection();
+  BuildLayerPanel(Client);
+  Layout->addWidget(LayerNav);
+  Layout->addWidget(Image, 1);
+  setWidget(Client);
+  SetLayerNavSize();
 
+  ListeUndo = std::make_unique<TUndoList>(UndoCapacityFromDepth(Host.NbHistoriques()));
+  CursorEx = std::make_unique<TCursorEx>(Image);
+  NomFichier = MakeWindowTitle(Title, SrcType);
+  setWindowTitle(QFileInfo(NomFichier).fileName());
+  FillImage(Source, Bitmap, SrcType, NbCol);
+
+  const int Index = static_cast<int>(GImageWindows.size());
+  // Listed before the area shows it: showing activates it.
+  AddWindowMenuItem(this, windowTitle());
+  connect(this, &QMdiSubWindow::aboutToActivate, this, [this] { ActivateImage(); });
+  if (Area) Area->addSubWindow(this);
+  show();
+  SetWindowSize(Index, AutoZoom, Maximized, true, true);
+  ActivateImage();
+}
+
+// The view with the preferences of the day.
+void TNewImgForm::BuildView(QWidget* Client) {
   Image = new TMyImageLayeredView(Client);
   Image->SetColor(clDlgWindow);
   Image->SetMarge(ScaleByDPI(8));
-  if (Host.CadreOmbre()) {
+  if (FHost.CadreOmbre()) {
     Image->SetBorderColor(0);
     Image->SetShadowSize(ScaleByDPI(4));
   }
-  Image->GridWidth = Host.TailleGrille();
-  Image->GridColor = Host.CouleurGrille();
-  Image->GridUnit = Host.UniteGrille();
+  Image->GridWidth = FHost.TailleGrille();
+  Image->GridColor = FHost.CouleurGrille();
+  Image->GridUnit = FHost.UniteGrille();
   Image->GridStyle = TPenStyle::psDot;
   Image->SelectionMode = TSelMode::smShape;
   Image->UseMetaComment = ImageToolHost() && ImageToolHost()->FreeImageAvailable();
-  Image->AutoSelectLayer = Host.SelCalqueAuto();
-  Image->CheckLayerTranspOnSelect = !Host.LimitesCalqueActif();
-  if (Host.Smoothing()) Image->SetOptimizeMode(omReduction);
+  Image->AutoSelectLayer = FHost.SelCalqueAuto();
+  Image->CheckLayerTranspOnSelect = !FHost.LimitesCalqueActif();
+  if (FHost.Smoothing()) Image->SetOptimizeMode(omReduction);
   Image->MoveLayerCursor = MoveCursorIndex;
   // The current layer is outlined only while a layer tool is current.
   if (TImageToolHost* T = ImageToolHost(); T && T->IsLayerTool())
-    Image->SetDrawLayerActiveBounds(Host.LimitesCalqueActif());
+    Image->SetDrawLayerActiveBounds(FHost.LimitesCalqueActif());
+}
+
+void TNewImgForm::ConnectView() {
   Image->OnMovingLayer = [this](QObject*, TSelOption Option) { ImageMovingLayer(Option); };
   Image->OnMouseDown = [this](QObject*, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y) {
     ImageMouseDown(Button, Shift, X, Y);
@@ -103,7 +132,9 @@ TNewImgForm::TNewImgForm(TImageWindowHost& Host, QMdiArea* Area, TMyImageLayered
   Image->OnSelection = [this](QObject*, const TRect& R, TSelOption Option) {
     if (TImageToolHost* T = ImageToolHost()) T->ImageSelecting(*Image, R, Option);
   };
+}
 
+void TNewImgForm::BuildSelection() {
   Sel = std::make_unique<TSelectionControl>(Image);
   Sel->MoveCursor = MoveCursorIndex;
   Sel->SetShowBounds(true);
@@ -113,11 +144,14 @@ TNewImgForm::TNewImgForm(TImageWindowHost& Host, QMdiArea* Area, TMyImageLayered
   Sel->OnDblClick = [](TSelectionControl* S) {
     if (S->Shape() != ssBitmap && ImageToolHost()) ImageToolHost()->MenuSelReperesClick();
   };
+}
 
+// The panel of layers at the left of the view, and the events tying them.
+void TNewImgForm::BuildLayerPanel(QWidget* Client) {
   LayerNav = new TLayerNavigator(Client, Image->Image());
   LayerNav->ShowText = true;
   LayerNav->DragColor = clDlgAccent;
-  LayerNav->SetLayerNumber(Host.NumCalque());
+  LayerNav->SetLayerNumber(FHost.NumCalque());
   LayerNav->Color = 0x121212;
   LayerNav->FontColor = 0xEDECED;
   LayerNav->Margin = 2;
@@ -146,16 +180,10 @@ TNewImgForm::TNewImgForm(TImageWindowHost& Host, QMdiArea* Area, TMyImageLayered
     LayerNav->ResetLayerIndex();
     LayerNav->MakeCurrentLayerVisible();
   };
-  Layout->addWidget(LayerNav);
-  Layout->addWidget(Image, 1);
-  setWidget(Client);
-  SetLayerNavSize();
+}
 
-  ListeUndo = std::make_unique<TUndoList>(UndoCapacityFromDepth(Host.NbHistoriques()));
-  CursorEx = std::make_unique<TCursorEx>(Image);
-  NomFichier = MakeWindowTitle(Title, SrcType);
-  setWindowTitle(QFileInfo(NomFichier).fileName());
-
+// The layers of Source, else its bitmap, else Bitmap, as the background.
+void TNewImgForm::FillImage(TMyImageLayered* Source, const TBitmap* Bitmap, TImageSourceType SrcType, int NbCol) {
   if (Source && Source->Layers().Count() > 0) {
     if (SrcType == srcDuplicate)
       Image->Image().Assign(Source);
@@ -172,15 +200,6 @@ TNewImgForm::TNewImgForm(TImageWindowHost& Host, QMdiArea* Area, TMyImageLayered
   if (SrcType != srcFile) IdActionSave = -1;
   Image->Image().ColorCount = NbCol;
   DupCount = 1;
-
-  const int Index = static_cast<int>(GImageWindows.size());
-  // Listed before the area shows it: showing activates it.
-  AddWindowMenuItem(this, windowTitle());
-  connect(this, &QMdiSubWindow::aboutToActivate, this, [this] { ActivateImage(); });
-  if (Area) Area->addSubWindow(this);
-  show();
-  SetWindowSize(Index, AutoZoom, Maximized, true, true);
-  ActivateImage();
 }
 
 TNewImgForm::~TNewImgForm() {

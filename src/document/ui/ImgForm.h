@@ -98,6 +98,11 @@ protected:
   void ImageDblClick();
 
 private:
+  void BuildView(QWidget* Client);
+  void ConnectView();
+  void BuildSelection();
+  void BuildLayerPanel(QWidget* Client);
+  void FillImage(TMyImageLayered* Source, const TBitmap* Bitmap, TImageSourceType SrcType, int NbCol);
   void ImageDraw(TDrawStage Stage);
   void SelUpdating(TSelOption Option);
   void ImageMovingLayer(TSelOption Option);

@@ -89,11 +89,22 @@ TSaveOptionsHost* SaveOptionsHost() { return Host; }
 
 TSaveOpForm::TSaveOpForm(QWidget* Parent) : TMainDialogForm(Parent) {
   setObjectName(QStringLiteral("SaveOpForm"));
-  const int W = Rescale(FormWidth), M = Rescale(Margin);
-  auto Place = [this](QWidget* C, int X, int Y, int Width, int Height) {
-    C->setGeometry(Rescale(X), Rescale(Y), Rescale(Width), Rescale(Height));
-  };
+  BuildPages();
+  BuildJpegPage();
+  BuildPngPage();
+  BuildSwitchPages();
+  BuildButtons();
+  ConnectControls();
+  FormCreate();
+}
 
+// C at the design's place, rescaled.
+void TSaveOpForm::Place(QWidget* C, int X, int Y, int Width, int Height) const {
+  C->setGeometry(Rescale(X), Rescale(Y), Rescale(Width), Rescale(Height));
+}
+
+// One page per format with options, shown one at a time.
+void TSaveOpForm::BuildPages() {
   PageControl = new QStackedWidget(this);
   PageControl->setObjectName(QStringLiteral("PageControl"));
   auto NewPage = [this](const char* Name) {
@@ -108,8 +119,10 @@ TSaveOpForm::TSaveOpForm(QWidget* Parent) : TMainDialogForm(Parent) {
   TshTarga = NewPage("TshTarga");
   TshTIFF = NewPage("TshTIFF");
   TshLMI = NewPage("TshLMI");
+}
 
-  // JPEG
+// The quality, the standard or progressive encoding, the metadata kept.
+void TSaveOpForm::BuildJpegPage() {
   LblN = new QLabel(TshJpeg);
   LblN->setObjectName(QStringLiteral("LblN"));
   Place(LblN, Margin, Margin, 200, 16);
@@ -143,8 +156,9 @@ TSaveOpForm::TSaveOpForm(QWidget* Parent) : TMainDialogForm(Parent) {
   Bold.setBold(true);
   LblStatut->setFont(Bold);
   Place(LblStatut, Margin, 160, FormWidth - 2 * Margin, 16);
+}
 
-  // PNG
+void TSaveOpForm::BuildPngPage() {
   RBFiltres = new TRadioGroup(TshPng);
   RBFiltres->setObjectName(QStringLiteral("RBFiltres"));
   RBFiltres->setTitle(QStringLiteral(" Filtrage "));
@@ -158,8 +172,10 @@ TSaveOpForm::TSaveOpForm(QWidget* Parent) : TMainDialogForm(Parent) {
   Place(CBEntrelacer, Margin, 112, 200, 20);
   CBOptimiser = NewCheckBox(TshPng, "CBOptimiser", QStringLiteral("Optimiser"), false);
   Place(CBOptimiser, Margin, 136, 200, 20);
+}
 
-  // GIF
+// The GIF, Targa, TIFF and layered pages: switches, and the TIFF depths.
+void TSaveOpForm::BuildSwitchPages() {
   CBEntrelacer2 = NewCheckBox(TshGIF, "CBEntrelacer2", QStringLiteral("Entrelacé"), false);
   Place(CBEntrelacer2, Margin, Margin, 250, 20);
   CBPalette = NewCheckBox(TshGIF, "CBPalette", QStringLiteral("Palette optimisée"), true);
@@ -179,8 +195,11 @@ TSaveOpForm::TSaveOpForm(QWidget* Parent) : TMainDialogForm(Parent) {
   // Layered format
   CBCompressLMI = NewCheckBox(TshLMI, "CBCompressLMI", QStringLiteral("Compression"), true);
   Place(CBCompressLMI, Margin, Margin, 250, 20);
+}
 
-  // All pages
+// Under all pages.
+void TSaveOpForm::BuildButtons() {
+  const int W = Rescale(FormWidth), M = Rescale(Margin);
   BApercu = new QPushButton(QStringLiteral("Aperçu"), this);
   BApercu->setObjectName(QStringLiteral("BApercu"));
   BOk = new QPushButton(QStringLiteral("Ok"), this);
@@ -195,7 +214,9 @@ TSaveOpForm::TSaveOpForm(QWidget* Parent) : TMainDialogForm(Parent) {
   BOk->move(W - M - 2 * BW - Rescale(6), 0);
   BAnnuler->move(W - M - BW, 0);
   PageControl->setGeometry(0, 0, W, Rescale(100));
+}
 
+void TSaveOpForm::ConnectControls() {
   TBN->OnChange = [this](QObject*) { TBNChange(); };
   connect(CBCompressTiff, &QCheckBox::clicked, this, [this] { CBCompressTiffClick(); });
   connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
@@ -208,7 +229,6 @@ TSaveOpForm::TSaveOpForm(QWidget* Parent) : TMainDialogForm(Parent) {
       ShowMsgDlg(QString::fromUtf8(E.what()), mdkError, {mdbOk});
     }
   });
-  FormCreate();
 }
 
 void TSaveOpForm::FormCreate() {

@@ -108,6 +108,13 @@ protected:
   void FormHide() override;
 
 private:
+  void BuildPages();
+  void BuildJpegPage();
+  void BuildPngPage();
+  void BuildSwitchPages();
+  void BuildButtons();
+  void ConnectControls();
+  void Place(QWidget* C, int X, int Y, int Width, int Height) const;
   // Step 6 of SetFormat: page, buttons and client heights.
   void ArrangePage(QWidget* Page, QWidget* Lowest);
   void FillTiffList(TPixelFormat Format);

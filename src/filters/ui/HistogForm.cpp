@@ -47,7 +47,48 @@ THistogForm::THistogForm(QWidget* Parent) : TPipetteForm(Parent) {
   setObjectName(QStringLiteral("HistogForm"));
   const TFilterHost* H = FilterHost();
   setWindowTitle(H ? H->TitreMenu(QStringLiteral("MenuReglageHistog")) : QString());
+  BuildInputLevels();
+  BuildOutputLevels();
+  BuildPipettes();
+  BuildStatisticsAndOptions();
+  BuildButtons();
+  ConnectControls();
+  OkButton = BOk;
+  CancelButton = BAnnuler;
+  DialogMode = TMainDialogMode::dmPipette;
+  ResetLevels();
+}
 
+// A levels slider under the histogram, its cursors reaching the view's ends.
+TMySlider* THistogForm::NewLevelSlider(int Top) {
+  auto* S = new TMySlider(this);
+  const int Cursor = Rescale(S->CursorSize());
+  S->SetCursorSize(Cursor);
+  S->SetDrawBar(false);
+  S->SetMin(0);
+  S->SetMax(255);
+  S->SetPageSize(8);
+  S->CanReset = true;
+  S->setGeometry(HistoView->x() - Cursor + 1, Top, HistoView->width() + 2 * Cursor - 2, Cursor + 1);
+  return S;
+}
+
+// A pipette button at the right column and the swatch beside it.
+QToolButton* THistogForm::NewPipette(int Top, TSimplePanel*& Swatch, TColor Grey) {
+  auto* B = new QToolButton(this);
+  B->setCheckable(true);
+  SetupColorButton(B, nullptr);
+  B->move(Rescale(RightColumn), Top);
+  Swatch = new TSimplePanel(this);
+  Swatch->setGeometry(B->x() + B->width() + 1, Top, Rescale(48), B->height());
+  Swatch->SetBevelWidth(1);
+  Swatch->SetBevelColor(clDlgBorder);
+  Swatch->SetColor(Grey);
+  return B;
+}
+
+// The channel list, the histogram and the input levels under it.
+void THistogForm::BuildInputLevels() {
   CmbCouche = new QComboBox(this);
   CmbCouche->setObjectName(QStringLiteral("CmbCouche"));
   CmbCouche->addItems({Tr(TrId::GetTrLblMergeLuminosity), ChannelName(0), ChannelName(1), ChannelName(2)});
@@ -58,19 +99,7 @@ THistogForm::THistogForm(QWidget* Parent) : TPipetteForm(Parent) {
   HistoView->Bitmap().SetSize(HistoView->width(), HistoView->height());
   FScale = (HistoView->width() - 2) / 256.0;
 
-  const auto MakeSlider = [this](int Top) {
-    auto* S = new TMySlider(this);
-    const int Cursor = Rescale(S->CursorSize());
-    S->SetCursorSize(Cursor);
-    S->SetDrawBar(false);
-    S->SetMin(0);
-    S->SetMax(255);
-    S->SetPageSize(8);
-    S->CanReset = true;
-    S->setGeometry(HistoView->x() - Cursor + 1, Top, HistoView->width() + 2 * Cursor - 2, Cursor + 1);
-    return S;
-  };
-  SliderIn = MakeSlider(HistoView->y() + HistoView->height());
+  SliderIn = NewLevelSlider(HistoView->y() + HistoView->height());
   AddSliderCursor(SliderIn, 0, clBlack);
   AddSliderCursor(SliderIn, 127, 0x808080);
   AddSliderCursor(SliderIn, 255, clWhite);
@@ -82,13 +111,17 @@ THistogForm::THistogForm(QWidget* Parent) : TPipetteForm(Parent) {
   LblIn->move(HistoView->x(), CmbCouche->y() + Rescale(4));
   LblInMax = new QLabel(this);
   LblInMax->move(0, InLabels);
+}
 
+// The grey ramp of the output and its levels.
+void THistogForm::BuildOutputLevels() {
+  const int InLabels = LblInMin->y();
   ImgGrad = new MyImage::TMyImage(this);
   ImgGrad->setGeometry(HistoView->x(), InLabels + Rescale(22), HistoView->width(), Rescale(StripHeight));
   ImgGrad->Bitmap().SetSize(ImgGrad->width(), ImgGrad->height());
   DrawGreyRamp(ImgGrad->Bitmap(), FScale, clDlgBorder);
   ImgGrad->UpdateBitmap();
-  SliderOut = MakeSlider(ImgGrad->y() + ImgGrad->height());
+  SliderOut = NewLevelSlider(ImgGrad->y() + ImgGrad->height());
   AddSliderCursor(SliderOut, 0, clBlack);
   AddSliderCursor(SliderOut, 255, clWhite);
   const int OutLabels = SliderOut->y() + SliderOut->height() + Rescale(2);
@@ -96,26 +129,18 @@ THistogForm::THistogForm(QWidget* Parent) : TPipetteForm(Parent) {
   LblOutMin->move(HistoView->x(), OutLabels);
   LblOutMax = new QLabel(this);
   LblOutMax->move(0, OutLabels);
+}
 
-  // The pipettes: both may be up; the one down says which point a pick sets.
-  const auto MakePipette = [this](int Top, TSimplePanel*& Swatch, TColor Grey) {
-    auto* B = new QToolButton(this);
-    B->setCheckable(true);
-    SetupColorButton(B, nullptr);
-    B->move(Rescale(RightColumn), Top);
-    Swatch = new TSimplePanel(this);
-    Swatch->setGeometry(B->x() + B->width() + 1, Top, Rescale(48), B->height());
-    Swatch->SetBevelWidth(1);
-    Swatch->SetBevelColor(clDlgBorder);
-    Swatch->SetColor(Grey);
-    return B;
-  };
-  SB1 = MakePipette(Rescale(ViewTop), Pnl1, clBlack);
-  SB2 = MakePipette(SB1->y() + SB1->height() + Rescale(6), Pnl2, clWhite);
+// The pipettes: both may be up; the one down says which point a pick sets.
+void THistogForm::BuildPipettes() {
+  SB1 = NewPipette(Rescale(ViewTop), Pnl1, clBlack);
+  SB2 = NewPipette(SB1->y() + SB1->height() + Rescale(6), Pnl2, clWhite);
   SB1->setChecked(true);
   connect(SB1, &QToolButton::toggled, SB2, [this](bool Down) { if (Down) SB2->setChecked(false); });
   connect(SB2, &QToolButton::toggled, SB1, [this](bool Down) { if (Down) SB1->setChecked(false); });
+}
 
+void THistogForm::BuildStatisticsAndOptions() {
   const auto MakeLabel = [this](int Top) {
     auto* L = new QLabel(this);
     L->move(Rescale(RightColumn), Top);
@@ -135,7 +160,9 @@ THistogForm::THistogForm(QWidget* Parent) : TPipetteForm(Parent) {
   CBRealTime = new QCheckBox(TrOr(TrId::GetTrLblDirectPreview, u"Aperçu direct"), this);
   CBRealTime->setObjectName(QStringLiteral("CBRealTime"));
   CBRealTime->setGeometry(CBMajHisto->x(), CBMajHisto->y() + Rescale(22), Rescale(100), Rescale(17));
+}
 
+void THistogForm::BuildButtons() {
   const int ButtonsTop = std::max(LblOutMin->y() + Rescale(28), CBRealTime->y() + Rescale(30));
   const auto MakeButton = [this, ButtonsTop](TrId Id, const char16_t* French, int Left) {
     auto* B = new QPushButton(TrOr(Id, French), this);
@@ -147,7 +174,9 @@ THistogForm::THistogForm(QWidget* Parent) : TPipetteForm(Parent) {
   BOk = MakeButton(TrId::GetTrBtnOk, u"Ok", RightColumn + 44 - 83);
   BAnnuler = MakeButton(TrId::GetTrBtnCancel, u"Annuler", RightColumn + 44);
   setFixedSize(Rescale(RightColumn + 135), BApercu->y() + BApercu->height() + Rescale(16));
+}
 
+void THistogForm::ConnectControls() {
   SliderIn->OnChange = [this](TMySlider*, int Index, TSliderChangeMode Mode) {
     if (Mode != TSliderChangeMode::cmProperty) InputCursorMoved(Index);
   };
@@ -167,10 +196,6 @@ THistogForm::THistogForm(QWidget* Parent) : TPipetteForm(Parent) {
   connect(BApercu, &QPushButton::clicked, this, [this] { BApercuClick(); });
   connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
   connect(BAnnuler, &QPushButton::clicked, this, [this] { close(); });
-  OkButton = BOk;
-  CancelButton = BAnnuler;
-  DialogMode = TMainDialogMode::dmPipette;
-  ResetLevels();
 }
 
 // ---- The histogram -----------------------------------------------------------------------------------------------

@@ -76,6 +76,14 @@ protected:
   void FormHide() override;
 
 private:
+  void BuildInputLevels();
+  void BuildOutputLevels();
+  void BuildPipettes();
+  void BuildStatisticsAndOptions();
+  void BuildButtons();
+  void ConnectControls();
+  TMySlider* NewLevelSlider(int Top);
+  QToolButton* NewPipette(int Top, TSimplePanel*& Swatch, TColor Grey);
   bool ComputeHistogram(const TBitmap& Bitmap);
   void DrawHistogram(int Channel);
   void UpdateLevelLabels(bool Store);

@@ -172,10 +172,38 @@ TSpecialEdit* TOutilsForm::AddChoice(QWidget* Page, const char* Name, const QStr
   return Edit;
 }
 
+// The pages in the order of their index: a page is inserted at its index,
+// which must not be beyond those made before it.
 void TOutilsForm::CreateOptionPages() {
+  CreatePresetMenus();
+  CreateSelectionPage();
+  CreatePipettePage();
+  CreateLinePage();
+  CreateFillPage();
+  CreateBrushPage();
+  CreateListPages();
+  CreateDropPage();
+  CreateScrollPage();
+  CreateAirbrushPage();
+  CreateStampPage();
+  CreateMagicPage();
+  CreateFingerPage();
+  CreateLayerPage();
+  CreateRetouchPage();
+  CreateDeformPage();
+  CreateArtPage();
+
+  for (int I = 0; I < OptionPageCount; ++I) PageLayout(FNbkOptions->widget(I))->addStretch(1);
+  // Every radius edit and line width follows the brush-outline cursor.
+  for (const char* Name : {"SERGoutte", "SERAero", "SERTampon", "SERDoigt", "SERRetouche", "SERDeform", "SERArt"})
+    Control<TSpinEdit2>(Name)->OnChange = [this](QObject*) { MajCureseurExData(); };
+}
+
+// The presets shared by the pages' edits, found by name.
+void TOutilsForm::CreatePresetMenus() {
   QMenu* PopRadius = NewMenu("PopRadius", RadiusPresets);
-  QMenu* PopAlpha = NewMenu("PopAlpha", AlphaPresets);
-  QMenu* PopTolerance = NewMenu("PopTolerance", TolerancePresets);
+  NewMenu("PopAlpha", AlphaPresets);
+  NewMenu("PopTolerance", TolerancePresets);
   NewMenu("PopTaille", ScalePresets); // found by name by the scale edits
   // The radius presets the deform radius (from 20) and the edits limited to
   // 200 cannot take are hidden while their menu is open.
@@ -189,9 +217,9 @@ void TOutilsForm::CreateOptionPages() {
       Item->setVisible(!(Deform && Value < 20) && !(Small && Value > 200));
     }
   });
+}
 
-  CreateSelectionPage();
-
+void TOutilsForm::CreatePipettePage() {
   QWidget* Page = NewPage(pgPipette);
   for (const char* Name : {"LblR", "LblV", "LblB"}) {
     auto* Label = new QLabel(Page);
@@ -203,8 +231,12 @@ void TOutilsForm::CreateOptionPages() {
   Html->setMaxLength(7);
   connect(Html, &QLineEdit::editingFinished, this, [this] { ValidateEdiHTML(); });
   PageLayout(Page)->addWidget(Html);
+}
 
-  Page = NewPage(pgLigne);
+void TOutilsForm::CreateLinePage() {
+  QMenu* PopRadius = Control<QMenu>("PopRadius");
+  QMenu* PopAlpha = Control<QMenu>("PopAlpha");
+  QWidget* Page = NewPage(pgLigne);
   AddSpin(Page, "SELineWidth", QStringLiteral("Epaisseur"), 1, 200, 2, PopRadius)->OnChange = [this](QObject*) {
     FServices.SetLineWidth(Control<TSpinEdit2>("SELineWidth")->Value());
     MajCureseurExData();
@@ -227,33 +259,45 @@ void TOutilsForm::CreateOptionPages() {
   LineStyle->setFocusPolicy(Qt::NoFocus);
   connect(LineStyle, &QComboBox::currentIndexChanged, this, [this] { CBLineStyleChange(); });
   PageLayout(Page)->addWidget(LineStyle);
+}
 
-  Page = NewPage(pgRemplir);
+void TOutilsForm::CreateFillPage() {
+  QMenu* PopTolerance = Control<QMenu>("PopTolerance");
+  QMenu* PopAlpha = Control<QMenu>("PopAlpha");
+  QWidget* Page = NewPage(pgRemplir);
   AddSpin(Page, "SEFillTolerance", QStringLiteral("Tolérance"), 0, 100, 30, PopTolerance);
   AddSpin(Page, "SEFillOpacite", QStringLiteral("Opacité"), 10, 100, 100, PopAlpha);
   QCheckBox* FillMotif = AddCheck(Page, "CBMotifRemplir", QStringLiteral("Motif"), false);
   connect(FillMotif, &QCheckBox::clicked, this, [this, FillMotif] { PatternBoxClick(FillMotif); });
   AddPatternBar(Page, "ToolBarPattern2", 2);
+}
 
-  CreateBrushPage();
-  CreateListPages();
-
-  Page = NewPage(pgGoutte);
+void TOutilsForm::CreateDropPage() {
+  QMenu* PopRadius = Control<QMenu>("PopRadius");
+  QWidget* Page = NewPage(pgGoutte);
   AddSpin(Page, "SERGoutte", QStringLiteral("Rayon"), 1, 200, 10, PopRadius);
   AddSlider(Page, "TBGoutte", QStringLiteral("Pression"), 1, 10, 6);
+}
 
-  Page = NewPage(pgScroll);
+void TOutilsForm::CreateScrollPage() {
+  QWidget* Page = NewPage(pgScroll);
   AddRadio(Page, "RBScrollFluide", QStringLiteral("Précis"), false);
   AddRadio(Page, "RBScrollMoyen", QStringLiteral("Moyen"), true);
   AddRadio(Page, "RBScrollSacade", QStringLiteral("Saccadé"), false);
+}
 
-  Page = NewPage(pgAero);
+void TOutilsForm::CreateAirbrushPage() {
+  QMenu* PopRadius = Control<QMenu>("PopRadius");
+  QWidget* Page = NewPage(pgAero);
   AddSpin(Page, "SERAero", QStringLiteral("Rayon"), 1, 400, 20, PopRadius);
   AddSlider(Page, "TBPressionAero", QStringLiteral("Pression"), 1, 10, 6);
   AddSlider(Page, "TBDispersionAero", QStringLiteral("Dispersion"), 0, 10, 4);
   AddCheck(Page, "CBAeroGrad", QStringLiteral("Arc-en-ciel"), false);
+}
 
-  Page = NewPage(pgTampon);
+void TOutilsForm::CreateStampPage() {
+  QMenu* PopRadius = Control<QMenu>("PopRadius");
+  QWidget* Page = NewPage(pgTampon);
   AddSpin(Page, "SERTampon", QStringLiteral("Rayon"), 1, 400, 20, PopRadius);
   AddSlider(Page, "TBTampon", QStringLiteral("Pression"), 1, 10, 10);
   AddSlider(Page, "TBBrushStep3", QStringLiteral("Pas"), 0, 10, 1);
@@ -269,18 +313,25 @@ void TOutilsForm::CreateOptionPages() {
     for (const char* Name : {"CBTamponMotif", "CBMotifRemplir"}) Control<QCheckBox>(Name)->setChecked(false);
     for (const char* Name : {"ToolBarPattern", "ToolBarPattern2"}) Control<QWidget>(Name)->hide();
   };
+}
 
-  Page = NewPage(pgMagic);
+void TOutilsForm::CreateMagicPage() {
+  QMenu* PopTolerance = Control<QMenu>("PopTolerance");
+  QWidget* Page = NewPage(pgMagic);
   AddSpin(Page, "EdiMagicTolerance", QStringLiteral("Tolérance"), 0, 100, 30, PopTolerance);
   AddCheck(Page, "CBMagicCouleur", QStringLiteral("Couleur"), false);
+}
 
-  Page = NewPage(pgDoigt);
+void TOutilsForm::CreateFingerPage() {
+  QMenu* PopRadius = Control<QMenu>("PopRadius");
+  QWidget* Page = NewPage(pgDoigt);
   AddSpin(Page, "SERDoigt", QStringLiteral("Rayon"), 1, 200, 10, PopRadius);
   AddSlider(Page, "TBDoigt", QStringLiteral("Pression"), 1, 10, 6);
+}
 
-  CreateLayerPage();
-
-  Page = NewPage(pgRetouche);
+void TOutilsForm::CreateRetouchPage() {
+  QMenu* PopRadius = Control<QMenu>("PopRadius");
+  QWidget* Page = NewPage(pgRetouche);
   QMenu* PopRetouche = NewMenu("PopRetouche", {"(-) Gamma", "(+) Gamma", "-", "(-) Couleur", "(+) Couleur", "-",
                                                "(-) Netteté", "(+) Netteté", "-", "Oeil rouge", "-", "Gomme magique"});
   AddChoice(Page, "EdiRetouche", QString(), PopRetouche, 6)->OnChange = [this](QObject*) { EdiRetoucheChange(); };
@@ -296,26 +347,27 @@ void TOutilsForm::CreateOptionPages() {
   AddCheck(PnlGomme, "CBLisserGomme", QStringLiteral("Lisser"), true);
   PageLayout(Page)->addWidget(PnlGomme);
   PnlGomme->hide();
+}
 
-  Page = NewPage(pgDeform);
+void TOutilsForm::CreateDeformPage() {
+  QMenu* PopRadius = Control<QMenu>("PopRadius");
+  QWidget* Page = NewPage(pgDeform);
   AddRadio(Page, "RBDeform1", QStringLiteral("Spirale"), false);
   AddRadio(Page, "RBDeform2", QStringLiteral("Zoom"), true);
   AddRadio(Page, "RBDeform3", QStringLiteral("Dilater"), false);
   AddRadio(Page, "RBDeform4", QStringLiteral("Contracter"), false);
   AddSpin(Page, "SERDeform", QStringLiteral("Rayon"), 20, 400, 60, PopRadius);
   AddSlider(Page, "TBDeform", QStringLiteral("Pression"), 1, 10, 10);
+}
 
-  Page = NewPage(pgArt);
+void TOutilsForm::CreateArtPage() {
+  QMenu* PopRadius = Control<QMenu>("PopRadius");
+  QWidget* Page = NewPage(pgArt);
   QMenu* PopArt = NewMenu("PopArt", {"Pointillisme", "Aérographe", "Etalement", "Peinture", "Couteau", "Aquarelle",
                                      "Pastels", "Verre", "Teinte", "Gris", "Sépia", "Bichromie"});
   AddChoice(Page, "EdiArtMode", QString(), PopArt, 0);
   AddSpin(Page, "SERArt", QStringLiteral("Rayon"), 3, 400, 20, PopRadius);
   AddSlider(Page, "TBArt", QStringLiteral("Pression"), 1, 10, 10);
-
-  for (int I = 0; I < OptionPageCount; ++I) PageLayout(FNbkOptions->widget(I))->addStretch(1);
-  // Every radius edit and line width follows the brush-outline cursor.
-  for (const char* Name : {"SERGoutte", "SERAero", "SERTampon", "SERDoigt", "SERRetouche", "SERDeform", "SERArt"})
-    Control<TSpinEdit2>(Name)->OnChange = [this](QObject*) { MajCureseurExData(); };
 }
 
 void TOutilsForm::CreateSelectionPage() {
@@ -392,7 +444,7 @@ void TOutilsForm::CreateBrushPage() {
   }
   FBrushButtons.first()->setChecked(true);
   PageLayout(Page)->addWidget(Bar);
-  QMenu* PopRadius = findChild<QMenu*>(QStringLiteral("PopRadius"));
+  QMenu* PopRadius = Control<QMenu>("PopRadius");
   AddSpin(Page, "SERBrush", QString(), 3, 800, 10, PopRadius)->OnChange = [this](QObject*) { MajCureseurExData(); };
   AddSlider(Page, "TBDessin", QStringLiteral("Pression"), 1, 10, 10);
   Control<QWidget>("LblTBDessin")->setObjectName(QStringLiteral("Label19"));

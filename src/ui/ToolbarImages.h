@@ -3,8 +3,9 @@
 // colours of ui/ and QtGui; used by the main window's toolbars and menus and
 // by the dialogs' glyph buttons.
 //
-// How to add a glyph: add a value to TGlyph before GlyphCount and a case in
-// DrawGlyph (ToolbarImages.cpp) that draws it in a 24 x 24 box.
+// How to add a glyph: add a value to TGlyph before GlyphCount and, at the
+// same place in GlyphPainters (ToolbarImages.cpp), a painter that draws it in
+// a 24 x 24 box.
 #pragma once
 
 #include "platform/Colors.h"

@@ -9,6 +9,7 @@
 #include "ui/DlgMain.h"
 #include "ui/DrawUtils.h"
 #include "ui/MsgDlg.h"
+#include "ui/OwnerDrawMenus.h"
 #include "ui/UtilsDPI.h"
 #include "ui/VisualStyles.h"
 
@@ -118,6 +119,7 @@ TNewImgForm::TNewImgForm(TImageWindowHost& Host, QMdiArea* Area, TMyImageLayered
   LayerNav->ShowText = true;
   LayerNav->DragColor = clDlgAccent;
   LayerNav->SetLayerNumber(Host.NumCalque());
+  LayerNav->RegisterPopupMenu = MenusOwnerDrawn();
   LayerNav->Color = 0x121212;
   LayerNav->FontColor = 0xEDECED;
   LayerNav->Margin = 2;

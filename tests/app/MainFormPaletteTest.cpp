@@ -3,6 +3,7 @@
 #include "support/WaitFor.h"
 #include "document/ui/SelectionControl.h"
 #include "tools/ui/Outils.h"
+#include "ui/DlgColors.h"
 
 #include <QMdiArea>
 #include <QTemporaryDir>
@@ -195,3 +196,37 @@ TEST_F(MainFormPaletteTest, PlaceAndVisibilityOfThePaletteSurviveARestart) {
 }
 
 } // namespace
+
+// The palette draws its buttons itself: the tools raised on a white face in
+// a dark frame when chosen, flat in the window's colour otherwise; the
+// selection shapes and the brushes framed, the chosen brush in the accent
+// colour.
+TEST_F(MainFormPaletteTest, ToolButtonsAreDrawnInThePalettesOwnLooks) {
+  TMainForm Form(State);
+  TOutilsForm* Palette = ShowFrame(Form);
+  ASSERT_NE(Palette, nullptr);
+  TBitmap Bitmap(120, 80);
+  ASSERT_NE(Form.NouvelleImage(nullptr, &Bitmap, QString(), srcNew, 16777216), nullptr);
+  Form.MajMenus();
+  const auto Color = [Palette](const char* Name, int X, int Y) {
+    const QImage Shot = Palette->findChild<QToolButton*>(QString::fromLatin1(Name))->grab().toImage();
+    const QRgb P = Shot.pixel(X < 0 ? Shot.width() + X : X, Y < 0 ? Shot.height() + Y : Y);
+    return RGB(qRed(P), qGreen(P), qBlue(P));
+  };
+  const QColor Window = Palette->palette().color(QPalette::Window);
+  const TColor WindowColor = RGB(Window.red(), Window.green(), Window.blue());
+  EXPECT_EQ(Color("BtnSel", 0, 0), TColor(0x474747));
+  EXPECT_EQ(Color("BtnSel", 3, 3), clWhite);
+  EXPECT_EQ(Color("BtnLayer", 0, 0), WindowColor);
+  EXPECT_EQ(Color("BtnLayer", -1, -1), WindowColor);
+  EXPECT_EQ(Color("TB0", 1, 1), ColorToRGB(clDlgBorder));
+  EXPECT_EQ(Color("TB0", 3, 3), clWhite);
+
+  QTest::mouseClick(Palette->ToolButton(6), Qt::LeftButton);
+  ASSERT_TRUE(Palette->findChild<QToolButton*>(QStringLiteral("ToolButton1"))->isChecked());
+  EXPECT_EQ(Color("ToolButton1", 1, 1), ColorToRGB(clDlgBorder));
+  EXPECT_EQ(Color("ToolButton1", 2, 2), ColorToRGB(clDlgAccent));
+  EXPECT_EQ(Color("ToolButton2", 2, 2), clWhite);
+  EXPECT_EQ(Color("BtnPinceau1", 0, 0), TColor(0x474747));
+  EXPECT_EQ(Color("BtnSel", 0, 0), WindowColor);
+}

@@ -4,6 +4,7 @@
 #include "i18n/LibLang.h"
 #include "tools/ui/PaletteWidgets.h"
 #include "tools/ui/ToolGlyphs.h"
+#include "ui/DrawnToolButton.h"
 #include "ui/SpinEdit.h"
 
 #include <QApplication>
@@ -76,7 +77,7 @@ TOutilsForm::TOutilsForm(TPaletteServices& Services, QWidget* Parent) : TMainDia
   FToolGroup->setExclusive(true);
   for (int K = 0; K < ToolCount; ++K) {
     const TToolId Id = ToolOrder[K];
-    auto* Button = new QToolButton(FTlbBtn);
+    auto* Button = new TDrawnToolButton(TDrawnToolButton::TLook::Shadow, FTlbBtn);
     Button->setObjectName(QString::fromLatin1(ToolRows[Id].Name));
     Button->setCheckable(true);
     Button->setAutoRaise(true);

@@ -8,6 +8,7 @@
 #include "tools/ui/ToolGlyphs.h"
 #include "ui/CompUtils.h"
 #include "ui/ControlTag.h"
+#include "ui/DrawnToolButton.h"
 #include "ui/SpecialEdit.h"
 #include "ui/SpinEdit.h"
 #include "ui/TrackBar.h"
@@ -329,7 +330,7 @@ void TOutilsForm::CreateSelectionPage() {
                                        {"TB10", 6}, {"TB5", 10}, {"TB6", 11}, {"TB7", 0},  {"TB8", 10},
                                        {"TB11", 0}, {"TB9", 0},  {"TB12", 0}, {"TB13", 0}, {"TB14", 0}};
   for (const TSelButton& Row : Buttons) {
-    auto* Button = new QToolButton(Bar);
+    auto* Button = new TDrawnToolButton(TDrawnToolButton::TLook::Frame, Bar);
     Button->setObjectName(QString::fromLatin1(Row.Name));
     Button->setIcon(SelectionGlyph(int(FSelButtons.size()), 22));
     Button->setAutoRaise(true);
@@ -371,7 +372,7 @@ void TOutilsForm::CreateBrushPage() {
   // the glyph brushes; the tag gives the outline cursor of the glyphs.
   static const int Tags[15] = {0, 0, 0, 0, 0, 0, 101, 103, 7, 7, 11, 15, 103, 105, 109};
   for (int I = 0; I < 15; ++I) {
-    auto* Button = new QToolButton(Bar);
+    auto* Button = new TDrawnToolButton(TDrawnToolButton::TLook::Frame, Bar);
     Button->setObjectName(QStringLiteral("ToolButton%1").arg(I + 1));
     Button->setCheckable(true);
     Button->setAutoRaise(true);

@@ -4,8 +4,15 @@
 #include "document/ui/SelectionControl.h"
 #include "tools/ui/Outils.h"
 #include "ui/DlgColors.h"
+#include "ui/SpecialEdit.h"
+#include "ui/UtilsDPI.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
 #include <QMdiArea>
+#include <QRadioButton>
+#include <QStyleOptionComboBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QHelpEvent>
@@ -229,4 +236,86 @@ TEST_F(MainFormPaletteTest, ToolButtonsAreDrawnInThePalettesOwnLooks) {
   EXPECT_EQ(Color("ToolButton2", 2, 2), clWhite);
   EXPECT_EQ(Color("BtnPinceau1", 0, 0), TColor(0x474747));
   EXPECT_EQ(Color("BtnSel", 0, 0), WindowColor);
+}
+
+// The captions shown under Root that their widget cuts short: what each
+// needs and has.
+QStringList CutCaptions(const QWidget* Root) {
+  QStringList Cut;
+  const auto Check = [&Cut](const QWidget* W, const QString& Text, QSize Needed, QSize Room) {
+    if (Needed.width() > Room.width() || Needed.height() > Room.height())
+      Cut << QStringLiteral("%1 \"%2\": needs %3x%4, has %5x%6")
+                 .arg(W->objectName(), Text)
+                 .arg(Needed.width())
+                 .arg(Needed.height())
+                 .arg(Room.width())
+                 .arg(Room.height());
+  };
+  for (const QLabel* L : Root->findChildren<QLabel*>()) {
+    if (!L->isVisible() || L->text().isEmpty()) continue;
+    const QStringList Lines = L->text().split(QLatin1Char('\n'));
+    int Width = 0;
+    for (const QString& Line : Lines) Width = std::max(Width, L->fontMetrics().horizontalAdvance(Line));
+    Check(L, L->text(), QSize(Width, int(Lines.size()) * L->fontMetrics().height()), L->contentsRect().size());
+  }
+  for (const QAbstractButton* B : Root->findChildren<QAbstractButton*>())
+    if (B->isVisible() && (qobject_cast<const QCheckBox*>(B) || qobject_cast<const QRadioButton*>(B)))
+      Check(B, B->text(), B->sizeHint(), B->size());
+  // The owner-drawn lists show pictures, not their texts.
+  for (const QComboBox* C : Root->findChildren<QComboBox*>()) {
+    if (!C->isVisible() || C->property("OwnerDrawItemHeight").isValid()) continue;
+    QStyleOptionComboBox Option;
+    Option.initFrom(C);
+    const QRect Field = C->style()->subControlRect(QStyle::CC_ComboBox, &Option, QStyle::SC_ComboBoxEditField, C);
+    for (int I = 0; I < C->count(); ++I)
+      Check(C, C->itemText(I), C->fontMetrics().size(0, C->itemText(I)), Field.size());
+  }
+  return Cut;
+}
+
+// Every option page of the palette, opened by its tool button (and the
+// eraser's second page, the magic eraser's options), shows its captions
+// whole, at the default resolution and at one and a half times it.
+TEST_F(MainFormPaletteTest, CaptionsOfEveryPageFitAtOneAndOneAndAHalfScale) {
+  for (const int Dpi : {96, 144}) {
+    SetScreenPixelsPerInch(Dpi);
+    {
+      TMainForm Form(State);
+      TOutilsForm* Palette = ShowFrame(Form);
+      ASSERT_NE(Palette, nullptr);
+      TBitmap Bitmap(120, 80);
+      ASSERT_NE(Form.NouvelleImage(nullptr, &Bitmap, QString(), srcNew, 16777216), nullptr);
+      Form.MajMenus();
+      const auto Expect = [&](const QString& Where) {
+        const QStringList Cut = CutCaptions(Palette);
+        EXPECT_TRUE(Cut.isEmpty()) << Dpi << " dpi, " << Where.toStdString() << ":\n"
+                                   << Cut.join(QLatin1Char('\n')).toStdString();
+      };
+      for (TToolId Id = 0; Id < ToolCount; ++Id) {
+        QToolButton* Button = Palette->ToolButton(Id);
+        if (!Button->isEnabled()) continue;
+        QTest::mouseClick(Button, Qt::LeftButton);
+        Expect(Button->objectName());
+      }
+      QTest::mouseClick(Palette->ToolButton(12), Qt::LeftButton);
+      QTest::mouseClick(Palette->findChild<QToolButton*>(QStringLiteral("BtnGommePlus")), Qt::LeftButton);
+      Expect(QStringLiteral("eraser with the brush list"));
+      QTest::mouseClick(Palette->ToolButton(14), Qt::LeftButton);
+      Palette->findChild<TSpecialEdit*>(QStringLiteral("EdiRetouche"))->SetItemIndex(7);
+      Expect(QStringLiteral("magic eraser"));
+
+      // The blend mode: its caption shortens where it does not fit, and a
+      // choice shortened to fit shows whole in its hint.
+      QTest::mouseClick(Palette->ToolButton(13), Qt::LeftButton);
+      const QLabel* Caption = Palette->findChild<QLabel*>(QStringLiteral("Label20"));
+      const bool Fits = Caption->fontMetrics().horizontalAdvance("Mode de fusion") <= Caption->width();
+      EXPECT_EQ(Caption->text(), Fits ? "Mode de fusion" : "Mode");
+      auto* Mode = Palette->findChild<TSpecialEdit*>(QStringLiteral("EdiLayerMode"));
+      for (const int Code : {19, 0}) {
+        Mode->SetItemIndex(Code);
+        EXPECT_EQ(Mode->toolTip(), Mode->DisplayedText() == Mode->Text() ? QString() : Mode->Text()) << Code;
+      }
+    }
+    SetScreenPixelsPerInch(96);
+  }
 }

@@ -75,6 +75,9 @@ TButton* AddTwoState(QWidget* Page, const char* Name, const QString& Caption, bo
   Button->setObjectName(QString::fromLatin1(Name));
   Button->setChecked(Checked);
   Button->setFocusPolicy(Qt::NoFocus);
+  // As wide as its caption: a click beside the caption of a widened page
+  // ticks nothing, so the box does not reach there.
+  Button->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
   PageLayout(Page)->addWidget(Button);
   return Button;
 }
@@ -220,6 +223,9 @@ void TOutilsForm::CreateOptionPages() {
   // The shared pen-style list: the two plain lines, then the line brushes'
   // styles, each drawn as a sample.
   InitPenStyleCombo(LineStyle, true);
+  // Its items show samples, not their key texts: those set no width.
+  LineStyle->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  LineStyle->setMinimumContentsLength(1);
   LineStyle->setFocusPolicy(Qt::NoFocus);
   connect(LineStyle, &QComboBox::currentIndexChanged, this, [this] { CBLineStyleChange(); });
   PageLayout(Page)->addWidget(LineStyle);
@@ -304,7 +310,9 @@ void TOutilsForm::CreateOptionPages() {
   Page = NewPage(pgArt);
   QMenu* PopArt = NewMenu("PopArt", {"Pointillisme", "Aérographe", "Etalement", "Peinture", "Couteau", "Aquarelle",
                                      "Pastels", "Verre", "Teinte", "Gris", "Sépia", "Bichromie"});
-  AddChoice(Page, "EdiArtMode", QString(), PopArt, 0);
+  AddChoice(Page, "EdiArtMode", QString(), PopArt, 0)->OnChange = [this](QObject* Sender) {
+    UpdateEdiHint(static_cast<TSpecialEdit*>(Sender));
+  };
   AddSpin(Page, "SERArt", QStringLiteral("Rayon"), 3, 400, 20, PopRadius);
   AddSlider(Page, "TBArt", QStringLiteral("Pression"), 1, 10, 10);
 
@@ -425,10 +433,17 @@ void TOutilsForm::EdiDessinModeChange() {
   const bool Step = Mode->ItemIndex() != 4;
   for (const char* Name : {"TBBrushStep", "Label22", "TBBrushStep2", "Label33"}) Control<QWidget>(Name)->setEnabled(Step);
   Control<QLabel>("LblBrushMode")->setText(Mode->Text());
+  UpdateEdiHint(Control<TSpecialEdit>("EdiDessinMode"));
 }
 
 void TOutilsForm::EdiRetoucheChange() {
   Control<QWidget>("PnlGomme")->setVisible(Control<TSpecialEdit>("EdiRetouche")->ItemIndex() == 7);
+  UpdateEdiHint(Control<TSpecialEdit>("EdiRetouche"));
+}
+
+void TOutilsForm::UpdateEdiHint(TSpecialEdit* Edit) {
+  const QString Text = Edit->Text();
+  Edit->setToolTip(Edit->DisplayedText() != Text ? Text : QString());
 }
 
 void TOutilsForm::CBTamponClick() {

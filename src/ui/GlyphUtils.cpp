@@ -7,21 +7,31 @@
 #include "raster/ImgUtils24.h"
 #include "raster/Pixels.h"
 
+#include <algorithm>
+
 namespace {
 
-// Source image drawn over the key colour, as 24 bits.
-void OnKeyColor(const QImage& Image, TBitmap& B) {
+// The source image as 24 bits on the key colour, and its transparency mask:
+// 255 on the key (within the tolerance), else 255 - the pixel's alpha. A
+// source with soft edges keeps them: its colours are not blended with the
+// key, which would ring every picture with opaque key-tinted pixels.
+void OnKeyColor(const QImage& Image, TBitmap& B, TBitmap& Mask) {
   const QImage Argb = Image.convertToFormat(QImage::Format_ARGB32);
   NewBitmap24(B, Argb.width(), Argb.height(), GlyphKeyColor);
-  const TRGB Key = ColorToTRGB(GlyphKeyColor);
   for (int Y = 0; Y < Argb.height(); ++Y) {
     const auto* In = reinterpret_cast<const QRgb*>(Argb.constScanLine(Y));
     TRGB* Out = RowOf(B, Y);
+    for (int X = 0; X < Argb.width(); ++X)
+      if (qAlpha(In[X]) > 0)
+        Out[X] = {uint8_t(qBlue(In[X])), uint8_t(qGreen(In[X])), uint8_t(qRed(In[X]))};
+  }
+  MaskFromColor(B, Mask, GlyphKeyColor, GlyphKeyTolerance, true, WholeBitmapRect);
+  for (int Y = 0; Y < Argb.height(); ++Y) {
+    const auto* In = reinterpret_cast<const QRgb*>(Argb.constScanLine(Y));
+    TRGB* M = RowOf(Mask, Y);
     for (int X = 0; X < Argb.width(); ++X) {
-      const int A = qAlpha(In[X]);
-      // Source over the key: c = (s x a + k x (255 - a)) / 255, rounded.
-      const auto Over = [A](int S, int K) { return static_cast<uint8_t>((S * A + K * (255 - A) + 127) / 255); };
-      Out[X] = {Over(qBlue(In[X]), Key.Blue), Over(qGreen(In[X]), Key.Green), Over(qRed(In[X]), Key.Red)};
+      const uint8_t V = std::max<uint8_t>(M[X].Blue, uint8_t(255 - qAlpha(In[X])));
+      M[X] = {V, V, V};
     }
   }
 }
@@ -49,8 +59,7 @@ TImageList MakeImageList(std::span<const QImage> List, int Size, const TListPara
   TBitmap Bmp, Mask, ScratchBmp, ScratchMask, Dst;
   for (const int Index : Indices) {
     if (Index < 0 || Index >= static_cast<int>(List.size())) continue;
-    OnKeyColor(List[Index], Bmp);
-    MaskFromColor(Bmp, Mask, GlyphKeyColor, GlyphKeyTolerance, true, WholeBitmapRect);
+    OnKeyColor(List[Index], Bmp, Mask);
     if (P.Look == TListLook::Scaled)
       ReplaceColor24(Bmp, GlyphKeyColor, P.BlendColor, GlyphKeyTolerance, WholeBitmapRect);
     else

@@ -35,7 +35,8 @@ void ScaleGlyphToAlpha32(int Size, const TBitmap& Src, const TBitmap& Mask, TBit
 
 // One Size x Size image per index of Indices (every image of List when
 // Indices is empty; an index outside the list is skipped). Each source image
-// is drawn on the key colour; key pixels are recoloured to BlendColor so
+// is put on the key colour; its transparency is the key's pixels and its own
+// alpha (soft edges stay soft); key pixels are recoloured to BlendColor so
 // that the resampled edges blend towards it.
 TImageList MakeScaledImageList(std::span<const QImage> List, int Size, TColor BlendColor, bool Shadow,
                                std::span<const int> Indices = {});

@@ -718,7 +718,3 @@ void TintBitmapEx(TBitmap& Bitmap, TColor KeyColor, TColor NewKeyColor, TColor T
     P = {Blue[L], Green[L], Red[L]};
   });
 }
-
-void TintBitmap(TBitmap& Bitmap, TColor KeyColor, TColor TintColor, int Percent) {
-  TintBitmapEx(Bitmap, KeyColor, KeyColor, TintColor, Percent, 0);
-}

@@ -93,6 +93,7 @@ TMenuColors& Colors() {
 }
 
 int IconSize = 0;
+bool MainMenuOwnerDrawn = false;
 
 // The width of the check mark and of the column it stands in without icons.
 int CheckWidth() { return ScaleByDPI(15); }
@@ -352,11 +353,14 @@ void OwnerDrawMenuItem(QAction* Item) {
 
 void OwnerDrawMainMenu(QMenuBar* Bar, bool TopLevel) {
   if (!Bar || Bar->property(OwnerDrawnProperty).toBool()) return;
+  MainMenuOwnerDrawn = true;
   Bar->setProperty(OwnerDrawnProperty, true);
   const QList<QAction*> Items = Bar->actions();
   for (auto It = Items.crbegin(); It != Items.crend(); ++It) OwnerDrawMenuItem(*It);
   if (TopLevel) Bar->setStyle(MenuStyle());
 }
+
+bool MenusOwnerDrawn() { return MainMenuOwnerDrawn; }
 
 void SetMenuBarTextItems(QMenuBar* Bar) {
   if (Bar && Bar->style() == MenuStyle()) Bar->setStyle(nullptr);

@@ -65,6 +65,9 @@ bool IsOwnerDrawn(const QMenu* Menu);
 // The submenus of every menu-bar entry; the bar's own entries only when
 // TopLevel.
 void OwnerDrawMainMenu(QMenuBar* Bar, bool TopLevel);
+// Whether the main window chose owner-drawn menus: the windows' own menus
+// follow it.
+bool MenusOwnerDrawn();
 // An item added later (with its submenu).
 void OwnerDrawMenuItem(QAction* Item);
 // The menu-bar entries drawn by the style again; their submenus stay

@@ -46,11 +46,15 @@ QImage LegibleOnPanel(const QImage& Image, TColor Panel) {
   return Result;
 }
 
+TDisabledLook PanelDisabledLook() {
+  if (IsDarkPanel(clDlgPanelLight)) return {50 - DlgPanelBrightness, 0};
+  return {DlgPanelBrightness, DlgPanelBrightness / 2};
+}
+
 QIcon PanelIcon(const QImage& Picture, bool KeepColors) {
   const QImage Normal = KeepColors ? Picture : LegibleOnPanel(Picture, clDlgPanelLight);
-  const bool Dark = IsDarkPanel(clDlgPanelLight);
-  const QImage Disabled = Dark ? DisabledImage(Normal, clDlgPanelLight, 50 - DlgPanelBrightness, 0)
-                               : DisabledImage(Normal, clDlgPanelLight, DlgPanelBrightness, DlgPanelBrightness / 2);
+  const TDisabledLook Look = PanelDisabledLook();
+  const QImage Disabled = DisabledImage(Normal, clDlgPanelLight, Look.TintPercent, Look.LightenPercent);
   QIcon Icon;
   Icon.addPixmap(QPixmap::fromImage(Normal), QIcon::Normal);
   Icon.addPixmap(QPixmap::fromImage(Disabled), QIcon::Disabled);

@@ -17,10 +17,18 @@
 // are kept.
 QImage LegibleOnPanel(const QImage& Image, TColor Panel);
 
-// The icon of a picture on the main window's panels (clDlgPanelLight): the
-// legible picture (the picture as it is with KeepColors, for colours that
-// mean themselves), and its disabled look tinted towards the panel, by
-// DlgPanelBrightness % on light panels and by the mirrored strength
+// The disabled look of the pictures on the main window's panels
+// (clDlgPanelLight): tinted towards the panel by DlgPanelBrightness % and
+// lightened by half of it on light panels; by the mirrored strength
 // 50 - DlgPanelBrightness % without lightening on dark ones, where lighter
 // grey would stand out more than the enabled picture.
+struct TDisabledLook {
+  int TintPercent;
+  int LightenPercent;
+};
+TDisabledLook PanelDisabledLook();
+
+// The icon of a picture on the main window's panels (clDlgPanelLight): the
+// legible picture (the picture as it is with KeepColors, for colours that
+// mean themselves), and its disabled look (PanelDisabledLook).
 QIcon PanelIcon(const QImage& Picture, bool KeepColors = false);

@@ -3,8 +3,9 @@
 // colours of ui/ and QtGui; used by the main window's toolbars and menus and
 // by the dialogs' glyph buttons.
 //
-// How to add a glyph: add a value to TGlyph before GlyphCount and a case in
-// DrawGlyph (ToolbarImages.cpp) that draws it in a 24 x 24 box.
+// How to add a glyph: add a value to TGlyph before GlyphCount and, at the
+// same place in GlyphPainters (ToolbarImages.cpp), a painter that draws it in
+// a 24 x 24 box.
 #pragma once
 
 #include "platform/Colors.h"
@@ -96,3 +97,8 @@ QImage DisabledImage(const QImage& Image, TColor TintColor, int TintPercent, int
 // The glyph's icon on the main window's panels at Size (PanelIcon): legible
 // in every style, the disabled image tinted towards the panel colour.
 QIcon ToolbarIcon(TGlyph Glyph, int Size);
+// The glyph's icon on the main window's large toolbars and in its menus:
+// the legible picture made by the image-list helpers (GlyphUtils) with
+// their faint drop shadow, and its disabled look (PanelDisabledLook) with
+// the same shadow.
+QIcon LargeToolbarIcon(TGlyph Glyph, int Size);

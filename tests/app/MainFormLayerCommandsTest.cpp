@@ -10,6 +10,7 @@
 #include "support/Pixels.h"
 #include "support/WaitFor.h"
 #include "tools/ui/Outils.h"
+#include "ui/OwnerDrawMenus.h"
 
 #include <QAction>
 #include <QFile>
@@ -476,6 +477,40 @@ TEST_F(MainFormLayerCommandsTest, TextBecomesAnImageLayer) {
   Form->RefreshMenuStates();
   EXPECT_FALSE(Form->MenuItem("MenuCalqueTxtToCalque")->isEnabled());
   ExpectUndoRestores("text to image");
+}
+
+TEST_F(MainFormLayerCommandsTest, LayerMenuIsDrawnLikeTheOtherMenusWithTheCurrentLayerInBold) {
+  ASSERT_TRUE(IsOwnerDrawn(Form->MenuItem("MenuCalqueNouveau")->menu()));
+  Nav().BtnPopup()->click();
+  QMenu* Menu = Nav().findChild<QMenu*>();
+  ASSERT_NE(Menu, nullptr);
+  EXPECT_TRUE(IsOwnerDrawn(Menu));
+  for (QAction* Item : Menu->actions())
+    if (!Item->isSeparator()) EXPECT_EQ(Item->font().bold(), Item->data().toInt() == 2) << Item->text().toStdString();
+  Menu->hide();
+}
+
+TEST_F(MainFormLayerCommandsTest, SymbolsOfTextAndAdjustmentLayersKeepTheirColours) {
+  const int Text = Nav().AddLayerData(std::make_unique<TTestTextData>(), "#4");
+  const int Adjust = Nav().AddLayerAdjust(TAdjustLayerInfos{}, 100, "#5");
+  const auto Shows = [this](int Index, TColor Color) {
+    const TBitmap& Thumb = Nav().Thumb(Index);
+    for (int Y = 0; Y < Thumb.Height(); ++Y)
+      for (int X = 0; X < Thumb.Width(); ++X)
+        if (Thumb.PixelColor(X, Y) == Color) return true;
+    return false;
+  };
+  // TColor values: $BBGGRR.
+  const struct {
+    int Layer;
+    TColor Color;
+    const char* What;
+  } Cases[] = {
+      {Text, 0xBCBCBD, "letter shade"},      {Text, 0x333335, "letter"},
+      {Adjust, 0xAAAAB4, "slider groove"},   {Adjust, 0x737377, "slider knob"},
+      {Adjust, 0xFDFDFF, "groove lit edge"},
+  };
+  for (const auto& C : Cases) EXPECT_TRUE(Shows(C.Layer, C.Color)) << C.What;
 }
 
 TEST_F(MainFormLayerCommandsTest, NewTransparentBackgroundGoesUnderTheStack) {

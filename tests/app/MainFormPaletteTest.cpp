@@ -4,15 +4,19 @@
 #include "document/ui/SelectionControl.h"
 #include "i18n/LibLang.h"
 #include "tools/ui/Outils.h"
+#include "ui/DlgColors.h"
 #include "ui/SpecialEdit.h"
+#include "ui/UtilsDPI.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QStyleOptionComboBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QHelpEvent>
@@ -268,3 +272,119 @@ TEST_F(MainFormPaletteTest, PlaceAndVisibilityOfThePaletteSurviveARestart) {
 }
 
 } // namespace
+
+// The palette draws its buttons itself: the tools raised on a white face in
+// a dark frame when chosen, flat in the window's colour otherwise; the
+// selection shapes and the brushes framed, the chosen brush in the accent
+// colour.
+TEST_F(MainFormPaletteTest, ToolButtonsAreDrawnInThePalettesOwnLooks) {
+  TMainForm Form(State);
+  TOutilsForm* Palette = ShowFrame(Form);
+  ASSERT_NE(Palette, nullptr);
+  TBitmap Bitmap(120, 80);
+  ASSERT_NE(Form.NouvelleImage(nullptr, &Bitmap, QString(), srcNew, 16777216), nullptr);
+  Form.MajMenus();
+  const auto Color = [Palette](const char* Name, int X, int Y) {
+    const QImage Shot = Palette->findChild<QToolButton*>(QString::fromLatin1(Name))->grab().toImage();
+    const QRgb P = Shot.pixel(X < 0 ? Shot.width() + X : X, Y < 0 ? Shot.height() + Y : Y);
+    return RGB(qRed(P), qGreen(P), qBlue(P));
+  };
+  const QColor Window = Palette->palette().color(QPalette::Window);
+  const TColor WindowColor = RGB(Window.red(), Window.green(), Window.blue());
+  EXPECT_EQ(Color("BtnSel", 0, 0), TColor(0x474747));
+  EXPECT_EQ(Color("BtnSel", 3, 3), clWhite);
+  EXPECT_EQ(Color("BtnLayer", 0, 0), WindowColor);
+  EXPECT_EQ(Color("BtnLayer", -1, -1), WindowColor);
+  EXPECT_EQ(Color("TB0", 1, 1), ColorToRGB(clDlgBorder));
+  EXPECT_EQ(Color("TB0", 3, 3), clWhite);
+
+  QTest::mouseClick(Palette->ToolButton(6), Qt::LeftButton);
+  ASSERT_TRUE(Palette->findChild<QToolButton*>(QStringLiteral("ToolButton1"))->isChecked());
+  EXPECT_EQ(Color("ToolButton1", 1, 1), ColorToRGB(clDlgBorder));
+  EXPECT_EQ(Color("ToolButton1", 2, 2), ColorToRGB(clDlgAccent));
+  EXPECT_EQ(Color("ToolButton2", 2, 2), clWhite);
+  EXPECT_EQ(Color("BtnPinceau1", 0, 0), TColor(0x474747));
+  EXPECT_EQ(Color("BtnSel", 0, 0), WindowColor);
+}
+
+// The captions shown under Root that their widget cuts short: what each
+// needs and has.
+QStringList CutCaptions(const QWidget* Root) {
+  QStringList Cut;
+  const auto Check = [&Cut](const QWidget* W, const QString& Text, QSize Needed, QSize Room) {
+    if (Needed.width() > Room.width() || Needed.height() > Room.height())
+      Cut << QStringLiteral("%1 \"%2\": needs %3x%4, has %5x%6")
+                 .arg(W->objectName(), Text)
+                 .arg(Needed.width())
+                 .arg(Needed.height())
+                 .arg(Room.width())
+                 .arg(Room.height());
+  };
+  for (const QLabel* L : Root->findChildren<QLabel*>()) {
+    if (!L->isVisible() || L->text().isEmpty()) continue;
+    const QStringList Lines = L->text().split(QLatin1Char('\n'));
+    int Width = 0;
+    for (const QString& Line : Lines) Width = std::max(Width, L->fontMetrics().horizontalAdvance(Line));
+    Check(L, L->text(), QSize(Width, int(Lines.size()) * L->fontMetrics().height()), L->contentsRect().size());
+  }
+  for (const QAbstractButton* B : Root->findChildren<QAbstractButton*>())
+    if (B->isVisible() && (qobject_cast<const QCheckBox*>(B) || qobject_cast<const QRadioButton*>(B)))
+      Check(B, B->text(), B->sizeHint(), B->size());
+  // The owner-drawn lists show pictures, not their texts.
+  for (const QComboBox* C : Root->findChildren<QComboBox*>()) {
+    if (!C->isVisible() || C->property("OwnerDrawItemHeight").isValid()) continue;
+    QStyleOptionComboBox Option;
+    Option.initFrom(C);
+    const QRect Field = C->style()->subControlRect(QStyle::CC_ComboBox, &Option, QStyle::SC_ComboBoxEditField, C);
+    for (int I = 0; I < C->count(); ++I)
+      Check(C, C->itemText(I), C->fontMetrics().size(0, C->itemText(I)), Field.size());
+  }
+  return Cut;
+}
+
+// Every option page of the palette, opened by its tool button (and the
+// eraser's second page, the magic eraser's options), shows its captions
+// whole, at the default resolution and at one and a half times it.
+TEST_F(MainFormPaletteTest, CaptionsOfEveryPageFitAtOneAndOneAndAHalfScale) {
+  for (const int Dpi : {96, 144}) {
+    SetScreenPixelsPerInch(Dpi);
+    {
+      TMainForm Form(State);
+      TOutilsForm* Palette = ShowFrame(Form);
+      ASSERT_NE(Palette, nullptr);
+      TBitmap Bitmap(120, 80);
+      ASSERT_NE(Form.NouvelleImage(nullptr, &Bitmap, QString(), srcNew, 16777216), nullptr);
+      Form.MajMenus();
+      const auto Expect = [&](const QString& Where) {
+        const QStringList Cut = CutCaptions(Palette);
+        EXPECT_TRUE(Cut.isEmpty()) << Dpi << " dpi, " << Where.toStdString() << ":\n"
+                                   << Cut.join(QLatin1Char('\n')).toStdString();
+      };
+      for (TToolId Id = 0; Id < ToolCount; ++Id) {
+        QToolButton* Button = Palette->ToolButton(Id);
+        if (!Button->isEnabled()) continue;
+        QTest::mouseClick(Button, Qt::LeftButton);
+        Expect(Button->objectName());
+      }
+      QTest::mouseClick(Palette->ToolButton(12), Qt::LeftButton);
+      QTest::mouseClick(Palette->findChild<QToolButton*>(QStringLiteral("BtnGommePlus")), Qt::LeftButton);
+      Expect(QStringLiteral("eraser with the brush list"));
+      QTest::mouseClick(Palette->ToolButton(14), Qt::LeftButton);
+      Palette->findChild<TSpecialEdit*>(QStringLiteral("EdiRetouche"))->SetItemIndex(7);
+      Expect(QStringLiteral("magic eraser"));
+
+      // The blend mode: its caption shortens where it does not fit, and a
+      // choice shortened to fit shows whole in its hint.
+      QTest::mouseClick(Palette->ToolButton(13), Qt::LeftButton);
+      const QLabel* Caption = Palette->findChild<QLabel*>(QStringLiteral("Label20"));
+      const bool Fits = Caption->fontMetrics().horizontalAdvance("Mode de fusion") <= Caption->width();
+      EXPECT_EQ(Caption->text(), Fits ? "Mode de fusion" : "Mode");
+      auto* Mode = Palette->findChild<TSpecialEdit*>(QStringLiteral("EdiLayerMode"));
+      for (const int Code : {19, 0}) {
+        Mode->SetItemIndex(Code);
+        EXPECT_EQ(Mode->toolTip(), Mode->DisplayedText() == Mode->Text() ? QString() : Mode->Text()) << Code;
+      }
+    }
+    SetScreenPixelsPerInch(96);
+  }
+}

@@ -196,6 +196,40 @@ TEST(ToolbarImages, DisabledLookIsTintedGrey) {
   }
 }
 
+// The large toolbar pictures, as their buttons and menu items carry them:
+// a faint drop shadow one pixel right of and below the glyph, and a
+// disabled look of their own.
+TEST_F(MainFormTest, LargeToolbarPicturesCarryTheirShadowAndDisabledLook) {
+  TMainForm Form(State);
+  Form.show();
+  int Spots = 0, Shadowed = 0, Pictures = 0;
+  for (int Number = 1; Number <= 3; ++Number) {
+    const QToolBar* Bar = Form.ToolBar(Number);
+    const QSize Size = Bar->iconSize();
+    for (QAction* Button : Bar->actions()) {
+      if (!Button->property("Glyph").isValid()) continue;
+      ++Pictures;
+      const QImage Glyph = GlyphImage(static_cast<TGlyph>(Button->property("Glyph").toInt()), Size.width());
+      const QImage Shown = Button->icon().pixmap(Size).toImage().convertToFormat(QImage::Format_ARGB32);
+      const QImage Disabled =
+          Button->icon().pixmap(Size, QIcon::Disabled).toImage().convertToFormat(QImage::Format_ARGB32);
+      ASSERT_EQ(Shown.size(), Size) << Button->objectName().toStdString();
+      EXPECT_NE(Shown, Disabled) << Button->objectName().toStdString();
+      // Where the glyph is transparent just below and right of an opaque
+      // pixel, the shadow shows.
+      for (int Y = 1; Y < Size.height(); ++Y)
+        for (int X = 1; X < Size.width(); ++X)
+          if (qAlpha(Glyph.pixel(X, Y)) == 0 && qAlpha(Glyph.pixel(X - 1, Y - 1)) == 255) {
+            ++Spots;
+            if (qAlpha(Shown.pixel(X, Y)) > 0 && qAlpha(Shown.pixel(X, Y)) < 128) ++Shadowed;
+          }
+    }
+  }
+  EXPECT_GT(Pictures, 20);
+  EXPECT_GT(Spots, 0);
+  EXPECT_EQ(Shadowed, Spots);
+}
+
 // The File menu's short-cuts are those of its table, and no key runs two
 // commands (Repeat has none of its own).
 TEST_F(MainFormTest, FileShortCutsFollowTheirTableWithNoKeyBoundTwice) {

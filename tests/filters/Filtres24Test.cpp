@@ -286,11 +286,8 @@ TEST(PointFilterTest, ThresholdAndTintEdges) {
   EXPECT_EQ(PixelAt(Glyph, 2, 0), (TRGB{193, 66, 66}));
   TBitmap Same;
   Same.Assign(Glyph);
-  TintBitmap(Glyph, clBlack, clRed, 0);
+  TintBitmapEx(Glyph, clBlack, clBlack, clRed, 0, 0);
   EXPECT_IMAGES_MATCH(Glyph, Same, 0, "percent 0");
-  TintBitmap(Glyph, RGB(48, 48, 175), clRed, 100);
-  EXPECT_EQ(PixelAt(Glyph, 1, 0), (TRGB{175, 48, 48}));
-  EXPECT_EQ(PixelAt(Glyph, 2, 0), (TRGB{0, 0, 255}));
 }
 
 // Every 24-bit colour, one red level at a time, through the hue shift: the

@@ -446,7 +446,7 @@ void TMainForm::SizeToolBars() {
     Bar->setIconSize(QSize(IconSize, IconSize));
     for (QAction* Button : Bar->actions()) {
       if (!Button->property("Glyph").isValid()) continue;
-      Button->setIcon(ToolbarIcon(static_cast<TGlyph>(Button->property("Glyph").toInt()), IconSize));
+      Button->setIcon(LargeToolbarIcon(static_cast<TGlyph>(Button->property("Glyph").toInt()), IconSize));
       // The menu item of the same command shows the same image.
       if (QAction* Command = MenuItem(Button->property("Command").toString())) Command->setIcon(Button->icon());
     }

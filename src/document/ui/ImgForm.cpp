@@ -9,6 +9,7 @@
 #include "ui/DlgMain.h"
 #include "ui/DrawUtils.h"
 #include "ui/MsgDlg.h"
+#include "ui/OwnerDrawMenus.h"
 #include "ui/UtilsDPI.h"
 #include "ui/VisualStyles.h"
 
@@ -152,6 +153,7 @@ void TNewImgForm::BuildLayerPanel(QWidget* Client) {
   LayerNav->ShowText = true;
   LayerNav->DragColor = clDlgAccent;
   LayerNav->SetLayerNumber(FHost.NumCalque());
+  LayerNav->RegisterPopupMenu = MenusOwnerDrawn();
   LayerNav->Color = 0x121212;
   LayerNav->FontColor = 0xEDECED;
   LayerNav->Margin = 2;

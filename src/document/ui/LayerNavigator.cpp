@@ -11,6 +11,7 @@
 #include "raster/RectUtils.h"
 #include "raster/Shadow.h"
 #include "raster/Stretching.h"
+#include "ui/OwnerDrawMenus.h"
 #include "ui/UtilsDPI.h"
 
 #include <QApplication>
@@ -70,18 +71,18 @@ void DrawSliderBar(TCanvas& C, const TRect& R, int P) {
   C.MoveTo(R.Left, R.Bottom - 1);
   C.LineTo(R.Left, R.Top);
   C.LineTo(R.Right - 1, R.Top);
-  C.Pen.Color = 0xFFFDFD;
+  C.Pen.Color = 0xFDFDFF;
   C.LineTo(R.Right - 1, R.Bottom - 1);
   C.LineTo(R.Left, R.Bottom - 1);
   const TRect In{R.Left + 1, R.Top + 1, R.Right - 1, R.Bottom - 1};
-  C.Brush = TBrush{0xB4AAAA, TBrushStyle::bsSolid};
+  C.Brush = TBrush{0xAAAAB4, TBrushStyle::bsSolid};
   C.FillRect(In);
   const int Wi = std::max(0, In.Width());
   const int N = std::max(2, Wi / 20);
   const int K = MulDiv(N, 3, 2);
   const int X = MulDiv(Wi - K, P, 100);
   C.Pen.Color = 0x3F3D3D;
-  C.Brush.Color = 0x777373;
+  C.Brush.Color = 0x737377;
   C.Rectangle(X, In.Top - N, X + K, In.Bottom + N);
 }
 
@@ -277,7 +278,7 @@ void TLayerNavigator::GetParamsBitmap(int Index, TBitmap& Dest) const {
     const int X0 = (W - Tw) / 2;
     for (int Pass = 0; Pass < 2; ++Pass) {
       const int O = Pass == 0 ? 1 : 0;
-      C.Brush = TBrush{Pass == 0 ? TColor(0xBDBCBC) : TColor(0x353333), TBrushStyle::bsSolid};
+      C.Brush = TBrush{Pass == 0 ? TColor(0xBCBCBD) : TColor(0x333335), TBrushStyle::bsSolid};
       C.FillRect({X0 + O, 2 + O, X0 + Tw + O, 2 + B + 1 + O});                            // top bar
       C.FillRect({X0 + O, 2 + B + 1 + O, X0 + B + 1 + O, 2 + 2 * (B + 1) + O});           // left serif
       C.FillRect({X0 + Tw - B - 1 + O, 2 + B + 1 + O, X0 + Tw + O, 2 + 2 * (B + 1) + O}); // right serif
@@ -779,5 +780,6 @@ void TLayerNavigator::ShowLayerMenu() {
     FPopupLayers->addSeparator();
     AddItem(0, FImage.Layers()[0].DisplayCaption());
   }
+  if (RegisterPopupMenu) OwnerDrawMenu(FPopupLayers);
   FPopupLayers->popup(FBtnPopup->mapToGlobal(QPoint(FBtnPopup->width(), FBtnPopup->height())));
 }

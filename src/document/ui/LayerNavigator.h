@@ -86,6 +86,8 @@ public:
   void SetDisableThumbUpdate(bool Value);
   // The right-button menu of a layer row.
   QMenu* PopupMenu = nullptr;
+  // The menu of all layers drawn like the program's other menus.
+  bool RegisterPopupMenu = false;
 
   std::function<void(QObject* Sender)> OnSelectLayer;
   std::function<void(QObject* Sender, int OldIndex, int NewIndex)> OnChangeLayerIndex;

@@ -4,7 +4,10 @@
 #include "i18n/LibLang.h"
 #include "tools/ui/PaletteWidgets.h"
 #include "tools/ui/ToolGlyphs.h"
+#include "ui/DrawnToolButton.h"
+#include "ui/SpecialEdit.h"
 #include "ui/SpinEdit.h"
+#include "ui/UtilsDPI.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -58,6 +61,7 @@ enum : TToolId {
 };
 
 constexpr int ToolButtonSide = 28;
+constexpr int ToolGlyphSide = 22;
 
 } // namespace
 
@@ -76,13 +80,13 @@ TOutilsForm::TOutilsForm(TPaletteServices& Services, QWidget* Parent) : TMainDia
   FToolGroup->setExclusive(true);
   for (int K = 0; K < ToolCount; ++K) {
     const TToolId Id = ToolOrder[K];
-    auto* Button = new QToolButton(FTlbBtn);
+    auto* Button = new TDrawnToolButton(TDrawnToolButton::TLook::Shadow, FTlbBtn);
     Button->setObjectName(QString::fromLatin1(ToolRows[Id].Name));
     Button->setCheckable(true);
     Button->setAutoRaise(true);
-    Button->setFixedSize(ToolButtonSide, ToolButtonSide);
-    Button->setIcon(ToolGlyph(Id, 22));
-    Button->setIconSize(QSize(22, 22));
+    Button->setFixedSize(ScaleByDPI(ToolButtonSide), ScaleByDPI(ToolButtonSide));
+    Button->setIcon(ToolGlyph(Id, ScaleByDPI(ToolGlyphSide)));
+    Button->setIconSize(QSize(ScaleByDPI(ToolGlyphSide), ScaleByDPI(ToolGlyphSide)));
     Button->setFocusPolicy(Qt::NoFocus);
     FToolGroup->addButton(Button, Id);
     FToolButtons[size_t(Id)] = Button;
@@ -176,6 +180,10 @@ bool TOutilsForm::eventFilter(QObject* Watched, QEvent* Event) {
     FCtrlHeld = static_cast<QMouseEvent*>(Event)->modifiers() & Qt::ControlModifier;
   } else if (Event->type() == QEvent::ApplicationStateChange) {
     FCtrlHeld = FSpaceHeld = false;
+  } else if (Event->type() == QEvent::Resize) {
+    // A drop-down edit's room changed: whether its text is shortened too.
+    if (auto* Edit = qobject_cast<TSpecialEdit*>(Watched); Edit && isAncestorOf(Edit) && Edit->DropDownMenu())
+      UpdateEdiHint(Edit);
   }
   return TMainDialogForm::eventFilter(Watched, Event);
 }

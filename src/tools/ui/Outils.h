@@ -230,6 +230,9 @@ private:
   void CreateArtPage();
   void EdiDessinModeChange();
   void EdiRetoucheChange();
+  // The drop-down edit's hint: its full text when the text shown is
+  // shortened to fit, else none.
+  void UpdateEdiHint(TSpecialEdit* Edit);
   void CBTamponClick();
   // The clone's and the fill's "Motif" boxes: ticking one loads a pattern
   // when there is none (cleared again when none loads); each shows its
@@ -247,6 +250,9 @@ private:
   void DrawGrad();
   // Outils_Layer.cpp
   void LayerOptionChanged(QObject* Sender);
+  // Without a language module the blend-mode caption reads "Mode" where
+  // "Mode de fusion" is wider than Room.
+  void FitLayerModeCaption(int Room);
   // Outils_Dock.cpp
   void Layout();
   // The notebook ends under the last control the shown page keeps; with the

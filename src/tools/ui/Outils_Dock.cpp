@@ -8,12 +8,14 @@
 #include "ui/SpecialEdit.h"
 #include "ui/SpinEdit.h"
 #include "ui/TrackBar.h"
+#include "ui/UtilsDPI.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScreen>
@@ -34,19 +36,28 @@ constexpr int ToolButtonWidth = 28;
 } // namespace
 
 void TOutilsForm::Layout() {
-  FDefWidth = 2 * ToolBarLeft + 3 * ToolButtonWidth;
+  const int Left = ScaleByDPI(ToolBarLeft);
+  const int ButtonW = ScaleByDPI(ToolButtonWidth);
+  // A page whose captions need more room than the tool buttons widens the
+  // palette, so that none is cut short at any font or resolution.
+  int PageW = 3 * ButtonW + 6;
+  for (int I = 0; I < FNbkOptions->count(); ++I)
+    PageW = std::max(PageW, FNbkOptions->widget(I)->minimumSizeHint().width());
+  const int ContentW = PageW - 6;
+  FDefWidth = 2 * Left + ContentW;
   // The strip: 8 columns of whole pixels plus a frame line, rows of 5.
-  const int StripW = ((FDefWidth - 2 * ToolBarLeft) / 8) * 8 + 1;
+  const int StripW = (ContentW / 8) * 8 + 1;
   const int StripH = (StripW * 5 / 40) * 5 + 1;
   const int PanelW = StripW / 2, PanelH = int(PanelW * 0.8 + 0.5);
   int Y = 4;
-  FPnlCouleur->setGeometry(ToolBarLeft, Y, PanelW, PanelH);
-  FPnlFond->setGeometry(ToolBarLeft + PanelW / 2, Y + PanelH / 2, PanelW, PanelH);
+  FPnlCouleur->setGeometry(Left, Y, PanelW, PanelH);
+  FPnlFond->setGeometry(Left + PanelW / 2, Y + PanelH / 2, PanelW, PanelH);
   FPnlCouleur->raise();
-  FImgSwap->setGeometry(ToolBarLeft + PanelW + 1, Y, 15, 15);
-  FImgNB->setGeometry(ToolBarLeft, Y + PanelH + 1, 15, 15);
-  FImgGrad2->setGeometry(FDefWidth - ToolBarLeft - 12, Y, 12, PanelH * 3 / 2);
-  FImgGrad2->Picture.SetSize(12, PanelH * 3 / 2);
+  FImgSwap->setGeometry(Left + PanelW + 1, Y, ScaleByDPI(15), ScaleByDPI(15));
+  FImgNB->setGeometry(Left, Y + PanelH + 1, ScaleByDPI(15), ScaleByDPI(15));
+  const int RainbowW = ScaleByDPI(12);
+  FImgGrad2->setGeometry(FDefWidth - Left - RainbowW, Y, RainbowW, PanelH * 3 / 2);
+  FImgGrad2->Picture.SetSize(RainbowW, PanelH * 3 / 2);
   DrawRainbowStrip(FImgGrad2->Picture, clBtnShadow);
   Y += PanelH * 3 / 2 + 6;
   FImgGrad->setGeometry((FDefWidth - StripW) / 2, Y, StripW, StripH);
@@ -55,18 +66,20 @@ void TOutilsForm::Layout() {
   FBtnPrevGrad->setGeometry(FImgGrad->x(), Y, StripW / 2, ArrowH);
   FBtnNextGrad->setGeometry(FImgGrad->x() + StripW / 2, Y, StripW - StripW / 2, ArrowH);
   Y += ArrowH + 4;
-  FTlbBtn->setGeometry(ToolBarLeft, Y, 3 * ToolButtonWidth, 6 * ToolButtonWidth);
+  FTlbBtn->setGeometry((FDefWidth - 3 * ButtonW) / 2, Y, 3 * ButtonW, 6 * ButtonW);
   Y += FTlbBtn->height() + 8;
   auto* Separator = new QFrame(FContent);
   Separator->setFrameShape(QFrame::HLine);
-  Separator->setGeometry(ToolBarLeft, Y, 3 * ToolButtonWidth, 2);
+  Separator->setGeometry(Left, Y, ContentW, 2);
   Y += 8;
   int PageH = 0;
   for (int I = 0; I < FNbkOptions->count(); ++I) PageH = std::max(PageH, FNbkOptions->widget(I)->sizeHint().height());
   FPageHeight = PageH;
-  FNbkOptions->setGeometry(ToolBarLeft - 3, Y, 3 * ToolButtonWidth + 6, PageH);
+  FNbkOptions->setGeometry(Left - 3, Y, PageW, PageH);
   FDefHeight = Y + PageH + 8;
   FContent->resize(FDefWidth, FDefHeight);
+  const QMargins Margins = FNbkOptions->widget(pgCalque)->layout()->contentsMargins();
+  FitLayerModeCaption(PageW - Margins.left() - Margins.right());
   // Everything sits in a scroll box, so a palette shorter than its content
   // scrolls.
   auto* Scroll = new QScrollArea(this);
@@ -96,9 +109,10 @@ void TOutilsForm::PlaceEraserControls(bool Eraser) {
   FNbkOptions->resize(FNbkOptions->width(), Bottom + Margin);
   int Y = FNbkOptions->geometry().bottom() + 1 + 4;
   const int Side = FBtnGommePlus->sizeHint().height();
-  FBtnGommePlus->setGeometry(ToolBarLeft, Y, Side, Side);
+  const int Left = FNbkOptions->x() + 3;
+  FBtnGommePlus->setGeometry(Left, Y, Side, Side);
   Y += Side + 4;
-  FCBInvertGomme->setGeometry(ToolBarLeft, Y, 3 * ToolButtonWidth, FCBInvertGomme->sizeHint().height());
+  FCBInvertGomme->setGeometry(Left, Y, FNbkOptions->width() - 6, FCBInvertGomme->sizeHint().height());
 }
 
 void TOutilsForm::PlacePalette() {

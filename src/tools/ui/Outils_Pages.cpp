@@ -8,6 +8,7 @@
 #include "tools/ui/ToolGlyphs.h"
 #include "ui/CompUtils.h"
 #include "ui/ControlTag.h"
+#include "ui/DrawnToolButton.h"
 #include "ui/GlyphButtons.h"
 #include "ui/SpecialEdit.h"
 #include "ui/SpinEdit.h"
@@ -76,6 +77,9 @@ TButton* AddTwoState(QWidget* Page, const char* Name, const QString& Caption, bo
   Button->setObjectName(QString::fromLatin1(Name));
   Button->setChecked(Checked);
   Button->setFocusPolicy(Qt::NoFocus);
+  // As wide as its caption: a click beside the caption of a widened page
+  // ticks nothing, so the box does not reach there.
+  Button->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
   PageLayout(Page)->addWidget(Button);
   return Button;
 }
@@ -256,6 +260,9 @@ void TOutilsForm::CreateLinePage() {
   // The shared pen-style list: the two plain lines, then the line brushes'
   // styles, each drawn as a sample.
   InitPenStyleCombo(LineStyle, true);
+  // Its items show samples, not their key texts: those set no width.
+  LineStyle->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  LineStyle->setMinimumContentsLength(1);
   LineStyle->setFocusPolicy(Qt::NoFocus);
   connect(LineStyle, &QComboBox::currentIndexChanged, this, [this] { CBLineStyleChange(); });
   PageLayout(Page)->addWidget(LineStyle);
@@ -365,7 +372,9 @@ void TOutilsForm::CreateArtPage() {
   QWidget* Page = NewPage(pgArt);
   QMenu* PopArt = NewMenu("PopArt", {"Pointillisme", "Aérographe", "Etalement", "Peinture", "Couteau", "Aquarelle",
                                      "Pastels", "Verre", "Teinte", "Gris", "Sépia", "Bichromie"});
-  AddChoice(Page, "EdiArtMode", QString(), PopArt, 0);
+  AddChoice(Page, "EdiArtMode", QString(), PopArt, 0)->OnChange = [this](QObject* Sender) {
+    UpdateEdiHint(static_cast<TSpecialEdit*>(Sender));
+  };
   AddSpin(Page, "SERArt", QStringLiteral("Rayon"), 3, 400, 20, PopRadius);
   AddSlider(Page, "TBArt", QStringLiteral("Pression"), 1, 10, 10);
 }
@@ -386,7 +395,7 @@ void TOutilsForm::CreateSelectionPage() {
                                        {"TB10", 6}, {"TB5", 10}, {"TB6", 11}, {"TB7", 0},  {"TB8", 10},
                                        {"TB11", 0}, {"TB9", 0},  {"TB12", 0}, {"TB13", 0}, {"TB14", 0}};
   for (const TSelButton& Row : Buttons) {
-    auto* Button = new QToolButton(Bar);
+    auto* Button = new TDrawnToolButton(TDrawnToolButton::TLook::Frame, Bar);
     Button->setObjectName(QString::fromLatin1(Row.Name));
     Button->setIcon(SelectionGlyph(int(FSelButtons.size()), 22));
     Button->setAutoRaise(true);
@@ -428,7 +437,7 @@ void TOutilsForm::CreateBrushPage() {
   // the glyph brushes; the tag gives the outline cursor of the glyphs.
   static const int Tags[15] = {0, 0, 0, 0, 0, 0, 101, 103, 7, 7, 11, 15, 103, 105, 109};
   for (int I = 0; I < 15; ++I) {
-    auto* Button = new QToolButton(Bar);
+    auto* Button = new TDrawnToolButton(TDrawnToolButton::TLook::Frame, Bar);
     Button->setObjectName(QStringLiteral("ToolButton%1").arg(I + 1));
     Button->setCheckable(true);
     Button->setAutoRaise(true);
@@ -482,10 +491,17 @@ void TOutilsForm::EdiDessinModeChange() {
   const bool Step = Mode->ItemIndex() != 4;
   for (const char* Name : {"TBBrushStep", "Label22", "TBBrushStep2", "Label33"}) Control<QWidget>(Name)->setEnabled(Step);
   Control<QLabel>("LblBrushMode")->setText(Mode->Text());
+  UpdateEdiHint(Control<TSpecialEdit>("EdiDessinMode"));
 }
 
 void TOutilsForm::EdiRetoucheChange() {
   Control<QWidget>("PnlGomme")->setVisible(Control<TSpecialEdit>("EdiRetouche")->ItemIndex() == 7);
+  UpdateEdiHint(Control<TSpecialEdit>("EdiRetouche"));
+}
+
+void TOutilsForm::UpdateEdiHint(TSpecialEdit* Edit) {
+  const QString Text = Edit->Text();
+  Edit->setToolTip(Edit->DisplayedText() != Text ? Text : QString());
 }
 
 void TOutilsForm::CBTamponClick() {

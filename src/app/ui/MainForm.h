@@ -465,12 +465,11 @@ public:
   void PreparerPopupMenu(QMenu* Menu);
 
 private:
-  // Start-up steps in their order: the single-instance gate, the splash,
-  // the data folders, the tool cursors and the language module (before the
-  // menus); the modules, FreeImage and the 8BF filters (after the
-  // settings); the application hooks (last). False from the first: this
-  // process handed its command line to another and ends.
-  bool InitStartupServices();
+  // Start-up steps in their order: the single-instance gate and the splash
+  // (first of all), the data folders, the tool cursors and the language
+  // module (before the menus); the modules, FreeImage and the 8BF filters
+  // (after the settings); the application hooks (last).
+  void InitStartupServices();
   // The gate (MainForm_Instance.cpp): unless RunMulti, a later start's
   // parameters come to InstanceStarted; true when this process hands its
   // own over and must end.
@@ -479,6 +478,14 @@ private:
   // Help > "A propos de Lumaretique": the about box, made once and kept.
   void MenuAProposClick();
   QPointer<class TAProposForm> FAboutForm;
+  // The splash of this start (MainForm_Splash.cpp), unless the settings
+  // switch it off: shown before anything else of this window is made,
+  // freed at the first paint.
+  void ShowSplashScreen();
+  void CloseSplashScreen();
+  // The step being performed, on the splash when there is one.
+  void SplashAction(const QString& Action);
+  std::unique_ptr<class TAProposForm> FSplashForm;
   void LoadModules();
   // Filter > "8BF" from the host library in ModuleFolder and the plug-ins
   // of PlugInFolder (MainForm_8bf.cpp).

@@ -57,10 +57,8 @@ QString EnsureDataFolder(const QString& ProgramDir, const QString& Name, const Q
   return QString();
 }
 
-bool SplashWindowAvailable() { return false; }
-
-bool LoadLanguageModule(const QString& ProgramDir) {
-  const bool Loaded = FindTranslationDLL(ProgramDir);
+bool LoadLanguageModule(const QString& ProgramDir, const std::function<void(const QString&)>& ShowAction) {
+  const bool Loaded = FindTranslationDLL(ProgramDir, ShowAction);
   SetTranslationLoaded(Loaded);
   DeriveTranslatedStrings();
   ApplyInterfaceLanguage();

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // The data folders: each is the program folder + its sub-folder when that
 // folder exists, else its fallback. Stored without a trailing '/'.
 struct TDataFolders {
@@ -36,14 +38,11 @@ QString UserDataFolder();
 // writable) in UserDataDir, created there; empty when neither can be made.
 QString EnsureDataFolder(const QString& ProgramDir, const QString& Name, const QString& UserDataDir);
 
-// The splash window: whether one can be shown during this start. None is
-// built.
-bool SplashWindowAvailable();
-
 // The language module: true when one was found in the program folder and
 // its texts loaded (the translatable strings and the ones derived from them
-// then hold its texts); without one the interface stays French.
-bool LoadLanguageModule(const QString& ProgramDir);
+// then hold its texts); without one the interface stays French. ShowAction,
+// when given, sees each file examined.
+bool LoadLanguageModule(const QString& ProgramDir, const std::function<void(const QString&)>& ShowAction = {});
 // The interface's language for Qt's own dialogs: French, or the loaded
 // module's language code ("EN"), whatever the system's locale: installs Qt's
 // translations of that language. Called by LoadLanguageModule.

@@ -21,6 +21,8 @@ protected:
   // On the first show, every label the form places itself (not through a
   // layout) moves up by LabelShift, once.
   void showEvent(QShowEvent* Event) override;
+  // For a form that places its labels for every resolution itself.
+  void KeepLabelsInPlace() { FFixLabelsDpi = false; }
 
 private:
   bool FFixLabelsDpi = true;

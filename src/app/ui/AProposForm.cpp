@@ -9,12 +9,16 @@
 #include "ui/UtilsDPI.h"
 #include "ui/VisualStyles.h"
 
+#include <QCoreApplication>
 #include <QDate>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QThread>
+#include <QWindow>
 
 namespace {
 
@@ -22,6 +26,9 @@ namespace {
 constexpr int FormWidth = 382, FormHeight = 328, Margin = 16;
 constexpr int PictureWidth = 350, PictureHeight = 118;
 constexpr int CaptionTop = 146, CaptionHeight = 24;
+// Window managers map a new window within milliseconds; a splash that is not
+// shown by then does not hold the start-up up any longer.
+constexpr int ExposeWaitMs = 1000;
 
 // The program's picture: its icon and name on a band in its colours, with a
 // one-pixel frame in the style's line colour.
@@ -51,6 +58,8 @@ QPixmap ProgramPicture(QSize Size) {
 
 TAProposForm::TAProposForm(QWidget* Parent) : TDialogFormEx(Parent) {
   setObjectName(QStringLiteral("AProposForm"));
+  // Its labels are placed for every resolution already.
+  KeepLabelsInPlace();
   setWindowTitle(TranslationLoaded() ? Tr(TrId::GetTrMnuAboutLumaretique) : QStringLiteral("A propos"));
   setFixedSize(ScaleByDPI(FormWidth), ScaleByDPI(FormHeight));
   Image = new QLabel(this);
@@ -85,6 +94,33 @@ void TAProposForm::SetMode(int Mode) {
   BOk->setVisible(Mode > 0);
   Separator->setVisible(Mode > 0);
   LblDate->setVisible(Mode > 0);
+  if (Mode > 0) return;
+  // The splash comes before the main window and stands alone: the dialogs'
+  // default owner, the current main window, is while a later window is
+  // made an earlier one, which would take the splash with it. Without a
+  // border, it takes no focus from what the user is doing and ends one
+  // caption margin below the caption.
+  setParent(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint);
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  const int CaptionMargin = LblCaption->x();
+  setFixedSize(Image->geometry().right() + 1 + CaptionMargin, LblCaption->geometry().bottom() + 1 + CaptionMargin);
+}
+
+void TAProposForm::SetAction(const QString& Action) {
+  LblCaption->setText(FormatCaption(Action, 1));
+  LblCaption->repaint();
+}
+
+void TAProposForm::ShowAndPaint() {
+  show();
+  // Until the window system shows the window a repaint reaches no screen.
+  const auto Exposed = [this] { return windowHandle() && windowHandle()->isExposed(); };
+  const QDeadlineTimer Deadline(ExposeWaitMs);
+  while (!Exposed() && !Deadline.hasExpired()) {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
+    if (!Exposed()) QThread::msleep(5);
+  }
+  repaint();
 }
 
 void TAProposForm::showEvent(QShowEvent* Event) {
@@ -102,4 +138,12 @@ void TAProposForm::showEvent(QShowEvent* Event) {
     BOk->setFocus();
   }
   TDialogFormEx::showEvent(Event);
+}
+
+void TAProposForm::paintEvent(QPaintEvent* Event) {
+  TDialogFormEx::paintEvent(Event);
+  if (FMode > 0) return;
+  QPainter P(this);
+  P.setPen(ToQColor(clDlgBorder));
+  P.drawRect(rect().adjusted(0, 0, -1, -1));
 }

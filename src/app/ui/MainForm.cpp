@@ -3,6 +3,7 @@
 #include "app/FrameLayout.h"
 #include "app/MainMenuTable.h"
 #include "app/StatusProgress.h"
+#include "app/ui/AProposForm.h"
 #include "app/ui/MainStatusBar.h"
 #include "extensions/BatchRun.h"
 #include "extensions/ui/FullScreenHost.h"
@@ -168,6 +169,12 @@ int DefaultToolButtonSize(const QFont& Font) {
 TMainForm::TMainForm(const TStartupState& State) : FState(State) {
   setObjectName(QStringLiteral("MainForm"));
   setWindowTitle(QStringLiteral("Lumaretique 11"));
+  // A later start hands its command line over and ends without a window or
+  // splash. The splash comes before anything else of this window is made:
+  // while it waits to be shown, events run for other objects, and none may
+  // reach this window half-made.
+  FSecondInstance = InitOneInstance();
+  if (!FSecondInstance) ShowSplashScreen();
   setAcceptDrops(true);
   // Every window of the program, this one first, shows the program's icon.
   QApplication::setWindowIcon(ProgramIcon());
@@ -202,9 +209,10 @@ TMainForm::TMainForm(const TStartupState& State) : FState(State) {
   setFont(MainFont);
   FEnv.DefaultButtonHeight = DefaultToolButtonSize(MainFont);
   FSettings = DefaultMainSettings(FEnv);
-  // The single-instance gate, the splash, the data folders, the tool
-  // cursors and the language module come before the menus are captioned.
-  if (!InitStartupServices()) return;
+  if (FSecondInstance) return;
+  // The data folders, the tool cursors and the language module come before
+  // the menus are captioned.
+  InitStartupServices();
   // A module asking for inches makes them the default print unit; a
   // PrintUnit stored in the settings, read later, still wins.
   FEnv.PrintUnitDefault = TrPrintUnit() != 0 ? 1 : 0;
@@ -236,6 +244,7 @@ TMainForm::TMainForm(const TStartupState& State) : FState(State) {
   LoadModules();
   // After the module menus were hidden: the outside programs show theirs.
   ConnectProgramsCommands();
+  SplashAction(MenuItem(QStringLiteral("MenuParams"))->text());
   PreparerMenus();
   FPnlPlugins->setVisible(FFlagPlugins && MenuItem("MenuAffichageBarrePlugins")->isChecked());
 
@@ -643,6 +652,7 @@ void TMainForm::OpenFiles(const QStringList& Files) {
 
 void TMainForm::FormPaint() {
   SetProgressSink(this);
+  CloseSplashScreen();
   if (!FOpenFileHook) SetOpenFileHook([this](const QString& File) { Ouvrir(File, true, true); });
   CreatePalette();
   if (FSettings.Explorer) ShowExplorer(true);

@@ -154,7 +154,12 @@ void TMainForm::HideModuleMenus() {
 
 int TMainForm::ScanModules(const QString& Folder) {
   if (!FSettings.ChargerPlugins || Folder.isEmpty()) return 0;
-  TModuleScan Scan = ScanModuleFolder(FModuleHost->Library, Folder);
+  // The splash names the scan, then each library as it is tried.
+  const QString Caption = MenuItem(QStringLiteral("MenuPluginFiltre"))->text();
+  SplashAction(Caption);
+  TModuleScan Scan = ScanModuleFolder(FModuleHost->Library, Folder, [this, &Caption](const QString& File) {
+    SplashAction(Caption + QStringLiteral(" : ") + File);
+  });
   // A library left out for a fault is named, all in one message.
   if (!Scan.Skipped.isEmpty())
     ShowMsgDlg(Format(Tr(TrId::ModulesSkippedMessage), {Scan.Skipped.join(QLatin1Char('\r'))}), mdkWarning, {mdbOk});

@@ -1,15 +1,15 @@
-// The main window's start-up services in the order its creation runs them:
-// the single-instance gate, the splash window, the data folders, the tool
-// cursors and the language module before the menus are built; the module
-// libraries, the FreeImage binding and the 8BF filters once the settings
-// are read; the menus drawn by the program when the system style is on.
+// The main window's start-up services in the order its creation runs them
+// (the single-instance gate and the splash window come before): the data
+// folders, the tool cursors and the language module before the menus are
+// built; the module libraries, the FreeImage binding and the 8BF filters
+// once the settings are read; the menus drawn by the program when the
+// system style is on.
 #include "app/MainMenuTable.h"
 #include "app/StatusProgress.h"
 #include "app/ui/Cursors.h"
 #include "app/ui/MainForm.h"
 #include "files/FreeImage.h"
 #include "files/FreeMetadata.h"
-#include "platform/IniFile.h"
 #include "raster/FoncUtils.h"
 #include "ui/DlgColors.h"
 #include "ui/MsgDlg.h"
@@ -21,20 +21,7 @@
 #include <QMenuBar>
 #include <QToolBar>
 
-bool TMainForm::InitStartupServices() {
-  // A second start hands its command line over and ends without a window.
-  if (InitOneInstance()) {
-    FSecondInstance = true;
-    return false;
-  }
-  // The splash window, unless the settings switch it off (the dialog font
-  // was taken from them at InitApplication).
-  const bool SplashWanted =
-      TIniFile(FState.MainIniFile).ReadString(QStringLiteral("Params"), QStringLiteral("SplashScreen"), QString()) !=
-      QLatin1String("0");
-  FState.ShowSplash = SplashWanted && SplashWindowAvailable();
-  Startup().ShowSplash = FState.ShowSplash;
-
+void TMainForm::InitStartupServices() {
   FDataFolders = InitDataFolders(FState.ProgramDir);
   FSettings.ChargerPlugins = FDataFolders.ChargerPlugins;
   FSettings.PS8bfDir = FDataFolders.PS8bfDir;
@@ -42,10 +29,10 @@ bool TMainForm::InitStartupServices() {
   LoadToolCursors();
 
   // The language module, before any caption is set (a module that asks for
-  // inches makes them the default print unit through TrPrintUnit).
-  FState.TranslationLoaded = LoadLanguageModule(FState.ProgramDir);
+  // inches makes them the default print unit through TrPrintUnit); the
+  // splash names each file examined.
+  FState.TranslationLoaded = LoadLanguageModule(FState.ProgramDir, [this](const QString& File) { SplashAction(File); });
   Startup().TranslationLoaded = FState.TranslationLoaded;
-  return true;
 }
 
 void TMainForm::LoadModules() {
@@ -74,6 +61,7 @@ void TMainForm::LoadModules() {
     About->menuAction()->setVisible(true);
   }
   ExifSoftware = "Lumaretique 11";
+  SplashAction(Tr(TrId::GetTrLbl8bf));
   Setup8bfMenus(FDataFolders.PluginDir, FSettings.PS8bfDir);
 }
 

@@ -21,7 +21,6 @@ struct TStartupState {
   TCommandLineOptions Options;
   QStringList Params; // the parameters, without the program name
   bool SystemStyleAtStart = true;
-  bool ShowSplash = false; // no splash window is built yet
   bool TranslationLoaded = false;
 };
 

@@ -1,0 +1,34 @@
+// The splash window of one start: shown right after the single-instance
+// gate unless the settings switch it off, given the start-up's steps, freed
+// at the main window's first paint (or with the window, should that never
+// paint). Whether this start has a splash is whether FSplashForm is set.
+#include "app/ui/AProposForm.h"
+#include "app/ui/MainForm.h"
+#include "platform/IniFile.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+void TMainForm::ShowSplashScreen() {
+  // "0" switches it off; absent or anything else keeps it.
+  if (TIniFile(FState.MainIniFile).ReadString(QStringLiteral("Params"), QStringLiteral("SplashScreen"), QString()) ==
+      QLatin1String("0"))
+    return;
+  FSplashForm = std::make_unique<TAProposForm>();
+  FSplashForm->SetMode(0);
+  if (const QScreen* Screen = QGuiApplication::primaryScreen()) {
+    QRect Frame = FSplashForm->frameGeometry();
+    Frame.moveCenter(Screen->availableGeometry().center());
+    FSplashForm->move(Frame.topLeft());
+  }
+  // Handles other objects' events while it waits to be shown: this window
+  // has no child, filter, timer or process-wide hook yet that they could
+  // reach half-built.
+  FSplashForm->ShowAndPaint();
+}
+
+void TMainForm::CloseSplashScreen() { FSplashForm.reset(); }
+
+void TMainForm::SplashAction(const QString& Action) {
+  if (FSplashForm) FSplashForm->SetAction(Action);
+}

@@ -1,20 +1,26 @@
 #!/bin/sh
 # Runs one test program with a home and XDG folders of its own, made afresh
 # under the build folder, so that no test reads or writes the user's files
-# (settings, the file dialog's history, font and shader caches) and no two
-# test programs running side by side meet in the shared temporary folder.
+# (settings, the file dialog's history, font and shader caches); and with a
+# temporary folder of its own, so that no two test programs running side by
+# side meet in the shared one. The temporary folder stays short (under /tmp),
+# as local sockets made in it have a short path limit.
 # Usage: TestHome.sh <folder> <program> [arguments...]
 set -e
 Folder=$1
 shift
 rm -rf "$Folder"
-mkdir -p "$Folder/home" "$Folder/config" "$Folder/data" "$Folder/cache" "$Folder/runtime" "$Folder/tmp"
+mkdir -p "$Folder/home" "$Folder/config" "$Folder/data" "$Folder/cache" "$Folder/runtime"
 chmod 700 "$Folder/runtime"
+TMPDIR=$(mktemp -d /tmp/luma-test.XXXXXX)
+trap 'rm -rf "$TMPDIR"' EXIT
 HOME=$Folder/home
 XDG_CONFIG_HOME=$Folder/config
 XDG_DATA_HOME=$Folder/data
 XDG_CACHE_HOME=$Folder/cache
 XDG_RUNTIME_DIR=$Folder/runtime
-TMPDIR=$Folder/tmp
 export HOME XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_RUNTIME_DIR TMPDIR
-exec "$@"
+set +e
+"$@"
+Status=$?
+exit $Status

@@ -72,8 +72,17 @@ void TOutilsForm::Layout() {
   Separator->setFrameShape(QFrame::HLine);
   Separator->setGeometry(Left, Y, ContentW, 2);
   Y += 8;
+  // The pages are as tall as the tallest, counted with the magic eraser's
+  // options that the retouch page shows only for that tool.
+  QWidget* MagicEraserOptions = Control<QWidget>("PnlGomme");
+  const bool MagicEraserHidden = MagicEraserOptions->isHidden();
+  MagicEraserOptions->show();
   int PageH = 0;
-  for (int I = 0; I < FNbkOptions->count(); ++I) PageH = std::max(PageH, FNbkOptions->widget(I)->sizeHint().height());
+  for (int I = 0; I < FNbkOptions->count(); ++I) {
+    FNbkOptions->widget(I)->layout()->invalidate();
+    PageH = std::max(PageH, FNbkOptions->widget(I)->sizeHint().height());
+  }
+  MagicEraserOptions->setHidden(MagicEraserHidden);
   FPageHeight = PageH;
   FNbkOptions->setGeometry(Left - 3, Y, PageW, PageH);
   FDefHeight = Y + PageH + 8;
@@ -106,7 +115,9 @@ void TOutilsForm::PlaceEraserControls(bool Eraser) {
   for (const QWidget* Control : Page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
     if (!Control->isHidden()) Bottom = std::max(Bottom, Control->geometry().bottom() + 1);
   const int Margin = Page->layout()->contentsMargins().bottom();
-  FNbkOptions->resize(FNbkOptions->width(), Bottom + Margin);
+  // Never less than the layout needs for the controls shown: squeezed, it
+  // would cut their captions at a large font.
+  FNbkOptions->resize(FNbkOptions->width(), std::max(Bottom + Margin, Page->layout()->sizeHint().height()));
   int Y = FNbkOptions->geometry().bottom() + 1 + 4;
   const int Side = FBtnGommePlus->sizeHint().height();
   const int Left = FNbkOptions->x() + 3;

@@ -1,0 +1,306 @@
+// The undo history itself: the list's cursor and capacity, and the pixel
+// record's exchanges of its rectangle with the bitmap.
+#include "document/Undo.h"
+
+#include "DocumentTestSupport.h"
+#include "FakeNavigator.h"
+#include "LayerStackState.h"
+#include "document/LayerNavigator.h"
+#include "document/MyImageLayered.h"
+#include "raster/Pixels.h"
+#include "support/ImageCompare.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+using namespace DocTest;
+
+namespace {
+
+// ---- A list item that logs its calls -------------------------------------------------------
+
+struct LogItem : TUndoItem {
+  LogItem(std::vector<std::string>& Log, const char* Name) : Log(Log) { Caption = Name; }
+  void Undo() override { Log.push_back("u" + Caption.toStdString()); }
+  void Redo() override { Log.push_back("r" + Caption.toStdString()); }
+  std::vector<std::string>& Log;
+};
+
+class UndoListTest : public ::testing::Test {
+protected:
+  std::vector<std::string> Log;
+  TUndoItem* Add(TUndoList& L, const char* Name) { return L.Add(std::make_unique<LogItem>(Log, Name)); }
+  static std::vector<std::string> Captions(const TUndoList& L) {
+    std::vector<std::string> S;
+    for (int I = 0; I < L.Count(); ++I) S.push_back(L.GetItem(I)->Caption.toStdString());
+    return S;
+  }
+};
+
+} // namespace
+
+// ---- TUndoList ---------------------------------------------------------------------------------
+
+TEST_F(UndoListTest, FullListDropsItsOldestRecord) {
+  TUndoList L(4);
+  for (const char* N : {"1", "2", "3", "4", "5"}) Add(L, N);
+  EXPECT_EQ(Captions(L), (std::vector<std::string>{"2", "3", "4", "5"}));
+  EXPECT_EQ(L.ItemIndex(), 3);
+  EXPECT_TRUE(L.Recycled());
+  EXPECT_EQ(L.ActionList(), "2\n3\n4\n5\n");
+  L.Clear();
+  EXPECT_FALSE(L.Recycled());
+  EXPECT_EQ(L.ItemIndex(), -1);
+}
+
+TEST_F(UndoListTest, NewRecordAfterUndosDropsTheUndoneOnes) {
+  TUndoList L(10);
+  Add(L, "1");
+  Add(L, "2");
+  Add(L, "3");
+  L.Undo();
+  L.Undo();
+  EXPECT_EQ(L.ItemIndex(), 0);
+  Add(L, "4");
+  EXPECT_EQ(Captions(L), (std::vector<std::string>{"1", "4"}));
+  EXPECT_EQ(L.ItemIndex(), 1);
+  EXPECT_EQ(L.ActionList(), "1\n4\n");
+  EXPECT_FALSE(L.Recycled());
+}
+
+TEST_F(UndoListTest, CursorWalksAndStopsAtBothEnds) {
+  TUndoList L(10);
+  EXPECT_EQ(L.CurrentUndo(), nullptr);
+  L.Undo();
+  L.Redo();
+  EXPECT_TRUE(Log.empty());
+  TUndoItem* A = Add(L, "1");
+  TUndoItem* B = Add(L, "2");
+  TUndoItem* C = Add(L, "3");
+  L.Redo(); // at the end: nothing
+  EXPECT_TRUE(Log.empty());
+  EXPECT_EQ(L.CurrentUndo(), C);
+  EXPECT_EQ(L.PrevUndo(), B);
+  EXPECT_EQ(L.NextUndo(), nullptr);
+  EXPECT_EQ(L.FirstUndo(), A);
+  EXPECT_EQ(L.LastUndo(), C);
+  EXPECT_EQ(L.GetItem(3), nullptr);
+  EXPECT_EQ(L.GetItem(-1), nullptr);
+
+  L.UndoRedoUntil(0);
+  EXPECT_EQ(Log, (std::vector<std::string>{"u3", "u2"}));
+  EXPECT_EQ(L.PrevUndo(), nullptr);
+  Log.clear();
+  L.UndoRedoUntil(2);
+  EXPECT_EQ(Log, (std::vector<std::string>{"r2", "r3"}));
+  Log.clear();
+  L.UndoRedoUntil(-1);
+  L.UndoRedoUntil(3);
+  EXPECT_TRUE(Log.empty());
+  EXPECT_EQ(L.ItemIndex(), 2);
+
+  L.UndoAll();
+  EXPECT_EQ(Log, (std::vector<std::string>{"u3", "u2", "u1"}));
+  EXPECT_EQ(L.ItemIndex(), -1);
+  EXPECT_EQ(L.CurrentUndo(), nullptr);
+  EXPECT_EQ(L.NextUndo(), A);
+  Log.clear();
+  L.RedoAll();
+  EXPECT_EQ(Log, (std::vector<std::string>{"r1", "r2", "r3"}));
+
+  L.DeleteLast();
+  EXPECT_EQ(L.ItemIndex(), 1);
+  EXPECT_EQ(L.ActionList(), "1\n2\n");
+}
+
+TEST_F(UndoListTest, UndoneOneWayRecordGoesWithEveryLaterOne) {
+  TUndoList L(10);
+  Add(L, "1");
+  Add(L, "2")->CanRedo = false;
+  Add(L, "3");
+  L.Undo();
+  L.Undo();
+  EXPECT_EQ(Captions(L), (std::vector<std::string>{"1"}));
+  EXPECT_EQ(L.ItemIndex(), 0);
+  EXPECT_EQ(L.ActionList(), "1\n");
+}
+
+TEST_F(UndoListTest, CaptionLineIsTheCaptionWhenAdded) {
+  TUndoList L(10);
+  TUndoItem* A = Add(L, "first");
+  A->Caption = "renamed";
+  EXPECT_EQ(L.ActionList(), "first\n");
+}
+
+TEST_F(UndoListTest, CapacityBelowOneIsTheSmallestHistory) {
+  // A depth of 0 or less never makes an unbounded history.
+  for (int Capacity : {0, -5}) {
+    TUndoList L(Capacity);
+    EXPECT_EQ(L.MaxItems(), 1);
+    Add(L, "1");
+    Add(L, "2");
+    EXPECT_EQ(Captions(L), (std::vector<std::string>{"2"}));
+  }
+  EXPECT_EQ(UndoCapacityFromDepth(0), 2);
+  EXPECT_EQ(UndoCapacityFromDepth(-3), 2);
+  EXPECT_EQ(UndoCapacityFromDepth(1), 2);
+  EXPECT_EQ(UndoCapacityFromDepth(20), 40);
+  EXPECT_GT(UndoCapacityFromDepth(INT_MAX), 0);
+}
+
+TEST_F(UndoListTest, RecordsNumberedAndFlagged) {
+  std::vector<std::string> Unused;
+  LogItem A(Unused, "a"), B(Unused, "b");
+  EXPECT_EQ(B.Id(), A.Id() + 1);
+  EXPECT_GE(A.Id(), 1);
+  for (int I = 1; I <= 10; ++I) A.SetFlag(I, I * 11);
+  A.SetFlag(0, 5);
+  A.SetFlag(11, 5);
+  for (int I = 1; I <= 10; ++I) EXPECT_EQ(A.Flag(I), I * 11);
+  EXPECT_EQ(A.GetFlag(0), 0);
+  EXPECT_EQ(A.GetFlag(11), 0);
+}
+
+// ---- TUndoBmpItem ------------------------------------------------------------------------------
+
+TEST(UndoBmpItemTest, WholeRecordExchangesSizesToo) {
+  TBitmap Bmp, Before, After;
+  FillRandom(Bmp, 1);
+  Bmp.SetSize(100, 80);
+  FillRandom(Bmp, 2);
+  Before.Assign(Bmp);
+  TUndoBmpItem Rec(&Bmp, nullptr);
+  EXPECT_EQ(Rec.UndoType(), utBitmap);
+  EXPECT_EQ(Rec.UndoMode(), umImage);
+  EXPECT_EQ(Rec.Region(), TRect(0, 0, 100, 80));
+  Bmp.SetSize(50, 40);
+  FillRandom(Bmp, 3);
+  After.Assign(Bmp);
+  EXPECT_FALSE(Rec.IsEqualSize());
+  Rec.Undo();
+  EXPECT_IMAGES_MATCH(Bmp, Before);
+  Rec.Redo();
+  EXPECT_IMAGES_MATCH(Bmp, After);
+  Rec.Undo();
+  EXPECT_IMAGES_MATCH(Bmp, Before);
+}
+
+TEST(UndoBmpItemTest, RegionRecordExchangesOnlyItsPixels) {
+  TBitmap Bmp, Mask, Before, After, MaskBefore;
+  Bmp.SetSize(40, 30);
+  FillRandom(Bmp, 4);
+  Solid(Mask, 40, 30, Grey(0));
+  Before.Assign(Bmp);
+  MaskBefore.Assign(Mask);
+  TUndoBmpItem Rec(&Bmp, &Mask, {10, 10, 20, 20});
+  EXPECT_EQ(Rec.UndoType(), utAll);
+  EXPECT_EQ(Rec.GetMemSize(), 400);
+  for (int Y = 0; Y < 30; ++Y)
+    for (int X = 0; X < 40; ++X) {
+      if (X < 10 || X >= 20 || Y < 10 || Y >= 20) continue;
+      SetPx(Bmp, X, Y, Rgb(1, 2, 3));
+      SetPx(Mask, X, Y, Grey(77));
+    }
+  After.Assign(Bmp);
+  TBitmap MaskAfter;
+  MaskAfter.Assign(Mask);
+  Rec.Undo();
+  EXPECT_IMAGES_MATCH(Bmp, Before);
+  EXPECT_IMAGES_MATCH(Mask, MaskBefore);
+  Rec.Redo();
+  EXPECT_IMAGES_MATCH(Bmp, After);
+  EXPECT_IMAGES_MATCH(Mask, MaskAfter);
+  // Sub-records count in the size.
+  Rec.UndoList().Add(std::make_unique<TUndoBmpItem>(&Bmp, nullptr, TRect{0, 0, 2, 2}));
+  EXPECT_EQ(Rec.GetMemSize(), 412);
+}
+
+TEST(UndoBmpItemTest, RegionIsClippedAndEmptyRegionSavesNothing) {
+  TBitmap Bmp;
+  Solid(Bmp, 10, 10, Grey(9));
+  TUndoBmpItem Clipped(&Bmp, nullptr, {-5, 5, 4, 30});
+  EXPECT_EQ(Clipped.Region(), TRect(0, 5, 4, 10));
+  TUndoBmpItem Empty(&Bmp, nullptr, {0, 0, 0, 0});
+  EXPECT_EQ(Empty.GetMemSize(), 0);
+  SetPx(Bmp, 1, 1, Grey(200));
+  Empty.Undo();
+  EXPECT_EQ(Px(Bmp, 1, 1).Blue, 200);
+}
+
+TEST(UndoBmpItemTest, AlphaBlendFadesTheChange) {
+  struct Case {
+    int Alpha;
+    int Expected; // a byte that went from 200 to 100
+  };
+  for (const Case& C : {Case{0, 100}, Case{-10, 100}, Case{50, 150}, Case{25, 125}, Case{100, 200}, Case{150, 200}}) {
+    TBitmap Bmp;
+    Solid(Bmp, 20, 20, Grey(200));
+    TUndoBmpItem Rec(&Bmp, nullptr, {2, 2, 8, 8});
+    Solid(Bmp, 20, 20, Grey(100));
+    Rec.AlphaBlend(C.Alpha);
+    EXPECT_EQ(Px(Bmp, 5, 5).Red, C.Expected) << C.Alpha;
+    EXPECT_EQ(Px(Bmp, 12, 12).Red, 100) << C.Alpha;
+  }
+  // With a saved mask, pixels that were transparent do not come back.
+  TBitmap Bmp, Mask;
+  Solid(Bmp, 4, 1, Grey(200));
+  Solid(Mask, 4, 1, Grey(0));
+  SetPx(Mask, 1, 0, Grey(255));
+  TUndoBmpItem Rec(&Bmp, &Mask, {0, 0, 4, 1});
+  Solid(Bmp, 4, 1, Grey(100));
+  Solid(Mask, 4, 1, Grey(0));
+  Rec.AlphaBlend(50);
+  EXPECT_EQ(Px(Bmp, 0, 0).Red, 100 + 100 * (255 * 50 / 100) / 255);
+  EXPECT_EQ(Px(Bmp, 1, 0).Red, 100);
+  EXPECT_EQ(Px(Mask, 1, 0).Red, 127);
+}
+
+TEST(UndoBmpItemTest, ShapeRestrictionRestoreBlankAndResetData) {
+  TBitmap Bmp, Sel;
+  Solid(Bmp, 6, 1, Grey(200));
+  TUndoBmpItem Rec(&Bmp, nullptr, {0, 0, 6, 1});
+  Solid(Bmp, 6, 1, Grey(100));
+  Solid(Sel, 6, 1, Grey(0));
+  SetPx(Sel, 1, 0, Grey(255));
+  SetPx(Sel, 2, 0, Grey(51));
+  Rec.AlphaBlend(&Sel, false);
+  EXPECT_EQ(Px(Bmp, 0, 0).Red, 200);
+  EXPECT_EQ(Px(Bmp, 1, 0).Red, 100);
+  EXPECT_EQ(Px(Bmp, 2, 0).Red, 100 + 100 * 204 / 255);
+  Solid(Bmp, 6, 1, Grey(100));
+  Rec.RestoreBlank(&Sel);
+  EXPECT_EQ(Px(Bmp, 0, 0).Red, 100);
+  EXPECT_EQ(Px(Bmp, 1, 0).Red, 200);
+
+  // A record made over nothing gets its region from copies kept before the
+  // change, and stays bound to the live bitmap.
+  TBitmap Live, Copy;
+  Solid(Live, 10, 10, Grey(30));
+  Copy.Assign(Live);
+  TUndoBmpItem Stroke(&Live, nullptr, {0, 0, 0, 0});
+  for (int X = 2; X < 5; ++X) SetPx(Live, X, 3, Grey(250));
+  Stroke.ResetData(&Copy, nullptr, {2, 3, 5, 4});
+  EXPECT_EQ(Stroke.Region(), TRect(2, 3, 5, 4));
+  EXPECT_EQ(Stroke.UndoMode(), umRegion);
+  Stroke.Undo();
+  EXPECT_IMAGES_MATCH(Live, Copy);
+}
+
+TEST(UndoBmpItemTest, MaskOnlyRecordAndRestore) {
+  TBitmap Mask, Before;
+  Solid(Mask, 8, 8, Grey(10));
+  Before.Assign(Mask);
+  TUndoBmpItem Rec(nullptr, &Mask);
+  EXPECT_EQ(Rec.UndoType(), utMask);
+  EXPECT_EQ(Rec.GetMemSize(), 64);
+  Solid(Mask, 8, 8, Grey(90));
+  Rec.Restore();
+  EXPECT_IMAGES_MATCH(Mask, Before);
+  EXPECT_EQ(Rec.GetMemSize(), 64); // the record keeps its snapshot
+}

@@ -3,20 +3,12 @@
 #include "document/Undo.h"
 
 #include "DocumentTestSupport.h"
-#include "FakeNavigator.h"
-#include "LayerStackState.h"
-#include "document/LayerNavigator.h"
-#include "document/MyImageLayered.h"
 #include "raster/Pixels.h"
 #include "support/ImageCompare.h"
 
 #include <gtest/gtest.h>
 
-#include <random>
-#include <set>
-#include <sstream>
 #include <string>
-#include <typeinfo>
 #include <vector>
 
 using namespace DocTest;

@@ -115,9 +115,7 @@ void TOutilsForm::PlaceEraserControls(bool Eraser) {
   for (const QWidget* Control : Page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
     if (!Control->isHidden()) Bottom = std::max(Bottom, Control->geometry().bottom() + 1);
   const int Margin = Page->layout()->contentsMargins().bottom();
-  // Never less than the layout needs for the controls shown: squeezed, it
-  // would cut their captions at a large font.
-  FNbkOptions->resize(FNbkOptions->width(), std::max(Bottom + Margin, Page->layout()->sizeHint().height()));
+  FNbkOptions->resize(FNbkOptions->width(), Bottom + Margin);
   int Y = FNbkOptions->geometry().bottom() + 1 + 4;
   const int Side = FBtnGommePlus->sizeHint().height();
   const int Left = FNbkOptions->x() + 3;

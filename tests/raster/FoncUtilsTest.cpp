@@ -1,6 +1,7 @@
 #include "raster/FoncUtils.h"
 #include "i18n/LibLang.h"
 #include "support/Printers.h"
+#include "support/TranslationReset.h"
 #include "support/WaitFor.h"
 
 #include <QDir>

@@ -101,19 +101,6 @@ void Frame3D(QPainter& Canvas, const TRect& Rect, TColor TopColor, TColor Bottom
   }
 }
 
-void DrawEtchedEdge(QPainter& Canvas, const TRect& R) {
-  const QColor Shadow = ToQColor(clBtnShadow), Light = ToQColor(clBtnHighlight);
-  auto Ring = [&](const TRect& E, const QColor& TopLeft, const QColor& BottomRight) {
-    if (E.IsEmpty()) return;
-    Canvas.fillRect(QRect(E.Left, E.Top, 1, E.Height()), TopLeft);
-    Canvas.fillRect(QRect(E.Left, E.Top, E.Width(), 1), TopLeft);
-    Canvas.fillRect(QRect(E.Right - 1, E.Top, 1, E.Height()), BottomRight);
-    Canvas.fillRect(QRect(E.Left, E.Bottom - 1, E.Width(), 1), BottomRight);
-  };
-  Ring(R, Shadow, Light);
-  Ring(Rect(R.Left + 1, R.Top + 1, R.Right - 1, R.Bottom - 1), Light, Shadow);
-}
-
 namespace {
 
 double LinearChannel(int Channel) {

@@ -51,6 +51,3 @@ void DrawGradient(QPainter& Canvas, const TRect& Rect, TColor Color1, TColor Col
 // left column and top row in TopColor and its right column and bottom row in
 // BottomColor (the bottom-left and top-right corners take BottomColor).
 void Frame3D(QPainter& Canvas, const TRect& Rect, TColor TopColor, TColor BottomColor, int Width);
-// The platform's etched edge: a sunken outer ring (shadow at top-left,
-// highlight at bottom-right) around a raised inner ring.
-void DrawEtchedEdge(QPainter& Canvas, const TRect& Rect);

@@ -24,7 +24,6 @@ namespace {
 class TFakeToolHost : public TImageToolHost {
 public:
   int VerticesMode() const override { return Vertices; }
-  bool FreeImageAvailable() const override { return true; }
   bool ZoomMolette() const override { return Molette; }
   void ZoomAutoFit() override { Calls << QStringLiteral("fit"); }
   TColor ImageColorAtClient(int X, int Y, bool Merged) override {

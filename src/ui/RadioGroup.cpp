@@ -47,7 +47,8 @@ void TRadioGroup::Arrange() {
   // A group its form places itself grows to show every item whole: the
   // height a form gives it is designed for one resolution and font.
   const QLayout* Owner = parentWidget() ? parentWidget()->layout() : nullptr;
-  if (!Owner || Owner->indexOf(this) < 0) resize(width(), std::max(height(), minimumSizeHint().height()));
+  if (parentWidget() && (!Owner || Owner->indexOf(this) < 0))
+    resize(width(), std::max(height(), minimumSizeHint().height()));
 }
 
 QRadioButton* TRadioGroup::Button(int Index) const {

@@ -120,12 +120,14 @@ TEST_F(MainFormDialogCaptionsTest, EveryDialogOfTheMenusShowsItsCaptionsWholeAtO
     // A step to undo and a picture to paste.
     TriggerItem(*Form, Form->MenuItem("MenuReglageNegatif"), "MenuReglageNegatif");
     TriggerItem(*Form, Form->MenuItem("MenuEditionCopier"), "MenuEditionCopier");
-    // Save dialogs answer a name of the format with the most options; a
-    // file dialog counts as the dialog its item opens.
+    // The image save dialog answers a name of the format with the most
+    // options, every other file dialog is cancelled (so that nothing else is
+    // written); a file dialog counts as the dialog its item opens.
     int Shown = 0;
     SetFileDialogProvider([this, &Shown](TFileDialogState& S) {
       ++Shown;
-      return S.Save ? QStringList{Path("saved.jpg")} : QStringList{};
+      const bool ImageSave = S.Save && S.Filters.join(QLatin1Char(' ')).contains(QLatin1String("*.jpg"));
+      return ImageSave ? QStringList{Path("saved.jpg")} : QStringList{};
     });
 
     QSet<QString> Reached, Opened;

@@ -192,7 +192,10 @@ void TCorrectionForm::SizeForm(const TBitmap& Bkg) {
   if (W > Bkg.Width() || H > Bkg.Height()) W = Bkg.Width(), H = Bkg.Height();
   W = std::max(W, MinPictureW);
   H = std::max(H, MinPictureH);
-  const int ClientW = W + OptW + SliderRoom, ClientH = H + SliderRoom;
+  // Never shorter than the options and the buttons below them: they are
+  // placed for the screen's resolution, the picture's least size is not.
+  const int OptionsH = ColorEdit->y() + ColorEdit->height() + Rescale(16) + BOk->height() + Rescale(12);
+  const int ClientW = W + OptW + SliderRoom, ClientH = std::max(H + SliderRoom, OptionsH);
   setFixedSize(ClientW, ClientH);
   PnlFond->setGeometry(0, 0, ClientW - OptW, ClientH);
   PnlOptions->setGeometry(ClientW - OptW, 0, OptW, ClientH);

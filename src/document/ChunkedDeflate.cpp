@@ -111,3 +111,55 @@ size_t ZlibCompressChunked(const uint8_t* Data, size_t Count, uint8_t* Out,
   for (int I = 3; I >= 0; --I) Out[Size++] = uint8_t(Sum >> (8 * I));
   return Size;
 }
+
+TChunkedInflate::TChunkedInflate(const uint8_t* In, size_t Size, size_t Count) : FIn(In), FSize(Size), FCount(Count) {
+  const size_t Chunks = ChunkCount(Count);
+  // A zlib header without a preset dictionary, and room for the trailer.
+  if (Chunks < 2 || Size < sizeof Header + TrailerSize || (In[0] & 0x0F) != 8 || (In[1] & 0x20) != 0 ||
+      (In[0] << 8 | In[1]) % 31 != 0)
+    return;
+  static constexpr uint8_t Flush[4] = {0x00, 0x00, 0xFF, 0xFF};
+  std::vector<size_t> Starts{sizeof Header};
+  const uint8_t* const End = In + Size - TrailerSize;
+  for (const uint8_t* P = In + sizeof Header; Starts.size() <= Chunks;) {
+    P = static_cast<const uint8_t*>(memmem(P, size_t(End - P), Flush, sizeof Flush));
+    if (!P) break;
+    P += sizeof Flush;
+    Starts.push_back(size_t(P - In));
+  }
+  if (Starts.size() != Chunks) return;
+  FStarts = std::move(Starts);
+  FSums.assign(Chunks, 0);
+  FInflated.assign(Chunks, 0);
+}
+
+void TChunkedInflate::Inflate(int K, uint8_t* Out, libdeflate_decompressor* D, std::vector<uint8_t>& Scratch) {
+  const size_t Chunk = size_t(K), Begin = Chunk * ChunkSize, N = std::min(ChunkSize, FCount - Begin);
+  const bool Last = Chunk + 1 == FStarts.size();
+  const uint8_t* In = FIn + FStarts[Chunk];
+  size_t Bytes = (Last ? FSize - TrailerSize : FStarts[Chunk + 1]) - FStarts[Chunk];
+  if (!Last) {
+    // The chunk's bytes followed by a final empty stored block, so that an
+    // inflate of them alone ends where the next chunk begins.
+    static constexpr uint8_t Final[5] = {0x01, 0x00, 0x00, 0xFF, 0xFF};
+    Scratch.assign(In, In + Bytes);
+    Scratch.insert(Scratch.end(), std::begin(Final), std::end(Final));
+    In = Scratch.data();
+    Bytes = Scratch.size();
+  }
+  size_t Used = 0, Made = 0;
+  if (libdeflate_deflate_decompress_ex(D, In, Bytes, Out + Begin, N, &Used, &Made) != LIBDEFLATE_SUCCESS ||
+      Used != Bytes || Made != N)
+    return;
+  FSums[Chunk] = libdeflate_adler32(1, Out + Begin, N);
+  FInflated[Chunk] = 1;
+}
+
+bool TChunkedInflate::Sound() const {
+  if (FStarts.empty() || std::find(FInflated.begin(), FInflated.end(), 0) != FInflated.end()) return false;
+  uLong Sum = FSums[0];
+  for (size_t K = 1; K < FSums.size(); ++K)
+    Sum = adler32_combine(Sum, FSums[K], z_off_t(std::min(ChunkSize, FCount - K * ChunkSize)));
+  const uint8_t* T = FIn + FSize - TrailerSize;
+  return Sum == (uLong(T[0]) << 24 | uLong(T[1]) << 16 | uLong(T[2]) << 8 | uLong(T[3]));
+}

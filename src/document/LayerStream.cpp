@@ -619,25 +619,26 @@ struct TPendingBlocks::TBlock {
   int Record;
   TPixelBuffer Compressed;
   size_t Size;
-  size_t Used = 0;
+  // Where the stream inflates: the bitmap's rows, or a mask's bytes.
+  TPixelBuffer MaskBytes;
+  std::unique_ptr<TChunkedInflate> Split;
   bool Failed = false;
 
   size_t Count() const {
     const int W = Target->Width();
     return (IsMask ? size_t(W) : size_t(RowBytes24(W))) * size_t(Target->Height());
   }
+  uint8_t* Out() const { return IsMask ? MaskBytes.get() : Target->ScanLine(0); }
 
-  // On any thread: touches only its own bitmap.
-  void Run(libdeflate_decompressor* D) {
-    if (!IsMask) {
-      Failed = !InflateExactly(D, Compressed.get(), Size, Target->ScanLine(0), Count(), Used);
-      if (!Failed) TurnRowsOver(*Target);
-    } else {
-      const TPixelBuffer Bytes = MakePixelBuffer(int64_t(Count()));
-      Failed = !InflateExactly(D, Compressed.get(), Size, Bytes.get(), Count(), Used);
-      if (!Failed) UnpackMask(Bytes.get(), *Target);
-    }
+  // On any thread: touches only its own bitmap. The stream inflates whole
+  // unless its chunks did, then the rows take their place.
+  void Finish(libdeflate_decompressor* D) {
+    size_t Used = 0;
+    Failed = !(Split && Split->Sound()) && !InflateExactly(D, Compressed.get(), Size, Out(), Count(), Used);
+    if (!Failed && IsMask) UnpackMask(MaskBytes.get(), *Target);
+    if (!Failed && !IsMask) TurnRowsOver(*Target);
     Compressed.reset();
+    MaskBytes.reset();
   }
 };
 
@@ -653,23 +654,51 @@ void TPendingBlocks::Take(TBitmap& Target, TStream& Stream, int64_t Available, i
   const size_t Row = IsMask ? size_t(W) : size_t(RowBytes24(W));
   CheckStart(NewDecompressor().get(), In.get(), size_t(Size), Row * size_t(H), Row);
   Prepare24(Target, W, H);
-  FBlocks.push_back(std::make_unique<TBlock>(TBlock{&Target, IsMask, Record, std::move(In), size_t(Size)}));
+  FBlocks.push_back(std::make_unique<TBlock>(TBlock{&Target, IsMask, Record, std::move(In), size_t(Size), {}, {}}));
 }
 
 int TPendingBlocks::Inflate(int Records) {
   std::erase_if(FBlocks, [&](const std::unique_ptr<TBlock>& B) { return B->Record >= Records; });
-  TProgressScope Scope(int64_t(FBlocks.size()));
+  // First the chunks of every stream that looks split into them, then each
+  // block: inflated whole if it was not, and its rows put in place.
+  struct TChunk {
+    TBlock* Block;
+    int K;
+  };
+  std::vector<TChunk> Chunks;
+  for (const std::unique_ptr<TBlock>& B : FBlocks) {
+    if (B->IsMask) B->MaskBytes = MakePixelBuffer(int64_t(B->Count()));
+    B->Split = std::make_unique<TChunkedInflate>(B->Compressed.get(), B->Size, B->Count());
+    for (int K = 0; K < B->Split->Chunks(); ++K) Chunks.push_back({B.get(), K});
+  }
+  const int64_t Steps = int64_t(Chunks.size() + FBlocks.size());
+  TProgressScope Scope(Steps);
   TZProgress Progress(false);
-  // Each block a band of its own, taken by whichever worker is free.
-  constexpr int64_t BlockCost = int64_t{1} << 24;
+  // Each chunk, then each block, a band of its own, taken by whichever
+  // worker is free.
+  constexpr int64_t BandCost = int64_t{1} << 24;
   ParallelRows(
-      0, int(FBlocks.size()), BlockCost,
-      [&](int B0, int B1, const TRowGate& Go) {
+      0, int(Chunks.size()), BandCost,
+      [&](int C0, int C1, const TRowGate& Go) {
         const TDecompressor D = NewDecompressor();
-        for (int B = B0; B < B1 && Go(B); ++B) FBlocks[size_t(B)]->Run(D.get());
+        std::vector<uint8_t> Scratch;
+        for (int C = C0; C < C1 && Go(C); ++C) {
+          const TChunk& Chunk = Chunks[size_t(C)];
+          Chunk.Block->Split->Inflate(Chunk.K, Chunk.Block->Out(), D.get(), Scratch);
+        }
       },
       [&](int64_t Done) {
         Scope.Step(Done);
+        return true;
+      });
+  ParallelRows(
+      0, int(FBlocks.size()), BandCost,
+      [&](int B0, int B1, const TRowGate& Go) {
+        const TDecompressor D = NewDecompressor();
+        for (int B = B0; B < B1 && Go(B); ++B) FBlocks[size_t(B)]->Finish(D.get());
+      },
+      [&](int64_t Done) {
+        Scope.Step(int64_t(Chunks.size()) + Done);
         return true;
       });
   int FirstFailed = -1;
@@ -680,7 +709,7 @@ int TPendingBlocks::Inflate(int Records) {
       if (FirstFailed < 0) FirstFailed = B->Record;
       continue;
     }
-    In += int64_t(B->Used);
+    In += int64_t(B->Size);
     Out += int64_t(B->Count());
   }
   Progress.Report(In, Out);

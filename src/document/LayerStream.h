@@ -11,8 +11,10 @@
 // remain in the stream and against the readers' limits (platform/FileLimits.h)
 // before anything is allocated; a failed check throws EStreamError. A block
 // inflates in one call into its unfilled bitmap (a mask's bytes into a
-// buffer first), which stops at the first bad byte: the memory its header
-// claims is touched only as far as valid data fills it. A failed read leaves
+// buffer first), or in a layered load on several workers chunk by chunk
+// when its stream is checked to split so, which stops at the first bad byte:
+// the memory its header claims is touched only as far as valid data fills
+// it. A failed read leaves
 // the bitmap empty. Writers refuse a bitmap the readers would refuse.
 #pragma once
 

@@ -509,7 +509,9 @@ void UnpackMask(const uint8_t* Bytes, TBitmap& Mask) {
 }
 } // namespace
 
-void WriteMaskRaw(const TBitmap& Mask, TStream& Stream) { WriteMaskBlock(Mask, nullptr, Stream, false); }
+void WriteMaskRaw(const TBitmap& Mask, TStream& Stream, const TRect* Area) {
+  WriteMaskBlock(Mask, Area, Stream, false);
+}
 
 void ReadMaskRaw(TBitmap& Mask, TStream& Stream, int ExpectedW, int ExpectedH) {
   ReadInto(Mask, [&] {
@@ -528,7 +530,7 @@ void ReadMaskRaw(TBitmap& Mask, TStream& Stream, int ExpectedW, int ExpectedH) {
   });
 }
 
-void WriteMaskZip(const TBitmap& Mask, TStream& Stream) { WriteMaskBlock(Mask, nullptr, Stream, true); }
+void WriteMaskZip(const TBitmap& Mask, TStream& Stream, const TRect* Area) { WriteMaskBlock(Mask, Area, Stream, true); }
 
 void ReadMaskZip(TBitmap& Mask, TStream& Stream, int ExpectedW, int ExpectedH, TPendingBlocks* Pending) {
   ReadInto(Mask, [&] {
@@ -599,7 +601,10 @@ void SkipLayerMask(TStream& Stream) { SkipBlock(Stream, false); }
 
 void WriteLayerMask(const TBitmap& Mask, TStream& Stream, const TRect* Area) {
   Stream.WriteByte(LayerCompression ? 1 : 0);
-  WriteMaskBlock(Mask, Area, Stream, LayerCompression);
+  if (LayerCompression)
+    WriteMaskZip(Mask, Stream, Area);
+  else
+    WriteMaskRaw(Mask, Stream, Area);
 }
 
 void ReadLayerMask(TBitmap& Mask, TStream& Stream, int ExpectedW, int ExpectedH, TPendingBlocks* Pending) {

@@ -1,8 +1,9 @@
 #include "app/ui/MainForm.h"
 
-#include "support/WaitFor.h"
 #include "document/ui/SelectionControl.h"
 #include "i18n/LibLang.h"
+#include "support/TranslationReset.h"
+#include "support/WaitFor.h"
 #include "tools/ui/Outils.h"
 #include "ui/DlgColors.h"
 #include "ui/SpecialEdit.h"

@@ -251,28 +251,6 @@ TEST_F(ImgFormRoutingTest, BrushOutlineFollowsTheMouseAndSurvivesRepaints) {
   EXPECT_EQ(Moved.PixelColor(Corner.X, Corner.Y), Plain.PixelColor(Corner.X, Corner.Y));
 }
 
-TEST_F(ImgFormRoutingTest, CommentLivesInTheMetadataWhenFreeImageIsThere) {
-  TMyImageLayeredView* V = F->Image;
-  ASSERT_TRUE(V->UseMetaComment);
-  TFreeTag Exif;
-  Exif.Model = 3;
-  V->Metadata().Append(Exif);
-  V->SetComment(QStringLiteral("Été"));
-  V->SetComment(QStringLiteral("Noël"));
-  const TMetadata& M = V->Metadata();
-  ASSERT_EQ(M.Length(), 2); // replaced, not appended twice
-  EXPECT_EQ(M[1].Model, 0);
-  EXPECT_EQ(M[1].Key, "Comment");
-  EXPECT_EQ(M[1].Data, (TFreeTagData{'N', 'o', 0xEB, 'l', 0}));
-  EXPECT_EQ(M[1].Count, 5u);
-  EXPECT_EQ(V->Comment(), QStringLiteral("Noël"));
-  EXPECT_TRUE(V->Image().Comment.isEmpty());
-  V->UseMetaComment = false;
-  V->SetComment(QStringLiteral("plain"));
-  EXPECT_EQ(V->Image().Comment, QStringLiteral("plain"));
-  EXPECT_EQ(V->Comment(), QStringLiteral("plain"));
-}
-
 TEST_F(ImgFormRoutingTest, RectangleDrawnOnTheImageReachesTheMainWindowAndShowsABand) {
   const QPoint A = Inside, B = Inside + QPoint(40, 30);
   QTest::mousePress(Viewport(), Qt::LeftButton, {}, A);

@@ -1,12 +1,12 @@
 #include "document/ChunkedDeflate.h"
 
+#include "document/DeflateWalker.h"
 #include "platform/WorkerPool.h"
 
 #include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -36,221 +36,16 @@ size_t ChunkCount(size_t Count) { return std::max<size_t>(1, (Count + ChunkSize 
 
 size_t SlotSize(size_t Count) { return libdeflate_deflate_compress_bound(nullptr, std::min(Count, ChunkSize)) + Slack; }
 
-// ---- Walking a deflate stream ------------------------------------------------
-// libdeflate writes whole streams only: its last block is marked final and
-// ends somewhere inside the last byte. Joining chunks needs that block's
-// first bit (to clear the mark) and the stream's last bit (to put the flush
-// after it), which only decoding the blocks' codes tells. The walker decodes
-// codes without producing any output.
-
-class TBitReader {
-public:
-  // Data must be readable for 16 bytes past Size: the buffer runs ahead.
-  TBitReader(const uint8_t* Data, size_t Size) : FBegin(Data), FNext(Data), FEnd(Data + Size) {}
-  uint32_t Peek(int N) {
-    if (FAvail < N) Refill();
-    return uint32_t(FBuffer) & ((uint32_t{1} << N) - 1);
-  }
-  // After a Peek of at least N bits.
-  void Skip(int N) {
-    FBuffer >>= N;
-    FAvail -= N;
-  }
-  uint32_t Read(int N) {
-    const uint32_t V = Peek(N);
-    Skip(N);
-    return V;
-  }
-  // Moves past Count whole bytes from a byte boundary.
-  void SkipBytes(size_t Count) {
-    const size_t Target = Position() / 8 + Count;
-    if (Target > size_t(FEnd - FBegin)) Fail();
-    FNext = FBegin + Target;
-    FBuffer = 0;
-    FAvail = 0;
-  }
-  void AlignToByte() { Read(int((8 - Position() % 8) % 8)); }
-  size_t Position() const { return size_t(FNext - FBegin) * 8 - size_t(FAvail); }
-
-private:
-  // Fills the buffer to 56 bits or more from the next 8 bytes.
-  void Refill() {
-    if (FNext > FEnd + 8) Fail();
-    uint64_t Word;
-    std::memcpy(&Word, FNext, 8);
-    FBuffer |= Word << FAvail;
-    FNext += (63 - FAvail) >> 3;
-    FAvail |= 56;
-  }
-  const uint8_t* FBegin;
-  const uint8_t* FNext;
-  const uint8_t* FEnd;
-  uint64_t FBuffer = 0;
-  int FAvail = 0;
-};
-
-// A canonical Huffman code: codes of up to FastBits bits are looked up in a
-// small table (cheap to build for each block), longer ones read bit by bit.
-class THuffman {
-public:
-  static constexpr int MaxBits = 15, FastBits = 12;
-  void Build(const uint8_t* Lengths, int Count) {
-    FNumber.fill(0);
-    for (int S = 0; S < Count; ++S) ++FNumber[Lengths[S]];
-    FNumber[0] = 0;
-    std::array<int, MaxBits + 2> Offset{};
-    for (int L = 1; L <= MaxBits; ++L) Offset[L + 1] = Offset[L] + FNumber[L];
-    FSorted.resize(size_t(Count));
-    std::array<int, MaxBits + 1> Next{};
-    for (int L = 1, Code = 0; L <= MaxBits; ++L) {
-      Code = (Code + FNumber[L - 1]) << 1;
-      Next[L] = Code;
-    }
-    FFast.fill(0);
-    for (int S = 0; S < Count; ++S) {
-      const int L = Lengths[S];
-      if (L == 0) continue;
-      FSorted[size_t(Offset[L]++)] = uint16_t(S);
-      const uint32_t Code = uint32_t(Next[L]++);
-      if (L > FastBits) continue;
-      uint32_t Reversed = 0;
-      for (int B = 0; B < L; ++B) Reversed |= ((Code >> B) & 1) << (L - 1 - B);
-      for (uint32_t I = Reversed; I < FFast.size(); I += uint32_t{1} << L) FFast[I] = uint16_t(S << 4 | L);
-    }
-  }
-  int Decode(TBitReader& R) const {
-    const uint16_t E = FFast[R.Peek(FastBits)];
-    if ((E & 15) != 0) {
-      R.Skip(E & 15);
-      return E >> 4;
-    }
-    // The code's first bit read is its most significant.
-    int Code = 0, First = 0, Index = 0;
-    for (int L = 1; L <= MaxBits; ++L) {
-      Code |= int(R.Read(1));
-      const int N = FNumber[size_t(L)];
-      if (Code - N < First) return FSorted[size_t(Index + Code - First)];
-      Index += N;
-      First = (First + N) << 1;
-      Code <<= 1;
-    }
-    Fail();
-  }
-
-private:
-  std::array<int, MaxBits + 1> FNumber{};
-  std::vector<uint16_t> FSorted;
-  std::array<uint16_t, size_t{1} << FastBits> FFast{};
-};
-
-constexpr uint8_t LengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
-                                     2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-constexpr uint8_t DistanceExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
-                                       6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
-
-struct TWalker {
-  THuffman Lit, Dist, Lengths;
-
-  void FixedCodes() {
-    uint8_t L[288 + 30];
-    std::fill(L, L + 144, 8);
-    std::fill(L + 144, L + 256, 9);
-    std::fill(L + 256, L + 280, 7);
-    std::fill(L + 280, L + 288, 8);
-    std::fill(L + 288, L + 318, 5);
-    Lit.Build(L, 288);
-    Dist.Build(L + 288, 30);
-  }
-
-  void DynamicCodes(TBitReader& R) {
-    static constexpr uint8_t Order[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
-    const int Literals = int(R.Read(5)) + 257, Distances = int(R.Read(5)) + 1, Codes = int(R.Read(4)) + 4;
-    uint8_t CodeLengths[19] = {};
-    for (int I = 0; I < Codes; ++I) CodeLengths[Order[I]] = uint8_t(R.Read(3));
-    Lengths.Build(CodeLengths, 19);
-    uint8_t L[288 + 32] = {};
-    for (int I = 0; I < Literals + Distances;) {
-      const int S = Lengths.Decode(R);
-      int Repeat = 1;
-      uint8_t Value = uint8_t(S);
-      if (S == 16) {
-        if (I == 0) Fail();
-        Value = L[I - 1];
-        Repeat = 3 + int(R.Read(2));
-      } else if (S == 17) {
-        Value = 0;
-        Repeat = 3 + int(R.Read(3));
-      } else if (S == 18) {
-        Value = 0;
-        Repeat = 11 + int(R.Read(7));
-      }
-      if (I + Repeat > Literals + Distances) Fail();
-      std::fill(L + I, L + I + Repeat, Value);
-      I += Repeat;
-    }
-    Lit.Build(L, Literals);
-    Dist.Build(L + Literals, Distances);
-  }
-
-  void Symbols(TBitReader& R) {
-    for (;;) {
-      const int S = Lit.Decode(R);
-      if (S < 256) continue;
-      if (S == 256) return;
-      if (S > 285) Fail();
-      R.Read(LengthExtra[S - 257]);
-      const int D = Dist.Decode(R);
-      if (D >= 30) Fail();
-      R.Read(DistanceExtra[D]);
-    }
-  }
-
-  // The first bit of the final block and the bit after the stream.
-  std::pair<size_t, size_t> FinalBlock(const uint8_t* Data, size_t Size) {
-    TBitReader R(Data, Size);
-    for (;;) {
-      const size_t Start = R.Position();
-      const bool Final = R.Read(1) != 0;
-      switch (R.Read(2)) {
-      case 0: {
-        R.AlignToByte();
-        const uint32_t Len = R.Read(16);
-        R.Read(16);
-        R.SkipBytes(Len);
-        break;
-      }
-      case 1:
-        FixedCodes();
-        Symbols(R);
-        break;
-      case 2:
-        DynamicCodes(R);
-        Symbols(R);
-        break;
-      default:
-        Fail();
-      }
-      if (R.Position() > Size * 8) Fail();
-      if (Final) return {Start, R.Position()};
-    }
-  }
-};
-
 struct TFreeCompressor {
   void operator()(libdeflate_compressor* C) const noexcept { libdeflate_free_compressor(C); }
 };
 
-// Deflates one chunk into Out (SlotSize bytes) and answers its size. A chunk
-// other than the last one is made to continue: its final block is unmarked
-// and an empty stored block after it brings the stream to a byte boundary,
-// where the next chunk's first block begins.
-size_t DeflateChunk(libdeflate_compressor* C, TWalker& Walker, const uint8_t* In, size_t Count, uint8_t* Out,
-                    size_t Room, bool Last) {
-  const size_t Size = libdeflate_deflate_compress(C, In, Count, Out, Room - Slack);
-  if (Size == 0) Fail();
-  if (Last) return Size;
-  std::memset(Out + Size, 0, Slack);
-  const auto [Start, End] = Walker.FinalBlock(Out, Size);
+// Joins a chunk other than the last one to the next: its final block is
+// unmarked and an empty stored block after it brings the stream to a byte
+// boundary, where the next chunk's first block begins. Answers the chunk's
+// new size.
+size_t Continue(uint8_t* Out, const TDeflateWalk& Walk) {
+  const size_t Start = Walk.FinalStart, End = Walk.End;
   Out[Start / 8] &= uint8_t(~(1u << (Start % 8)));
   // The bits after the stream are zero: BFINAL 0 and BTYPE 00, a stored block.
   const size_t Aligned = (End + 3 + 7) / 8;
@@ -260,6 +55,9 @@ size_t DeflateChunk(libdeflate_compressor* C, TWalker& Walker, const uint8_t* In
   std::memcpy(Out + Aligned, Empty, 4);
   return Aligned + 4;
 }
+
+// Chunks deflated before their streams are walked together.
+constexpr int WalkGroup = 4;
 
 } // namespace
 
@@ -276,12 +74,25 @@ size_t ZlibCompressChunked(const uint8_t* Data, size_t Count, uint8_t* Out,
       [&](int K0, int K1, const TRowGate& Go) {
         const std::unique_ptr<libdeflate_compressor, TFreeCompressor> C(libdeflate_alloc_compressor(Level));
         if (!C) throw std::bad_alloc();
-        TWalker Walker;
-        for (int K = K0; K < K1 && Go(K); ++K) {
-          const size_t Begin = size_t(K) * ChunkSize, N = std::min(ChunkSize, Count - Begin);
-          Sizes[K] = DeflateChunk(C.get(), Walker, Data + Begin, N, Out + sizeof Header + size_t(K) * Slot, Slot,
-                                  size_t(K) == Chunks - 1);
-          Sums[K] = libdeflate_adler32(1, Data + Begin, N);
+        for (int K = K0; K < K1;) {
+          TDeflateWalk Walks[WalkGroup];
+          int Walked = 0;
+          for (const int Next = std::min(K1, K + WalkGroup); K < Next; ++K) {
+            if (!Go(K)) return;
+            const size_t Begin = size_t(K) * ChunkSize, N = std::min(ChunkSize, Count - Begin);
+            uint8_t* const Chunk = Out + sizeof Header + size_t(K) * Slot;
+            Sizes[K] = libdeflate_deflate_compress(C.get(), Data + Begin, N, Chunk, Slot - Slack);
+            if (Sizes[K] == 0) Fail();
+            Sums[K] = libdeflate_adler32(1, Data + Begin, N);
+            if (size_t(K) == Chunks - 1) continue;
+            std::memset(Chunk + Sizes[K], 0, Slack);
+            Walks[Walked++] = {Chunk, Sizes[K]};
+          }
+          DeflateFinalBlocks({Walks, size_t(Walked)});
+          for (int I = 0; I < Walked; ++I) {
+            const size_t Chunk = size_t(Walks[I].Data - Out - sizeof Header) / Slot;
+            Sizes[Chunk] = Continue(Out + sizeof Header + Chunk * Slot, Walks[I]);
+          }
         }
       },
       [&](int64_t Done) {
@@ -299,4 +110,56 @@ size_t ZlibCompressChunked(const uint8_t* Data, size_t Count, uint8_t* Out,
   }
   for (int I = 3; I >= 0; --I) Out[Size++] = uint8_t(Sum >> (8 * I));
   return Size;
+}
+
+TChunkedInflate::TChunkedInflate(const uint8_t* In, size_t Size, size_t Count) : FIn(In), FSize(Size), FCount(Count) {
+  const size_t Chunks = ChunkCount(Count);
+  // A zlib header without a preset dictionary, and room for the trailer.
+  if (Chunks < 2 || Size < sizeof Header + TrailerSize || (In[0] & 0x0F) != 8 || (In[1] & 0x20) != 0 ||
+      (In[0] << 8 | In[1]) % 31 != 0)
+    return;
+  static constexpr uint8_t Flush[4] = {0x00, 0x00, 0xFF, 0xFF};
+  std::vector<size_t> Starts{sizeof Header};
+  const uint8_t* const End = In + Size - TrailerSize;
+  for (const uint8_t* P = In + sizeof Header; Starts.size() <= Chunks;) {
+    P = static_cast<const uint8_t*>(memmem(P, size_t(End - P), Flush, sizeof Flush));
+    if (!P) break;
+    P += sizeof Flush;
+    Starts.push_back(size_t(P - In));
+  }
+  if (Starts.size() != Chunks) return;
+  FStarts = std::move(Starts);
+  FSums.assign(Chunks, 0);
+  FInflated.assign(Chunks, 0);
+}
+
+void TChunkedInflate::Inflate(int K, uint8_t* Out, libdeflate_decompressor* D, std::vector<uint8_t>& Scratch) {
+  const size_t Chunk = size_t(K), Begin = Chunk * ChunkSize, N = std::min(ChunkSize, FCount - Begin);
+  const bool Last = Chunk + 1 == FStarts.size();
+  const uint8_t* In = FIn + FStarts[Chunk];
+  size_t Bytes = (Last ? FSize - TrailerSize : FStarts[Chunk + 1]) - FStarts[Chunk];
+  if (!Last) {
+    // The chunk's bytes followed by a final empty stored block, so that an
+    // inflate of them alone ends where the next chunk begins.
+    static constexpr uint8_t Final[5] = {0x01, 0x00, 0x00, 0xFF, 0xFF};
+    Scratch.assign(In, In + Bytes);
+    Scratch.insert(Scratch.end(), std::begin(Final), std::end(Final));
+    In = Scratch.data();
+    Bytes = Scratch.size();
+  }
+  size_t Used = 0, Made = 0;
+  if (libdeflate_deflate_decompress_ex(D, In, Bytes, Out + Begin, N, &Used, &Made) != LIBDEFLATE_SUCCESS ||
+      Used != Bytes || Made != N)
+    return;
+  FSums[Chunk] = libdeflate_adler32(1, Out + Begin, N);
+  FInflated[Chunk] = 1;
+}
+
+bool TChunkedInflate::Sound() const {
+  if (FStarts.empty() || std::find(FInflated.begin(), FInflated.end(), 0) != FInflated.end()) return false;
+  uLong Sum = FSums[0];
+  for (size_t K = 1; K < FSums.size(); ++K)
+    Sum = adler32_combine(Sum, FSums[K], z_off_t(std::min(ChunkSize, FCount - K * ChunkSize)));
+  const uint8_t* T = FIn + FSize - TrailerSize;
+  return Sum == (uLong(T[0]) << 24 | uLong(T[1]) << 16 | uLong(T[2]) << 8 | uLong(T[3]));
 }

@@ -5,13 +5,17 @@
 // followed by the Adler-32 of the whole, combined from the chunks' own. Any
 // zlib reader inflates the result as one stream. The chunk size never
 // depends on the worker count, so the bytes are the same on any machine.
-// Depends on libdeflate (the chunks), zlib (Adler-32) and the worker pool of
-// platform; used by the layered file's blocks (LayerStream).
+// Depends on libdeflate (the chunks), zlib (Adler-32), the deflate walker
+// (joining the chunks) and the worker pool of platform; used by the layered
+// file's blocks (LayerStream), written and read.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <vector>
+
+struct libdeflate_decompressor;
 
 // The most bytes ZlibCompressChunked writes for Count bytes of input.
 size_t ZlibChunkedBound(size_t Count);
@@ -21,3 +25,31 @@ size_t ZlibChunkedBound(size_t Count);
 // calling thread as chunks complete.
 size_t ZlibCompressChunked(const uint8_t* Data, size_t Count, uint8_t* Out,
                            const std::function<void(int64_t Done, int64_t Total)>& Progress = {});
+
+// Inflating a stream ZlibCompressChunked made on several threads, one chunk
+// each: after the first, each chunk begins at a byte boundary right after
+// the empty stored block "00 00 FF FF" of a flush and holds exactly one
+// chunk of output. Such a split is only a guess from the bytes, checked:
+// each chunk must inflate on its own to exactly its size, consuming exactly
+// its bytes, and their sums must make the stream's Adler-32. On any doubt
+// (another writer's stream, damage) the caller inflates the stream whole,
+// which then fails or succeeds as it always has.
+class TChunkedInflate {
+public:
+  // Count bytes of output from the Size bytes of zlib stream at In.
+  TChunkedInflate(const uint8_t* In, size_t Size, size_t Count);
+  // The chunks to inflate apart; 0 when the stream is to be inflated whole.
+  int Chunks() const { return int(FStarts.size()); }
+  // Inflates chunk K into its place in Out, of Count bytes. Any thread,
+  // each chunk once, with a decompressor and a scratch buffer of its own.
+  void Inflate(int K, uint8_t* Out, libdeflate_decompressor* D, std::vector<uint8_t>& Scratch);
+  // Once every chunk has inflated: whether Out holds the stream's output.
+  bool Sound() const;
+
+private:
+  const uint8_t* FIn;
+  size_t FSize, FCount;
+  std::vector<size_t> FStarts;
+  std::vector<uint32_t> FSums;
+  std::vector<uint8_t> FInflated;
+};

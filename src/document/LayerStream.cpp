@@ -6,7 +6,9 @@
 #include "platform/SafeFile.h"
 #include "platform/VectorDispatch.h"
 #include "platform/Win1252.h"
+#include "platform/WorkerPool.h"
 #include "raster/Bitmap24.h"
+#include "raster/FilterEvent.h"
 #include "raster/FoncUtils.h"
 #include "raster/ImgUtils24.h"
 #include "raster/Pixels.h"
@@ -125,15 +127,41 @@ size_t ZCompress(const uint8_t* Data, size_t Count) {
 struct TFreeDecompressor {
   void operator()(libdeflate_decompressor* D) const noexcept { libdeflate_free_decompressor(D); }
 };
+using TDecompressor = std::unique_ptr<libdeflate_decompressor, TFreeDecompressor>;
+
+TDecompressor NewDecompressor() {
+  TDecompressor D(libdeflate_alloc_decompressor());
+  if (!D) throw std::bad_alloc();
+  return D;
+}
+
+// Refuses the zlib stream In unless its first First of Count bytes of
+// output inflate: only running out of room tells that the start is sound and
+// more follows. Checked before the memory of the whole is asked for, so
+// that junk is refused before it.
+void CheckStart(libdeflate_decompressor* D, const uint8_t* In, size_t Size, size_t Count, size_t First) {
+  if (First == 0 || First >= Count) return;
+  const TPixelBuffer Start = MakePixelBuffer(int64_t(First));
+  size_t Used = 0, Made = 0;
+  if (libdeflate_zlib_decompress_ex(D, In, Size, Start.get(), First, &Used, &Made) != LIBDEFLATE_INSUFFICIENT_SPACE)
+    InvalidDataFile();
+}
+
+// Inflates the zlib stream In into exactly Count bytes at Out, in one call
+// that stops at the first byte it cannot decode; false for damaged data or a
+// stream of another length. Used is the bytes the stream took.
+bool InflateExactly(libdeflate_decompressor* D, const uint8_t* In, size_t Size, uint8_t* Out, size_t Count,
+                    size_t& Used) {
+  size_t Made = 0;
+  return libdeflate_zlib_decompress_ex(D, In, Size, Out, Count, &Used, &Made) == LIBDEFLATE_SUCCESS && Made == Count;
+}
 
 // Inflates the zlib stream that starts at the stream's position and lies
 // within its next Available bytes into exactly Count bytes at Target(), and
-// answers the bytes the zlib stream took. libdeflate inflates it in one call,
-// into its final place, and stops at the first byte it cannot decode: damaged
-// data, a stream of another length or one cut short throw EStreamError. The
-// compressed bytes are read whole first (at most what the stream holds); the
-// first First bytes of output are inflated on their own before Target is
-// asked for the memory of the whole, so that junk is refused before it.
+// answers the bytes the zlib stream took; a failure throws EStreamError. The
+// compressed bytes are read whole first (at most what the stream holds);
+// Target is asked for the memory of the whole once the first First bytes
+// have inflated.
 template <class FTarget>
 int64_t ZInflate(TStream& Stream, int64_t Available, size_t Count, size_t First, FTarget Target) {
   if (Available < 0) InvalidDataFile();
@@ -143,22 +171,21 @@ int64_t ZInflate(TStream& Stream, int64_t Available, size_t Count, size_t First,
   const TBlockBufferScope Use;
   uint8_t* const In = BlockZip.Reserve(Size);
   Stream.ReadBuffer(In, Size);
-  const std::unique_ptr<libdeflate_decompressor, TFreeDecompressor> D(libdeflate_alloc_decompressor());
-  if (!D) throw std::bad_alloc();
-  size_t Used = 0, Made = 0;
-  if (First > 0 && First < Count) {
-    // Only running out of room tells that the start is sound and more follows.
-    const TPixelBuffer Start = MakePixelBuffer(int64_t(First));
-    if (libdeflate_zlib_decompress_ex(D.get(), In, size_t(Size), Start.get(), First, &Used, &Made) !=
-        LIBDEFLATE_INSUFFICIENT_SPACE)
-      InvalidDataFile();
-  }
-  if (libdeflate_zlib_decompress_ex(D.get(), In, size_t(Size), Target(), Count, &Used, &Made) !=
-          LIBDEFLATE_SUCCESS ||
-      Made != Count)
-    InvalidDataFile();
-  Progress.Report(int64_t(Used), int64_t(Made));
+  const TDecompressor D = NewDecompressor();
+  CheckStart(D.get(), In, size_t(Size), Count, First);
+  size_t Used = 0;
+  if (!InflateExactly(D.get(), In, size_t(Size), Target(), Count, Used)) InvalidDataFile();
+  Progress.Report(int64_t(Used), int64_t(Count));
   return int64_t(Used);
+}
+
+// A bitmap block's rows come bottom up: one block of rows, since a 24-bit
+// bitmap's stride is the padded row.
+void TurnRowsOver(TBitmap& Bitmap) {
+  const int H = Bitmap.Height();
+  const size_t Row = size_t(RowBytes24(Bitmap.Width()));
+  for (int Y = 0; Y < H / 2; ++Y)
+    std::swap_ranges(Bitmap.ScanLine(Y), Bitmap.ScanLine(Y) + Row, Bitmap.ScanLine(H - 1 - Y));
 }
 
 // The bitmap as 24 bits, converted into Scratch when it is not; one the
@@ -442,7 +469,7 @@ void ReadBitmapRaw(TBitmap& Bitmap, TStream& Stream) {
 
 void WriteBitmapZip(const TBitmap& Bitmap, TStream& Stream) { WriteBitmapBlock(Bitmap, nullptr, Stream, true); }
 
-void ReadBitmapZip(TBitmap& Bitmap, TStream& Stream) {
+void ReadBitmapZip(TBitmap& Bitmap, TStream& Stream, TPendingBlocks* Pending) {
   ReadInto(Bitmap, [&] {
     int32_t W, H;
     const int64_t Compressed = ReadZipHeader(Stream, W, H, true, -1, -1);
@@ -451,15 +478,16 @@ void ReadBitmapZip(TBitmap& Bitmap, TStream& Stream) {
     // which then turns them over.
     const size_t Row = size_t(RowBytes24(W));
     const int64_t End = Stream.Position() + Compressed;
-    if (H == 0) Prepare24(Bitmap, W, H);
-    if (H > 0) {
+    if (H == 0)
+      Prepare24(Bitmap, W, H);
+    else if (Pending)
+      Pending->Take(Bitmap, Stream, Compressed, W, H, false);
+    else {
       ZInflate(Stream, Compressed, Row * size_t(H), Row, [&] {
         Prepare24(Bitmap, W, H);
         return Bitmap.ScanLine(0);
       });
-      // One block of rows: a 24-bit bitmap's stride is the padded row.
-      for (int Y = 0; Y < H / 2; ++Y)
-        std::swap_ranges(Bitmap.ScanLine(Y), Bitmap.ScanLine(Y) + Row, Bitmap.ScanLine(H - 1 - Y));
+      TurnRowsOver(Bitmap);
     }
     Stream.Seek(End);
   });
@@ -472,6 +500,14 @@ void PackMaskRow(const uint8_t* Src, uint8_t* Dst, int Width) {
 LUMA_VECTOR_CLONES void UnpackMaskRow(const uint8_t* Src, uint8_t* Dst, int Width) {
   for (int X = 0; X < Width; ++X) Dst[3 * X] = Dst[3 * X + 1] = Dst[3 * X + 2] = Src[X];
 }
+
+namespace {
+// A mask's bytes, rows top down without padding, into its allocated bitmap.
+void UnpackMask(const uint8_t* Bytes, TBitmap& Mask) {
+  const int W = Mask.Width();
+  for (int Y = 0; Y < Mask.Height(); ++Y) UnpackMaskRow(Bytes + size_t(W) * size_t(Y), Mask.ScanLine(Y), W);
+}
+} // namespace
 
 void WriteMaskRaw(const TBitmap& Mask, TStream& Stream, const TRect* Area) {
   WriteMaskBlock(Mask, Area, Stream, false);
@@ -496,20 +532,24 @@ void ReadMaskRaw(TBitmap& Mask, TStream& Stream, int ExpectedW, int ExpectedH) {
 
 void WriteMaskZip(const TBitmap& Mask, TStream& Stream, const TRect* Area) { WriteMaskBlock(Mask, Area, Stream, true); }
 
-void ReadMaskZip(TBitmap& Mask, TStream& Stream, int ExpectedW, int ExpectedH) {
+void ReadMaskZip(TBitmap& Mask, TStream& Stream, int ExpectedW, int ExpectedH, TPendingBlocks* Pending) {
   ReadInto(Mask, [&] {
     int32_t W, H;
     const int64_t Compressed = ReadZipHeader(Stream, W, H, false, ExpectedW, ExpectedH);
-    // The mask is allocated once its bytes have inflated, they once its first
-    // row has.
     const int64_t End = Stream.Position() + Compressed;
-    const TBlockBufferScope Use;
-    uint8_t* Bytes = nullptr;
-    if (H > 0)
-      ZInflate(Stream, Compressed, size_t(W) * size_t(H), size_t(W),
-               [&] { return Bytes = BlockRows.Reserve(int64_t(W) * H); });
-    Prepare24(Mask, W, H);
-    for (int Y = 0; Y < H; ++Y) UnpackMaskRow(Bytes + size_t(W) * size_t(Y), Mask.ScanLine(Y), W);
+    if (H > 0 && Pending) {
+      Pending->Take(Mask, Stream, Compressed, W, H, true);
+    } else {
+      // The mask is allocated once its bytes have inflated, they once its
+      // first row has.
+      const TBlockBufferScope Use;
+      uint8_t* Bytes = nullptr;
+      if (H > 0)
+        ZInflate(Stream, Compressed, size_t(W) * size_t(H), size_t(W),
+                 [&] { return Bytes = BlockRows.Reserve(int64_t(W) * H); });
+      Prepare24(Mask, W, H);
+      UnpackMask(Bytes, Mask);
+    }
     Stream.Seek(End);
   });
 }
@@ -525,11 +565,11 @@ void WriteLayerBitmap(const TBitmap& Bitmap, const TRect* Area, bool Transparent
   Stream.WriteInt32(Bitmap.TransparentColor());
 }
 
-void ReadLayerBitmap(TBitmap& Bitmap, TStream& Stream) {
+void ReadLayerBitmap(TBitmap& Bitmap, TStream& Stream, TPendingBlocks* Pending) {
   const uint8_t Mode = Stream.ReadByte();
   if (Mode > 1) InvalidMode();
   if (Mode == 1)
-    ReadBitmapZip(Bitmap, Stream);
+    ReadBitmapZip(Bitmap, Stream, Pending);
   else
     ReadBitmapRaw(Bitmap, Stream);
   Bitmap.Transparent = Stream.ReadByte() != 0;
@@ -567,13 +607,119 @@ void WriteLayerMask(const TBitmap& Mask, TStream& Stream, const TRect* Area) {
     WriteMaskRaw(Mask, Stream, Area);
 }
 
-void ReadLayerMask(TBitmap& Mask, TStream& Stream, int ExpectedW, int ExpectedH) {
+void ReadLayerMask(TBitmap& Mask, TStream& Stream, int ExpectedW, int ExpectedH, TPendingBlocks* Pending) {
   const uint8_t Mode = Stream.ReadByte();
   if (Mode > 1) InvalidMode();
   if (Mode == 1)
-    ReadMaskZip(Mask, Stream, ExpectedW, ExpectedH);
+    ReadMaskZip(Mask, Stream, ExpectedW, ExpectedH, Pending);
   else
     ReadMaskRaw(Mask, Stream, ExpectedW, ExpectedH);
+}
+
+// ---- Blocks inflated together -----------------------------------------------------------------
+
+struct TPendingBlocks::TBlock {
+  TBitmap* Target;
+  bool IsMask;
+  int Record;
+  TPixelBuffer Compressed;
+  size_t Size;
+  // Where the stream inflates: the bitmap's rows, or a mask's bytes.
+  TPixelBuffer MaskBytes;
+  std::unique_ptr<TChunkedInflate> Split;
+  bool Failed = false;
+
+  size_t Count() const {
+    const int W = Target->Width();
+    return (IsMask ? size_t(W) : size_t(RowBytes24(W))) * size_t(Target->Height());
+  }
+  uint8_t* Out() const { return IsMask ? MaskBytes.get() : Target->ScanLine(0); }
+
+  // On any thread: touches only its own bitmap. The stream inflates whole
+  // unless its chunks did, then the rows take their place.
+  void Finish(libdeflate_decompressor* D) {
+    size_t Used = 0;
+    Failed = !(Split && Split->Sound()) && !InflateExactly(D, Compressed.get(), Size, Out(), Count(), Used);
+    if (!Failed && IsMask) UnpackMask(MaskBytes.get(), *Target);
+    if (!Failed && !IsMask) TurnRowsOver(*Target);
+    Compressed.reset();
+    MaskBytes.reset();
+  }
+};
+
+TPendingBlocks::TPendingBlocks() = default;
+TPendingBlocks::~TPendingBlocks() = default;
+
+void TPendingBlocks::Take(TBitmap& Target, TStream& Stream, int64_t Available, int W, int H, bool IsMask) {
+  // The block's own progress pass; its inflating belongs to Inflate's.
+  ProgressEmptyPass();
+  const int64_t Size = std::min(Available, Stream.Remaining());
+  TPixelBuffer In = MakePixelBuffer(Size);
+  Stream.ReadBuffer(In.get(), Size);
+  const size_t Row = IsMask ? size_t(W) : size_t(RowBytes24(W));
+  CheckStart(NewDecompressor().get(), In.get(), size_t(Size), Row * size_t(H), Row);
+  Prepare24(Target, W, H);
+  FBlocks.push_back(std::make_unique<TBlock>(TBlock{&Target, IsMask, Record, std::move(In), size_t(Size), {}, {}}));
+}
+
+int TPendingBlocks::Inflate(int Records) {
+  std::erase_if(FBlocks, [&](const std::unique_ptr<TBlock>& B) { return B->Record >= Records; });
+  // First the chunks of every stream that looks split into them, then each
+  // block: inflated whole if it was not, and its rows put in place.
+  struct TChunk {
+    TBlock* Block;
+    int K;
+  };
+  std::vector<TChunk> Chunks;
+  for (const std::unique_ptr<TBlock>& B : FBlocks) {
+    if (B->IsMask) B->MaskBytes = MakePixelBuffer(int64_t(B->Count()));
+    B->Split = std::make_unique<TChunkedInflate>(B->Compressed.get(), B->Size, B->Count());
+    for (int K = 0; K < B->Split->Chunks(); ++K) Chunks.push_back({B.get(), K});
+  }
+  const int64_t Steps = int64_t(Chunks.size() + FBlocks.size());
+  TProgressScope Scope(Steps);
+  TZProgress Progress(false);
+  // Each chunk, then each block, a band of its own, taken by whichever
+  // worker is free.
+  constexpr int64_t BandCost = int64_t{1} << 24;
+  ParallelRows(
+      0, int(Chunks.size()), BandCost,
+      [&](int C0, int C1, const TRowGate& Go) {
+        const TDecompressor D = NewDecompressor();
+        std::vector<uint8_t> Scratch;
+        for (int C = C0; C < C1 && Go(C); ++C) {
+          const TChunk& Chunk = Chunks[size_t(C)];
+          Chunk.Block->Split->Inflate(Chunk.K, Chunk.Block->Out(), D.get(), Scratch);
+        }
+      },
+      [&](int64_t Done) {
+        Scope.Step(Done);
+        return true;
+      });
+  ParallelRows(
+      0, int(FBlocks.size()), BandCost,
+      [&](int B0, int B1, const TRowGate& Go) {
+        const TDecompressor D = NewDecompressor();
+        for (int B = B0; B < B1 && Go(B); ++B) FBlocks[size_t(B)]->Finish(D.get());
+      },
+      [&](int64_t Done) {
+        Scope.Step(int64_t(Chunks.size()) + Done);
+        return true;
+      });
+  int FirstFailed = -1;
+  int64_t In = 0, Out = 0;
+  for (const std::unique_ptr<TBlock>& B : FBlocks) {
+    if (B->Failed) {
+      B->Target->ReleaseImage();
+      if (FirstFailed < 0) FirstFailed = B->Record;
+      continue;
+    }
+    In += int64_t(B->Size);
+    Out += int64_t(B->Count());
+  }
+  Progress.Report(In, Out);
+  FBlocks.clear();
+  return FirstFailed;
 }
 
 // ---- Thumbnail -----------------------------------------------------------------------------------

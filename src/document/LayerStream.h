@@ -2,7 +2,8 @@
 // the comment field, raw and zlib-compressed bitmap and mask blocks, the
 // thumbnail block and the process-wide save settings. Depends on platform
 // (TBitmap, Win1252, SafeFile), the raster core (progress, stretching),
-// ChunkedDeflate (writing, on every core) and libdeflate (reading, one call);
+// ChunkedDeflate (writing, on every core), libdeflate (reading, one call per
+// block) and the worker pool (a layered load's blocks, inflated together);
 // used by the layer records (MyGraphic), the layered image, its light reader
 // (MyImageLayeredReg) and the text layer data (TxtData).
 //
@@ -10,8 +11,10 @@
 // remain in the stream and against the readers' limits (platform/FileLimits.h)
 // before anything is allocated; a failed check throws EStreamError. A block
 // inflates in one call into its unfilled bitmap (a mask's bytes into a
-// buffer first), which stops at the first bad byte: the memory its header
-// claims is touched only as far as valid data fills it. A failed read leaves
+// buffer first), or in a layered load on several workers chunk by chunk
+// when its stream is checked to split so, which stops at the first bad byte:
+// the memory its header claims is touched only as far as valid data fills
+// it. A failed read leaves
 // the bitmap empty. Writers refuse a bitmap the readers would refuse.
 #pragma once
 
@@ -157,6 +160,37 @@ public:
   TBlockBufferScope& operator=(const TBlockBufferScope&) = delete;
 };
 
+// ---- Blocks inflated together -------------------------------------------------------
+// A layered load reads every record first and inflates the zlib blocks of
+// all of them afterwards, at once on the worker pool. Handed to the block
+// reads below, it takes their zlib blocks: each is read and checked as a
+// read would (its header, the limits, its first row inflated), its bitmap
+// allocated and its compressed bytes kept, and counts as its own progress
+// pass; Inflate fills the bitmaps.
+class TPendingBlocks {
+public:
+  TPendingBlocks();
+  ~TPendingBlocks();
+  TPendingBlocks(const TPendingBlocks&) = delete;
+  TPendingBlocks& operator=(const TPendingBlocks&) = delete;
+
+  // The record the blocks read next belong to.
+  int Record = 0;
+  // Inflates the blocks of the records before Records (the others' bitmaps
+  // may be gone), on the worker pool, as one progress pass. Answers the
+  // first record with a block that failed, its bitmaps released, or -1.
+  int Inflate(int Records);
+
+  // For the block reads: Available bytes of zlib stream at the stream's
+  // position, into Target of W x H (H > 0), a mask's bytes or a bitmap's
+  // rows.
+  void Take(TBitmap& Target, TStream& Stream, int64_t Available, int W, int H, bool IsMask);
+
+private:
+  struct TBlock;
+  std::vector<std::unique_ptr<TBlock>> FBlocks;
+};
+
 // ---- Blocks ---------------------------------------------------------------------------
 // Raw: int32 W, H, then the rows top down, 3 bytes per pixel. Zlib: W, H, the
 // block length S (counting itself), then the rows bottom up, each padded to a
@@ -165,7 +199,8 @@ public:
 void WriteBitmapRaw(const TBitmap& Bitmap, TStream& Stream);
 void ReadBitmapRaw(TBitmap& Bitmap, TStream& Stream);
 void WriteBitmapZip(const TBitmap& Bitmap, TStream& Stream);
-void ReadBitmapZip(TBitmap& Bitmap, TStream& Stream);
+// With Pending, a zlib block's inflating waits for Pending->Inflate().
+void ReadBitmapZip(TBitmap& Bitmap, TStream& Stream, TPendingBlocks* Pending = nullptr);
 // Masks: one grey byte per pixel (the first byte of each 24-bit pixel), rows
 // top down, no padding; read into all three bytes of 24-bit pixels. A mask
 // must have the size ExpectedW x ExpectedH unless they are negative. A write
@@ -173,7 +208,8 @@ void ReadBitmapZip(TBitmap& Bitmap, TStream& Stream);
 void WriteMaskRaw(const TBitmap& Mask, TStream& Stream, const TRect* Area = nullptr);
 void ReadMaskRaw(TBitmap& Mask, TStream& Stream, int ExpectedW = -1, int ExpectedH = -1);
 void WriteMaskZip(const TBitmap& Mask, TStream& Stream, const TRect* Area = nullptr);
-void ReadMaskZip(TBitmap& Mask, TStream& Stream, int ExpectedW = -1, int ExpectedH = -1);
+void ReadMaskZip(TBitmap& Mask, TStream& Stream, int ExpectedW = -1, int ExpectedH = -1,
+                 TPendingBlocks* Pending = nullptr);
 void PackMaskRow(const uint8_t* Src, uint8_t* Dst, int Width);
 void UnpackMaskRow(const uint8_t* Src, uint8_t* Dst, int Width);
 
@@ -183,10 +219,11 @@ void WriteLayerBitmap(const TBitmap& Bitmap, TStream& Stream);
 // The same of the rectangle Area of Bitmap (all of it when null), with the
 // flag Transparent in place of the bitmap's.
 void WriteLayerBitmap(const TBitmap& Bitmap, const TRect* Area, bool Transparent, TStream& Stream);
-void ReadLayerBitmap(TBitmap& Bitmap, TStream& Stream);
+void ReadLayerBitmap(TBitmap& Bitmap, TStream& Stream, TPendingBlocks* Pending = nullptr);
 // Byte mode, then the mask block of Area (all of Mask when null).
 void WriteLayerMask(const TBitmap& Mask, TStream& Stream, const TRect* Area = nullptr);
-void ReadLayerMask(TBitmap& Mask, TStream& Stream, int ExpectedW = -1, int ExpectedH = -1);
+void ReadLayerMask(TBitmap& Mask, TStream& Stream, int ExpectedW = -1, int ExpectedH = -1,
+                   TPendingBlocks* Pending = nullptr);
 // Pass over what WriteLayerBitmap / WriteLayerMask stored, its header checked
 // as a read would, without inflating or allocating the pixels.
 void SkipLayerBitmap(TStream& Stream);

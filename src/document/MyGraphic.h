@@ -27,6 +27,7 @@
 class TMyImageLayered;
 class TLayerItem;
 class TStream;
+class TPendingBlocks;
 
 // Each stored in one byte; a value outside the list (from a file) draws
 // nothing.
@@ -199,7 +200,8 @@ public:
   // EStreamError on damaged data; the layer is then partly filled. Without
   // ReadPixels the bitmap and mask are passed over and left empty.
   void SaveToStream(TStream& Stream) const;
-  void LoadFromStream(TStream& Stream, bool ReadPixels = true);
+  // With Pending, the zlib blocks' inflating waits for Pending->Inflate().
+  void LoadFromStream(TStream& Stream, bool ReadPixels = true, TPendingBlocks* Pending = nullptr);
   // The record with Pixels and Transparent in place of the bitmap and its
   // flag; with Crop, only that rectangle of the bitmap and the mask, the
   // position moved by its top-left corner.

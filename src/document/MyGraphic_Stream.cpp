@@ -3,6 +3,7 @@
 #include "document/LayerStream.h"
 #include "document/MyGraphic.h"
 #include "document/MyImageLayered.h"
+#include "platform/WorkerPool.h"
 #include "raster/Bitmap24.h"
 #include "raster/DataFileError.h"
 #include "raster/FilterEvent.h"
@@ -10,6 +11,8 @@
 #include "raster/RectUtils.h"
 
 #include <cstring>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -128,7 +131,7 @@ void TLayerItem::SaveRecord(TStream& Stream, const TBitmap& Pixels, bool Transpa
   if (HasData) FData->SaveToStream(Stream);
 }
 
-void TLayerItem::LoadFromStream(TStream& Stream, bool ReadPixels) {
+void TLayerItem::LoadFromStream(TStream& Stream, bool ReadPixels, TPendingBlocks* Pending) {
   Caption = ReadStreamString(Stream, false);
   Visible = Stream.ReadByte() != 0;
   Locked = Stream.ReadByte() != 0;
@@ -146,14 +149,14 @@ void TLayerItem::LoadFromStream(TStream& Stream, bool ReadPixels) {
   FMask.ReleaseImage();
   const bool HasBitmap = Stream.ReadByte() != 0;
   if (HasBitmap && ReadPixels)
-    ReadLayerBitmap(FBitmap, Stream);
+    ReadLayerBitmap(FBitmap, Stream, Pending);
   else if (HasBitmap)
     SkipLayerBitmap(Stream);
   if (!HasBitmap || !ReadPixels) ProgressEmptyPass();
   const bool HasMask = Stream.ReadByte() != 0;
   if (HasMask && ReadPixels)
     // A mask always matches its bitmap.
-    ReadLayerMask(FMask, Stream, FBitmap.Width(), FBitmap.Height());
+    ReadLayerMask(FMask, Stream, FBitmap.Width(), FBitmap.Height(), Pending);
   else if (HasMask)
     SkipLayerMask(Stream);
   if (!HasMask || !ReadPixels) ProgressEmptyPass();
@@ -196,24 +199,37 @@ bool TLayerList::LoadFromStream(TStream& Stream, bool LoadPreview) {
   const int32_t N = Stream.ReadInt32();
   if (N < 1 || N > Stream.Remaining() / MinLayerRecord) InvalidDataFile();
   const bool Preview = LoadPreview && N >= 2;
-  TPassesScope Passes(Preview ? 2 * N + 2 : 2 * N);
+  // With several workers the records are read first and their blocks
+  // inflated all together afterwards, one more progress pass.
+  std::optional<TPendingBlocks> Pending;
+  if (WorkerCount() > 1) Pending.emplace();
+  TPassesScope Passes((Preview ? 2 * N + 2 : 2 * N) + (Pending ? 1 : 0));
   if (Preview) {
     // The merged preview is made again from the layers: only passed over.
     TLayerItem Scratch;
     Scratch.LoadFromStream(Stream, false);
   }
+  // The records before the first that cannot be read are kept.
+  std::vector<std::unique_ptr<TLayerItem>> Items;
   bool Complete = true;
-  for (int I = 0; I < N; ++I) {
+  for (int I = 0; I < N && Complete; ++I) {
     auto Item = std::make_unique<TLayerItem>();
     try {
-      Item->LoadFromStream(Stream);
+      if (Pending) Pending->Record = I;
+      Item->LoadFromStream(Stream, true, Pending ? &*Pending : nullptr);
+      Items.push_back(std::move(Item));
     } catch (const EStreamError&) {
-      if (Count() == 0) InvalidDataFile();
       Complete = false;
     }
-    if (!Complete) break;
-    Add(std::move(Item));
   }
+  if (Pending) {
+    if (const int Failed = Pending->Inflate(int(Items.size())); Failed >= 0) {
+      Items.resize(size_t(Failed));
+      Complete = false;
+    }
+  }
+  if (Items.empty()) InvalidDataFile();
+  for (std::unique_ptr<TLayerItem>& Item : Items) Add(std::move(Item));
   if (!Complete) ShowInvalidDataFileError(Stream.Name());
   if (FImage && Count() > 0) FImage->FLayerIndex = 0;
   return Complete;

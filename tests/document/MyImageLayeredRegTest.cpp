@@ -6,6 +6,7 @@
 #include "document/LayerStream.h"
 #include "document/MyImageLayered.h"
 #include "document/TxtData.h"
+#include "platform/WorkerPool.h"
 #include "raster/DataFileError.h"
 #include "raster/FilterEvent.h"
 
@@ -18,6 +19,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
 
 using namespace DocTest;
 using namespace LmiTest;
@@ -38,6 +42,7 @@ protected:
     SetFileErrorHandler([this](const QString& M) { Reports.push_back(M); });
   }
   void TearDown() override {
+    SetWorkerCount(0);
     OnNeedLayerData = nullptr;
     SetFileErrorHandler(nullptr);
     LayerCompression = true;
@@ -623,15 +628,50 @@ void MakeOlderStack(TMyImageLayered& Image) {
 } // namespace
 
 // A file written before blocks were compressed on every core (one libdeflate
-// call each) still opens to the same stack, and what it holds is written
-// again unchanged but for the compressed bytes.
+// call each) still opens to the same stack, at one worker (each block
+// inflated as it is read) and at several (all inflated together), and what
+// it holds is written again unchanged but for the compressed bytes.
 TEST_F(LayeredFileTest, FilesOfTheEarlierWriterStillOpen) {
-  TMyImageLayered Expected, Read;
+  TMyImageLayered Expected;
   MakeOlderStack(Expected);
-  ASSERT_TRUE(Read.LoadFromFile(QStringLiteral(LUMA_DOCUMENT_DATA "/stack-before-chunks.lmi")));
-  EXPECT_TRUE(Reports.empty());
-  EXPECT_FALSE(Read.Modified);
-  ASSERT_EQ(Read.Layers().Count(), 4);
-  for (int I = 0; I < 4; ++I) ExpectSameLayer(Expected.Layers()[I], Read.Layers()[I]);
-  EXPECT_EQ(Save(Read), Save(Expected));
+  for (const int Workers : {1, 4}) {
+    SetWorkerCount(Workers);
+    TMyImageLayered Read;
+    ASSERT_TRUE(Read.LoadFromFile(QStringLiteral(LUMA_DOCUMENT_DATA "/stack-before-chunks.lmi"))) << Workers;
+    EXPECT_TRUE(Reports.empty());
+    EXPECT_FALSE(Read.Modified);
+    ASSERT_EQ(Read.Layers().Count(), 4);
+    for (int I = 0; I < 4; ++I) ExpectSameLayer(Expected.Layers()[I], Read.Layers()[I]);
+    EXPECT_EQ(Save(Read), Save(Expected));
+  }
+}
+
+// A block whose damage shows only once it has inflated past its first row
+// (its checksum) keeps the layers before its record, reported once, at one
+// worker and when the blocks inflate together after every record is read.
+TEST_F(LayeredFileTest, ABlockDamagedPastItsFirstRowKeepsTheLayersBefore) {
+  TMyImageLayered Image;
+  MakeOlderStack(Image);
+  std::vector<uint8_t> B = Save(Image);
+  // The second layer's record: its caption, 38 bytes of fields and flags,
+  // the block's width, height and length, then the zlib stream.
+  const uint8_t Caption[] = {3, 0, 0, 0, 'T', 'o', 'p'};
+  const auto At = std::search(B.begin(), B.end(), std::begin(Caption), std::end(Caption));
+  ASSERT_NE(At, B.end());
+  const size_t Block = size_t(At - B.begin()) + sizeof Caption + 38;
+  int32_t Length;
+  std::memcpy(&Length, &B[Block + 8], 4);
+  B[Block + 12 + size_t(Length) - 4 - 1] ^= 0x5A; // the Adler-32's last byte
+  const QString Name = Path("damaged.lmi");
+  WriteBytes(Name, B);
+  for (const int Workers : {1, 4}) {
+    SetWorkerCount(Workers);
+    Reports.clear();
+    TMyImageLayered Read;
+    EXPECT_TRUE(Read.LoadFromFile(Name)) << Workers;
+    ASSERT_EQ(Read.Layers().Count(), 1) << Workers;
+    ExpectSameLayer(Image.Layers()[0], Read.Layers()[0]);
+    EXPECT_TRUE(Read.Modified);
+    EXPECT_EQ(Reports, std::vector<QString>{Invalid + QLatin1Char('\n') + Name}) << Workers;
+  }
 }

@@ -1,6 +1,7 @@
 // The layered file's zlib streams, compressed on every core: the same bytes
 // at one worker and at several, and one stream that zlib's own reader
-// inflates whole, at the sizes around the chunk boundaries.
+// inflates whole, at the sizes around the chunk boundaries; inflated chunk
+// by chunk only when the split checks out.
 #include "document/ChunkedDeflate.h"
 #include "platform/WorkerPool.h"
 
@@ -80,4 +81,50 @@ TEST(ChunkedDeflate, SameBytesAtAnyWorkerCountAndOneStreamZlibReads) {
       EXPECT_GT(Count / One.size(), 900u);
     }
   }
+}
+
+namespace {
+
+// Inflates the chunks of Stream on their own, last first, into Count bytes;
+// empty when the split is refused or not sound.
+std::vector<uint8_t> InflatedApart(const std::vector<uint8_t>& Stream, size_t Count) {
+  TChunkedInflate Split(Stream.data(), Stream.size(), Count);
+  if (Split.Chunks() == 0) return {};
+  std::vector<uint8_t> Out(Count), Scratch;
+  libdeflate_decompressor* D = libdeflate_alloc_decompressor();
+  for (int K = Split.Chunks() - 1; K >= 0; --K) Split.Inflate(K, Out.data(), D, Scratch);
+  libdeflate_free_decompressor(D);
+  return Split.Sound() ? Out : std::vector<uint8_t>{};
+}
+
+} // namespace
+
+TEST(ChunkedDeflate, ChunksInflateApartOnlyWhenTheSplitIsSound) {
+  const TWorkersBack Back;
+  const size_t Count = 5 * Chunk + 4321;
+  const std::vector<uint8_t> D = Content(Count, TContent::Photo);
+  const std::vector<uint8_t> Stream = Compressed(D, 3);
+  EXPECT_EQ(InflatedApart(Stream, Count), D);
+  // Expected to hold another size of output.
+  EXPECT_TRUE(InflatedApart(Stream, Count - 1).empty());
+  EXPECT_TRUE(InflatedApart(Stream, Count + Chunk).empty());
+  // Damage inside a chunk, or in the checksum.
+  for (const size_t At : {Stream.size() / 2, Stream.size() - 1}) {
+    std::vector<uint8_t> Damaged = Stream;
+    Damaged[At] ^= 0x10;
+    EXPECT_TRUE(InflatedApart(Damaged, Count).empty()) << At;
+  }
+  // One stream deflated whole, as earlier writers and other programs make.
+  libdeflate_compressor* C = libdeflate_alloc_compressor(3);
+  std::vector<uint8_t> Whole(libdeflate_zlib_compress_bound(C, Count));
+  Whole.resize(libdeflate_zlib_compress(C, D.data(), Count, Whole.data(), Whole.size()));
+  libdeflate_free_compressor(C);
+  EXPECT_TRUE(InflatedApart(Whole, Count).empty());
+  // Noise holding the flush marker itself: stored blocks carry it as it is.
+  std::vector<uint8_t> Marked = Content(3 * Chunk, TContent::Noise);
+  for (size_t I = 1000; I + 4 < Marked.size(); I += 99991) {
+    const uint8_t Flush[4] = {0x00, 0x00, 0xFF, 0xFF};
+    std::copy(Flush, Flush + 4, Marked.begin() + ptrdiff_t(I));
+  }
+  EXPECT_TRUE(InflatedApart(Compressed(Marked, 3), Marked.size()).empty());
 }

@@ -1,0 +1,107 @@
+// The deflate walker finds the final block's first bit and the stream's end
+// exactly: with the final mark cleared and a final empty block put at the
+// end, the stream still inflates to its input, consuming every byte.
+#include "document/DeflateWalker.h"
+
+#include <gtest/gtest.h>
+#include <libdeflate.h>
+
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Smooth runs with noise (dynamic blocks, many of them, with long codes);
+// noise (stored blocks at low levels); one byte throughout.
+enum class TContent { Photo, Noise, Flat };
+
+std::vector<uint8_t> Content(size_t Count, TContent Kind) {
+  std::vector<uint8_t> D(Count, 7);
+  std::mt19937 Gen(5);
+  if (Kind == TContent::Photo)
+    for (size_t I = 0; I < Count; ++I) D[I] = uint8_t((I / 300) % 61 + Gen() % 9);
+  if (Kind == TContent::Noise)
+    for (uint8_t& B : D) B = uint8_t(Gen());
+  return D;
+}
+
+// Room for the walker's read-ahead and the block put at the end.
+constexpr size_t Slack = 24;
+
+std::vector<uint8_t> Deflate(const std::vector<uint8_t>& D, int Level) {
+  libdeflate_compressor* C = libdeflate_alloc_compressor(Level);
+  std::vector<uint8_t> Out(libdeflate_deflate_compress_bound(C, D.size()) + Slack);
+  Out.resize(libdeflate_deflate_compress(C, D.data(), D.size(), Out.data(), Out.size() - Slack));
+  libdeflate_free_compressor(C);
+  return Out;
+}
+
+void PutBit(std::vector<uint8_t>& S, size_t Bit, bool On) {
+  if (On)
+    S[Bit / 8] |= uint8_t(1u << (Bit % 8));
+  else
+    S[Bit / 8] &= uint8_t(~(1u << (Bit % 8)));
+}
+
+} // namespace
+
+TEST(DeflateWalker, FindsTheFinalBlockAndTheEndOfEveryKindOfStream) {
+  using enum TContent;
+  const struct {
+    size_t Count;
+    TContent Kind;
+    int Level;
+  } Cases[] = {{0, Photo, 3},       {1, Photo, 3},     {300, Photo, 3},   {1300000, Photo, 3}, {1300000, Photo, 1},
+               {700000, Photo, 12}, {90000, Noise, 1}, {90000, Noise, 0}, {200000, Noise, 3},  {600000, Flat, 3}};
+  std::vector<std::vector<uint8_t>> Inputs, Streams;
+  std::vector<TDeflateWalk> Walks;
+  for (const auto& C : Cases) {
+    Inputs.push_back(Content(C.Count, C.Kind));
+    Streams.push_back(Deflate(Inputs.back(), C.Level));
+  }
+  for (std::vector<uint8_t>& S : Streams) {
+    const size_t Size = S.size();
+    S.resize(Size + Slack, 0);
+    Walks.push_back({S.data(), Size});
+  }
+  // All at once: the walks end at different times.
+  DeflateFinalBlocks(Walks);
+  libdeflate_decompressor* D = libdeflate_alloc_decompressor();
+  for (size_t I = 0; I < Walks.size(); ++I) {
+    const std::string Case = std::to_string(Cases[I].Count) + " bytes at level " + std::to_string(Cases[I].Level);
+    std::vector<uint8_t>& S = Streams[I];
+    const TDeflateWalk& W = Walks[I];
+    ASSERT_EQ((W.End + 7) / 8, W.Size) << Case;
+    ASSERT_LT(W.FinalStart, W.End) << Case;
+    // The final block unmarked, then a final empty block with fixed codes:
+    // the mark, type 01, the end-of-block code of seven zero bits.
+    PutBit(S, W.FinalStart, false);
+    for (size_t B = W.End; B < W.End + 10; ++B) PutBit(S, B, B == W.End || B == W.End + 1);
+    const size_t Size = (W.End + 10 + 7) / 8;
+    std::vector<uint8_t> Out(Inputs[I].size() + 1);
+    size_t Used = 0, Made = 0;
+    ASSERT_EQ(libdeflate_deflate_decompress_ex(D, S.data(), Size, Out.data(), Out.size(), &Used, &Made),
+              LIBDEFLATE_SUCCESS)
+        << Case;
+    EXPECT_EQ(Used, Size) << Case;
+    Out.resize(Made);
+    EXPECT_EQ(Out, Inputs[I]) << Case;
+  }
+  libdeflate_free_decompressor(D);
+}
+
+TEST(DeflateWalker, RefusesAStreamCutShortOrDamaged) {
+  std::vector<uint8_t> S = Deflate(Content(400000, TContent::Photo), 3);
+  const size_t Size = S.size();
+  S.resize(Size + Slack, 0);
+  for (const size_t Cut : {size_t{1}, Size / 3, Size - 1}) {
+    TDeflateWalk W{S.data(), Cut};
+    EXPECT_THROW(DeflateFinalBlocks({&W, 1}), std::runtime_error) << Cut;
+  }
+  // Block type 3 does not exist.
+  S[0] |= 6;
+  TDeflateWalk W{S.data(), Size};
+  EXPECT_THROW(DeflateFinalBlocks({&W, 1}), std::runtime_error);
+}

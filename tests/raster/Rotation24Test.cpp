@@ -1,5 +1,6 @@
 #include "raster/Rotation24.h"
 #include "ProgressTestSupport.h"
+#include "platform/VectorDispatch.h"
 #include "support/ImageCompare.h"
 #include "support/Pixels.h"
 #include "support/Printers.h"
@@ -135,7 +136,13 @@ TEST(Rotation24Test, TurnedBytesStayAsTheyWere) {
       {amNearest, 7019707871745928792ull},   {amBilinear, 12783164514692812102ull}, {amBicubic, 5843487606748701234ull},
       {amMitchell, 17895934663783087146ull}, {amLagrange, 4662234969319502216ull},
   };
-  for (const auto& [Mode, Hash] : Expected) EXPECT_EQ(Fingerprint(Mode), Hash) << "mode " << int(Mode);
+  // On the widest vector kernels and on the baseline.
+  for (bool Baseline : {false, true}) {
+    ForceBaselineKernels(Baseline);
+    for (const auto& [Mode, Hash] : Expected)
+      EXPECT_EQ(Fingerprint(Mode), Hash) << "mode " << int(Mode) << (Baseline ? ", baseline" : "");
+  }
+  ForceBaselineKernels(false);
 }
 
 TEST(Rotation24Test, QuarterTurnByAngleOfASquareIsTheQuarterTurn) {

@@ -2,6 +2,7 @@
 // and without a grey mask, beside memcpy of the same bytes.
 #include "BenchFixture.h"
 
+#include "filters/Filtres24.h"
 #include "raster/Bitmap24.h"
 #include "raster/BlendModes.h"
 
@@ -16,11 +17,8 @@ namespace {
 const TBitmap& Background() {
   static const TBitmap* B = [] {
     auto* Bmp = new TBitmap(BenchWidth, BenchHeight);
-    CopyBitmap24Origin(BenchImage(), *Bmp);
-    for (int Y = 0; Y < BenchHeight; ++Y) {
-      TRGB* Row = RowOf(*Bmp, Y);
-      for (int X = 0; X < BenchWidth; ++X) Row[X] = InvertTRGB(Row[X]);
-    }
+    CopyBitmap24(BenchImage(), *Bmp, 0, 0);
+    Negative24(*Bmp, WholeBitmapRect);
     return Bmp;
   }();
   return *B;

@@ -4,6 +4,7 @@
 #include "BenchFixture.h"
 
 #include "document/MyImageLayered.h"
+#include "filters/Filtres24.h"
 #include "raster/Bitmap24.h"
 
 #include <benchmark/benchmark.h>
@@ -21,11 +22,7 @@ constexpr int Modes[LayerCount] = {0, 6, 4, 16, 5, 3, 2, 20, 0, 17};
 // so that neighbouring layers differ.
 void Variant(const TBitmap& Src, TBitmap& Dst, bool Negative) {
   Dst.Assign(Src);
-  if (!Negative) return;
-  for (int Y = 0; Y < Dst.Height(); ++Y) {
-    TRGB* Row = RowOf(Dst, Y);
-    for (int X = 0; X < Dst.Width(); ++X) Row[X] = InvertTRGB(Row[X]);
-  }
+  if (Negative) Negative24(Dst, WholeBitmapRect);
 }
 
 TMyImageLayered& Stack() {

@@ -27,7 +27,7 @@ void BM_FillPolygon24(benchmark::State& State) {
   const TFloatPointArray Points = RandomPolygon(1000);
   const bool Winding = State.range(0) != 0;
   TBitmap Dst(BenchWidth, BenchHeight);
-  CopyBitmap24Origin(BenchImage(), Dst);
+  CopyBitmap24(BenchImage(), Dst, 0, 0);
   for (auto _ : State) {
     FillPolygon24(Dst, Points, clNavy, Winding, true, 60, WholeBitmapRect);
     benchmark::ClobberMemory();
@@ -38,7 +38,7 @@ BENCHMARK(BM_FillPolygon24)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 void BM_FillPolygon24Aliased(benchmark::State& State) {
   const TFloatPointArray Points = RandomPolygon(1000);
   TBitmap Dst(BenchWidth, BenchHeight);
-  CopyBitmap24Origin(BenchImage(), Dst);
+  CopyBitmap24(BenchImage(), Dst, 0, 0);
   for (auto _ : State) {
     FillPolygon24(Dst, Points, clNavy, false, false, 100, WholeBitmapRect);
     benchmark::ClobberMemory();

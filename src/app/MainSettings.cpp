@@ -93,7 +93,6 @@ void LoadParams(const TSettingsReader& R, const TSettingsEnvironment& Env, TMain
   if (R.Text(Params, "ScreenDpi") == QString::number(Env.ScreenDpi))
     S.ToolButtonHeight = R.Clamped(Params, "ToolBarButtonSize", Env.DefaultButtonHeight, Env.DefaultButtonHeight,
                                    ToolButtonMaxHeight(Env.DefaultButtonHeight));
-  S.CopyTo = R.Folder(Params, "CopyTo", QString());
 }
 
 void LoadTools(const TSettingsReader& R, TMainSettings& S) {

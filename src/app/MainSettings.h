@@ -63,7 +63,6 @@ struct TMainSettings {
   bool DialogParams = true;
   bool AutoReset = true;
   int ToolButtonHeight = 25;
-  QString CopyTo;
   // Tools
   bool FilterBar = true;
   bool ToolsPalette = true;

@@ -1,5 +1,7 @@
 #include "app/MenuState.h"
 
+#include "app/UndoRules.h"
+
 namespace {
 
 // The items a rule sets apart only count where the general condition holds.
@@ -74,12 +76,13 @@ TMenuState EditionMenuState(const TMenuSnapshot& S, const TMenuCaptions& Caption
   const bool Repeat = S.Mode16M && S.LastFilter && EditablePixels(S) && RepeatFlagAllows(S, S.LastFilterFlag);
   Add(M, "MenuEditionRepeter", Repeat);
   if (S.LastFilter) M.Captions[1].second = Captions.Repeat + QLatin1Char(' ') + S.LastFilterCaption;
-  const bool Fade = S.Mode16M && S.HasUndo && !S.UndoNoFade && !S.BkgTransparent && S.UndoKind >= 4 &&
-                    (S.UndoKind <= 10 || S.UndoKind == 23);
+  const bool Fade = S.Mode16M && S.HasUndo && !S.UndoNoFade && !S.BkgTransparent && CanFadeKind(S.UndoKind);
   Add(M, "MenuAttenuer", Fade);
   // A fade of a fade keeps its caption.
-  if (Fade) M.Captions[0].second = (S.UndoKind == 23 ? S.UndoCaption : Captions.Fade + QLatin1Char(' ') + S.UndoCaption) +
-                                   QStringLiteral("...");
+  if (Fade)
+    M.Captions[0].second =
+        (S.UndoKind == miAttenuer ? S.UndoCaption : Captions.Fade + QLatin1Char(' ') + S.UndoCaption) +
+        QStringLiteral("...");
   return M;
 }
 

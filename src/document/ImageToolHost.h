@@ -24,9 +24,6 @@ public:
   // 0 when no vertex edit runs; above 0 an edit of vertices is in progress,
   // 2 being the vector path tool's.
   virtual int VerticesMode() const = 0;
-  // The FreeImage library is loaded: image comments then live in the
-  // metadata.
-  virtual bool FreeImageAvailable() const = 0;
   // The middle button fits the image into its window.
   virtual bool ZoomMolette() const = 0;
   // The zoom box set to its first entry (the automatic fit) and applied, as

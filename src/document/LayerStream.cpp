@@ -473,7 +473,9 @@ LUMA_VECTOR_CLONES void UnpackMaskRow(const uint8_t* Src, uint8_t* Dst, int Widt
   for (int X = 0; X < Width; ++X) Dst[3 * X] = Dst[3 * X + 1] = Dst[3 * X + 2] = Src[X];
 }
 
-void WriteMaskRaw(const TBitmap& Mask, TStream& Stream) { WriteMaskBlock(Mask, nullptr, Stream, false); }
+void WriteMaskRaw(const TBitmap& Mask, TStream& Stream, const TRect* Area) {
+  WriteMaskBlock(Mask, Area, Stream, false);
+}
 
 void ReadMaskRaw(TBitmap& Mask, TStream& Stream, int ExpectedW, int ExpectedH) {
   ReadInto(Mask, [&] {
@@ -492,7 +494,7 @@ void ReadMaskRaw(TBitmap& Mask, TStream& Stream, int ExpectedW, int ExpectedH) {
   });
 }
 
-void WriteMaskZip(const TBitmap& Mask, TStream& Stream) { WriteMaskBlock(Mask, nullptr, Stream, true); }
+void WriteMaskZip(const TBitmap& Mask, TStream& Stream, const TRect* Area) { WriteMaskBlock(Mask, Area, Stream, true); }
 
 void ReadMaskZip(TBitmap& Mask, TStream& Stream, int ExpectedW, int ExpectedH) {
   ReadInto(Mask, [&] {
@@ -559,7 +561,10 @@ void SkipLayerMask(TStream& Stream) { SkipBlock(Stream, false); }
 
 void WriteLayerMask(const TBitmap& Mask, TStream& Stream, const TRect* Area) {
   Stream.WriteByte(LayerCompression ? 1 : 0);
-  WriteMaskBlock(Mask, Area, Stream, LayerCompression);
+  if (LayerCompression)
+    WriteMaskZip(Mask, Stream, Area);
+  else
+    WriteMaskRaw(Mask, Stream, Area);
 }
 
 void ReadLayerMask(TBitmap& Mask, TStream& Stream, int ExpectedW, int ExpectedH) {

@@ -168,10 +168,11 @@ void WriteBitmapZip(const TBitmap& Bitmap, TStream& Stream);
 void ReadBitmapZip(TBitmap& Bitmap, TStream& Stream);
 // Masks: one grey byte per pixel (the first byte of each 24-bit pixel), rows
 // top down, no padding; read into all three bytes of 24-bit pixels. A mask
-// must have the size ExpectedW x ExpectedH unless they are negative.
-void WriteMaskRaw(const TBitmap& Mask, TStream& Stream);
+// must have the size ExpectedW x ExpectedH unless they are negative. A write
+// stores the rectangle Area of Mask (all of it when null).
+void WriteMaskRaw(const TBitmap& Mask, TStream& Stream, const TRect* Area = nullptr);
 void ReadMaskRaw(TBitmap& Mask, TStream& Stream, int ExpectedW = -1, int ExpectedH = -1);
-void WriteMaskZip(const TBitmap& Mask, TStream& Stream);
+void WriteMaskZip(const TBitmap& Mask, TStream& Stream, const TRect* Area = nullptr);
 void ReadMaskZip(TBitmap& Mask, TStream& Stream, int ExpectedW = -1, int ExpectedH = -1);
 void PackMaskRow(const uint8_t* Src, uint8_t* Dst, int Width);
 void UnpackMaskRow(const uint8_t* Src, uint8_t* Dst, int Width);

@@ -144,9 +144,6 @@ public:
   const TBitmap& Bitmap() const { return FBitmap; }
   TBitmap& Mask() { return FMask; }
   const TBitmap& Mask() const { return FMask; }
-  // A second mask slot that stays empty; copied and cleared with the others.
-  TBitmap& MaskNot() { return FMaskNot; }
-  const TBitmap& MaskNot() const { return FMaskNot; }
 
   TLayerData* Data() const { return FData.get(); }
   void SetData(std::unique_ptr<TLayerData> Data) { FData = std::move(Data); }
@@ -214,7 +211,6 @@ private:
 
   TBitmap FBitmap;
   TBitmap FMask;
-  TBitmap FMaskNot;
   std::unique_ptr<TLayerData> FData;
   std::unique_ptr<TTransformation> FTransformation;
 };
@@ -235,9 +231,6 @@ public:
   int Count() const { return static_cast<int>(FItems.size()); }
   TLayerItem& operator[](int Index) const { return *GetItem(Index); }
   TLayerItem* GetItem(int Index) const;
-  // Replaces the entry at Index without invalidating and hands back the
-  // replaced item.
-  std::unique_ptr<TLayerItem> SetItem(int Index, std::unique_ptr<TLayerItem> Item);
 
   // Appends; returns the new index.
   int Add(std::unique_ptr<TLayerItem> Item);
@@ -247,7 +240,6 @@ public:
   void Clear();
   // Reorder the layers above the background: a request that would move the
   // background, or move a layer under it, changes nothing.
-  void Exchange(int Index1, int Index2);
   void Move(int CurIndex, int NewIndex);
   int IndexOf(const TLayerItem* Item) const;
   // Independent copies of NewList's layers; the image's current layer

@@ -158,7 +158,6 @@ void TLayerItem::LoadFromStream(TStream& Stream, bool ReadPixels) {
     SkipLayerMask(Stream);
   if (!HasMask || !ReadPixels) ProgressEmptyPass();
   Stream.ReadByte(); // no data follows the second-mask flag
-  FMaskNot.ReleaseImage();
   ReadAdjustInfos(Stream, AdjustInfos);
   ReadShadowInfos(Stream, ShadowInfos);
   if (Stream.ReadByte() != 0) {

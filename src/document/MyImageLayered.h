@@ -143,7 +143,7 @@ public:
   void MergeLayerIntoRGBA(int Index, TBitmap& Bmp, TBitmap* DstMask, int DX, int DY, const TRect& R);
   void MergeLayersRGBA(TBitmap& Bmp, TBitmap* DstMask, int DX, int DY);
   // The whole image with its transparency: 24-bit when the background is
-  // opaque and visible, else 32-bit with alpha.
+  // visible, without mask and at full opacity, else 32-bit with alpha.
   void MergeLayersInRGBA(TBitmap& Dest);
   // A layer holding Item's drop shadow: at the top-left of its shadow
   // rectangle, the shadow colour through the shadow mask, at the shadow's
@@ -161,8 +161,6 @@ public:
   // Every visible layer into the background; hidden ones stay with
   // MergeVisibleOnly, else they are deleted.
   void MergeLayersWithBkg(bool MergeVisibleOnly);
-  // The stack replaced by its composite, a background without mask.
-  void FlattenImage();
 
   // ---- Copying between images --------------------------------------------------
   // A copy of AImage's layers (nullptr or no layer: an empty stack).

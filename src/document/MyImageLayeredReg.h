@@ -39,7 +39,6 @@ class TMyImageLayeredReg : public TBitmap {
 public:
   bool ThumbMode() const { return FThumbMode; }
   void SetThumbMode(bool Value) { FThumbMode = Value; }
-  bool LoadLayer() const { return FLoadLayer; }
   void SetLoadLayer(bool Value) { FLoadLayer = Value; }
   const TLMProperties& Properties() const { return FProperties; }
 

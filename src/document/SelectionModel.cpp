@@ -87,19 +87,12 @@ void TSelectionModel::StoreBmpSelRect(const TRect& R) {
 
 void TSelectionModel::SetBmpSelRect(const TRect& Value) {
   if (Value.Right <= Value.Left || Value.Bottom <= Value.Top) return;
-  TRect R = Value;
-  if (CheckBounds) {
-    R = IntersectRect(R, BitmapRect());
-    if (R.IsEmpty()) return;
-  }
-  StoreBmpSelRect(R);
+  StoreBmpSelRect(Value);
 }
 
 void TSelectionModel::MoveSel(int DX, int DY) {
   if (FUpdating == 2 || !CanMoveSel || (DX == 0 && DY == 0)) return;
-  TRect R = OffsetRect(FBmpRect, DX, DY);
-  if (CheckBounds) MoveRectInside(R, BitmapRect(), false);
-  SetBmpSelRect(R);
+  SetBmpSelRect(OffsetRect(FBmpRect, DX, DY));
 }
 
 void TSelectionModel::ResizeSel(int DX, int DY) {
@@ -107,7 +100,6 @@ void TSelectionModel::ResizeSel(int DX, int DY) {
   TRect R = FBmpRect;
   R.Right += DX;
   R.Bottom += DY;
-  if (CheckBounds) R = IntersectRect(R, BitmapRect());
   SetBmpSelRect(R);
 }
 
@@ -177,13 +169,6 @@ TRect TSelectionModel::DragRect(int PosCode, TPoint Delta, bool Shift, const TRe
     else
       R = FitRectToAspect(R, Ratio, PosCode == pcTopRight || PosCode == pcBottomRight,
                           PosCode == pcBottomRight || PosCode == pcBottomLeft);
-  }
-
-  if (CheckBounds) {
-    if (PosCode == pcMove)
-      MoveRectInside(R, BitmapRect(), false);
-    else
-      R = IntersectRect(R, BitmapRect());
   }
   return R;
 }

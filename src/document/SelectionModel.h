@@ -61,16 +61,14 @@ public:
   // ssLine, ssLineWidth and ssPolyline become ssRect; notifies soChanged.
   void SetShape(TMyShape Value) override;
   TRect BmpSelRect() const override { return FBmpRect; }
-  // An empty rectangle is ignored; with CheckBounds the rectangle is cut to
-  // the bitmap. Notifies soChanging during a drag, else soChanged.
+  // An empty rectangle is ignored. Notifies soChanging during a drag, else
+  // soChanged.
   void SetBmpSelRect(const TRect& Value) override;
   bool Invert() const override { return FInvert; }
   void SetInvert(bool Value) override { FInvert = Value; }
   TShapeManager& ShapeManager() override { return FShapeManager; }
 
   virtual void SetVisible(bool Value) { FVisible = Value; }
-  // Keep the rectangle inside the bitmap (the program leaves it off).
-  bool CheckBounds = false;
   bool CanResizeSel = true;
   bool CanMoveSel = true;
   // Resizing keeps the proportions (Shift swaps the rule).
@@ -78,10 +76,6 @@ public:
   // 0 idle, 1 pressed on the selection, 2 dragging.
   int Updating() const { return FUpdating; }
   bool UpdatingSel() const { return FUpdating == 2; }
-
-  // The bitmap's rectangle (0, 0, width, height) for CheckBounds.
-  virtual TRect BitmapRect() const { return FBitmapRect; }
-  void SetBitmapRect(const TRect& R) { FBitmapRect = R; }
 
   // By (DX, DY) bitmap pixels; nothing during a drag, when moving is not
   // allowed, or for (0, 0).
@@ -97,7 +91,7 @@ public:
   // The rectangle a drag of zone PosCode gives when the mouse moved by Delta
   // view pixels from where the drag began at StartBmpRect (Algorithms of the
   // drag: move or edges, minimum size, fixed sides, grid, proportions with
-  // Shift against AspectRatio, bitmap bounds).
+  // Shift against AspectRatio).
   TRect DragRect(int PosCode, TPoint Delta, bool Shift, const TRect& StartBmpRect,
                  const TSelDragContext& Context) const;
 
@@ -116,7 +110,6 @@ protected:
 private:
   TShapeManager FShapeManager;
   TRect FBmpRect;
-  TRect FBitmapRect{0, 0, 0, 0};
   TMyShape FShape = ssRect;
   bool FInvert = false;
   bool FVisible = false;

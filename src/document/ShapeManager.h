@@ -158,7 +158,6 @@ public:
   void Transform(int Flag);
 
   const TPointsDataEx& RefData() const { return FRefData; }
-  const TPointsData& WinData() const { return FWinData; }
   bool HasFlags() const { return !FRefData.Flags.empty(); }
 
   // ---- The selection file (.lms) ------------------------------------------------------
@@ -187,13 +186,11 @@ public:
   // The collected points become the reference, divided by Factor (the view's
   // zoom) when it is not 1.
   void EndPoints(double Factor);
-  void CancelPoints();
   // Removes the last window point; the inclusive bounds of the rest. The
   // list must hold at least two points.
   TRect DeleteLastPoint();
   // Moves every window point and the window Bounds.
   void Offset(int DX, int DY);
-  bool UpdatingPoints() const { return FUpdatingPoints; }
 
   // ---- Rasterising -------------------------------------------------------------------
   // The vertex list of Shape in R: ssLineWidth its 4 thick-line vertices,
@@ -209,8 +206,6 @@ public:
   // shape. Returns the shape's rectangle in the bitmap, or (0, 0, -1, -1)
   // for a missing or non-24-bit bitmap or when nothing is inside.
   TRect MaskToPoints(const TBitmap* Bitmap, uint8_t Seuil);
-  // The same with the pixels within Tolerence of Color on every channel.
-  TRect BmpToPoints(const TBitmap* Bitmap, TColor Color, uint8_t Tolerence);
   // Grows (N > 0) or shrinks (N < 0) a bitmap shape by |N| pixels. Returns
   // the new shape's rectangle in the working bitmap, whose origin lies at
   // the old shape's (-N, -N) when growing and at its (0, 0) when shrinking.
@@ -230,7 +225,6 @@ public:
   TShapeAttr Attrs[3];
   // Phase of the dash pattern, 0..7; only stAnimate drawings change it.
   int AnimStep = 0;
-  const TRect& BmpClipRect() const { return FBmpClipRect; }
   void SetBmpClipRect(const TRect& Value) { FBmpClipRect = Value; }
 
 private:
@@ -253,7 +247,7 @@ private:
   TPointsData FWinData;
   // The window points follow the reference for FWinData.Bounds; false when
   // they must be rebuilt whatever the next rectangle (after Clear,
-  // CancelPoints, Transform).
+  // Transform).
   bool FWinValid = false;
   bool FUpdatingPoints = false;
   TRect FBmpClipRect = WholeBitmapRect;

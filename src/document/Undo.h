@@ -82,8 +82,6 @@ public:
   TUndoItem* CurrentUndo() const { return GetItem(FItemIndex); }
   TUndoItem* NextUndo() const { return GetItem(FItemIndex + 1); }
   TUndoItem* PrevUndo() const { return FItemIndex > 0 ? GetItem(FItemIndex - 1) : nullptr; }
-  TUndoItem* FirstUndo() const { return GetItem(0); }
-  TUndoItem* LastUndo() const { return GetItem(Count() - 1); }
 
   // Undo of the current record; a one-way record (CanRedo false) goes with
   // every later record once undone. Nothing at cursor -1.
@@ -92,8 +90,6 @@ public:
   void Redo();
   void UndoAll();
   void RedoAll();
-  // Steps until the cursor is Index; nothing outside 0..Count - 1.
-  void UndoRedoUntil(int Index);
   void DeleteLast();
   void DeleteUntilLast();
 
@@ -216,7 +212,6 @@ public:
 
   int LayerIndex() const { return FLayerIndex; }
   void SetLayerIndex(int Value) { FLayerIndex = Value; }
-  LayerNavigator* Navigator() const { return FNavigator; }
   void SetNavigator(LayerNavigator* Value) { FNavigator = Value; }
   // The saved properties (a layer without pixels).
   const TLayerItem& Properties() const { return FProperties; }

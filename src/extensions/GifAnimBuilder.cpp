@@ -99,9 +99,10 @@ void TGifAnimBuilder::MakePalette(const TMyImageLayered& Image) {
   for (int I = 0; I < Image.Layers().Count(); ++I)
     if (!Image.Layers()[I].Bitmap().Empty()) Bitmaps.push_back(&Image.Layers()[I].Bitmap());
   FGifPalette = OptimizedPalette(Bitmaps, 255);
-  FGifPalette.resize(255, PaletteEntry(0, 0, 0));
-  FGifPalette.push_back(PaletteEntry(GetRValue(TransparentKeyColor), GetGValue(TransparentKeyColor),
-                                     GetBValue(TransparentKeyColor))); // the key is entry 255
+  // Enlarging keeps a palette only when it has entries.
+  if (FGifPalette.empty()) FGifPalette.push_back(PaletteEntry(0, 0, 0));
+  SetPaletteSize(&FGifPalette, 256);
+  SetPaletteColor(&FGifPalette, 255, TransparentKeyColor); // the key is entry 255
 }
 
 // F as 8 bits on the shared palette. Only the transparent pixels take the

@@ -45,8 +45,6 @@ public:
   // The first frame is transparent (then every frame restores the
   // background when its time is over).
   bool IsFullTransparent() const { return FIsFullTransparent; }
-  // The shared colour map of the last build; its last entry is the key.
-  const TPalette& GifPalette() const { return FGifPalette; }
 
   // One frame of Bmp (with its grey Mask, or none) placed at (X, Y) over
   // Bkg (the merged image, or none), with the time of layer Index.

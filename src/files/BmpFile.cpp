@@ -390,18 +390,3 @@ double GetBmpDpi(const QString& FileName) {
   const int32_t N = static_cast<int32_t>(Get32(H + ResolutionOffset));
   return N > 0 ? N / 100.0 * 2.54 : 0;
 }
-
-bool SetBmpDpi(const QString& FileName, double Dpi) {
-  const uint32_t N = PixelsPerMetre(Dpi);
-  try {
-    return PatchFileHead(FileName, ResolutionOffset + 8, [N](std::vector<uint8_t>& H) {
-      if (H.size() < ResolutionOffset + 8 || H[0] != 'B' || H[1] != 'M' || Get32(&H[FileHeaderSize]) < InfoHeaderSize)
-        return false;
-      Put32(&H[ResolutionOffset], N);
-      Put32(&H[ResolutionOffset + 4], N);
-      return true;
-    });
-  } catch (const std::exception&) {
-    return false;
-  }
-}

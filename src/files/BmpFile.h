@@ -41,9 +41,3 @@ void SaveBitmapToBmpFile(const QString& FileName, const TBitmap& Bitmap, double 
 // information header of at least 40 bytes, or a field not above 0. A file
 // that exists but cannot be opened throws EInvalidGraphic.
 double GetBmpDpi(const QString& FileName);
-
-// Writes N = trunc(Dpi x 100 / 2.54) into both resolution fields (offsets 38
-// and 42, 32 bits) through a safe rewrite of the file. False, with the file
-// unchanged, for a missing file, one that is not "BM" with an information
-// header of at least 40 bytes, or an I/O failure.
-bool SetBmpDpi(const QString& FileName, double Dpi);

@@ -28,13 +28,12 @@
 struct TFileTypeRow {
   const char* ProgID;
   const char* Extensions; // without dots, several separated by ';'
-  const char* IconIndex;
 };
 
 inline constexpr std::array<TFileTypeRow, 3> OwnFileTypes{{
-    {"Lumaretique.Lmi", "lmi", "1"},
-    {"Lumaretique.Lms", "lms", "2"},
-    {"Lumaretique.Lmv", "lmv", "3"},
+    {"Lumaretique.Lmi", "lmi"},
+    {"Lumaretique.Lms", "lms"},
+    {"Lumaretique.Lmv", "lmv"},
 }};
 
 // Every own ProgID (and so MIME type and desktop entry) contains it.

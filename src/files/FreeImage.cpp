@@ -246,8 +246,6 @@ bool StartFreeImage(bool NoPlugins, const QString& ModuleFolder) {
   return LoadFreeImageLib();
 }
 
-QString FreeImageVersion() { return IsFreeImageLoaded() ? Text8(FreeImageApi().GetVersion()) : QString(); }
-
 // ---- Format questions ------------------------------------------------------------------
 
 QByteArray FreeImageFilePath(const QString& FileName) { return QFile::encodeName(FileName); }
@@ -280,9 +278,6 @@ QString FreeImageFileType(const QString& FileName) {
   if (Fif == fifUnknown) return QString();
   return QStringLiteral("%1 (%2)").arg(FreeImageFormatDescription(Fif), FifMaskList(Fif));
 }
-
-QString FreeImageFilters() { return AllFifFilters(); }
-QString FreeImageMasks() { return AllFifMasks(); }
 
 int FreeImageLoadFlags(int Fif, bool ThumbMode) {
   switch (Fif) {

@@ -226,9 +226,6 @@ bool LoadFreeImageLib();
 // anywhere else is never used.
 bool StartFreeImage(bool NoPlugins, const QString& ModuleFolder = QString());
 
-// The library's version text; empty when it is not loaded.
-QString FreeImageVersion();
-
 // ---- Settings (section "Plugins64" of the main settings file) ------------------------
 
 // A save keeps the document's metadata ("PreserveExif").
@@ -251,9 +248,6 @@ int FifOfSaveName(const QString& FileName);
 int FifOfLoadFile(const QString& FileName);
 // "description (masks)" of GetFileFif; empty when the format is unknown.
 QString FreeImageFileType(const QString& FileName);
-// AllFifFilters and AllFifMasks while the library is loaded, else empty.
-QString FreeImageFilters();
-QString FreeImageMasks();
 // JPEG: 9 (exif rotate, fast) in thumb mode, else 10 (exif rotate,
 // accurate); camera RAW: 1 (embedded preview) in thumb mode, else 0; any
 // other format 0.

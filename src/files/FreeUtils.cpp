@@ -87,7 +87,6 @@ void TFreeBitmap::LoadFromFileEx(const QString& FileName, PFreeExtraData Extra) 
     if (ContentFif(FileName) == fifUnknown) throw ENotItsFormat(Error.what());
     throw;
   }
-  FBitsPerPixel = E.BitsPerPixel;
   FBadFif = !NameFitsFormat(FFormat, FileName);
 }
 

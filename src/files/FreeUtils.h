@@ -40,8 +40,6 @@ public:
   bool ThumbMode() const { return FThumbMode; }
   void SetThumbMode(bool Value) { FThumbMode = Value; }
   int ImageFormat() const { return FFormat; }
-  // The bits per pixel of the file last loaded.
-  uint8_t FileBitsPerPixel() const { return FBitsPerPixel; }
   int IOFlag() const { return FIOFlag; }
   void SetIOFlag(int Value) { FIOFlag = Value; }
   // The last file loaded holds another format than its name says.
@@ -82,7 +80,6 @@ public:
 private:
   bool FThumbMode = false;
   int FFormat = fifUnknown;
-  uint8_t FBitsPerPixel = 0;
   int FIOFlag = 0;
   bool FBadFif = false;
 };

@@ -174,7 +174,7 @@ void FrameFromBitmap(const TGIFImage& Gif, const TBitmap& Bitmap, TGIFFrame& Fra
     Indexed.Assign(Bitmap);
     Indexed.SetPixelFormat(pf8bit);
   } else {
-    ReduceColors(Bitmap, Gif.ColorReduction, Gif.DitherMode, Gif.ReductionBits, &Gif.ReductionPalette, Indexed);
+    ReduceColors(Bitmap, Gif.ColorReduction, Gif.DitherMode, Gif.ReductionBits, nullptr, Indexed);
   }
   Frame = TGIFFrame{};
   Frame.Width = Indexed.Width();

@@ -80,7 +80,6 @@ public:
   TColorReduction ColorReduction = rmQuantize;
   TDitherMode DitherMode = dmNearest;
   int ReductionBits = 8;
-  TPalette ReductionPalette; // for rmPalette
 
   void Clear();
 

@@ -578,18 +578,3 @@ double GetJpegDpi(QIODevice& File, const QString& FileName) {
   if (Units == 2) return Density * 2.54;
   return 0;
 }
-
-bool SetJpegDpi(const QString& FileName, double Dpi) {
-  const int Density = std::clamp(Round(Dpi), 1, 65535);
-  try {
-    return PatchFileHead(FileName, 18, [Density](std::vector<uint8_t>& H) {
-      if (!HasJfifSegment(H, 18)) return false;
-      H[13] = 1;
-      H[14] = H[16] = static_cast<uint8_t>(Density >> 8);
-      H[15] = H[17] = static_cast<uint8_t>(Density & 0xFF);
-      return true;
-    });
-  } catch (const std::exception&) {
-    return false;
-  }
-}

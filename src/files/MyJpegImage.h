@@ -111,9 +111,3 @@ int JpegThumbScale(int Width, int Height, int Size);
 double GetJpegDpi(const QString& FileName);
 // The same from an open device; FileName names it in the error.
 double GetJpegDpi(QIODevice& File, const QString& FileName);
-
-// Writes units 1 and the rounded Dpi (halves to even, within 1..65535) as
-// both densities of that JFIF segment, through a safe rewrite of the file.
-// False, with the file unchanged, when it is missing, lacks the segment or
-// an I/O error occurs.
-bool SetJpegDpi(const QString& FileName, double Dpi);

@@ -1,12 +1,12 @@
 #include "files/Picture.h"
 
+#include "files/BmpExtOE.h"
 #include "files/BmpFile.h"
 #include "files/IconStream.h"
 #include "files/Metafile.h"
 #include "files/ReadLimits.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 namespace {
 
@@ -50,18 +50,17 @@ void TIconGraphic::Draw(TBitmap& Target, int X, int Y) const {
 
 void TPicture::LoadFromFile(const QString& FileName) {
   FGraphic.reset();
-  const QString Ext = QFileInfo(FileName).suffix().toLower();
-  if (Ext == QLatin1String("bmp")) {
+  if (IsBmpImageFile(FileName)) {
     auto Graphic = std::make_unique<TBitmapGraphic>();
     LoadBitmapFromBmpFile(FileName, Graphic->Bitmap);
     FGraphic = std::move(Graphic);
-  } else if (Ext == QLatin1String("ico")) {
+  } else if (IsIcoFile(FileName)) {
     QFile File(FileName);
     if (!File.open(QIODevice::ReadOnly)) InvalidGraphic(FileName, "cannot open the file");
     auto Graphic = std::make_unique<TIconGraphic>();
     ReadIcon(File, Graphic->Icon, FileName);
     FGraphic = std::move(Graphic);
-  } else if (Ext == QLatin1String("wmf") || Ext == QLatin1String("emf")) {
+  } else if (IsMetafileFile(FileName)) {
     auto Graphic = std::make_unique<TMetafile>();
     Graphic->LoadFromFile(FileName);
     FGraphic = std::move(Graphic);

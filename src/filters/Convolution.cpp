@@ -36,19 +36,6 @@ int32_t TFilterMatrix::CalcDefaultDivisor() const {
   return static_cast<int32_t>(std::clamp<int64_t>(Sum, INT32_MIN, INT32_MAX));
 }
 
-void TFilterMatrix::SetRadius(double Radius) {
-  if (Radius <= 0 || Radius == std::trunc(Radius)) return;
-  const int Side = 2 * Trunc(Radius) + 3;
-  if (FWidth != Side || FHeight != Side) return;
-  const int Ring = Round((Radius - std::trunc(Radius)) * 10);
-  for (int Y = 0; Y < FHeight; ++Y)
-    for (int X = 0; X < FWidth; ++X) {
-      const bool Outer = X == 0 || Y == 0 || X == FWidth - 1 || Y == FHeight - 1;
-      Cell(X, Y) *= Outer ? Ring : 10;
-    }
-  FDivisor = CalcDefaultDivisor();
-}
-
 // ---- Convolution engine -------------------------------------------------------
 
 namespace {

@@ -51,11 +51,6 @@ public:
 
   // The sum of all values (0 or negative are possible: the caller decides).
   int32_t CalcDefaultDivisor() const;
-  // Turns a square box-like kernel of size 2 * Trunc(Radius) + 3 into one of
-  // fractional radius: inner values times 10, the outermost ring times
-  // Round(Frac(Radius) * 10), then the default divisor. Nothing when Radius <=
-  // 0, when it has no fractional part, or for any other size.
-  void SetRadius(double Radius);
 
 private:
   size_t Index(int X, int Y) const { return static_cast<size_t>(X) + static_cast<size_t>(Y) * FWidth; }

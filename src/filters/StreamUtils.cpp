@@ -66,15 +66,6 @@ void WriteAnsiStr(QIODevice& S, const QByteArray& Str, int N) {
   WriteBuf(S, Str.constData(), Count);
 }
 
-QByteArray ReadAnsiStr(QIODevice& S, int N) {
-  if (N <= 0) return {};
-  // Only what the stream holds is allocated: a huge N fails before.
-  if (!S.isSequential() && S.bytesAvailable() < N) throw EStreamReadError();
-  QByteArray Str(N, '\0');
-  ReadBuf(S, Str.data(), N);
-  return Str;
-}
-
 // ---- Whole files ----------------------------------------------------------------
 
 namespace {

@@ -68,9 +68,3 @@ void SetTranslationLoaded(bool Value) { Loaded = Value; }
 int TrPrintUnit() { return PrintUnit; }
 
 void SetTrPrintUnit(int Value) { PrintUnit = Value; }
-
-void ResetTranslations() {
-  for (int I = 0; I < TrCount; ++I) Texts()[I] = QString::fromUtf16(Entries[I].Default);
-  Loaded = false;
-  PrintUnit = 0;
-}

@@ -67,7 +67,3 @@ void SetTranslationLoaded(bool Loaded);
 inline constexpr const char* PrnUnitKey = "GetTrPrnUnit";
 int TrPrintUnit();
 void SetTrPrintUnit(int Value);
-
-// Puts every variable back to its French default, the print unit to 0 and
-// TranslationLoaded to false (tests, and a module refused half-way through).
-void ResetTranslations();

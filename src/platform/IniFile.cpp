@@ -1,6 +1,5 @@
 #include "platform/IniFile.h"
 
-#include "platform/NumberFormat.h"
 #include "platform/SafeFile.h"
 #include "platform/Win1252.h"
 
@@ -176,21 +175,8 @@ void TIniFile::WriteString(const QString& Section, const QString& Ident, const Q
   FModified = true;
 }
 
-int TIniFile::ReadInteger(const QString& Section, const QString& Ident, int Default) const {
-  const TLine* L = FindKey(Section, Ident);
-  return L ? StrToIntDef(DecodeValue(L->Value), Default, true) : Default;
-}
-
 void TIniFile::WriteInteger(const QString& Section, const QString& Ident, int Value) {
   WriteString(Section, Ident, QString::number(Value));
-}
-
-bool TIniFile::ReadBool(const QString& Section, const QString& Ident, bool Default) const {
-  return ReadInteger(Section, Ident, Default ? 1 : 0) != 0;
-}
-
-void TIniFile::WriteBool(const QString& Section, const QString& Ident, bool Value) {
-  WriteString(Section, Ident, Value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 void TIniFile::DeleteKey(const QString& Section, const QString& Ident) {

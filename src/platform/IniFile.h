@@ -47,13 +47,7 @@ public:
 
   QString ReadString(const QString& Section, const QString& Ident, const QString& Default) const;
   void WriteString(const QString& Section, const QString& Ident, const QString& Value);
-  // Decimal, "$" or "0x" hexadecimal; Default when absent or not a number.
-  int ReadInteger(const QString& Section, const QString& Ident, int Default) const;
   void WriteInteger(const QString& Section, const QString& Ident, int Value);
-  // A switch: an integer other than 0 is true; Default when absent or not an
-  // integer. Written "1" or "0".
-  bool ReadBool(const QString& Section, const QString& Ident, bool Default) const;
-  void WriteBool(const QString& Section, const QString& Ident, bool Value);
   // Removes the key (every line of that name in the section).
   void DeleteKey(const QString& Section, const QString& Ident);
 

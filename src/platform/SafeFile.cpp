@@ -299,39 +299,3 @@ void TSafeFile::Discard() noexcept {
   }
   FBuffer.clear();
 }
-
-bool PatchFileHead(const QString& FileName, size_t HeadSize,
-                   const std::function<bool(std::vector<uint8_t>& Head)>& Patch) {
-  const std::string Path = LocalPath(FileName);
-  const int In = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (In < 0) return false;
-  struct Closer {
-    int Fd;
-    ~Closer() { ::close(Fd); }
-  } CloseIn{In};
-
-  std::vector<uint8_t> Head(HeadSize);
-  size_t Got = 0;
-  while (Got < HeadSize) {
-    const ssize_t N = ::read(In, Head.data() + Got, HeadSize - Got);
-    if (N < 0 && errno == EINTR) continue;
-    if (N < 0) throw ESafeFileError(Path + ": read failed: " + std::strerror(errno));
-    if (N == 0) break;
-    Got += static_cast<size_t>(N);
-  }
-  Head.resize(Got);
-  if (!Patch(Head)) return false;
-
-  TSafeFile Out(FileName);
-  Out.Write(Head.data(), Head.size());
-  std::vector<char> Chunk(1 << 20);
-  for (;;) {
-    const ssize_t N = ::read(In, Chunk.data(), Chunk.size());
-    if (N < 0 && errno == EINTR) continue;
-    if (N < 0) throw ESafeFileError(Path + ": read failed: " + std::strerror(errno));
-    if (N == 0) break;
-    Out.Write(Chunk.data(), static_cast<size_t>(N));
-  }
-  Out.Commit();
-  return true;
-}

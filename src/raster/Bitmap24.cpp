@@ -143,7 +143,7 @@ struct TMaskPercent {
 struct TMaskFull {
   uint8_t operator()(uint8_t M) const { return static_cast<uint8_t>(255 - M); }
 };
-// MixAlphaMaskPercent: Percent * a div 100.
+// The alpha fill: Percent * a div 100.
 struct TAlphaPercent {
   int Percent;
   uint8_t operator()(uint8_t A) const { return static_cast<uint8_t>(static_cast<uint16_t>(A * Percent) / 100); }

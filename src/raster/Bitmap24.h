@@ -31,10 +31,6 @@
 // truncates toward zero and no result leaves 0..255: percentages are capped
 // at 100 and a percentage or alpha of 0 or less leaves d unchanged.
 
-inline TRGB InvertTRGB(TRGB P) {
-  return {static_cast<uint8_t>(255 - P.Blue), static_cast<uint8_t>(255 - P.Green), static_cast<uint8_t>(255 - P.Red)};
-}
-
 // The pixel at (X, Y); black outside the bitmap.
 inline TRGB GetPixel24(const TBitmap& Bitmap, int X, int Y) {
   if (static_cast<unsigned>(X) >= static_cast<unsigned>(Bitmap.Width()) ||
@@ -98,13 +94,6 @@ inline void MixPercentColorKey(TRGB& D, TRGB S, int Percent, TRGB Key, int Toler
   Bitmap24Detail::MixWeighted<100>(D, S, Percent < 100 ? Percent : 100);
 }
 
-// Alpha byte a (first byte of A; 0 nothing, 255 full): W := Percent * a div
-// 100, then d := d + W * (s - d) div 255.
-inline void MixAlphaMaskPercent(TRGB& D, TRGB S, TRGB A, int Percent) {
-  if (Percent <= 0) return;
-  Bitmap24Detail::MixWeighted<255>(D, S, (Percent < 100 ? Percent : 100) * A.Blue / 100);
-}
-
 // Alpha >= 255: d := s; otherwise d := d + Alpha * (s - d) div 255.
 inline void MixAlpha(TRGB& D, TRGB S, int Alpha) {
   if (Alpha >= 255)
@@ -161,7 +150,8 @@ void FillPatternMask24(const TBitmap& Mask, const TRect& MaskRect, TBitmap& Dst,
 // d := Color where the mask byte lies in Lo..Hi (both included).
 void FillColorByteRange24(const TBitmap& Mask, const TRect& MaskRect, TBitmap& Dst, int X, int Y, const TRect& DstClip,
                           TColor Color, int Lo, int Hi);
-// Through an alpha mask (0 nothing, 255 full): MixAlphaMaskPercent of Color.
+// Through an alpha mask (0 nothing, 255 full): with W := Opacity * a div 100,
+// d := d + W * (Color - d) div 255.
 void FillColorAlpha24(const TBitmap& Alpha, const TRect& AlphaRect, TBitmap& Dst, int X, int Y, const TRect& DstClip,
                       TColor Color, int Opacity);
 

@@ -52,39 +52,6 @@ const std::array<uint8_t, 65536>& GammaTable(int Mode) {
 }
 } // namespace BlendDetail
 
-// ---- Current blend function -----------------------------------------------------
-
-namespace {
-const auto BlendFunctions = []<int... I>(std::integer_sequence<int, I...>) {
-  return std::array<TBlendFunction, BlendModeCount>{&BlendOf<I>...};
-}
-(std::make_integer_sequence<int, BlendModeCount>{});
-
-int SelectedMode = 0;
-} // namespace
-
-void SelectBlendMode(int Mode) { SelectedMode = NormalBlendMode(Mode); }
-
-TBlendFunction CurrentBlendFunction() { return BlendFunctions[SelectedMode]; }
-
-int CurrentBlendMode() { return SelectedMode; }
-
-void BlendPixel(TRGB& d, TRGB s) { d = CurrentBlendFunction()(d, s); }
-
-void BlendPixelOpacity(TRGB& d, TRGB s, int Opacity) { MixPercent(d, CurrentBlendFunction()(d, s), Opacity); }
-
-void BlendPixelMask(TRGB& d, TRGB s, TRGB M) { MixMask(d, CurrentBlendFunction()(d, s), M); }
-
-void BlendPixelMaskOpacity(TRGB& d, TRGB s, TRGB M, int Opacity) {
-  MixMaskPercent(d, CurrentBlendFunction()(d, s), M, Opacity);
-}
-
-void BlendPixelAlpha(TRGB& d, TRGB s, int Alpha) { MixAlpha(d, CurrentBlendFunction()(d, s), Alpha); }
-
-void BlendPixelPercentSigned(TRGB& d, TRGB s, int Percent) { WeighSigned100(d, CurrentBlendFunction()(d, s), Percent); }
-
-void BlendPixelAlphaSigned(TRGB& d, TRGB s, int Alpha) { WeighSigned255(d, CurrentBlendFunction()(d, s), Alpha); }
-
 // ---- Merge loops ----------------------------------------------------------------
 
 namespace {
@@ -386,7 +353,6 @@ void BlendRect24(const TBitmap& Src, TRect SrcRect, TBitmap& Dst, int X, int Y, 
   if (!ClipToBitmap(SrcRect, Src) || !ClipToBitmap(DstClip, Dst)) return;
   DstClip = IntersectRect(DstClip, ClampedBounds(X, Y, SrcRect.Width(), SrcRect.Height()));
   if (DstClip.IsEmpty()) return;
-  SelectBlendMode(BlendMode);
   MergeOffset(Src, Mask, Dst, DstClip, SrcRect.Left - X, SrcRect.Top - Y, Opacity, BlendMode);
 }
 
@@ -395,7 +361,6 @@ void BlendStretchRect24(const TBitmap& Src, TRect SrcRect, TBitmap& Dst, const T
   if (Opacity <= 0 || !MergeableFormats(Src, Dst, Mask)) return;
   Opacity = std::min(Opacity, 100);
   if (!ClipToBitmap(SrcRect, Src) || DstRect.IsEmpty() || !ClipToBitmap(DstClip, Dst)) return;
-  SelectBlendMode(BlendMode);
   StretchMerge(Src, SrcRect, Dst, DstRect, DstClip, Opacity, Mask, BlendMode);
 }
 
@@ -409,7 +374,6 @@ void BlendTransformRect24(const TBitmap& Src, TBitmap& Dst, const TRect& DstRect
   const TRect Readable = IntersectRect(SrcRect, BitmapRect(Src));
   if (Readable.IsEmpty()) return;
   Transformation.Prepare();
-  SelectBlendMode(BlendMode);
 
   if (Transformation.ScaleOnly() && Upright(Transformation)) {
     StretchMerge(Src, SrcRect, Dst, DstRect, DstClip, Opacity, Mask, BlendMode);
@@ -457,7 +421,6 @@ void BlendColorRect24(TColor Color, int Opacity, TBitmap& Dst, TRect Rect, int B
   Opacity = std::clamp(Opacity, -100, 100);
   if (!ClipToBitmap(Rect, Dst)) return;
   const TRGB C = ColorToTRGB(Color);
-  SelectBlendMode(BlendMode);
   auto Fill = [&](auto F, auto KindC) {
     constexpr int Kind = decltype(KindC)::value;
     for (int Y = Rect.Top; Y < Rect.Bottom; ++Y) {

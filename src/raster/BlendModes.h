@@ -11,11 +11,8 @@
 //
 // The mode codes are stored in layered files and menus: never renumber them.
 //
-// A process-wide "current blend function" is chosen by SelectBlendMode and
-// used by the per-pixel operations (BlendPixel...) until the next selection.
-// Every merge selects its mode first and leaves it selected. The merges
-// themselves pick a template instantiation once per call (WithBlendMode), so
-// their pixel loops make no indirect call per pixel.
+// Every merge picks the template instantiation of its mode once per call
+// (WithBlendMode), so its pixel loops make no indirect call per pixel.
 //
 // How to add a mode: give it the next code, write its formula in TChannelFn
 // (one formula per channel) or BlendOf (the others, then listed in
@@ -157,7 +154,7 @@ template <int Mode> struct TBlendFn {
 };
 
 // Calls F(TBlendFn<code>{}) once with the instantiation of the given mode
-// (normalised as SelectBlendMode does).
+// (normalised by NormalBlendMode: 1..25 their own, any other Normal).
 template <class Fn> inline void WithBlendMode(int Mode, Fn&& F) {
   const int Code = NormalBlendMode(Mode);
   [&]<int... I>(std::integer_sequence<int, I...>) { ((Code == I ? (F(TBlendFn<I>{}), true) : false) || ...); }
@@ -180,43 +177,9 @@ void BlendChannelBytes(int Mode, uint8_t* R, const uint8_t* D, const uint8_t* S,
 // in 0..255: MixAlpha byte by byte. T and W may not overlap D.
 void WeighBytes255(uint8_t* D, const uint8_t* T, const uint8_t* W, int N);
 
-// ---- Current blend function ---------------------------------------------------
-
-using TBlendFunction = TRGB (*)(TRGB a, TRGB b);
-
-// Selects the low byte of Mode: 1..25 their function, anything else Normal.
-void SelectBlendMode(int Mode);
-// The selected function (Normal before the first selection).
-TBlendFunction CurrentBlendFunction();
-int CurrentBlendMode();
-
-// The current blend function as a value, for code written once over both.
-struct TCurrentBlendFn {
-  TRGB operator()(TRGB a, TRGB b) const { return CurrentBlendFunction()(a, b); }
-};
-
-// ---- Per-pixel operations -----------------------------------------------------
-// Each first computes R from (d, s) with the current blend function, then
-// weighs it into d. Mask pixels are grey: their first byte counts, 0 opaque.
-
-// d := R
-void BlendPixel(TRGB& d, TRGB s);
-// Opacity >= 100: d := R; otherwise d := d + Opacity * (R - d) div 100.
-void BlendPixelOpacity(TRGB& d, TRGB s, int Opacity);
-// m = 0: d := R; otherwise d := d + (R - d) * (255 - m) div 255.
-void BlendPixelMask(TRGB& d, TRGB s, TRGB M);
-// m = 0 and Opacity >= 100: d := R; otherwise with W := Opacity * (255 - m)
-// div 100, d := d + (R - d) * W div 255.
-void BlendPixelMaskOpacity(TRGB& d, TRGB s, TRGB M, int Opacity);
-// Alpha >= 255: d := R; otherwise d := d + Alpha * (R - d) div 255.
-void BlendPixelAlpha(TRGB& d, TRGB s, int Alpha);
-// d := clamp(d + Percent * (R - d) div 100): a negative Percent moves d away
-// from R. No shortcut; every channel clamped on its own.
-void BlendPixelPercentSigned(TRGB& d, TRGB s, int Percent);
-// d := clamp(d + Alpha * (R - d) div 255), Alpha of any sign.
-void BlendPixelAlphaSigned(TRGB& d, TRGB s, int Alpha);
-
-// The weighings of the signed operations, on a result R already computed.
+// The signed weighings of a blend result R: d := clamp(d + Percent * (R - d)
+// div 100), or with Alpha div 255, of any sign (a negative one moves d away
+// from R); every channel clamped on its own.
 inline void WeighSigned100(TRGB& d, TRGB R, int Percent) {
   using BlendDetail::Clamp255;
   d = {Clamp255(d.Blue + Percent * (R.Blue - d.Blue) / 100), Clamp255(d.Green + Percent * (R.Green - d.Green) / 100),

@@ -8,8 +8,6 @@
 
 #include <cstdint>
 
-// The resolved colour with red and blue exchanged: B | G << 8 | R << 16.
-TColor ColorToBGR(TColor Color);
 // True when every channel differs by at most Tolerance (a negative tolerance
 // matches nothing).
 bool ColorsNear(TColor Color1, TColor Color2, int Tolerance);

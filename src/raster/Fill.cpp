@@ -148,14 +148,6 @@ int FloodFillEx(TBitmap& Bitmap, const TBitmap* Mask, int X, int Y, TColor Color
   return Flood(Bitmap, Mask, X, Y, Color, ToleranceOf(Tolerance), Opacity, R, OutMask);
 }
 
-int FloodFillTolerance(TBitmap& Bitmap, const TBitmap* Mask, int X, int Y, TColor Color, int Tolerance, int Opacity,
-                       const TRect& ClipRect, TBitmap* OutMask) {
-  TRect R;
-  int Result;
-  if (!Prepare(Bitmap, Mask, OutMask, X, Y, Opacity, ClipRect, R, Result)) return Result;
-  return Flood(Bitmap, Mask, X, Y, Color, ToleranceOf(Tolerance), std::min(Opacity, 100), R, OutMask);
-}
-
 int FloodFillLayerRegion(TBitmap& Bitmap, TBitmap* Mask, int X, int Y, int Tolerance, const TRect& ClipRect,
                          TBitmap& OutMask) {
   if (!PtInRect(BitmapRect(Bitmap), {X, Y})) return FloodFillDone;

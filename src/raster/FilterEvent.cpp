@@ -81,7 +81,6 @@ bool ProgressEvent(uint8_t Stage, int Value) {
   return true;
 }
 
-bool ProgressBegin() { return ProgressEvent(ProgressStageBegin, 100); }
 bool ProgressEnd() { return ProgressEvent(ProgressStageEnd, 0); }
 
 void SetProgressPasses(int Count) {

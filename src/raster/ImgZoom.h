@@ -17,8 +17,6 @@ enum TAjustement : uint8_t {
   ajManual,      // the zoom as set
 };
 
-enum TMoveDirection : uint8_t { mdLeft, mdRight, mdUp, mdDown };
-
 // The zoom that fits Bitmap to Rect by Mode; 0 for a missing or empty bitmap
 // or an empty rectangle, 1 for ajNone and ajManual.
 double FitZoomRatio(const TBitmap* Bitmap, const TRect& Rect, TAjustement Mode);
@@ -49,9 +47,9 @@ TRect DrawZoomedBitmap(const TBitmap* Bitmap, TCanvas* Canvas, const TRect& Regi
                        bool Erase, bool Optimized, bool AdjustDraw, bool IsPrinter);
 
 // The drawing state of a zoomed bitmap: it keeps the zoom, the displayed size
-// and the position consistent whenever the bitmap, target, region, fit mode
-// or zoom change. It holds references only: the owner keeps the bitmap and
-// the canvas alive and sets Canvas again when the target changes.
+// and the position consistent whenever the bitmap, region, fit mode or zoom
+// change. It holds a reference only: the owner keeps the bitmap alive. The
+// state is drawn by DrawImageZoom (raster/ui/ImgZoom.h).
 class TImageZoom {
 public:
   // Recomputes the zoom (by the fit mode, when the region is not empty), the
@@ -64,9 +62,6 @@ public:
 
   const TBitmap* Bitmap() const { return FBitmap; }
   void SetBitmap(const TBitmap* Value);
-  TCanvas* Canvas() const { return FCanvas; }
-  // The region becomes the canvas's clip rectangle, empty for none.
-  void SetCanvas(TCanvas* Value);
   TRect Region() const { return FRegion; }
   void SetRegion(const TRect& Value);
   TAjustement Ajustement() const { return FAjustement; }
@@ -94,20 +89,9 @@ public:
   bool IsPrinterCanvas = false; // the canvas belongs to a printer
 
   TRect ImageRect() const { return {FX, FY, FX + FWidth, FY + FHeight}; }
-  bool CanDraw() const { return FBitmap && FCanvas; }
-  // Draws onto the canvas; the covered rectangle, empty without a bitmap or
-  // canvas.
-  TRect Draw(bool Erase);
-  // Scrolls the image inside the region, only while it overhangs it and
-  // never so far that a gap opens on the side it moves away from; draws and
-  // returns the covered rectangle, or the empty rectangle when nothing moved.
-  TRect Move(int DX, int DY, bool Erase);
-  // Whether the image overhangs the region on the side it would move from.
-  bool CanMove(TMoveDirection Direction) const;
 
 private:
   const TBitmap* FBitmap = nullptr;
-  TCanvas* FCanvas = nullptr;
   TRect FRegion;
   int FX = 0;
   int FY = 0;

@@ -178,16 +178,11 @@ void BlendChannelRows(const TBitmap& Src, const TBitmap* SrcMask, int BlendMode,
 
 // The negative halves of FillColorOnLayer and BlendFillColorOnLayer.
 void EraseColorOnLayer(TColor Color, int BlendMode, TBitmap& Dst, TBitmap* DstMask, const TRect& R, int Opacity) {
-  SelectBlendMode(BlendMode);
   FillColor<true>(Color, BlendMode, Dst, DstMask, R, std::max(Opacity, -100) * 255 / 100);
 }
 } // namespace
 
 void PaintPixelOnLayer(TRGB& d, TRGB& M, TRGB s, int A) { OverPixel(d, M, s, A, TBlendFn<0>{}); }
-
-void BlendPixelOnLayer(TRGB& d, TRGB& M, TRGB s, int A) { OverPixel(d, M, s, A, TCurrentBlendFn{}); }
-
-void ErasePixelOnLayer(TRGB& d, TRGB& M, TRGB s, int A) { ErasePixel(d, M, s, A, TCurrentBlendFn{}); }
 
 void PaintBitmapOnLayer(const TBitmap& Src, const TBitmap* SrcMask, TRect SrcRect, TBitmap& Dst, TBitmap* DstMask,
                         int X, int Y, TRect DstClip, int Opacity) {
@@ -209,7 +204,6 @@ void BlendBitmapOnLayer(const TBitmap& Src, const TBitmap* SrcMask, TRect SrcRec
   if (!ClipToBitmap(SrcRect, Src) || !ClipTarget(DstClip, Dst, DstMask)) return;
   DstClip = IntersectRect(DstClip, ClampedBounds(X, Y, SrcRect.Width(), SrcRect.Height()));
   if (DstClip.IsEmpty()) return;
-  if ((BlendMode & 0xFF) != 0) SelectBlendMode(BlendMode);
   const int A0 = PositiveAlpha(Opacity);
   const int DX = SrcRect.Left - X, DY = SrcRect.Top - Y;
   if (IsChannelMode(BlendMode)) {
@@ -268,7 +262,6 @@ void BlendFillColorOnLayer(TColor Color, int BlendMode, TBitmap& Dst, TBitmap* D
   } else if (Opacity < 0) {
     EraseColorOnLayer(Color, BlendMode, Dst, DstMask, Rect, Opacity);
   } else {
-    SelectBlendMode(BlendMode);
     FillColor<false>(Color, BlendMode, Dst, DstMask, Rect, PositiveAlpha(Opacity));
   }
 }

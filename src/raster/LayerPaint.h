@@ -2,8 +2,8 @@
 // tiled pattern laid "over" a 24-bit target and, when the target has a grey
 // mask, onto that mask too, so that paint on transparent pixels makes them
 // more opaque. Depends on raster/Bitmap24 (MixAlpha) and raster/BlendModes
-// (blend functions and their process-wide selection); used by the painting
-// tools, the fill pattern, the clipboard paste and the layer merges.
+// (the blend functions); used by the painting tools, the fill pattern, the
+// clipboard paste and the layer merges.
 //
 // Paint alpha A: 255 is full paint. A positive Opacity percent becomes
 // A0 := min(Opacity, 100) * 255 div 100 once per call; each transparency
@@ -29,14 +29,6 @@
 // colour moves toward s by A * 255 div C. A <= 0 does nothing; above 255
 // counts as 255.
 void PaintPixelOnLayer(TRGB& d, TRGB& M, TRGB s, int A);
-// The same with the colour change through the current blend function; a
-// fully transparent pixel takes the paint colour itself.
-void BlendPixelOnLayer(TRGB& d, TRGB& M, TRGB s, int A);
-// Negative painting (A < 0, below -255 counts as -255): thins the coverage and
-// pushes the colour away from the current blend result. A = -255 on a partly
-// covered pixel pushes by the whole difference (weight -255) rather than by
-// the coverage rule's -255 * 255 div C.
-void ErasePixelOnLayer(TRGB& d, TRGB& M, TRGB s, int A);
 
 // ---- Rectangle routines -------------------------------------------------------
 
@@ -51,7 +43,10 @@ void BlendBitmapOnLayer(const TBitmap& Src, const TBitmap* SrcMask, TRect SrcRec
 // (X, Y), and through an optional ExtraMask.
 void PaintColorOnLayer(const TBitmap& Mask, TColor Color, TRect MaskRect, TBitmap& Dst, TBitmap* DstMask, int X, int Y,
                        TRect DstClip, int Opacity, const TBitmap* ExtraMask);
-// A flat colour over Rect, Opacity -100..100; a negative opacity erases.
+// A flat colour over Rect, Opacity -100..100. A negative opacity erases: with
+// A := Opacity * 255 div 100 it thins the coverage and pushes the colour away
+// from the blend result; -100 on a partly covered pixel pushes by the whole
+// difference (weight -255) rather than by the coverage rule's -255 * 255 div C.
 void FillColorOnLayer(TColor Color, TBitmap& Dst, TBitmap* DstMask, TRect Rect, int Opacity);
 void BlendFillColorOnLayer(TColor Color, int BlendMode, TBitmap& Dst, TBitmap* DstMask, TRect Rect, int Opacity);
 // Pattern tiled so that its pixel (0, 0) lies at (OrgX, OrgY), through its own

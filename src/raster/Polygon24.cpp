@@ -543,16 +543,6 @@ TFloatRect FloatPointsBounds(const TFloatPointArray& Points) {
   return B;
 }
 
-TFloatRect PolyPointsBounds(const TPolyPoints& Points) {
-  TFloatRect B{9999999, 9999999, -9999999, -9999999};
-  for (const TFloatPointArray& Path : Points) {
-    const TFloatRect PB = FloatPointsBounds(Path);
-    B = {std::min(B.Left, PB.Left), std::min(B.Top, PB.Top), std::max(B.Right, PB.Right),
-         std::max(B.Bottom, PB.Bottom)};
-  }
-  return B;
-}
-
 TFloatPoint PointsCentroid(const TFloatPointArray& Points) {
   if (Points.empty()) return {0, 0};
   double X = 0, Y = 0;

@@ -39,7 +39,6 @@ TRect ClampedBounds(int X, int Y, int W, int H) {
   return {X, Y, ClampToInt(int64_t{X} + W), ClampToInt(int64_t{Y} + H)};
 }
 
-bool IsPointRect(const TRect& R) { return R.Left == R.Right && R.Top == R.Bottom; }
 
 TRect NormalizeTRect(const TRect& R) { return NormalizeRect(R.Left, R.Top, R.Right, R.Bottom); }
 

@@ -41,7 +41,6 @@ int RectHeight(const TRect& R);
 int ClampToInt(int64_t V);
 // Bounds(X, Y, W, H) with its far sides limited to the int range.
 TRect ClampedBounds(int X, int Y, int W, int H);
-bool IsPointRect(const TRect& R);
 TRect NormalizeTRect(const TRect& R);
 TRect NormalizeRect(int X1, int Y1, int X2, int Y2);
 TRect SquareRect(const TRect& R, bool KeepLeft, bool KeepTop);

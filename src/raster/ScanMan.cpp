@@ -1,7 +1,6 @@
 #include "raster/ScanMan.h"
 
 #include <algorithm>
-#include <cstring>
 
 using ScanManDetail::FloorInt;
 
@@ -31,12 +30,6 @@ void TDiBitmap::SetClipRect(const TRect& Value) {
   FClipRect = FBuffer ? IntersectRect(Value, TRect{0, 0, FBitmap->Width(), FBitmap->Height()}) : TRect{};
 }
 
-int TDiBitmap::GetPixelBGR(int X, int Y) const {
-  if (!Inside(X, Y)) return 0;
-  const uint8_t* P = GetPixelAdr(X, Y);
-  return P[0] | (P[1] << 8) | (P[2] << 16);
-}
-
 void TDiBitmap::SetPixelBGR(int X, int Y, int Color) {
   if (!Inside(X, Y)) return;
   uint8_t* P = GetPixelAdr(X, Y);
@@ -64,25 +57,9 @@ TScanLinesManager::TScanLinesManager(const TBitmap& Bitmap, const TRect& Sel) {
 void TScanLinesManager::Init(TBitmap& Bitmap, const TRect& Sel) {
   if (Bitmap.PixelFormat() != pf24bit) return;
   const TRect R = IntersectRect(Sel, TRect{0, 0, Bitmap.Width(), Bitmap.Height()});
-  FLineSize = 3 * R.Right;
   FSel = {R.Left, R.Top, R.Right - 1, R.Bottom - 1};
   FScanLines.resize(static_cast<size_t>(R.Bottom - R.Top));
   for (int Y = R.Top; Y < R.Bottom; ++Y) FScanLines[static_cast<size_t>(Y - R.Top)] = Bitmap.ScanLine(Y);
-}
-
-void TScanLinesManager::InitBuffer(const uint8_t* Data, int Count) {
-  FBufferList.clear();
-  const size_t Size = static_cast<size_t>(FLineSize);
-  for (int I = 0; I < Count; ++I) {
-    FBufferList.emplace_back(new uint8_t[Size]());
-    if (Data && I > 0) std::memcpy(FBufferList.back().get(), Data, Size);
-  }
-}
-
-void TScanLinesManager::AddBufferLine(const uint8_t* Data) {
-  if (FBufferList.empty()) return;
-  std::rotate(FBufferList.begin(), FBufferList.begin() + 1, FBufferList.end());
-  if (Data) std::memcpy(FBufferList.back().get(), Data, static_cast<size_t>(FLineSize));
 }
 
 // ---- TScanLinesManagerEx ----------------------------------------------------------
@@ -97,28 +74,8 @@ TScanLinesManagerEx::TScanLinesManagerEx(const TBitmap& Bitmap, const TRect& Sel
 
 void TScanLinesManagerEx::SetAntialiasMode(TAntialiasMode Value) {
   FAntialiasMode = Value;
-  int Reach = 2;
-  FSetPixelProc = &TScanLinesManagerEx::SetPixelSpread;
-  switch (Value) {
-  case amNearest:
-    FGetPixelProc = &TScanLinesManagerEx::Sample<amNearest>;
-    FSetPixelProc = &TScanLinesManagerEx::SetPixelNearest;
-    Reach = 0;
-    break;
-  case amBicubic:
-    FGetPixelProc = &TScanLinesManagerEx::Sample<amBicubic>;
-    break;
-  case amMitchell:
-    FGetPixelProc = &TScanLinesManagerEx::Sample<amMitchell>;
-    break;
-  case amLagrange:
-    FGetPixelProc = &TScanLinesManagerEx::Sample<amLagrange>;
-    break;
-  default:
-    FGetPixelProc = &TScanLinesManagerEx::Sample<amBilinear>;
-    Reach = 1;
-    break;
-  }
+  // How far past Sel a sampler reads: none, one pixel or the 4 x 4 kernels' two.
+  const int Reach = Value == amNearest ? 0 : Value == amBilinear ? 1 : 2;
   const TRect& S = Sel();
   FInterpolRect = {S.Left - Reach, S.Top - Reach, S.Right + Reach, S.Bottom + Reach};
 }
@@ -128,11 +85,6 @@ TRGB TScanLinesManagerEx::GetPixel_T(int X, int Y) const {
   if (InSel(X, Y)) return GetPixel(X, Y);
   if (!FPixelsInLimits || S.Right < S.Left || S.Bottom < S.Top) return FBackColor;
   return GetPixel(std::clamp(X, S.Left, S.Right), std::clamp(Y, S.Top, S.Bottom));
-}
-
-void TScanLinesManagerEx::SetPixel_T(int X, int Y, TRGB Value) {
-  if (!InSel(X, Y)) return;
-  MixPercent(reinterpret_cast<TRGB*>(GetScanLine(Y))[X], Value, FOpacity);
 }
 
 bool TScanLinesManagerEx::PtInLimits(double X, double Y) const {
@@ -154,18 +106,3 @@ TRGB TScanLinesManagerEx::SampleBilinear(double X, double Y) const {
                       FX, FY);
 }
 
-void TScanLinesManagerEx::SetPixelNearest(double X, double Y, TRGB Value) { SetPixel_T(Round(X), Round(Y), Value); }
-
-void TScanLinesManagerEx::SetPixelSpread(double X, double Y, TRGB Value) {
-  const int IX = FloorInt(X);
-  const int IY = FloorInt(Y);
-  const double FX = X - IX;
-  const double FY = Y - IY;
-  const int W[4] = {Round((1 - FX) * (1 - FY) * 100), Round(FX * (1 - FY) * 100), Round((1 - FX) * FY * 100),
-                    Round(FX * FY * 100)};
-  for (int K = 0; K < 4; ++K) {
-    const int PX = IX + (K & 1);
-    const int PY = IY + (K >> 1);
-    if (InSel(PX, PY)) MixPercent(reinterpret_cast<TRGB*>(GetScanLine(PY))[PX], Value, W[K] * FOpacity / 100);
-  }
-}

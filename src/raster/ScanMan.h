@@ -1,9 +1,8 @@
 // Fast repeated pixel access to a rectangle of a 24-bit bitmap without asking
 // the bitmap for a row address per pixel: TDiBitmap (any pixel from row 0 and
-// the row step, reads and writes clipped), TScanLinesManager (a row table and
-// rolling row copies for in-place neighbourhood filters) and
-// TScanLinesManagerEx (clipped or clamped reads, opacity writes and the five
-// samplers at fractional coordinates). Depends on raster/Bitmap24.
+// the row step, writes clipped), TScanLinesManager (a row table) and
+// TScanLinesManagerEx (clipped or clamped reads and the five samplers at
+// fractional coordinates). Depends on raster/Bitmap24.
 //
 // The managers hold row addresses: the bitmap must keep its size and format
 // while they live. A bitmap that is not 24-bit gives an empty manager.
@@ -14,7 +13,6 @@
 #include "raster/Pixels.h"
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 enum TAntialiasMode : uint8_t { amNearest, amBilinear, amBicubic, amMitchell, amLagrange };
@@ -82,9 +80,7 @@ public:
   uint8_t* GetScanLine(int Y) const { return FBuffer + static_cast<ptrdiff_t>(Y) * FDelta; }
   uint8_t* GetPixelAdr(int X, int Y) const { return GetScanLine(Y) + 3 * static_cast<ptrdiff_t>(X); }
 
-  // Blue in bits 0..7, green 8..15, red 16..23; 0 outside the clip rectangle.
-  int GetPixelBGR(int X, int Y) const;
-  // Inside the clip rectangle only.
+  // Blue in bits 0..7, green 8..15, red 16..23; inside the clip rectangle only.
   void SetPixelBGR(int X, int Y, int Color);
   // Exclusive or with the colour's three bytes: a second call restores.
   void SetPixelBGRXOr(int X, int Y, int Color);
@@ -113,38 +109,17 @@ public:
 
   // The rectangle with inclusive right and bottom.
   const TRect& Sel() const { return FSel; }
-  // Bytes of one row copy: 3 * (right edge), columns 0 up to the last one.
-  int LineSize() const { return FLineSize; }
   const std::vector<uint8_t*>& ScanLines() const { return FScanLines; }
-  int BufferCount() const { return static_cast<int>(FBufferList.size()); }
 
   // Image row Index, Sel().Top <= Index <= Sel().Bottom; unchecked.
   uint8_t* GetScanLine(int Index) const { return FScanLines[static_cast<size_t>(Index - FSel.Top)]; }
-
-  // Count row copies; copies 1 .. Count - 1 take LineSize bytes from Data
-  // when it is not null, copy 0 (the first to be recycled) is left zero. A
-  // second call replaces the first list.
-  void InitBuffer(const uint8_t* Data, int Count);
-  // Recycles the oldest copy as the newest (index Count - 1), filled from
-  // Data. Nothing without copies.
-  void AddBufferLine(const uint8_t* Data);
-  // Copy Index, 0 the oldest; unchecked.
-  uint8_t* GetBufferLine(int Index) const { return FBufferList[static_cast<size_t>(Index)].get(); }
 
 private:
   void Init(TBitmap& Bitmap, const TRect& Sel);
 
   std::vector<uint8_t*> FScanLines;
-  std::vector<std::unique_ptr<uint8_t[]>> FBufferList;
-  int FLineSize = 0;
   TRect FSel{0, 0, -1, -1};
 };
-
-// The in-place neighbourhood filter protocol (vertical radius R): create the
-// manager on the rectangle; InitBuffer(row Sel().Top, R + 1); for each row y
-// from the top, AddBufferLine(row y) before writing it, so that copy R + k
-// (k from -R to 0) holds the unfiltered row y + k (the top row repeated above
-// the rectangle); read the rows below directly, clamped to the last one.
 
 class TScanLinesManagerEx : public TScanLinesManager {
 public:
@@ -153,8 +128,6 @@ public:
 
   TRGB BackColor() const { return FBackColor; }
   void SetBackColor(TRGB Value) { FBackColor = Value; }
-  int Opacity() const { return FOpacity; }
-  void SetOpacity(int Value) { FOpacity = Value; }
   bool PixelsInLimits() const { return FPixelsInLimits; }
   void SetPixelsInLimits(bool Value) { FPixelsInLimits = Value; }
   TAntialiasMode AntialiasMode() const { return FAntialiasMode; }
@@ -164,20 +137,13 @@ public:
 
   // Unchecked image pixel.
   TRGB GetPixel(int X, int Y) const { return reinterpret_cast<const TRGB*>(GetScanLine(Y))[X]; }
-  void SetPixel(int X, int Y, TRGB Value) { reinterpret_cast<TRGB*>(GetScanLine(Y))[X] = Value; }
-  // Unchecked column X of row copy Y.
-  TRGB GetBufferPixel(int X, int Y) const { return reinterpret_cast<const TRGB*>(GetBufferLine(Y))[X]; }
-  void SetBufferPixel(int X, int Y, TRGB Value) { reinterpret_cast<TRGB*>(GetBufferLine(Y))[X] = Value; }
 
   // Outside Sel: the nearest edge pixel with PixelsInLimits, else BackColor.
   TRGB GetPixel_T(int X, int Y) const;
-  // Inside Sel only: MixPercent by Opacity.
-  void SetPixel_T(int X, int Y, TRGB Value);
   bool PtInLimits(double X, double Y) const;
 
-  // Through the reader and writer of the current mode.
-  TRGB GetPixel_A(double X, double Y) const { return (this->*FGetPixelProc)(X, Y); }
-  void SetPixel_A(double X, double Y, TRGB Value) { (this->*FSetPixelProc)(X, Y, Value); }
+  // The sample at a point through the reader of the current mode.
+  TRGB GetPixel_A(double X, double Y) const;
 
   // The reader of a mode known at compile time, for pixel loops.
   template <TAntialiasMode Mode> TRGB Sample(double X, double Y) const;
@@ -186,26 +152,15 @@ public:
   // through a pointer.
   template <class F> decltype(auto) WithSampler(F&& Fn) const;
 
-  void SetPixelNearest(double X, double Y, TRGB Value);
-  // Value blended into the four pixels around the point, each inside Sel by
-  // MixPercent with its bilinear weight (a percent) times Opacity / 100.
-  void SetPixelSpread(double X, double Y, TRGB Value);
-
 private:
-  using TGetPixelProc = TRGB (TScanLinesManagerEx::*)(double, double) const;
-  using TSetPixelProc = void (TScanLinesManagerEx::*)(double, double, TRGB);
-
   bool InSel(int X, int Y) const { return X >= Sel().Left && X <= Sel().Right && Y >= Sel().Top && Y <= Sel().Bottom; }
   template <class TKernel> TRGB Sample4x4(double X, double Y, TKernel Kernel) const;
   TRGB SampleBilinear(double X, double Y) const;
 
   TRGB FBackColor{255, 255, 255};
-  int FOpacity = 100;
   bool FPixelsInLimits = false;
   TAntialiasMode FAntialiasMode = amNearest;
   TRect FInterpolRect;
-  TGetPixelProc FGetPixelProc = &TScanLinesManagerEx::Sample<amNearest>;
-  TSetPixelProc FSetPixelProc = &TScanLinesManagerEx::SetPixelNearest;
 };
 
 // ---- Implementation of the templates ----------------------------------------
@@ -268,4 +223,8 @@ template <class F> decltype(auto) TScanLinesManagerEx::WithSampler(F&& Fn) const
   default:
     return Fn(Reader.template operator()<amBilinear>());
   }
+}
+
+inline TRGB TScanLinesManagerEx::GetPixel_A(double X, double Y) const {
+  return WithSampler([&](auto Read) { return Read(X, Y); });
 }

@@ -19,13 +19,9 @@ class TPrevNextButton;
 // and default buttons (empty: none; a colour edit's own setting is then used).
 void SetColorEditCustomText(const QString& Text);
 void SetColorEditDefaultText(const QString& Text);
-QString ColorEditCustomText();
-QString ColorEditDefaultText();
 // The colour dialog every colour edit created afterwards opens (none: the
 // swatch drops the palette).
 void SetColorEditDefaultDialog(QColorDialog* Dialog);
-// Whether the palettes of colour edits created afterwards show hints (off).
-void SetColorEditShowHint(bool Value);
 
 class TColorEdit : public TThemedCustomControl {
   Q_OBJECT
@@ -40,9 +36,6 @@ public:
   void SetCustomText(const QString& Value);
   QString DefaultText() const { return FColorPicker->DefaultText(); }
   void SetDefaultText(const QString& Value);
-  // Not owned.
-  QColorDialog* ColorDialog() const { return FColorDialog; }
-  void SetColorDialog(QColorDialog* Value) { FColorDialog = Value; }
   // A read-only field takes the focus but its colour cannot be changed.
   bool ReadOnly() const { return FReadOnly; }
   void SetReadOnly(bool Value);

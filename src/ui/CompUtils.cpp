@@ -6,7 +6,6 @@
 #include "ui/DlgColors.h"
 #include "ui/DlgEx.h"
 #include "ui/DrawUtils.h"
-#include "ui/ThemedCustomControl.h"
 #include "ui/UtilsDPI.h"
 
 #include <QAbstractItemView>
@@ -123,7 +122,6 @@ int FontEditHeight(const QFont& Font, bool Ctl3D) { return QFontMetrics(Font).he
 
 int ControlEditHeight(const QWidget* Control) {
   bool Ctl3D = true;
-  if (auto* Themed = qobject_cast<const TThemedCustomControl*>(Control)) Ctl3D = Themed->Ctl3D();
   if (auto* Edit = qobject_cast<const QLineEdit*>(Control)) Ctl3D = Edit->hasFrame();
   return FontEditHeight(Control->font(), Ctl3D);
 }

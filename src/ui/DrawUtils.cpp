@@ -89,18 +89,6 @@ void DrawGradient(QPainter& Canvas, const TRect& R, TColor Color1, TColor Color2
   }
 }
 
-void TileBitmap(QPainter& Canvas, const TRect& R, const TBitmap& Bitmap) {
-  if (Bitmap.Empty() || R.IsEmpty()) return;
-  QImage Tile = Bitmap.QImageView();
-  // A plain pixel copy: the alpha byte of a 32-bit bitmap is not a blend weight here.
-  if (Tile.hasAlphaChannel())
-    Tile = QImage(Tile.constBits(), Tile.width(), Tile.height(), Tile.bytesPerLine(), QImage::Format_RGB32);
-  const int W = Bitmap.Width(), H = Bitmap.Height();
-  for (int Y = R.Top; Y < R.Bottom; Y += H)
-    for (int X = R.Left; X < R.Right; X += W)
-      Canvas.drawImage(QPoint(X, Y), Tile, QRect(0, 0, std::min(W, R.Right - X), std::min(H, R.Bottom - Y)));
-}
-
 void Frame3D(QPainter& Canvas, const TRect& Rect, TColor TopColor, TColor BottomColor, int Width) {
   const QColor Top = ToQColor(TopColor), Bottom = ToQColor(BottomColor);
   // Inclusive edges of the current ring.
@@ -111,19 +99,6 @@ void Frame3D(QPainter& Canvas, const TRect& Rect, TColor TopColor, TColor Bottom
     Canvas.fillRect(QRect(R, T, 1, B - T), Bottom);  // right column, above the corner
     Canvas.fillRect(QRect(L, B, R - L + 1, 1), Bottom);
   }
-}
-
-void DrawEtchedEdge(QPainter& Canvas, const TRect& R) {
-  const QColor Shadow = ToQColor(clBtnShadow), Light = ToQColor(clBtnHighlight);
-  auto Ring = [&](const TRect& E, const QColor& TopLeft, const QColor& BottomRight) {
-    if (E.IsEmpty()) return;
-    Canvas.fillRect(QRect(E.Left, E.Top, 1, E.Height()), TopLeft);
-    Canvas.fillRect(QRect(E.Left, E.Top, E.Width(), 1), TopLeft);
-    Canvas.fillRect(QRect(E.Right - 1, E.Top, 1, E.Height()), BottomRight);
-    Canvas.fillRect(QRect(E.Left, E.Bottom - 1, E.Width(), 1), BottomRight);
-  };
-  Ring(R, Shadow, Light);
-  Ring(Rect(R.Left + 1, R.Top + 1, R.Right - 1, R.Bottom - 1), Light, Shadow);
 }
 
 namespace {

@@ -46,14 +46,8 @@ void FillRectColor(QPainter& Canvas, TColor Color, const TRect& Rect);
 // c1 + i x (c2 - c1) / n per channel (integer division), so Color2 itself is
 // never reached. Equal colours fill Rect plainly.
 void DrawGradient(QPainter& Canvas, const TRect& Rect, TColor Color1, TColor Color2, bool Horizontal);
-// Copies Bitmap repeatedly from Rect's top-left corner, cutting the last
-// tiles to Rect.
-void TileBitmap(QPainter& Canvas, const TRect& Rect, const TBitmap& Bitmap);
 
 // The platform's 3-D frame: Width rings from the outside in, each with its
 // left column and top row in TopColor and its right column and bottom row in
 // BottomColor (the bottom-left and top-right corners take BottomColor).
 void Frame3D(QPainter& Canvas, const TRect& Rect, TColor TopColor, TColor BottomColor, int Width);
-// The platform's etched edge: a sunken outer ring (shadow at top-left,
-// highlight at bottom-right) around a raised inner ring.
-void DrawEtchedEdge(QPainter& Canvas, const TRect& Rect);

@@ -242,28 +242,12 @@ std::vector<TIniControlClass> BuiltInRows() {
           ToolButtonRow()};
 }
 
-std::vector<TIniControlClass>& Rows() {
-  static std::vector<TIniControlClass> Table = BuiltInRows();
+const std::vector<TIniControlClass>& Rows() {
+  static const std::vector<TIniControlClass> Table = BuiltInRows();
   return Table;
 }
 
 } // namespace
-
-void RegisterIniControlClass(const TIniControlClass& Row) {
-  if (!Row.Class || !Row.Write || !Row.Restore) return;
-  std::vector<TIniControlClass>& Table = Rows();
-  for (TIniControlClass& Existing : Table)
-    if (Existing.Class == Row.Class) {
-      Existing = Row;
-      return;
-    }
-  for (auto It = Table.begin(); It != Table.end(); ++It)
-    if (Row.Class->inherits(It->Class)) {
-      Table.insert(It, Row);
-      return;
-    }
-  Table.push_back(Row);
-}
 
 const TIniControlClass* FindIniControlClass(const QWidget* Control) {
   for (const TIniControlClass& Row : Rows())

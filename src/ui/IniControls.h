@@ -9,10 +9,8 @@
 // box, and, only when a dialog admits them, page controls (QTabWidget) and
 // speed buttons (QToolButton).
 //
-// How to add a class (a control of the program not listed above): call
-// RegisterIniControlClass once before the first dialog of that class is
-// shown, e.g. from the control's constructor through a function-local static.
-// A class is tried before every class it derives from.
+// How to add a class (a control of the program not listed above): add its
+// row to BuiltInRows in IniControls.cpp, before every class it derives from.
 #pragma once
 
 #include <QString>
@@ -48,7 +46,5 @@ struct TIniControlClass {
   std::function<void(QWidget* Control, const QString& Value, TIniOptions Options)> Restore;
 };
 
-// Adds a class, or replaces the row of the same class.
-void RegisterIniControlClass(const TIniControlClass& Row);
 // The row of the first class the control belongs to, or nullptr.
 const TIniControlClass* FindIniControlClass(const QWidget* Control);

@@ -361,7 +361,3 @@ void OwnerDrawMainMenu(QMenuBar* Bar, bool TopLevel) {
 }
 
 bool MenusOwnerDrawn() { return MainMenuOwnerDrawn; }
-
-void SetMenuBarTextItems(QMenuBar* Bar) {
-  if (Bar && Bar->style() == MenuStyle()) Bar->setStyle(nullptr);
-}

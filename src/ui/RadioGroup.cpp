@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QGridLayout>
+#include <QLayout>
 #include <QRadioButton>
 
 #include <algorithm>
@@ -43,6 +44,11 @@ void TRadioGroup::Arrange() {
   const int Rows = (N + FColumns - 1) / FColumns;
   for (int I = 0; I < N; ++I)
     FLayout->addWidget(FButtons[static_cast<size_t>(I)], I % std::max(Rows, 1), I / std::max(Rows, 1));
+  // A group its form places itself grows to show every item whole: the
+  // height a form gives it is designed for one resolution and font.
+  const QLayout* Owner = parentWidget() ? parentWidget()->layout() : nullptr;
+  if (parentWidget() && (!Owner || Owner->indexOf(this) < 0))
+    resize(width(), std::max(height(), minimumSizeHint().height()));
 }
 
 QRadioButton* TRadioGroup::Button(int Index) const {

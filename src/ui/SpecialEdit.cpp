@@ -70,13 +70,13 @@ TSpecialEdit::TSpecialEdit(QWidget* Parent) : TThemedCustomControl(Parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::StrongFocus);
   SetControlColor(this, clWindow);
-  const int Height = FontEditHeight(font(), Ctl3D() && BorderStyle() == TBorderStyle::bsSingle);
+  const int Height = FontEditHeight(font(), true);
   setMinimumHeight(Height);
   resize(80, Height);
 }
 
 QSize TSpecialEdit::sizeHint() const {
-  return {80, FontEditHeight(font(), Ctl3D() && BorderStyle() == TBorderStyle::bsSingle)};
+  return {80, FontEditHeight(font(), true)};
 }
 
 QString TSpecialEdit::Text() const {
@@ -143,8 +143,6 @@ void TSpecialEdit::SetShowButton(bool Value) {
   update();
 }
 
-TPNStyle TSpecialEdit::ButtonStyle() const { return ShowButton() ? FButton->Style() : TPNStyle::stDown; }
-
 QAction* TSpecialEdit::IndexToItem(int Index) const {
   if (!FDropDownMenu || Index < 0) return nullptr;
   int N = 0;
@@ -194,7 +192,7 @@ void TSpecialEdit::PlaceButton() {
 
 void TSpecialEdit::resizeEvent(QResizeEvent* Event) {
   TThemedCustomControl::resizeEvent(Event);
-  const int Height = FontEditHeight(font(), Ctl3D() && BorderStyle() == TBorderStyle::bsSingle);
+  const int Height = FontEditHeight(font(), true);
   if (height() < Height) {
     resize(width(), Height);
     return;
@@ -212,7 +210,7 @@ void TSpecialEdit::changeEvent(QEvent* Event) {
 
 void TSpecialEdit::Paint(QPainter& Canvas) {
   const TVisualStyle& Style = ActiveStyle();
-  const bool Styled = IsStyleEnabled() && !Style.SystemStyle;
+  const bool Styled = !Style.SystemStyle;
   const TColor Back = Styled ? (isEnabled() ? Style.EditField : Style.EditFieldDisabled) : ControlColor(this);
   const TColor Fore = Styled ? (isEnabled() ? Style.WindowText : clGrayText)
                              : (isEnabled() ? FromQColor(palette().color(QPalette::WindowText)) : clBtnShadow);

@@ -8,12 +8,9 @@
 #include <cmath>
 
 TEST(Cursors, TwentyToolCursorsByNumber) {
-  EXPECT_STREQ(ToolCursorName(5), "PIPETTE");
-  EXPECT_STREQ(ToolCursorName(13), "MOV1");
-  EXPECT_STREQ(ToolCursorName(22), "VIDE");
-  EXPECT_STREQ(ToolCursorName(24), "MOVEDEL");
-  EXPECT_STREQ(ToolCursorName(4), "");
-  EXPECT_STREQ(ToolCursorName(25), "");
+  EXPECT_TRUE(ToolCursorImage(4).isNull());
+  EXPECT_FALSE(ToolCursorImage(5).isNull());
+  EXPECT_FALSE(ToolCursorImage(24).isNull());
   EXPECT_TRUE(ToolCursorImage(25).isNull());
 }
 
@@ -21,9 +18,9 @@ TEST(Cursors, EachImageMarksItsHotSpotAndDiffersFromTheOthers) {
   std::vector<QImage> Seen;
   for (int N = FirstToolCursor; N <= LastToolCursor; ++N) {
     const QImage Image = ToolCursorImage(N);
-    ASSERT_EQ(Image.size(), QSize(ToolCursorSize, ToolCursorSize)) << ToolCursorName(N);
+    ASSERT_EQ(Image.size(), QSize(ToolCursorSize, ToolCursorSize)) << N;
     const QPoint Spot = ToolCursorHotSpot(N);
-    ASSERT_TRUE(Image.rect().contains(Spot)) << ToolCursorName(N);
+    ASSERT_TRUE(Image.rect().contains(Spot)) << N;
     int Opaque = 0, NearSpot = 0;
     for (int Y = 0; Y < Image.height(); ++Y)
       for (int X = 0; X < Image.width(); ++X) {
@@ -35,10 +32,10 @@ TEST(Cursors, EachImageMarksItsHotSpotAndDiffersFromTheOthers) {
       EXPECT_EQ(Opaque, 0); // the empty cursor hides the pointer
       continue;
     }
-    EXPECT_GT(Opaque, 20) << ToolCursorName(N);
+    EXPECT_GT(Opaque, 20) << N;
     // The point that acts is on the picture, not in an empty corner.
-    EXPECT_GT(NearSpot, 0) << ToolCursorName(N);
-    for (const QImage& Other : Seen) EXPECT_NE(Image, Other) << ToolCursorName(N);
+    EXPECT_GT(NearSpot, 0) << N;
+    for (const QImage& Other : Seen) EXPECT_NE(Image, Other) << N;
     Seen.push_back(Image);
   }
 }

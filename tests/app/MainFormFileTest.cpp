@@ -600,6 +600,14 @@ TEST_F(MainFormFileTest, SavedBitmapKeepsAlphaAndColourCount) {
   EXPECT_EQ(qAlpha(GifImage.pixel(3, 4)), 0);
   EXPECT_EQ(qAlpha(GifImage.pixel(3, 5)), 255);
 
+  // A background without mask shown at half opacity is saved half transparent.
+  Form->NouvelleImage(nullptr, B.get(), "", srcNew, 16777216);
+  Form->Image().Layers()[0].Opacity = 50;
+  ASSERT_TRUE(Form->Enregistrer(Path("half.png"), "", false, true));
+  const QImage Half(Path("half.png"));
+  ASSERT_TRUE(Half.hasAlphaChannel());
+  EXPECT_NEAR(qAlpha(Half.pixel(5, 5)), 128, 2);
+
   Form->NouvelleImage(nullptr, B.get(), "", srcNew, 4);
   ASSERT_TRUE(Form->Enregistrer(Path("four.bmp"), "", false, true));
   const QImage Bmp(Path("four.bmp"));

@@ -124,10 +124,14 @@ TEST_F(MainFormOverlayModesTest, EnterOnAnUnmovedFrameAndEscapeLeaveTheLayerAsIt
   EXPECT_EQ(Form->VerticesMode, 0);
   EXPECT_EQ(UndoCount(), Before);
   Trigger("MenuCalqueTransformDistort");
+  // Zooming stays possible while the frame is out.
+  QAction* ZoomAuto = Form->MenuNamed("PopZoom")->actions().first();
+  EXPECT_TRUE(ZoomAuto->isEnabled());
   Drag(*Form->VerticesSel, {50, 30}, {70, 60});
   ASSERT_NE(Layer.Transformation(), nullptr);
   Key(Qt::Key_Escape);
   EXPECT_EQ(Form->VerticesMode, 0);
+  EXPECT_TRUE(ZoomAuto->isEnabled());
   EXPECT_EQ(Layer.Transformation(), nullptr);
   EXPECT_EQ(Layer.Bitmap().Width(), 40);
   EXPECT_EQ(Layer.Pos, (TPoint{10, 10}));

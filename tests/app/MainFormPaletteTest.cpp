@@ -1,8 +1,10 @@
 #include "app/ui/MainForm.h"
 
-#include "support/WaitFor.h"
 #include "document/ui/SelectionControl.h"
 #include "i18n/LibLang.h"
+#include "support/CutCaptions.h"
+#include "support/TranslationReset.h"
+#include "support/WaitFor.h"
 #include "tools/ui/Outils.h"
 #include "ui/DlgColors.h"
 #include "ui/SpecialEdit.h"
@@ -16,7 +18,6 @@
 #include <QMenu>
 #include <QRadioButton>
 #include <QRegularExpression>
-#include <QStyleOptionComboBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QHelpEvent>
@@ -305,41 +306,6 @@ TEST_F(MainFormPaletteTest, ToolButtonsAreDrawnInThePalettesOwnLooks) {
   EXPECT_EQ(Color("ToolButton2", 2, 2), clWhite);
   EXPECT_EQ(Color("BtnPinceau1", 0, 0), TColor(0x474747));
   EXPECT_EQ(Color("BtnSel", 0, 0), WindowColor);
-}
-
-// The captions shown under Root that their widget cuts short: what each
-// needs and has.
-QStringList CutCaptions(const QWidget* Root) {
-  QStringList Cut;
-  const auto Check = [&Cut](const QWidget* W, const QString& Text, QSize Needed, QSize Room) {
-    if (Needed.width() > Room.width() || Needed.height() > Room.height())
-      Cut << QStringLiteral("%1 \"%2\": needs %3x%4, has %5x%6")
-                 .arg(W->objectName(), Text)
-                 .arg(Needed.width())
-                 .arg(Needed.height())
-                 .arg(Room.width())
-                 .arg(Room.height());
-  };
-  for (const QLabel* L : Root->findChildren<QLabel*>()) {
-    if (!L->isVisible() || L->text().isEmpty()) continue;
-    const QStringList Lines = L->text().split(QLatin1Char('\n'));
-    int Width = 0;
-    for (const QString& Line : Lines) Width = std::max(Width, L->fontMetrics().horizontalAdvance(Line));
-    Check(L, L->text(), QSize(Width, int(Lines.size()) * L->fontMetrics().height()), L->contentsRect().size());
-  }
-  for (const QAbstractButton* B : Root->findChildren<QAbstractButton*>())
-    if (B->isVisible() && (qobject_cast<const QCheckBox*>(B) || qobject_cast<const QRadioButton*>(B)))
-      Check(B, B->text(), B->sizeHint(), B->size());
-  // The owner-drawn lists show pictures, not their texts.
-  for (const QComboBox* C : Root->findChildren<QComboBox*>()) {
-    if (!C->isVisible() || C->property("OwnerDrawItemHeight").isValid()) continue;
-    QStyleOptionComboBox Option;
-    Option.initFrom(C);
-    const QRect Field = C->style()->subControlRect(QStyle::CC_ComboBox, &Option, QStyle::SC_ComboBoxEditField, C);
-    for (int I = 0; I < C->count(); ++I)
-      Check(C, C->itemText(I), C->fontMetrics().size(0, C->itemText(I)), Field.size());
-  }
-  return Cut;
 }
 
 // Every option page of the palette, opened by its tool button (and the

@@ -4,6 +4,7 @@
 #include "files/FreeMetadata.h"
 #include "i18n/LibLang.h"
 #include "platform/IniFile.h"
+#include "support/TranslationReset.h"
 #include "ui/MsgDlg.h"
 
 #include <QAction>
@@ -45,7 +46,7 @@ TEST_F(MainFormStartupTest, CreationLoadsCursorsFoldersAndFreeImageFromTheModule
   TMainForm Form(State);
   EXPECT_TRUE(ToolCursorsLoaded());
   EXPECT_EQ(Form.DataFolders().PluginDir, ProgramFolder() + "Plugins_64");
-  EXPECT_FALSE(FreeImageVersion().isEmpty());
+  EXPECT_TRUE(IsFreeImageLoaded());
   EXPECT_EQ(ExifSoftware, "Lumaretique 11");
   // Its About entry, tag 3, under Help > "A propos des modules".
   QAction* About = Form.findChild<QAction*>("MenuAboutFreeImage");
@@ -92,7 +93,7 @@ TEST_F(MainFormStartupTest, NoPluginsOptionLeavesFreeImageOut) {
   State.ProgramDir = ProgramFolder();
   State.Options.NoModulesOption = true;
   TMainForm Form(State);
-  EXPECT_TRUE(FreeImageVersion().isEmpty());
+  EXPECT_FALSE(IsFreeImageLoaded());
 }
 
 TEST_F(MainFormStartupTest, WithoutAModuleFolderNothingIsLookedForElsewhere) {
@@ -107,7 +108,7 @@ TEST_F(MainFormStartupTest, WithoutAModuleFolderNothingIsLookedForElsewhere) {
   EXPECT_FALSE(PreserveExif);
   EXPECT_FALSE(AutoToneMap);
   EXPECT_TRUE(Form.DataFolders().PluginDir.isEmpty());
-  EXPECT_TRUE(FreeImageVersion().isEmpty());
+  EXPECT_FALSE(IsFreeImageLoaded());
 }
 
 TEST_F(MainFormStartupTest, AMessageOnScreenCountsAsAnOpenDialogue) {

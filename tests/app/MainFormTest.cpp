@@ -258,8 +258,9 @@ TEST_F(MainFormTest, ColourEditsTakeTheirStartUpTextsAndColours) {
   SetColorEditCustomText(QString());
   SetColorPickerDefaultColor(clNone);
   TMainForm Form(State);
-  EXPECT_EQ(ColorEditCustomText(), QString::fromUtf8("Autre couleur"));
-  EXPECT_EQ(ColorEditDefaultText(), "bidon");
+  const TColorEdit Edit;
+  EXPECT_EQ(Edit.CustomText(), QString::fromUtf8("Autre couleur"));
+  EXPECT_EQ(Edit.DefaultText(), "bidon");
   EXPECT_EQ(ColorPickerDefaultColor(), clBlack);
   EXPECT_EQ(ColorPopupBackColor, clDlgPanel);
   EXPECT_EQ(ColorPopupOutlineColor, clDlgBorder);

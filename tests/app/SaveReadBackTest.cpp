@@ -106,6 +106,30 @@ TEST_F(SaveReadBackTest, TransparencyIsFlattenedThroughTheImageLibrary) {
   EXPECT_TRUE(QFileInfo(Path("flat.jp2")).size() > 0);
 }
 
+// A one-layer image with a transparent colour, saved into a format of the
+// image library that keeps alpha: that colour becomes alpha 0, the rest stays
+// opaque.
+TEST_F(SaveReadBackTest, TransparentColourBecomesAlphaThroughTheImageLibrary) {
+  TScopedMsgDlgAnswers Answers(Messages.Provider());
+  auto Form = StartWithFreeImage();
+  if (!IsFreeImageLoaded()) GTEST_SKIP() << "no FreeImage library beside the program";
+  TBitmap B(W, H, pf24bit, clRed);
+  for (int Y = 0; Y < H / 2; ++Y)
+    for (int X = 0; X < W; ++X) B.Canvas().SetPixels(X, Y, clBlue);
+  B.Transparent = true;
+  B.SetTransparentColor(clRed);
+  Form->NouvelleImage(nullptr, &B, "", srcNew, 16777216);
+  Messages.Answers = {mrYes, mrYes};
+  ASSERT_TRUE(Form->Enregistrer(Path("keyed.tif"), "", false, true));
+  QString Read = Path("keyed.tif");
+  TBitmap Back;
+  ASSERT_TRUE(LoadBitmapFromFile(Read, Back, QString()));
+  ASSERT_EQ(Back.PixelFormat(), pf32bit);
+  EXPECT_EQ(Back.ScanLine(2)[4 * 3 + 3], 255);
+  EXPECT_EQ(Back.ScanLine(2)[4 * 3 + 0], 255); // blue
+  EXPECT_EQ(Back.ScanLine(H - 2)[4 * 3 + 3], 0);
+}
+
 // The size the JPEG preview tells is the size of the file the save writes,
 // with and without the image library.
 TEST_F(SaveReadBackTest, JpegPreviewForetellsTheWrittenSize) {

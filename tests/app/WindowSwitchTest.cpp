@@ -153,6 +153,25 @@ TEST_F(WindowSwitchTest, ZoomListEntriesApplyTheirZoom) {
   EXPECT_DOUBLE_EQ(Form->EnfantActif()->Image->Zoom(), 1.0);
 }
 
+// The zoom edit shows the zoom of the window that becomes active: a third
+// ("33%") on one, the automatic fit on another whose factor is 1.
+TEST_F(WindowSwitchTest, ZoomEditFollowsTheActiveWindow) {
+  TScopedMsgDlgAnswers Answers(Messages.Provider());
+  auto Form = Start();
+  OpenThree(*Form);
+  for (int I = 0; I < 4; ++I) Form->MenuItem("MenuZoomArriere")->trigger();
+  EXPECT_DOUBLE_EQ(Form->EnfantActif()->Image->Zoom(), 0.333);
+  EXPECT_EQ(Form->EdiZoom()->ItemIndex(), 33);
+  WindowMenuItem(*Form, "a.png")->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Form->EnfantActif() == ImageWindows()[0]; }));
+  EXPECT_DOUBLE_EQ(Form->EnfantActif()->Image->Zoom(), 1.0);
+  EXPECT_EQ(Form->EdiZoom()->ItemIndex(), 0);
+  WindowMenuItem(*Form, "c.png")->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Form->EnfantActif() == ImageWindows()[2]; }));
+  EXPECT_EQ(Form->EdiZoom()->ItemIndex(), 33);
+  EXPECT_EQ(Form->EdiZoom()->DisplayedText(), "33%");
+}
+
 // With a non-modal dialog working on an image the zoom buttons still work
 // without a beep; the File menu's Close, Close all and Revert are refused.
 TEST_F(WindowSwitchTest, DialogLockSparesTheZoomButtonsOnly) {

@@ -248,7 +248,10 @@ TEST(HostileOwnFormats, BlockWritersRefuseWhatTheReadersWouldRefuse) {
   TBitmap Big;
   Big.SetPixelFormat(pf1bit);
   Big.SetSizeUnfilled(16384, int(MaxReadPixels / 16384) + 1);
-  for (auto* Write : {&WriteBitmapRaw, &WriteBitmapZip, &WriteMaskRaw, &WriteMaskZip}) {
+  using TWrite = void (*)(const TBitmap&, TStream&);
+  const TWrite Writers[] = {&WriteBitmapRaw, &WriteBitmapZip, [](const TBitmap& M, TStream& S) { WriteMaskRaw(M, S); },
+                            [](const TBitmap& M, TStream& S) { WriteMaskZip(M, S); }};
+  for (TWrite Write : Writers) {
     TMemoryStream S;
     EXPECT_THROW(Write(Big, S), std::length_error);
     EXPECT_EQ(S.Size(), 0);

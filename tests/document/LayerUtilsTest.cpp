@@ -2,7 +2,6 @@
 // layers, and the drop-shadow building blocks, against the formulas.
 #include "document/LayerUtils.h"
 #include "DocumentTestSupport.h"
-#include "document/CnvUtils.h"
 #include "raster/RandomGen.h"
 #include "support/ImageCompare.h"
 #include "support/Printers.h"
@@ -260,14 +259,4 @@ TEST(LayerUtilsTest, DrawLayerShadowAtHalfZoomKeepsRadiusOneAndHalvesTheOffset) 
   EXPECT_EQ(Px(Dst, 14, 5), Grey(255));
   // The blurred edge: column 12 + 1 averages one shadow and one empty column.
   EXPECT_EQ(Px(Dst, 13, 6), Weigh(Grey(255), Grey(0), 100 * (255 - 127) / 255, 100));
-}
-
-TEST(CnvUtilsTest, ClipCanvasNarrowsAndSetCanvasClipReplaces) {
-  TBitmap B(20, 10);
-  ClipCanvas(B.Canvas(), {5, 2, 30, 8});
-  EXPECT_EQ(B.Canvas().ClipRect(), TRect(5, 2, 20, 8));
-  ClipCanvas(B.Canvas(), {0, 0, 10, 5});
-  EXPECT_EQ(B.Canvas().ClipRect(), TRect(5, 2, 10, 5));
-  SetCanvasClip(B.Canvas(), {1, 1, 3, 3});
-  EXPECT_EQ(B.Canvas().ClipRect(), TRect(1, 1, 3, 3));
 }

@@ -64,7 +64,7 @@ TEST(LayerItemTest, NewLayerHasTheDocumentedDefaults) {
   EXPECT_EQ(L.ShadowInfos.Blur, 7u);
   EXPECT_EQ(L.ShadowInfos.Style, lstBlur);
   EXPECT_EQ(L.AdjustInfos.Gamma, 1.0);
-  EXPECT_TRUE(L.Bitmap().Empty() && L.Mask().Empty() && L.MaskNot().Empty());
+  EXPECT_TRUE(L.Bitmap().Empty() && L.Mask().Empty());
   EXPECT_EQ(L.Data(), nullptr);
   EXPECT_EQ(L.Transformation(), nullptr);
 }
@@ -342,13 +342,11 @@ protected:
 
 TEST_F(LayerListTest, ReorderingKeepsTheBackgroundBelow) {
   struct Case {
-    bool Exchange;
     int A, B;
     std::vector<int> Expected;
   };
   const Case Cases[] = {
-      {false, 3, 1, {0, 3, 1, 2}}, {false, 1, 3, {0, 2, 3, 1}}, {true, 1, 3, {0, 3, 2, 1}}, {false, 2, 0, {0, 1, 2, 3}},
-      {false, 0, 2, {0, 1, 2, 3}}, {true, 0, 3, {0, 1, 2, 3}},  {true, 2, 0, {0, 1, 2, 3}}, {false, 2, 2, {0, 1, 2, 3}},
+      {3, 1, {0, 3, 1, 2}}, {1, 3, {0, 2, 3, 1}}, {2, 0, {0, 1, 2, 3}}, {0, 2, {0, 1, 2, 3}}, {2, 2, {0, 1, 2, 3}},
   };
   for (const Case& C : Cases) {
     TMyImageLayered Fresh;
@@ -357,13 +355,10 @@ TEST_F(LayerListTest, ReorderingKeepsTheBackgroundBelow) {
       L->Tag = I;
       Fresh.Layers().Add(std::move(L));
     }
-    if (C.Exchange)
-      Fresh.Layers().Exchange(C.A, C.B);
-    else
-      Fresh.Layers().Move(C.A, C.B);
+    Fresh.Layers().Move(C.A, C.B);
     std::vector<int> Got;
     for (int I = 0; I < 4; ++I) Got.push_back(Fresh.Layers()[I].Tag);
-    EXPECT_EQ(Got, C.Expected) << (C.Exchange ? "Exchange " : "Move ") << C.A << ", " << C.B;
+    EXPECT_EQ(Got, C.Expected) << "Move " << C.A << ", " << C.B;
   }
 }
 
@@ -373,9 +368,7 @@ TEST_F(LayerListTest, IndexesOutsideTheListThrowAndChangeNothing) {
   EXPECT_THROW(L.GetItem(-1), std::out_of_range);
   EXPECT_THROW(L.Delete(4), std::out_of_range);
   EXPECT_THROW(L.Move(1, 4), std::out_of_range);
-  EXPECT_THROW(L.Exchange(-1, 2), std::out_of_range);
   EXPECT_THROW(L.Insert(5, std::make_unique<TLayerItem>()), std::out_of_range);
-  EXPECT_THROW(L.SetItem(7, std::make_unique<TLayerItem>()), std::out_of_range);
   EXPECT_EQ(Tags(), (std::vector<int>{0, 1, 2, 3}));
   EXPECT_EQ(View.Invalidates, 0);
 }
@@ -383,17 +376,10 @@ TEST_F(LayerListTest, IndexesOutsideTheListThrowAndChangeNothing) {
 TEST_F(LayerListTest, ChangesOfOrderAndMembershipInvalidate) {
   TLayerList& L = Image.Layers();
   L.Move(3, 1);
-  L.Exchange(1, 2);
   L.Add(PixelLayer(2, 2));
   L.Insert(2, PixelLayer(2, 2));
   L.Delete(2);
-  EXPECT_EQ(View.Invalidates, 5);
-  // Replacing an entry does not, and hands the old item back.
-  const TLayerItem* Old = &L[1];
-  const std::unique_ptr<TLayerItem> Back = L.SetItem(1, PixelLayer(2, 2));
-  EXPECT_EQ(Back.get(), Old);
-  EXPECT_EQ(View.Invalidates, 5);
-  EXPECT_EQ(L.IndexOf(Old), -1);
+  EXPECT_EQ(View.Invalidates, 4);
   EXPECT_EQ(L.IndexOf(&L[2]), 2);
 }
 

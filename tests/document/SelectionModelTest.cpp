@@ -42,11 +42,6 @@ TEST(SelectionModel, RectangleAndShapeRules) {
   S.SetShape(ssLineWidth);
   EXPECT_EQ(S.Shape(), ssRect);
   EXPECT_EQ(Rec.Options, (std::vector<TSelOption>{soChanged, soChanged, soChanged}));
-
-  S.CheckBounds = true;
-  S.SetBitmapRect({0, 0, 30, 30});
-  S.SetBmpSelRect({20, -5, 60, 10});
-  EXPECT_EQ(S.BmpSelRect(), (TRect{20, 0, 30, 10}));
 }
 
 TEST(SelectionModel, NudgesAndTheirRefusals) {
@@ -63,11 +58,6 @@ TEST(SelectionModel, NudgesAndTheirRefusals) {
   S.CanResizeSel = false;
   S.ResizeSel(1, 1);
   EXPECT_EQ(S.BmpSelRect(), (TRect{18, 10, 59, 40}));
-  S.CanMoveSel = true;
-  S.CheckBounds = true;
-  S.SetBitmapRect({0, 0, 100, 100});
-  S.MoveSel(100, 0); // moved back inside
-  EXPECT_EQ(S.BmpSelRect(), (TRect{59, 10, 100, 40}));
 }
 
 TEST(SelectionModel, QuarterTurnsSwapTheSidesAndTrianglesTurn) {

@@ -80,22 +80,20 @@ TEST_F(UndoListTest, CursorWalksAndStopsAtBothEnds) {
   EXPECT_EQ(L.CurrentUndo(), C);
   EXPECT_EQ(L.PrevUndo(), B);
   EXPECT_EQ(L.NextUndo(), nullptr);
-  EXPECT_EQ(L.FirstUndo(), A);
-  EXPECT_EQ(L.LastUndo(), C);
+  EXPECT_EQ(L.GetItem(0), A);
   EXPECT_EQ(L.GetItem(3), nullptr);
   EXPECT_EQ(L.GetItem(-1), nullptr);
 
-  L.UndoRedoUntil(0);
+  L.Undo();
+  L.Undo();
   EXPECT_EQ(Log, (std::vector<std::string>{"u3", "u2"}));
   EXPECT_EQ(L.PrevUndo(), nullptr);
   Log.clear();
-  L.UndoRedoUntil(2);
+  L.Redo();
+  L.Redo();
   EXPECT_EQ(Log, (std::vector<std::string>{"r2", "r3"}));
-  Log.clear();
-  L.UndoRedoUntil(-1);
-  L.UndoRedoUntil(3);
-  EXPECT_TRUE(Log.empty());
   EXPECT_EQ(L.ItemIndex(), 2);
+  Log.clear();
 
   L.UndoAll();
   EXPECT_EQ(Log, (std::vector<std::string>{"u3", "u2", "u1"}));

@@ -202,13 +202,6 @@ public: // the table of operations calls them from lambdas
     R->SaveLayers(!VisibleOnly);
     Image.MergeLayersWithBkg(VisibleOnly);
   }
-  // Flattening, recorded as the merge of every layer into the background.
-  void Flatten() {
-    auto* R = Record(std::make_unique<TUndoMergeAll>(Layer(0)), 0);
-    R->FIsBkgVisible = Layer(0).Visible;
-    R->SaveLayers(true);
-    Image.FlattenImage();
-  }
   void ShowHideAll(bool Show) {
     Record(std::make_unique<TUndoShowHideAll>(Layer(0)), 0)->SaveLayersInfos();
     for (int I = 0; I < Count(); ++I) Layer(I).Visible = Show;
@@ -331,7 +324,6 @@ TEST_F(UndoLayerTest, EachOperationUndoesRedoesAndUndoesAgain) {
       {"insert transparent background", [](UndoLayerTest& T) { T.InsertBackground(true); }},
       {"merge visible", [](UndoLayerTest& T) { T.MergeAll(true); }},
       {"merge all", [](UndoLayerTest& T) { T.MergeAll(false); }},
-      {"flatten", [](UndoLayerTest& T) { T.Flatten(); }},
       {"show all", [](UndoLayerTest& T) { T.ShowHideAll(true); }},
       {"hide all", [](UndoLayerTest& T) { T.ShowHideAll(false); }},
       {"resize all", [](UndoLayerTest& T) { T.ResizeAll(30, 9); }},
@@ -425,9 +417,9 @@ TEST_F(UndoLayerTest, FlatteningWithHiddenBackgroundKeepsUnmergedLayers) {
   Check(Before);
 }
 
-TEST_F(UndoLayerTest, FlatteningComesBackWithTheBackgroundsOwnSettings) {
-  // Flattening bakes the background's own opacity, mode, visibility and kind
-  // into its pixels; undo gives each of them back.
+TEST_F(UndoLayerTest, MergingAllComesBackWithTheBackgroundsOwnSettings) {
+  // Merging every layer shows the background; undo gives back its own
+  // opacity, mode, visibility, mask and kind.
   const std::vector<std::pair<const char*, std::function<void(TLayerItem&)>>> Backgrounds = {
       {"translucent hidden background with a mode and a mask",
        [this](TLayerItem& Bkg) {
@@ -452,10 +444,8 @@ TEST_F(UndoLayerTest, FlatteningComesBackWithTheBackgroundsOwnSettings) {
     BuildStack();
     Prepare(Layer(0));
     const Stack Before = StateOf(Image);
-    Flatten();
+    MergeAll(false);
     ASSERT_EQ(Count(), 1);
-    EXPECT_EQ(Layer(0).LayerType, ltBitmap);
-    EXPECT_EQ(Layer(0).Opacity, 100);
     Check(Before); // the text comes back with the kind
   }
 }

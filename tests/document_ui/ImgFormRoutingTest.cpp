@@ -24,7 +24,6 @@ namespace {
 class TFakeToolHost : public TImageToolHost {
 public:
   int VerticesMode() const override { return Vertices; }
-  bool FreeImageAvailable() const override { return true; }
   bool ZoomMolette() const override { return Molette; }
   void ZoomAutoFit() override { Calls << QStringLiteral("fit"); }
   TColor ImageColorAtClient(int X, int Y, bool Merged) override {
@@ -249,28 +248,6 @@ TEST_F(ImgFormRoutingTest, BrushOutlineFollowsTheMouseAndSurvivesRepaints) {
     for (int X = 0; X < Back.Width(); ++X) ASSERT_EQ(Moved.PixelColor(X, Y), Back.PixelColor(X, Y)) << X << "," << Y;
   EXPECT_EQ(Moved.PixelColor(Corner.X + 8, Corner.Y + 6), Plain.PixelColor(Corner.X + 8, Corner.Y + 6) ^ 0xFFD8CE);
   EXPECT_EQ(Moved.PixelColor(Corner.X, Corner.Y), Plain.PixelColor(Corner.X, Corner.Y));
-}
-
-TEST_F(ImgFormRoutingTest, CommentLivesInTheMetadataWhenFreeImageIsThere) {
-  TMyImageLayeredView* V = F->Image;
-  ASSERT_TRUE(V->UseMetaComment);
-  TFreeTag Exif;
-  Exif.Model = 3;
-  V->Metadata().Append(Exif);
-  V->SetComment(QStringLiteral("Été"));
-  V->SetComment(QStringLiteral("Noël"));
-  const TMetadata& M = V->Metadata();
-  ASSERT_EQ(M.Length(), 2); // replaced, not appended twice
-  EXPECT_EQ(M[1].Model, 0);
-  EXPECT_EQ(M[1].Key, "Comment");
-  EXPECT_EQ(M[1].Data, (TFreeTagData{'N', 'o', 0xEB, 'l', 0}));
-  EXPECT_EQ(M[1].Count, 5u);
-  EXPECT_EQ(V->Comment(), QStringLiteral("Noël"));
-  EXPECT_TRUE(V->Image().Comment.isEmpty());
-  V->UseMetaComment = false;
-  V->SetComment(QStringLiteral("plain"));
-  EXPECT_EQ(V->Image().Comment, QStringLiteral("plain"));
-  EXPECT_EQ(V->Comment(), QStringLiteral("plain"));
 }
 
 TEST_F(ImgFormRoutingTest, RectangleDrawnOnTheImageReachesTheMainWindowAndShowsABand) {

@@ -131,7 +131,6 @@ TEST_F(MyImageTest, TooSmallDragsAreNotValid) {
 TEST_F(MyImageTest, ShiftKeepsLinesStraightAndSquaresFromTheRightCorner) {
   View.SetZoom(1);
   View.SelectionMode = TSelMode::smLine;
-  View.SetLineShape(ssLine);
   QApplication::processEvents();
   struct TCase {
     QPoint Delta;
@@ -232,8 +231,6 @@ TEST_F(MyImageTest, ArrowKeysScrollUnlessASelectionIsShown) {
 }
 
 TEST_F(MyImageTest, ShapeSettersAreRefusedWhileDrawing) {
-  View.SetLineShape(ssRect);
-  EXPECT_EQ(View.LineShape(), ssLineWidth);
   View.SetSelShape(ssLine);
   EXPECT_EQ(View.SelShape(), ssRect);
   View.SetSelShape(ssBitmap);

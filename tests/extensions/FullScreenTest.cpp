@@ -77,9 +77,11 @@ TEST_F(FullScreenTest, SmallImagesShowAtFullSizeLargeOnesReducedToFit) {
     Show(Form);
     EXPECT_EQ(Form.geometry().size(), Screen());
     EXPECT_EQ(Form.View()->Zoom(), 1.0);
-    EXPECT_TRUE(IsFullScreen());
+    Form.Item("PopPeDiaporama")->trigger();
+    EXPECT_TRUE(IsSlideShowRunning());
   }
-  EXPECT_FALSE(IsFullScreen());
+  // The form forgets itself when it goes.
+  EXPECT_FALSE(IsSlideShowRunning());
   TFakeHost Large(Screen().width() * 3, Screen().height() * 3);
   TPeForm Form(Large);
   Show(Form);

@@ -2,6 +2,7 @@
 
 #include "FakeFreeImage.h"
 #include "i18n/LibLang.h"
+#include "support/TranslationReset.h"
 
 #include <QDir>
 #include <QFile>

@@ -30,7 +30,7 @@ TEST(FreeImageBinding, LoadsFromTheModuleFolderBesideTheProgram) {
   if (!StartFreeImage(false)) GTEST_SKIP() << "no Plugins_64/FreeImage_64.lml beside the test program";
   EXPECT_TRUE(HasFreeImage());
   EXPECT_TRUE(FreeImagePath().endsWith("/Plugins_64/FreeImage_64.lml")) << FreeImagePath().toStdString();
-  EXPECT_TRUE(FreeImageVersion().startsWith("3.")) << FreeImageVersion().toStdString();
+  EXPECT_TRUE(QString::fromLatin1(FreeImageApi().GetVersion()).startsWith("3."));
   EXPECT_NE(FreeImageApi().SetMetadata, nullptr);
   EXPECT_NE(FreeImageApi().HasPixels, nullptr);
 }
@@ -88,7 +88,7 @@ TEST(FreeImageBinding, FiltersListTheLibraryFormatsOnlyWhileItIsLoaded) {
   EXPECT_TRUE(GetSaveFilter().contains("|Truevision Targa|*.tga;*.targa|")) << GetSaveFilter().toStdString();
   EXPECT_GT(FilterIndexOfFile("a.webp", GetSaveFilter()), 0);
   EXPECT_TRUE(IsJpegFile("photo.jif"));
-  EXPECT_FALSE(FreeImageFilters().isEmpty());
+  EXPECT_FALSE(AllFifFilters().isEmpty());
 
   TWithoutFreeImage Without;
   EXPECT_EQ(BitmapTypeEntry(), "Bitmap|*.bmp");
@@ -97,8 +97,8 @@ TEST(FreeImageBinding, FiltersListTheLibraryFormatsOnlyWhileItIsLoaded) {
   EXPECT_EQ(FilterIndexOfFile("a.tga", GetSaveFilter()), 0);
   EXPECT_EQ(FilterIndexOfFile("a.gif", GetSaveFilter()), 5);
   EXPECT_FALSE(IsJpegFile("photo.jif"));
-  EXPECT_TRUE(FreeImageFilters().isEmpty());
-  EXPECT_TRUE(FreeImageMasks().isEmpty());
+  EXPECT_TRUE(AllFifFilters().isEmpty());
+  EXPECT_TRUE(AllFifMasks().isEmpty());
 }
 
 // ---- Format questions ----------------------------------------------------------------------

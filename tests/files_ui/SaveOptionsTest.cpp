@@ -9,6 +9,7 @@
 #include "raster/FilterEvent.h"
 #include "raster/FoncUtils.h"
 #include "support/ImageCompare.h"
+#include "support/TranslationReset.h"
 #include "ui/MsgDlg.h"
 #include "ui/RadioGroup.h"
 #include "ui/TrackBar.h"

@@ -196,28 +196,6 @@ TEST(FilterMatrixTest, CreateAssignAndDivisor) {
   EXPECT_EQ(Copy.Divisor(), 0);
 }
 
-TEST(FilterMatrixTest, SetRadiusWeightsTheOuterRing) {
-  TFilterMatrix M(5, 5);
-  std::fill(M.Values().begin(), M.Values().end(), 1);
-  M.SetRadius(1.3);
-  EXPECT_EQ(M.GetValueXY(2, 2), 10);
-  EXPECT_EQ(M.GetValueXY(1, 3), 10);
-  EXPECT_EQ(M.GetValueXY(0, 2), 3);
-  EXPECT_EQ(M.GetValueXY(4, 4), 3);
-  EXPECT_EQ(M.Divisor(), 138);
-
-  TFilterMatrix Same(5, 5);
-  std::fill(Same.Values().begin(), Same.Values().end(), 1);
-  Same.SetRadius(2.0);
-  Same.SetRadius(-1.5);
-  EXPECT_EQ(Same.GetValueXY(0, 0), 1);
-  EXPECT_EQ(Same.Divisor(), 1);
-  TFilterMatrix Small(3, 3);
-  Small.SetValueXY(0, 0, 1);
-  Small.SetRadius(1.5);
-  EXPECT_EQ(Small.GetValueXY(0, 0), 1);
-}
-
 // ---- Rank filters ------------------------------------------------------------------
 
 namespace {

@@ -43,8 +43,6 @@ TEST(StreamUtils, AnsiStringsWriteTheBytesAskedFor) {
   const std::pair<int, QByteArray> Cases[] = {{0, ""}, {-1, "abcdef"}, {99, "abcdef"}, {2, "ab"}, {6, "abcdef"}};
   for (const auto& [N, Expected] : Cases)
     EXPECT_EQ(Written([&](QIODevice& D) { WriteAnsiStr(D, S, N); }), Expected) << N;
-  EXPECT_EQ(ReadAll(QByteArray("xyz"), [](QIODevice& D) { return ReadAnsiStr(D, 3); }), QByteArray("xyz"));
-  EXPECT_TRUE(ReadAll(QByteArray(), [](QIODevice& D) { return ReadAnsiStr(D, -4); }).isEmpty());
 }
 
 TEST(StreamUtils, ReadsPastTheEndFailWithTheStreamMessage) {
@@ -53,9 +51,6 @@ TEST(StreamUtils, ReadsPastTheEndFailWithTheStreamMessage) {
       [](QIODevice& S) { ReadWord(S); },
       [](QIODevice& S) { ReadLong(S); },
       [](QIODevice& S) { ReadPoint(S); },
-      [](QIODevice& S) { ReadAnsiStr(S, 2); },
-      // A length far beyond the data fails before anything is allocated.
-      [](QIODevice& S) { ReadAnsiStr(S, 0x7FFFFFFF); },
   };
   // Every read runs on one byte.
   for (const auto& Read : Reads) {
@@ -80,7 +75,7 @@ TEST(StreamUtils, WholeFilesGoThroughTheSafeWriterAndFailuresNameTheFile) {
   EXPECT_TRUE(LoadStreamFile(Name, [&](QIODevice& S) { Read = ReadLong(S); }));
   EXPECT_EQ(Read, 7);
   // A reader that runs out of bytes: the message and the file's name.
-  EXPECT_FALSE(LoadStreamFile(Name, [](QIODevice& S) { ReadAnsiStr(S, 5); }));
+  EXPECT_FALSE(LoadStreamFile(Name, [](QIODevice& S) { ReadLong(S); ReadLong(S); }));
   ASSERT_EQ(Reports.size(), 1);
   EXPECT_EQ(Reports[0], QStringLiteral("Erreur de lecture du flux\n") + Name);
   // A writer that fails half-way leaves the old file whole.

@@ -1,4 +1,5 @@
 #include "i18n/LibLang.h"
+#include "support/TranslationReset.h"
 
 #include <gtest/gtest.h>
 

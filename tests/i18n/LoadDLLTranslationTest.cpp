@@ -2,6 +2,7 @@
 
 #include "i18n/LibLang.h"
 #include "i18n/TraductionMnu.h"
+#include "support/TranslationReset.h"
 
 #include <QFile>
 #include <QLocale>

@@ -63,12 +63,7 @@ TEST_F(IniFileTest, HandWrittenFileReadsWithTheProfileRules) {
   EXPECT_EQ(Ini.ReadString("Params", "Orphan", "ERR"), "ERR");
   EXPECT_EQ(Ini.ReadString("Params", "Late", "ERR"), "ERR"); // the first section of a name counts
   EXPECT_EQ(Ini.ReadString("Missing", "Open", "ERR"), "ERR");
-  EXPECT_EQ(Ini.ReadInteger("position", "X", -1), 16);
-  EXPECT_EQ(Ini.ReadInteger("position", "Y", -1), 32);
-  EXPECT_EQ(Ini.ReadInteger("position", "W", -1), -1);
-  EXPECT_EQ(Ini.ReadInteger("position", "H", 7), 7);
-  EXPECT_FALSE(Ini.ReadBool("Params", "DialogParams", true));
-  EXPECT_TRUE(Ini.ReadBool("Params", "Missing", true));
+  EXPECT_EQ(Ini.ReadString("position", "W", "ERR"), "12abc"); // the section's name is trimmed
 }
 
 TEST_F(IniFileTest, WritesKeepTheFileAndItsLineEnds) {
@@ -78,7 +73,7 @@ TEST_F(IniFileTest, WritesKeepTheFileAndItsLineEnds) {
     Ini.WriteString("PARAMS", "open", "/b"); // replaced in place, key spelling kept
     Ini.WriteString("Params", "Save", "/c"); // new key after the section's last line
     Ini.WriteInteger("Position", "X", -5);   // new section at the end
-    Ini.WriteBool("Files", "ClearFileListe", true);
+    Ini.WriteString("Files", "ClearFileListe", "1");
     EXPECT_EQ(Ini.ReadString("params", "OPEN", ""), "/b"); // reads see the pending change
   }
   EXPECT_EQ(ReadRaw(), QByteArray("; comment\r\n[Params]\r\nSkin=Dark\r\nOpen=/b\r\nSave=/c\r\n\r\n"

@@ -1,6 +1,7 @@
 #include "raster/BlendModes.h"
 #include "platform/Rounding.h"
 #include "platform/VectorDispatch.h"
+#include "support/BlendResult.h"
 #include "support/ImageCompare.h"
 #include "support/Pixels.h"
 #include "support/Printers.h"
@@ -102,9 +103,7 @@ TRGB Reference(int Mode, TRGB a, TRGB b) {
 }
 
 uint8_t Channel1(int Mode, int a, int b) {
-  SelectBlendMode(Mode);
-  TRGB d{uint8_t(a), uint8_t(a), uint8_t(a)};
-  BlendPixel(d, TRGB{uint8_t(b), uint8_t(b), uint8_t(b)});
+  const TRGB d = BlendResult(Mode, TRGB{uint8_t(a), uint8_t(a), uint8_t(a)}, TRGB{uint8_t(b), uint8_t(b), uint8_t(b)});
   EXPECT_TRUE(d.Blue == d.Green && d.Green == d.Red);
   return d.Blue;
 }
@@ -136,25 +135,15 @@ TEST(BlendModes, ListedValues) {
         Case{13, 100, 100, 164}, Case{14, 200, 100, 116}, Case{15, 50, 200, 72},   Case{18, 50, 200, 72}}) {
     EXPECT_EQ(Channel1(C.Mode, C.a, C.b), C.R) << "mode " << C.Mode << " a " << C.a << " b " << C.b;
   }
-  // Codes outside 0..25 are Normal; 256 has the low byte 0, 257 is Diffusion.
-  for (int Mode : {26, 255, 256, -256}) {
-    EXPECT_EQ(Channel1(Mode, 10, 200), 200) << Mode;
-    EXPECT_EQ(CurrentBlendMode(), 0);
-  }
-  SelectBlendMode(257 + 5);
-  EXPECT_EQ(CurrentBlendMode(), 6);
+  // Codes outside 0..25 are Normal; 256 has the low byte 0, 257 + 5 is Product.
+  for (int Mode : {26, 255, 256, -256}) EXPECT_EQ(Channel1(Mode, 10, 200), 200) << Mode;
+  EXPECT_EQ(Channel1(257 + 5, 128, 128), 64);
 }
 
 TEST(BlendModes, HueModesOnGreyLayerPixels) {
   const TRGB Background = Pixel(200, 40, 90), Grey = Pixel(90, 90, 90);
-  SelectBlendMode(8);
-  TRGB d = Background;
-  BlendPixel(d, Grey);
-  EXPECT_EQ(d, Background);
-  SelectBlendMode(11);
-  d = Background;
-  BlendPixel(d, Grey);
-  EXPECT_EQ(d, Pixel(200, 200, 200)); // a grey of the background's value
+  EXPECT_EQ(BlendResult(8, Background, Grey), Background);
+  EXPECT_EQ(BlendResult(11, Background, Grey), Pixel(200, 200, 200)); // a grey of the background's value
 }
 
 TEST(BlendModes, EveryModeMatchesItsFormulaOnRandomPairs) {
@@ -163,13 +152,10 @@ TEST(BlendModes, EveryModeMatchesItsFormulaOnRandomPairs) {
     SeedRandom(1000 + Mode);
     std::vector<std::pair<TRGB, TRGB>> Pairs(3000);
     std::vector<TRGB> Got;
-    SelectBlendMode(Mode);
     for (auto& [a, b] : Pairs) {
       a = {uint8_t(Gen()), uint8_t(Gen()), uint8_t(Gen())};
       b = {uint8_t(Gen()), uint8_t(Gen()), uint8_t(Gen())};
-      TRGB d = a;
-      BlendPixel(d, b);
-      Got.push_back(d);
+      Got.push_back(BlendResult(Mode, a, b));
     }
     SeedRandom(1000 + Mode);
     for (size_t I = 0; I < Pairs.size(); ++I) {
@@ -178,40 +164,6 @@ TEST(BlendModes, EveryModeMatchesItsFormulaOnRandomPairs) {
                               << ::testing::PrintToString(Pairs[I].second);
     }
   }
-}
-
-TEST(BlendModes, PerPixelWeighings) {
-  SelectBlendMode(0);
-  TRGB d = Pixel(255, 255, 255);
-  BlendPixelOpacity(d, Pixel(0, 0, 0), 50);
-  EXPECT_EQ(d, Pixel(128, 128, 128));
-
-  d = Pixel(100, 20, 100);
-  BlendPixelPercentSigned(d, Pixel(150, 200, 100), -100);
-  EXPECT_EQ(d, Pixel(50, 0, 100)); // green clamps on its own, blue untouched
-
-  d = Pixel(10, 250, 128);
-  BlendPixelAlphaSigned(d, Pixel(110, 50, 128), -255);
-  EXPECT_EQ(d, Pixel(0, 255, 128));
-  d = Pixel(10, 250, 128);
-  BlendPixelAlphaSigned(d, Pixel(110, 50, 128), 300);
-  EXPECT_EQ(d, Pixel(127, 15, 128)); // above 255 overshoots, then clamps
-
-  d = Pixel(0, 0, 0);
-  BlendPixelMask(d, Pixel(255, 255, 255), Pixel(128, 128, 128));
-  EXPECT_EQ(d, Pixel(127, 127, 127));
-  d = Pixel(0, 0, 0);
-  BlendPixelMaskOpacity(d, Pixel(255, 255, 255), Pixel(128, 128, 128), 50);
-  EXPECT_EQ(d, Pixel(63, 63, 63)); // W = 50 * 127 div 100 = 63
-  d = Pixel(0, 0, 0);
-  BlendPixelAlpha(d, Pixel(255, 255, 255), 100);
-  EXPECT_EQ(d, Pixel(100, 100, 100));
-
-  // The weighing applies to the blend result, not to the layer pixel.
-  SelectBlendMode(6);
-  d = Pixel(200, 200, 200);
-  BlendPixelOpacity(d, Pixel(128, 128, 128), 50);
-  EXPECT_EQ(d, Pixel(150, 150, 150)); // R = 100, 200 + 50 * (100 - 200) div 100
 }
 
 TEST(BlendModes, DiffusionAtHalfOpacityMovesHalfWayOrStays) {
@@ -528,6 +480,15 @@ TEST(BlendModes, BlendColorRect24) {
   Before.Assign(Dst);
   BlendColorRect24(clBlack, 0, Dst, WholeBitmapRect, 0);
   EXPECT_IMAGES_MATCH(Dst, Before);
+
+  // A negative opacity clamps each channel on its own; a positive one weighs
+  // the blend result, not the colour.
+  TBitmap One(1, 1, pf24bit, RGB(100, 20, 100));
+  BlendColorRect24(RGB(150, 200, 100), -100, One, WholeBitmapRect, 0);
+  EXPECT_EQ(RowOf(One, 0)[0], Pixel(50, 0, 100));
+  SetPx(One, 0, 0, Grey(200));
+  BlendColorRect24(RGB(128, 128, 128), 50, One, WholeBitmapRect, 6);
+  EXPECT_EQ(RowOf(One, 0)[0], Pixel(150, 150, 150)); // R = 100, 200 + 50 * (100 - 200) div 100
 }
 
 // An upright translation or scaling whose source rectangle reaches past the

@@ -113,7 +113,6 @@ TEST(FloodFill, MasksOfAnotherSizeFailBeforePainting) {
   EXPECT_EQ(FloodFillEx(B, &Small, 5, 5, clRed, 10, 50, Whole, nullptr), FloodFillFailed);
   EXPECT_EQ(FloodFillEx(B, nullptr, 5, 5, clRed, 10, 50, Whole, &Out), FloodFillFailed);
   EXPECT_EQ(FloodFillEx(B, &Eight, 5, 5, clRed, 10, 50, Whole, nullptr), FloodFillFailed);
-  EXPECT_EQ(FloodFillTolerance(B, &Small, 5, 5, clRed, 10, 50, Whole, nullptr), FloodFillFailed);
   EXPECT_IMAGES_MATCH(B, Before);
   TBitmap Wide(20, 15, pf32bit);
   EXPECT_EQ(FloodFillEx(Wide, nullptr, 5, 5, clRed, 0, 100, Whole, nullptr), FloodFillFailed);
@@ -226,7 +225,7 @@ TEST(FloodFill, MagicWandRecordsTheRegionOnly) {
 }
 
 // A tolerance of any size is taken by its magnitude: INT_MIN reaches every
-// colour, like INT_MAX, in both entry points.
+// colour, like INT_MAX.
 TEST(FloodFill, ToleranceMagnitudesUpToTheIntLimit) {
   TBitmap B, Before, Out(20, 15), AllIn(20, 15, pf24bit, clBlack);
   Blotches(B, 20, 15, 5);
@@ -234,8 +233,6 @@ TEST(FloodFill, ToleranceMagnitudesUpToTheIntLimit) {
   for (const int Tolerance : {INT_MIN, INT_MIN + 1, INT_MAX, -255}) {
     const std::string Name = "tolerance " + std::to_string(Tolerance);
     EXPECT_EQ(FloodFillEx(B, nullptr, 5, 5, clNone, Tolerance, 100, Whole, &Out), FloodFillDone) << Name;
-    EXPECT_IMAGES_MATCH(Out, AllIn, 0, Name + " region");
-    EXPECT_EQ(FloodFillTolerance(B, nullptr, 5, 5, clNone, Tolerance, 100, Whole, &Out), FloodFillDone) << Name;
     EXPECT_IMAGES_MATCH(Out, AllIn, 0, Name + " region");
     EXPECT_IMAGES_MATCH(B, Before, 0, Name + " bitmap");
   }

@@ -1,6 +1,7 @@
 #include "raster/LayerPaint.h"
 
 #include "platform/VectorDispatch.h"
+#include "support/BlendResult.h"
 #include "support/ImageCompare.h"
 #include "support/Pixels.h"
 #include "support/Printers.h"
@@ -26,11 +27,11 @@ TLayerPixel Paint(int Colour, int Mask, int PaintColour, int A) {
   return {d.Blue, M.Blue};
 }
 
-TLayerPixel Erase(int Colour, int Mask, int PaintColour, int A) {
-  SelectBlendMode(0);
-  TRGB d = Grey(Colour), M = Grey(Mask);
-  ErasePixelOnLayer(d, M, Grey(PaintColour), A);
-  return {d.Blue, M.Blue};
+// One pixel of a layer with a mask, filled at a negative opacity.
+TLayerPixel Erase(int Colour, int Mask, int PaintColour, int Opacity) {
+  TBitmap Layer(1, 1, pf24bit, RGB(Colour, Colour, Colour)), LayerMask(1, 1, pf24bit, RGB(Mask, Mask, Mask));
+  FillColorOnLayer(RGB(PaintColour, PaintColour, PaintColour), Layer, &LayerMask, WholeBitmapRect, Opacity);
+  return {Px(Layer, 0, 0).Blue, Px(LayerMask, 0, 0).Blue};
 }
 
 // The over rule written out per channel, from the formulas.
@@ -92,33 +93,28 @@ TEST(LayerPaint, PaintPixelOnLayer) {
         << ::testing::PrintToString(C.Before) << " paint " << C.PaintColour << " A " << C.A;
 }
 
-TEST(LayerPaint, ErasePixelOnLayer) {
-  EXPECT_EQ(Erase(100, 255, 200, -128), (TLayerPixel{100, 255})); // nothing to take away
-  EXPECT_EQ(Erase(100, 0, 200, -128), (TLayerPixel{50, 0}));      // pushed away by 128 / 255
-  EXPECT_EQ(Erase(100, 0, 200, 5), (TLayerPixel{100, 0}));        // positive: nothing
-  // m = 128, A = -128: C = 62, mask 193, weight -128 * 255 div 62 = -526.
-  EXPECT_EQ(Erase(100, 128, 110, -128), (TLayerPixel{100 - 526 * 10 / 255, 193}));
-  // A = -255 on a partly covered pixel: the coverage falls to 2 Alpha - 255
+TEST(LayerPaint, EraseColorOnLayerMask) {
+  // -50 % is A = -127.
+  EXPECT_EQ(Erase(100, 255, 200, -50), (TLayerPixel{100, 255})); // nothing to take away
+  EXPECT_EQ(Erase(100, 0, 200, -50), (TLayerPixel{51, 0}));      // pushed away by 127 / 255
+  // m = 128, A = -127: C = 63, mask 192, weight -127 * 255 div 63 = -514.
+  EXPECT_EQ(Erase(100, 128, 110, -50), (TLayerPixel{100 - 514 * 10 / 255, 192}));
+  // -100 % on a partly covered pixel: the coverage falls to 2 Alpha - 255
   // and the colour is pushed by the full difference, not 4.6 times it.
-  EXPECT_EQ(Erase(100, 100, 110, -255), (TLayerPixel{90, 200}));
+  EXPECT_EQ(Erase(100, 100, 110, -100), (TLayerPixel{90, 200}));
   EXPECT_EQ(Erase(100, 100, 110, -400), (TLayerPixel{90, 200}));
-  EXPECT_EQ(Erase(100, 128, 110, -255), (TLayerPixel{100, 255})); // coverage gone
-  // Without a blend mode selection the erase pushes from the blend result.
-  SelectBlendMode(6);
-  TRGB d = Grey(200), M = Grey(0);
-  ErasePixelOnLayer(d, M, Grey(128), -255);
-  EXPECT_EQ(d, Grey(255)); // R = 100: 200 + (200 - 100) clamps
+  EXPECT_EQ(Erase(100, 128, 110, -100), (TLayerPixel{100, 255})); // coverage gone
 }
 
-TEST(LayerPaint, BlendPixelOnLayer) {
-  SelectBlendMode(6);
-  TRGB d = Grey(200), M = Grey(0);
-  BlendPixelOnLayer(d, M, Grey(128), 255);
-  EXPECT_EQ(d, Grey(100));
-  d = Grey(200), M = Grey(255);
-  BlendPixelOnLayer(d, M, Grey(128), 100);
-  EXPECT_EQ(d, Grey(128)); // transparent: the paint colour itself, unblended
-  EXPECT_EQ(M, Grey(155));
+TEST(LayerPaint, BlendFillOnLayerMask) {
+  TBitmap Layer(1, 1, pf24bit, RGB(200, 200, 200)), Opaque(1, 1, pf24bit, clBlack);
+  BlendFillColorOnLayer(RGB(128, 128, 128), 6, Layer, &Opaque, WholeBitmapRect, 100);
+  EXPECT_EQ(Px(Layer, 0, 0), Grey(100));
+  TBitmap Clear(1, 1, pf24bit, clWhite);
+  Layer.Canvas().SetPixels(0, 0, RGB(200, 200, 200));
+  BlendFillColorOnLayer(RGB(128, 128, 128), 6, Layer, &Clear, WholeBitmapRect, 40);
+  EXPECT_EQ(Px(Layer, 0, 0), Grey(128)); // transparent: the paint colour itself, unblended
+  EXPECT_EQ(Px(Clear, 0, 0), Grey(255 - 102));
 }
 
 TEST(LayerPaint, PaintAndBlendBitmapMatchReference) {
@@ -136,7 +132,6 @@ TEST(LayerPaint, PaintAndBlendBitmapMatchReference) {
       BlendBitmapOnLayer(Src, &SrcMask, {2, 1, 28, 19}, Mode, Dst, WithTargetMask ? &DstMask : nullptr, X, Y,
                          {0, 0, 36, 25}, Opacity);
       const int A0 = Opacity * 255 / 100;
-      SelectBlendMode(Mode);
       for (int DY = 0; DY < 25; ++DY)
         for (int DX = 0; DX < 36; ++DX) {
           const int SX = DX - X + 2, SY = DY - Y + 1;
@@ -144,8 +139,7 @@ TEST(LayerPaint, PaintAndBlendBitmapMatchReference) {
           const TRGB s = RowOf(Src, SY)[SX];
           const int A = A0 * (255 - RowOf(SrcMask, SY)[SX].Blue) / 255;
           TRGB& d = RowOf(WantDst, DY)[DX];
-          TRGB R = d;
-          BlendPixel(R, s);
+          const TRGB R = BlendResult(Mode, d, s);
           TRGB Opaque = Grey(0);
           ReferenceOver(d, WithTargetMask ? RowOf(WantMask, DY)[DX] : Opaque, R, s, A);
         }
@@ -177,14 +171,12 @@ TEST(LayerPaint, BlendBitmapOnLayerMatchesReferenceOnLongRows) {
             BlendBitmapOnLayer(Src, WithSrcMask ? &SrcMask : nullptr, WholeBitmapRect, Mode, Dst,
                                WithTargetMask ? &DstMask : nullptr, 5, 1, WholeBitmapRect, Opacity);
             const int A0 = Opacity * 255 / 100;
-            SelectBlendMode(Mode);
             for (int DY = 1; DY < 4; ++DY)
               for (int DX = 5; DX < 2300; ++DX) {
                 const TRGB s = RowOf(Src, DY - 1)[DX - 5];
                 const int A = WithSrcMask ? A0 * (255 - RowOf(SrcMask, DY - 1)[DX - 5].Blue) / 255 : A0;
                 TRGB& d = RowOf(WantDst, DY)[DX];
-                TRGB R = d;
-                BlendPixel(R, s);
+                const TRGB R = BlendResult(Mode, d, s);
                 TRGB Opaque = Grey(0);
                 ReferenceOver(d, WithTargetMask ? RowOf(WantMask, DY)[DX] : Opaque, R, s, A);
               }
@@ -239,7 +231,6 @@ TEST(LayerPaint, BlendFillColorOnLayer) {
   TBitmap Dst(4, 4, pf24bit, RGB(200, 100, 50));
   BlendFillColorOnLayer(RGB(128, 255, 0), 6, Dst, nullptr, WholeBitmapRect, 100);
   EXPECT_EQ(RowOf(Dst, 0)[0], (TRGB{0, 100, 100}));
-  EXPECT_EQ(CurrentBlendMode(), 6);
   // Mode 0 paints plainly; a negative opacity erases through the blend mode.
   TBitmap P(2, 2, pf24bit, RGB(200, 200, 200)), Mask(2, 2, pf24bit, clBlack);
   BlendFillColorOnLayer(RGB(128, 128, 128), 6, P, &Mask, WholeBitmapRect, -100);

@@ -46,28 +46,20 @@ TEST(FoncUtilsUi, EnableWithChildrenVisitsDirectChildrenOnly) {
   EnableWithChildren(nullptr, true);
 }
 
-TEST(FoncUtilsUi, MenuItems) {
+TEST(FoncUtilsUi, PopupItems) {
   QMenu Menu;
   QList<QAction*> Items;
-  for (int I = 0; I < 7; ++I) {
-    Items << Menu.addAction(QString::number(I));
-    Items.back()->setCheckable(true);
-  }
+  for (int I = 0; I < 7; ++I) Items << Menu.addAction(QString::number(I));
   QMenu* Sub = Menu.addMenu(QStringLiteral("sub"));
   QAction* SubItem = Sub->addAction(QStringLiteral("inner"));
-  EXPECT_EQ(GetCheckedSubItem(&Menu), nullptr);
-  Items[5]->setChecked(true);
-  Items[2]->setChecked(true);
-  EXPECT_EQ(GetCheckedSubItem(&Menu), Items[2]);
-  EXPECT_EQ(GetCheckedSubItem(nullptr), nullptr);
-
-  EnableSubItems(&Menu, false);
+  EnablePopupItems(&Menu, false);
   for (QAction* A : Items) EXPECT_FALSE(A->isEnabled());
   EXPECT_FALSE(Sub->menuAction()->isEnabled());
   EXPECT_TRUE(SubItem->isEnabled());
   EnablePopupItems(&Menu, true);
   for (QAction* A : Items) EXPECT_TRUE(A->isEnabled());
   EXPECT_TRUE(Sub->menuAction()->isEnabled());
+  EnablePopupItems(nullptr, true);
 }
 
 TEST(FoncUtilsUi, ScreenCursor) {
@@ -79,17 +71,6 @@ TEST(FoncUtilsUi, ScreenCursor) {
   RegisterScreenCursor(1, QCursor(Image, 3, 4));
   EXPECT_EQ(ScreenCursor(1).shape(), Qt::BitmapCursor);
   EXPECT_EQ(ScreenCursor(1).hotSpot(), QPoint(3, 4));
-
-  ASSERT_EQ(QApplication::overrideCursor(), nullptr);
-  SetScreenCursor(crHourGlass);
-  ASSERT_NE(QApplication::overrideCursor(), nullptr);
-  EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
-  SetScreenCursor(crCross);
-  EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::CrossCursor);
-  SetScreenCursor(crDefault);
-  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-  SetScreenCursor(crDefault);
-  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 } // namespace

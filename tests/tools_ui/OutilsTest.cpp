@@ -1,9 +1,10 @@
 #include "tools/ui/Outils.h"
 
-#include "support/WaitFor.h"
 #include "document/Pattern.h"
 #include "document/ui/CursorEx.h"
 #include "i18n/LibLang.h"
+#include "support/TranslationReset.h"
+#include "support/WaitFor.h"
 #include "tools/ColorStrip.h"
 #include "tools/ui/PaletteWidgets.h"
 #include "ui/SpecialEdit.h"

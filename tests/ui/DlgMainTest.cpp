@@ -15,7 +15,6 @@
 #include <QComboBox>
 #include <QDial>
 #include <QFile>
-#include <QFontComboBox>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QLocale>
@@ -616,36 +615,11 @@ TEST_F(DlgMainTest, PreparedTrackBar) {
   EXPECT_EQ(P, 25);
 }
 
-TEST_F(DlgMainTest, NewControlClassesRegisterBeforeTheirBases) {
+TEST_F(DlgMainTest, ControlClassesAreFoundBeforeTheirBases) {
   TSpinEdit2 Spin;
   EXPECT_EQ(FindIniControlClass(&Spin)->Class, &TSpinEdit2::staticMetaObject); // not the edit row
   QDial Dial;
   EXPECT_EQ(FindIniControlClass(&Dial), nullptr);
-
-  // A class of its own is added; a subclass of a listed class goes before it.
-  RegisterIniControlClass(
-      {&QDial::staticMetaObject, true, [](QWidget* C) { return QString::number(static_cast<QDial*>(C)->value()); },
-       [](QWidget* C, const QString& V, TIniOptions) { static_cast<QDial*>(C)->setValue(V.toInt()); }});
-  RegisterIniControlClass({&QFontComboBox::staticMetaObject, false,
-                           [](QWidget* C) { return static_cast<QFontComboBox*>(C)->currentFont().family(); },
-                           [](QWidget*, const QString&, TIniOptions) {}});
-  ASSERT_NE(FindIniControlClass(&Dial), nullptr);
-  EXPECT_EQ(FindIniControlClass(&Dial)->Class, &QDial::staticMetaObject);
-  QFontComboBox Fonts;
-  EXPECT_EQ(FindIniControlClass(&Fonts)->Class, &QFontComboBox::staticMetaObject);
-  QComboBox Plain;
-  EXPECT_EQ(FindIniControlClass(&Plain)->Class, &QComboBox::staticMetaObject);
-
-  // Registered classes take part in the dialogs like the built-in ones.
-  {
-    TTestDialog D;
-    auto* Knob = new QDial(&D);
-    Knob->setObjectName("Knob");
-    Knob->setValue(12);
-    ShowActive(&D);
-    D.CloseOk();
-  }
-  EXPECT_EQ(TIniFile(DialogsIniFile).ReadString("TestForm", "Knob", ""), "12");
 }
 
 } // namespace

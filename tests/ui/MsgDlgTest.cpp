@@ -1,6 +1,7 @@
 #include "ui/MsgDlg.h"
 
 #include "i18n/LibLang.h"
+#include "support/TranslationReset.h"
 #include "support/WaitFor.h"
 #include "ui/MyBevel.h"
 #include "ui/UtilsDPI.h"

@@ -49,7 +49,6 @@ TEST_F(MySliderTest, DefaultsAndPropertyLimits) {
   EXPECT_EQ(S.size(), QSize(150, 12));
   EXPECT_EQ(S.focusPolicy(), Qt::StrongFocus);
   EXPECT_EQ(S.CursorSize(), 8);
-  EXPECT_EQ(S.GetBarRect(), Rect(8, 0, 142, 3));
   S.SetCursorSize(30);
   EXPECT_EQ(S.CursorSize(), 20);
   S.SetCursorSize(2);
@@ -62,16 +61,9 @@ TEST_F(MySliderTest, DefaultsAndPropertyLimits) {
   S.SetMin(99);
   EXPECT_EQ(S.Min(), 99);
   S.SetMin(0);
-  S.SetBarHeight(-5);
-  EXPECT_EQ(S.BarHeight(), 1);
-  S.SetBarHeight(3);
-  S.SetBarPosition(TSliderBarPosition::bpBottomRight);
-  EXPECT_EQ(S.GetBarRect(), Rect(8, 9, 142, 12));
-  EXPECT_EQ(S.CursorPoint(-1).Y, 0); // tip at the top edge, pointing down to the bar
 
   S.SetOrientation(TSliderOrientation::soVertical);
   EXPECT_EQ(S.size(), QSize(12, 150));
-  EXPECT_EQ(S.GetBarRect(), Rect(9, 8, 12, 142));
   S.SetOrientation(TSliderOrientation::soHorizontal);
   EXPECT_EQ(S.size(), QSize(150, 12));
 }
@@ -82,7 +74,7 @@ TEST_F(MySliderTest, GeometryRoundsHalvesToEven) {
   // The value under a pixel: Min + Round((p - 8) / 133 x 100), not clamped.
   for (int P : {0, 8, 74, 141, 149}) EXPECT_EQ(S.PixelToValue(P), Round((P - 8) / 133.0 * 100)) << P;
   const int I = S.AddCursor(30, clBlack, clWhite);
-  EXPECT_EQ(S.CursorHitRect(I), Rect(Pixel(30) - 8, 3, Pixel(30) + 8, 11));
+  EXPECT_EQ(S.CursorHitRect(I), Rect(Pixel(30) - 8, 0, Pixel(30) + 8, 8));
 }
 
 TEST_F(MySliderTest, AddCursorAndPositions) {
@@ -221,82 +213,54 @@ TEST_F(MySliderTest, Keys) {
   EXPECT_EQ(Empty.CurrentCursor(), -1);
 }
 
-TEST_F(MySliderTest, PaintsBarAndCursors) {
+TEST_F(MySliderTest, PaintsTheCursorsAlone) {
   const TColor Back = RGB(10, 20, 30);
   SetControlColor(&S, Back);
-  S.SetBarStyle(TSliderBarStyle::bsProgress);
-  S.SetBarFrameStyle(TSliderBarFrame::bfNone);
-  S.SetBarColors(RGB(0, 200, 0), RGB(0, 0, 200));
   S.AddCursor(50, RGB(255, 0, 0), RGB(250, 250, 0));
   QImage Shot = GrabWidget(S);
   const int X = Pixel(50);
-  // Up to and including the first cursor's pixel in Color2, the rest in Color1.
-  EXPECT_EQ(PixelAt(Shot, 8, 1), RGB(0, 0, 200));
-  EXPECT_EQ(PixelAt(Shot, X, 1), RGB(0, 0, 200));
-  EXPECT_EQ(PixelAt(Shot, X + 1, 1), RGB(0, 200, 0));
-  EXPECT_EQ(PixelAt(Shot, 141, 1), RGB(0, 200, 0));
-  EXPECT_EQ(PixelAt(Shot, 145, 1), Back); // beside the bar: the control's colour
   // The triangle: outline at its tip, fill inside, nothing beside it.
-  EXPECT_EQ(PixelAt(Shot, X, 3), RGB(255, 0, 0));
-  EXPECT_EQ(PixelAt(Shot, X, 8), RGB(250, 250, 0));
-  EXPECT_EQ(PixelAt(Shot, X - 7, 5), Back);
-
-  // Progress at Min is all Color1; a lowered frame and a box otherwise.
-  S.SetPosProperty(0, 0);
-  Shot = GrabWidget(S);
-  EXPECT_EQ(PixelAt(Shot, 20, 1), RGB(0, 200, 0));
-  S.SetBarStyle(TSliderBarStyle::bsBox);
-  S.SetBarFrameStyle(TSliderBarFrame::bfLowered);
-  S.SetBarHeight(5);
-  Shot = GrabWidget(S);
-  EXPECT_EQ(PixelAt(Shot, 20, 0), ColorToRGB(clBtnShadow));
-  EXPECT_EQ(PixelAt(Shot, 20, 4), ColorToRGB(clBtnHighlight));
-  EXPECT_EQ(PixelAt(Shot, 20, 1), RGB(0, 200, 0));
-  EXPECT_EQ(PixelAt(Shot, 20, 2), RGB(0, 0, 200));
+  EXPECT_EQ(PixelAt(Shot, X, 0), RGB(255, 0, 0));
+  EXPECT_EQ(PixelAt(Shot, X, 5), RGB(250, 250, 0));
+  EXPECT_EQ(PixelAt(Shot, X - 7, 2), Back);
+  EXPECT_EQ(PixelAt(Shot, 20, 0), Back);
 
   // Disabled cursors are drawn in the button colours.
+  S.SetPosProperty(0, 0);
   S.setEnabled(false);
   Shot = GrabWidget(S);
   const int X0 = Pixel(0);
-  EXPECT_EQ(PixelAt(Shot, X0, 5), ColorToRGB(clBtnShadow)); // tip below the 5-pixel bar
-  EXPECT_EQ(PixelAt(Shot, X0, 10), ColorToRGB(clBtnFace));
+  EXPECT_EQ(PixelAt(Shot, X0, 0), ColorToRGB(clBtnShadow));
+  EXPECT_EQ(PixelAt(Shot, X0, 5), ColorToRGB(clBtnFace));
 }
 
-TEST_F(MySliderTest, VerticalSliderRunsDownwardsWithTheBarAtTheLeft) {
+TEST_F(MySliderTest, VerticalSliderRunsDownwardsPointingLeft) {
   S.SetOrientation(TSliderOrientation::soVertical);
   SetControlColor(&S, RGB(10, 20, 30));
   S.AddCursor(50, RGB(255, 0, 0), RGB(250, 250, 0));
-  EXPECT_EQ(S.CursorPoint(0), (TPoint{3, Pixel(50)}));
-  EXPECT_EQ(S.CursorHitRect(0), Rect(3, Pixel(50) - 8, 11, Pixel(50) + 8));
+  EXPECT_EQ(S.CursorPoint(0), (TPoint{0, Pixel(50)}));
+  EXPECT_EQ(S.CursorHitRect(0), Rect(0, Pixel(50) - 8, 8, Pixel(50) + 8));
   const QImage Shot = GrabWidget(S);
-  EXPECT_EQ(PixelAt(Shot, 3, Pixel(50)), RGB(255, 0, 0));   // the tip, pointing at the bar
-  EXPECT_EQ(PixelAt(Shot, 8, Pixel(50)), RGB(250, 250, 0)); // the fill
-  EXPECT_EQ(PixelAt(Shot, 5, Pixel(50) - 6), RGB(10, 20, 30));
-  Mouse(QEvent::MouseButtonPress, 7, Pixel(50));
-  Mouse(QEvent::MouseMove, 7, Pixel(20));
-  Mouse(QEvent::MouseButtonRelease, 7, Pixel(20));
+  EXPECT_EQ(PixelAt(Shot, 0, Pixel(50)), RGB(255, 0, 0));   // the tip
+  EXPECT_EQ(PixelAt(Shot, 5, Pixel(50)), RGB(250, 250, 0)); // the fill
+  EXPECT_EQ(PixelAt(Shot, 2, Pixel(50) - 6), RGB(10, 20, 30));
+  Mouse(QEvent::MouseButtonPress, 4, Pixel(50));
+  Mouse(QEvent::MouseMove, 4, Pixel(20));
+  Mouse(QEvent::MouseButtonRelease, 4, Pixel(20));
   EXPECT_EQ(S.GetPosition(0), 20);
   QTest::keyClick(&S, Qt::Key_Down);
   EXPECT_EQ(S.GetPosition(0), 21);
 }
 
-TEST_F(MySliderTest, CursorsBelowTheBarPointDown) {
+TEST_F(MySliderTest, CursorsAtTheBottomRightPointDown) {
   SetControlColor(&S, RGB(10, 20, 30));
   S.SetBarPosition(TSliderBarPosition::bpBottomRight);
   S.AddCursor(0, RGB(255, 0, 0), RGB(250, 250, 0));
+  EXPECT_EQ(S.CursorPoint(0).Y, 0);
   const QImage Shot = GrabWidget(S);
-  EXPECT_EQ(PixelAt(Shot, 8, 8), RGB(255, 0, 0)); // the tip just above the bar
+  EXPECT_EQ(PixelAt(Shot, 8, 8), RGB(255, 0, 0)); // the tip at the bottom
   EXPECT_EQ(PixelAt(Shot, 8, 3), RGB(250, 250, 0));
   EXPECT_EQ(PixelAt(Shot, 3, 6), RGB(10, 20, 30));
-  EXPECT_EQ(PixelAt(Shot, 20, 9), ColorToRGB(clBtnShadow)); // the bar's lowered frame
-}
-
-TEST_F(MySliderTest, CustomBarGetsTheInnerRectangle) {
-  S.SetBarStyle(TSliderBarStyle::bsCustom);
-  TRect Seen;
-  S.OnCustomDrawBar = [&](TMySlider*, QPainter&, const TRect& R) { Seen = R; };
-  GrabWidget(S);
-  EXPECT_EQ(Seen, Rect(9, 1, 141, 2));
 }
 
 // AddSliderCursor keeps a cursor visible on the dialog background.

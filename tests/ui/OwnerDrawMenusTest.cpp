@@ -78,8 +78,6 @@ TEST(OwnerDrawMenus, MenusAreHookedOnceWithTheirSubmenus) {
   QMenu* Later = File->addMenu("Plus tard");
   EXPECT_TRUE(IsOwnerDrawn(Later));
   EXPECT_EQ(Later->style(), MenuStyle);
-  SetMenuBarTextItems(&Bar);
-  EXPECT_TRUE(IsOwnerDrawn(File));
 }
 
 TEST(OwnerDrawMenus, MeasuresAndPaintsTheItems) {

@@ -131,7 +131,6 @@ TEST_F(SpecialEditTest, ReadOnlyAndButton) {
   EXPECT_EQ(Edit->Button()->geometry(),
             QRect(R.Right - Arrow + Arrow % 2 - 3, R.Top, Arrow - Arrow % 2 + 3, R.Height()));
   EXPECT_EQ(Edit->TextRect().right(), Edit->Button()->x() - 3);
-  EXPECT_EQ(Edit->ButtonStyle(), TPNStyle::stDown);
 
   int Opened = 0;
   QObject::connect(&Menu, &QMenu::aboutToShow, [&] { ++Opened; });
@@ -149,7 +148,6 @@ TEST_F(SpecialEditTest, ReadOnlyAndButton) {
   EXPECT_EQ(Edit->ItemIndex(), 1);
   Edit->SetShowButton(false);
   EXPECT_EQ(Edit->Button(), nullptr);
-  EXPECT_EQ(Edit->ButtonStyle(), TPNStyle::stDown);
 }
 
 TEST_F(SpecialEditTest, ShortenedTexts) {

@@ -220,10 +220,9 @@ void PointerSign(QPainter& P, bool Plus) {
 void MoveAdd(QPainter& P) { PointerSign(P, true); }
 void MoveDel(QPainter& P) { PointerSign(P, false); }
 
-// Each cursor by number: its resource name, hot spot, whether it is drawn
-// smooth (curves) or crisp (straight lines), and its picture.
+// Each cursor by number (crPipette first): its hot spot, whether it is
+// drawn smooth (curves) or crisp (straight lines), and its picture.
 struct TToolCursorDef {
-  const char* Name;
   QPoint HotSpot;
   bool Smooth;
   void (*Draw)(QPainter&);
@@ -233,26 +232,26 @@ constexpr QPoint Centre{15, 15};
 constexpr QPoint PointerTip{1, 1};
 
 constexpr TToolCursorDef Defs[] = {
-    {"PIPETTE", {2, 29}, false, Pipette},
-    {"LASSO", {3, 28}, true, Lasso},
-    {"LIGNE", AimSpot, false, Ligne},
-    {"SCEAU", AimSpot, false, Sceau},
-    {"EAU", AimSpot, true, Eau},
-    {"AERO", AimSpot, false, Aero},
-    {"TAMPON", AimSpot, false, Tampon},
-    {"POLYGON", AimSpot, false, Polygone},
-    {"MOV1", Centre, false, Mov1},
-    {"MOV2", PointerTip, false, Mov2},
-    {"MOV3", PointerTip, false, Mov3},
-    {"MAGIC", AimSpot, false, Magic},
-    {"DOIGT", AimSpot, false, Doigt},
-    {"RETOUCH", AimSpot, false, Retouch},
-    {"BRUSH", AimSpot, false, Brush},
-    {"CROSS2", Centre, false, Cross2},
-    {"MAIN", Centre, true, Hand},
-    {"VIDE", {0, 0}, false, Vide},
-    {"MOVEADD", PointerTip, false, MoveAdd},
-    {"MOVEDEL", PointerTip, false, MoveDel},
+    {{2, 29}, false, Pipette},
+    {{3, 28}, true, Lasso},
+    {AimSpot, false, Ligne},
+    {AimSpot, false, Sceau},
+    {AimSpot, true, Eau},
+    {AimSpot, false, Aero},
+    {AimSpot, false, Tampon},
+    {AimSpot, false, Polygone},
+    {Centre, false, Mov1},
+    {PointerTip, false, Mov2},
+    {PointerTip, false, Mov3},
+    {AimSpot, false, Magic},
+    {AimSpot, false, Doigt},
+    {AimSpot, false, Retouch},
+    {AimSpot, false, Brush},
+    {Centre, false, Cross2},
+    {Centre, true, Hand},
+    {{0, 0}, false, Vide},
+    {PointerTip, false, MoveAdd},
+    {PointerTip, false, MoveDel},
 };
 static_assert(std::size(Defs) == LastToolCursor - FirstToolCursor + 1);
 
@@ -263,8 +262,6 @@ const TToolCursorDef& Def(int Number) { return Defs[Number - FirstToolCursor]; }
 bool Loaded = false;
 
 } // namespace
-
-const char* ToolCursorName(int Number) { return IsToolCursor(Number) ? Def(Number).Name : ""; }
 
 QPoint ToolCursorHotSpot(int Number) { return IsToolCursor(Number) ? Def(Number).HotSpot : QPoint(); }
 

@@ -12,10 +12,6 @@
 
 inline constexpr int ToolCursorSize = 32;
 
-// The resource name of tool cursor Number ("PIPETTE" ... "MOVEDEL"); empty
-// for any other number.
-const char* ToolCursorName(int Number);
-
 // The image of tool cursor Number (32 x 32, premultiplied alpha) and its hot
 // spot; a null image and (0, 0) for any other number.
 QImage ToolCursorImage(int Number);

@@ -9,6 +9,7 @@
 #include "platform/Beep.h"
 #include "document/ui/SelectionControl.h"
 #include "raster/FoncUtils.h"
+#include "raster/ui/FoncUtils.h"
 #include "tools/ui/DeformControl.h"
 
 #include <QAction>
@@ -77,7 +78,7 @@ void TMainForm::StartLayerDistortion(int Mode) {
   AfficherInfosSelection(C->BmpBounds());
   if (Layer->ShadowInfos.DrawShadow) UpdateLayerTransformation();
   EnableHint(false, true, true);
-  for (QAction* Item : MenuNamed("PopZoom")->actions()) Item->setEnabled(true);
+  EnablePopupItems(MenuNamed("PopZoom"), true); // zooming stays possible
 }
 
 void TMainForm::DistortionUpdating(TSelOption Option) {

@@ -66,19 +66,19 @@ TMenuSnapshot TMainForm::MenuSnapshot() const {
   S.Mode16M = Mode16M();
   S.RGBA = ModeRGBA(true);
   S.BkgMask = ModeRGBA(false);
-  S.LayerEditable = L && !L->Locked && L->Visible;
-  S.PixelLayer = L && L->LayerType == ltBitmap;
-  S.LayerVisible = L && L->Visible;
+  S.LayerEditable = L && !IsLayerLockedOrHidden(Img);
+  S.PixelLayer = L && !IsNonBitmapLayer(Img);
+  S.LayerVisible = IsLayerVisible(Img);
   S.LayerHasMask = HasAlpha();
-  S.CurrentIsBackground = Img.LayerIndex() == 0;
+  S.CurrentIsBackground = IsBackgroundLayer(Img);
   S.LayerCount = Img.Layers().Count();
-  for (int I = 0; I < S.LayerCount; ++I) S.AnyLayerVisible = S.AnyLayerVisible || Img.Layers()[I].Visible;
+  S.AnyLayerVisible = AnyLayerVisible(Img);
   S.BkgTransparent = Bkg.Bitmap().Transparent;
   S.BkgNeedsTransparency = Img.NeedBkgTransparency();
   S.BkgLocked = Bkg.Locked;
   S.BkgVisible = Bkg.Visible;
   S.LayerIndex = Img.LayerIndex();
-  S.LayerLocked = L && L->Locked;
+  S.LayerLocked = IsLayerLocked(Img);
   S.TextLayer = L && L->LayerType == ltData;
   S.LayerShadow = L && L->ShadowInfos.DrawShadow;
   if (S.LayerIndex > 0) {

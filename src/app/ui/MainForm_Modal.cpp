@@ -41,10 +41,6 @@ void TMainForm::AfficherPalette(TColor& Couleur) {
   Couleur = RGB(Chosen.red(), Chosen.green(), Chosen.blue());
 }
 
-void TMainForm::HideBrushCursor() {
-  if (TNewImgForm* W = EnfantActif(); W && W->CursorEx) W->CursorEx->Hide(false);
-}
-
 bool TMainForm::CollagePossible(bool DansImage) const {
   // A bitmap, or a metafile picture offered as such.
   return ClipboardData().CanPaste() && (!DansImage || Mode16M());

@@ -74,10 +74,10 @@ std::unique_ptr<TMyImageLayered> ReadDocument(TMainForm& Form, const QString& Fi
 } // namespace
 
 void TMainForm::Ouvrir(const QString& Name, bool NewImg, bool Maj) {
-  const QFileInfo Info(Name);
-  if (HasNoExtension(Name) || !Info.isFile()) return;
+  if (!IsOpenableImageFile(Name, false)) return;
   // One file has one name, however it was reached: the already-open check
   // and the recent files compare whole paths.
+  const QFileInfo Info(Name);
   const QString FileName = Info.absoluteFilePath();
   const bool AsImport = FState.Options.OpenAsImportOption;
   try {

@@ -14,7 +14,6 @@
 #include "document/Calque.h"
 #include "document/Pattern.h"
 #include "document/ShapeManager.h"
-#include "files/FreeImageProvider.h"
 #include "document/ui/ImgForm.h"
 #include "document/ui/MyImageLayeredView.h"
 #include "document/ui/SelectionControl.h"
@@ -150,7 +149,6 @@ public:
 
   // ---- TImageToolHost
   int VerticesMode() const override { return F.VerticesMode; }
-  bool FreeImageAvailable() const override { return IsFreeImageLoaded(); }
   bool ZoomMolette() const override { return F.Settings().ZoomMolette; }
   void ZoomAutoFit() override {
     F.SetZoomEditStep(0);

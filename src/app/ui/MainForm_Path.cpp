@@ -11,6 +11,7 @@
 #include "files/ui/BmpOE2.h"
 #include "i18n/LibLang.h"
 #include "raster/FoncUtils.h"
+#include "raster/ui/FoncUtils.h"
 #include "tools/ui/DeformControl.h"
 #include "tools/ui/PathOverlay.h"
 #include "ui/MsgDlg.h"
@@ -197,7 +198,7 @@ void TMainForm::StartPathMode(const QString& FileName, int Mode) {
   P->show();
   AfficherInfosSelection(P->BmpBounds(0));
   EnableHint(false, true, true);
-  for (QAction* Item : MenuNamed("PopZoom")->actions()) Item->setEnabled(true);
+  EnablePopupItems(MenuNamed("PopZoom"), true); // zooming stays possible
 }
 
 void TMainForm::FreePath() {

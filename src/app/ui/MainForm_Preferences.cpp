@@ -10,6 +10,7 @@
 #include "dialogs/ui/Redim.h"
 #include "document/ui/ImgForm.h"
 #include "extensions/ModuleLibrary.h"
+#include "extensions/Plg8bf.h"
 #include "extensions/ui/Impr.h"
 #include "files/FreeImage.h"
 #include "files/FreeImageProvider.h"
@@ -47,9 +48,10 @@ void TMainForm::MenuParamsClick(QObject* Sender) {
     for (const TPluginItem& Module : Modules())
       Sources.Modules.push_back({Module.FileName, SplitModuleCaption(Module.Caption).Command});
     Sources.FreeImageLoaded = HasFreeImage();
-    Sources.HostAvailable8bf =
-        !FDataFolders.PluginDir.isEmpty() &&
-        QFileInfo(AddPathDelimiter(FDataFolders.PluginDir) + QLatin1String(EightBfHostFileName)).isFile();
+    // Where the 8BF menu looks for the host at start-up.
+    TPlg8bfBridge Host;
+    Host.Set8bfHostPath(FDataFolders.PluginDir, QString::fromLatin1(Plg8bfHostModuleName));
+    Sources.HostAvailable8bf = Host.Is8bfHostAvailable();
     Sources.DefaultButtonHeight = FEnv.DefaultButtonHeight;
     Sources.ScreenDpi = FEnv.ScreenDpi;
     Form = new TPrefForm(Sources, this);

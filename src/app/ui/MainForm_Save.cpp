@@ -15,7 +15,6 @@
 #include "files/GifImage.h"
 #include "files/MyJpegImage.h"
 #include "files/MyPngImage.h"
-#include "raster/Transparency.h"
 #include "ui/MsgDlg.h"
 
 #include <QAction>
@@ -140,11 +139,7 @@ void TMainForm::PrepareBitmapForSave(const QString& FileName) {
   TBitmap& Save = *FSaveBitmap;
   const bool FreeAlpha = HasFreeImage() && IsFreeImageAlphaFormat(FileName);
   if (ModeRGBA(true) && (IsBmpImageFile(FileName) || IsPngFile(FileName) || FreeAlpha || IsGifFile(FileName))) {
-    // The layers with their own transparency, as straight alpha.
-    TBitmap Bmp(LeFond().Width(), LeFond().Height(), pf24bit, clWhite),
-        Mask(LeFond().Width(), LeFond().Height(), pf24bit, clWhite);
-    Img.MergeLayersRGBA(Bmp, &Mask, 0, 0);
-    BitmapMaskToBitmap32(Bmp, Mask, Save, false);
+    Img.MergeLayersInRGBA(Save);
     return;
   }
   // An image with its own transparency written to a format without alpha is
@@ -154,15 +149,13 @@ void TMainForm::PrepareBitmapForSave(const QString& FileName) {
     Save.Assign(LeFond());
     if (Save.Transparent) {
       if (FreeAlpha) {
-        TBitmap Bmp, Mask;
-        ExtractTransparencyMask(Save, Bmp, Mask);
-        BitmapMaskToBitmap32(Bmp, Mask, Save, false);
+        ConvertToBitmap32(Save);
         return;
       }
       if (!KeepsTransparentColor(FileName)) Save.Transparent = false;
     }
     if (Img.ColorCount > 0 && Img.ColorCount <= 256) {
-      if (IsBmpImageFile(FileName) || IsPngFile(FileName) || IsTiffFile(FileName))
+      if (SupportsIndexedColors(FileName))
         SetColorCount(Save, Img.ColorCount, false, nullptr);
       else if (IsRleOrTargaFile(FileName))
         SetColorCount(Save, 256, false, nullptr);

@@ -8,6 +8,7 @@
 
 #include "app/ui/MainStatusBar.h"
 #include "i18n/LibLang.h"
+#include "raster/ui/FoncUtils.h"
 #include "ui/HintGate.h"
 #include "ui/SimplePanel.h"
 
@@ -115,7 +116,7 @@ void TMainForm::EnableHint(bool Value, bool CheckWindows, bool CheckSelMode) {
       EnableImageWindows();
     else
       DisableImageWindows(EnfantActif());
-    for (QAction* Item : MenuNamed("PopZoom")->actions()) Item->setEnabled(Value);
+    EnablePopupItems(MenuNamed("PopZoom"), Value);
   }
   if (!CheckSelMode || !UneImage()) return;
   TNewImgForm* W = EnfantActif();

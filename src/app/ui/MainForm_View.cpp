@@ -1,5 +1,6 @@
 // The view menu's commands of the main window: toolbars and display
 // switches.
+#include "app/ZoomSteps.h"
 #include "app/ui/MainForm.h"
 
 #include "app/ui/MainStatusBar.h"
@@ -10,8 +11,6 @@
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QToolBar>
-
-#include <cmath>
 
 void TMainForm::MenuAffichageBarreFiltresClick() {
   FSettings.FilterBar = MenuItem("MenuAffichageBarreFiltres")->isChecked();
@@ -46,24 +45,6 @@ void TMainForm::MenuAffichageMiniatureClick(int Index) {
 
 // ---- Zoom ------------------------------------------------------------------------------------------------------
 
-namespace {
-
-// The zoom edit's entries are tagged with their percentage; 0 is automatic.
-double ZoomFactorOfTag(int Percent) {
-  switch (Percent) {
-  case 33:
-    return 0.333;
-  case 66:
-    return 0.667;
-  default:
-    return Percent / 100.0;
-  }
-}
-
-constexpr int ZoomTags[] = {10, 25, 33, 50, 66, 75, 100, 200, 300, 400, 500, 600, 800, 1200, 1600};
-
-} // namespace
-
 void TMainForm::MajZoomImage() {
   TNewImgForm* W = EnfantActif();
   if (!W) return;
@@ -73,7 +54,7 @@ void TMainForm::MajZoomImage() {
   W->FlagAutoZoom = Index <= 0;
   const bool WasMaximized = W->isMaximized();
   FMdiArea->setUpdatesEnabled(false);
-  if (Index > 0) W->Image->SetZoom(ZoomFactorOfTag(Index));
+  if (Index > 0) W->Image->SetZoom(ZoomSteps[ZoomEditStep()]);
   // Control held: a tiled window leaves its rectangle and takes its place.
   const bool Pos = QGuiApplication::keyboardModifiers() & Qt::ControlModifier;
   if (Pos) W->LockWinRect = false;
@@ -86,14 +67,8 @@ void TMainForm::MajZoomImage() {
 }
 
 void TMainForm::RestaureZoom() {
-  TNewImgForm* W = EnfantActif();
-  int Tag = 0;
-  if (W) {
-    const double Zoom = W->Image->Zoom();
-    for (int T : ZoomTags)
-      if (std::abs(Zoom - ZoomFactorOfTag(T)) < 0.0001 && !(T == 100 && W->FlagAutoZoom)) Tag = T;
-  }
-  FEdiZoom->SetItemIndex(Tag);
+  const TNewImgForm* W = EnfantActif();
+  SetZoomEditStep(W ? ZoomStepOfFactor(W->Image->Zoom(), W->FlagAutoZoom) : 0);
   FEdiZoom->update();
 }
 

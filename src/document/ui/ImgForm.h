@@ -126,9 +126,6 @@ void SetUntitledCount(int Value);
 QString MakeWindowTitle(const QString& Title, TImageSourceType SrcType);
 // The first window showing FileName (exact comparison), or nullptr.
 TNewImgForm* FindImageWindow(const QString& FileName);
-// The index of the first layer, over all windows, whose bitmap is Bitmap; -1
-// when none.
-int FindLayerOfBitmap(const TBitmap* Bitmap);
 bool AnyUndoLeft();
 // Every image view and layers panel draws what is pending now.
 void UpdateImageWindows();

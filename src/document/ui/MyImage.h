@@ -37,9 +37,6 @@ public:
   TMyShape SelShape() const { return FSelShape; }
   // Ignored while drawing, and for ssLine and ssLineWidth.
   void SetSelShape(TMyShape Value);
-  TMyShape LineShape() const { return FLineShape; }
-  // Only ssLine or ssLineWidth, and not while drawing.
-  void SetLineShape(TMyShape Value);
   // A drawing is in progress (possibly paused).
   bool Selecting() const { return FSelecting > 1; }
   bool Paused() const { return FSelecting > 2; }
@@ -120,7 +117,8 @@ private:
   TShapeManager FShapeManager;
   TSelectionControl* FSel = nullptr;
   TMyShape FSelShape = ssRect;
-  TMyShape FLineShape = ssLineWidth;
+  // Lines are drawn with their width (SelLineWidth) in every mode.
+  static constexpr TMyShape FLineShape = ssLineWidth;
   bool FIgnorePopup = false;
   bool FMouseOnSel = false;
   TRect FBandClip;

@@ -2,7 +2,6 @@
 
 #include "document/LayerUtils.h"
 #include "platform/CapsLock.h"
-#include "platform/Win1252.h"
 #include "raster/Bitmap24.h"
 #include "raster/RectUtils.h"
 #include "raster/TransformFunc.h"
@@ -10,20 +9,6 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
-
-namespace {
-
-// The comment tags: FreeImage's comments model, ASCII format.
-constexpr int CommentModel = 0;
-constexpr int AsciiFormat = 2;
-
-int FirstCommentTag(const TMetadata& M) {
-  for (int I = 0; I < M.Length(); ++I)
-    if (M[I].Model == CommentModel) return I;
-  return -1;
-}
-
-} // namespace
 
 TMyImageLayeredView::TMyImageLayeredView(QWidget* Parent)
     : TMyImage(Parent), FImage(std::make_unique<TMyImageLayered>()) {
@@ -38,46 +23,9 @@ void TMyImageLayeredView::Invalidate() {
   InvalidateView();
 }
 
-QString TMyImageLayeredView::Comment() const {
-  if (!UseMetaComment) return FImage->Comment;
-  const int I = FirstCommentTag(FImage->Metadata);
-  if (I < 0) return {};
-  const TFreeTagData& D = FImage->Metadata[I].Data;
-  size_t N = D.size();
-  if (N > 0 && D[N - 1] == 0) --N;
-  return FromWin1252(std::string_view(reinterpret_cast<const char*>(D.data()), N));
-}
-
-void TMyImageLayeredView::SetComment(const QString& Value) {
-  if (!UseMetaComment) {
-    FImage->Comment = Value;
-    return;
-  }
-  TMetadata& M = FImage->Metadata;
-  int I = FirstCommentTag(M);
-  if (I < 0) {
-    TFreeTag Tag;
-    Tag.Model = CommentModel;
-    Tag.Key = "Comment";
-    Tag.Format = AsciiFormat;
-    I = M.Append(std::move(Tag));
-  }
-  const std::string Text = ToWin1252(Value);
-  TFreeTag& Tag = M[I];
-  Tag.Data.assign(Text.begin(), Text.end());
-  Tag.Data.push_back(0);
-  Tag.Count = uint32_t(Tag.Data.size());
-}
-
 void TMyImageLayeredView::SetDrawLayerActiveBounds(bool Value) {
   if (Value == FImage->DrawLayerActiveBounds) return;
   FImage->DrawLayerActiveBounds = Value;
-  Invalidate();
-}
-
-void TMyImageLayeredView::SetOverlayFx(TOverlayFx Value) {
-  if (Value == FOverlayFx) return;
-  FOverlayFx = Value;
   Invalidate();
 }
 
@@ -129,7 +77,6 @@ void TMyImageLayeredView::PaintLayers(TRect R) {
   else
     DrawMergedZoomed(B);
   if (FImage->DrawLayerActiveBounds) DrawActiveLayerBounds();
-  if (FOverlayFx != ofxNone) DrawOverlayFx(B);
   if (ShowGrid) {
     const TPoint O = PaintOffset();
     DrawGrid(PC, -O.X, -O.Y);
@@ -148,7 +95,7 @@ void TMyImageLayeredView::DrawCompositeZoomed(const TRect& R) {
 void TMyImageLayeredView::DrawLayersZoomed(TRect R) {
   R = IntersectRect(R, ClientRectToBuffer(ImgVisibleRect()));
   if (R.IsEmpty()) return;
-  if (FImage->NeedBkgTransparency()) DrawTransparencyChecker(R, 100);
+  if (FImage->NeedBkgTransparency()) DrawTransparencyChecker(R);
   for (int I = 0; I < FImage->Layers().Count(); ++I) DrawLayerZoomed(I, R);
 }
 
@@ -194,9 +141,9 @@ void TMyImageLayeredView::DrawLayerZoomed(int Index, const TRect& R) {
   }
 }
 
-void TMyImageLayeredView::DrawTransparencyChecker(const TRect& R, int Opacity) {
+void TMyImageLayeredView::DrawTransparencyChecker(const TRect& R) {
   const TPoint O = PaintOffset();
-  TileBitmapOpacity(CheckerTile(FTransparentBrushSize), FPaintBuffer, FImgZ.X() - O.X, FImgZ.Y() - O.Y, R, Opacity);
+  TileBitmapOpacity(CheckerTile(FTransparentBrushSize), FPaintBuffer, FImgZ.X() - O.X, FImgZ.Y() - O.Y, R, 100);
 }
 
 void TMyImageLayeredView::DrawActiveLayerBounds() {
@@ -206,25 +153,6 @@ void TMyImageLayeredView::DrawActiveLayerBounds() {
   PC.Pen = TPen{0xFFD8CE, 1, TPenStyle::psDot, TPenMode::pmXor};
   PC.Rectangle(BmpRectToBuffer(FImage->CurrentLayer()->BoundsRect()));
   PC.Pen.Mode = TPenMode::pmCopy;
-}
-
-void TMyImageLayeredView::DrawOverlayFx(const TRect& R) {
-  switch (FOverlayFx) {
-  case ofxGray:
-    GrayscaleRect(FPaintBuffer, R);
-    break;
-  case ofxTransparent:
-    DrawTransparencyChecker(R, 47);
-    break;
-  case ofxWhite:
-    FillColorOpacity(FPaintBuffer, clWhite, 60, false, R);
-    break;
-  case ofxBlack:
-    FillColorOpacity(FPaintBuffer, clBlack, 60, false, R);
-    break;
-  default:
-    break;
-  }
 }
 
 // ---- Moving layers ----------------------------------------------------------------------------------

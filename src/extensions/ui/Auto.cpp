@@ -32,6 +32,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -106,6 +107,9 @@ TAutoForm::TAutoForm(TAutoHost& Host, QWidget* Parent) : TMainDialogForm(Parent)
   setWindowTitle(Title.isEmpty() ? QStringLiteral("Automatisation") : Title);
   auto* Main = new QVBoxLayout(this);
   PageControl = Named(new QTabWidget(this), "PageControl");
+  // Every page's tab in sight: the form widens to them rather than hide some
+  // behind scroll arrows.
+  PageControl->tabBar()->setUsesScrollButtons(false);
   Main->addWidget(PageControl);
   const auto Page = [this](const char* Name, const QString& Caption) {
     QWidget* P = Named(new QWidget(PageControl), Name);

@@ -315,8 +315,6 @@ bool TPeForm::eventFilter(QObject* Watched, QEvent* Event) {
   return TDialogFormEx::eventFilter(Watched, Event);
 }
 
-bool IsFullScreen() { return TheForm && TheForm->isVisible(); }
-
 bool IsSlideShowRunning() { return TheForm && TheForm->IsSlideShowRunning(); }
 
 void StopSlideShow() {

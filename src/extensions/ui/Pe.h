@@ -79,8 +79,6 @@ private:
   QDateTime FStartDateCur;
 };
 
-// The full-screen form exists and is shown.
-bool IsFullScreen();
 // Full screen with the slide show running.
 bool IsSlideShowRunning();
 void StopSlideShow();

@@ -122,13 +122,11 @@ TCorrectionForm::TCorrectionForm(QWidget* Parent) : TMainDialogForm(Parent) {
     if (!Tr(TrId::GetTrLblColor).isEmpty()) LblColor->setText(Tr(TrId::GetTrLblColor));
   }
 
-  if (IsStyleEnabled()) {
-    Separator->SetStyle(TMyBevelStyle::bsLine);
-    Separator->SetDrawColor(clDlgBorder);
-    Separator->resize(1, Separator->height());
-    PnlFond->SetColor(clDlgWindow);
-    if (!IsSystemStyle()) PnlOptions->SetColor(clDlgPanel);
-  }
+  Separator->SetStyle(TMyBevelStyle::bsLine);
+  Separator->SetDrawColor(clDlgBorder);
+  Separator->resize(1, Separator->height());
+  PnlFond->SetColor(clDlgWindow);
+  if (!IsSystemStyle()) PnlOptions->SetColor(clDlgPanel);
 
   connect(CBGrille, &QCheckBox::toggled, this, [this] { RedrawGrid(); });
   ColorEdit->OnChange = [this](QObject*) { RedrawGrid(); };
@@ -147,7 +145,6 @@ TMySlider* TCorrectionForm::NewSlider(const char* Name, bool Horizontal, bool Ti
   S->setObjectName(QString::fromLatin1(Name));
   S->SetOrientation(Horizontal ? TSliderOrientation::soHorizontal : TSliderOrientation::soVertical);
   S->SetCursorSize(ScaleByDPI(S->CursorSize()));
-  S->SetDrawBar(false);
   S->SetPageSize(8);
   // The cursors point at the picture: down from above, right from the left.
   S->SetBarPosition(TipTowardsEnd ? TSliderBarPosition::bpBottomRight : TSliderBarPosition::bpTopLeft);
@@ -195,7 +192,10 @@ void TCorrectionForm::SizeForm(const TBitmap& Bkg) {
   if (W > Bkg.Width() || H > Bkg.Height()) W = Bkg.Width(), H = Bkg.Height();
   W = std::max(W, MinPictureW);
   H = std::max(H, MinPictureH);
-  const int ClientW = W + OptW + SliderRoom, ClientH = H + SliderRoom;
+  // Never shorter than the options and the buttons below them: they are
+  // placed for the screen's resolution, the picture's least size is not.
+  const int OptionsH = ColorEdit->y() + ColorEdit->height() + Rescale(16) + BOk->height() + Rescale(12);
+  const int ClientW = W + OptW + SliderRoom, ClientH = std::max(H + SliderRoom, OptionsH);
   setFixedSize(ClientW, ClientH);
   PnlFond->setGeometry(0, 0, ClientW - OptW, ClientH);
   PnlOptions->setGeometry(ClientW - OptW, 0, OptW, ClientH);

@@ -355,6 +355,12 @@ void TFilterNForm::ArrangeButtons() {
     B += M / 2;
   }
   for (QPushButton* Button : {BApercu, BOk, BAnnuler}) Button->move(Button->x(), B + M / 2);
+  // Wide enough for every control, however wide the font made a row.
+  int Right = width() - M;
+  for (const QObject* Child : children())
+    if (const auto* C = qobject_cast<const QWidget*>(Child); C && !C->isWindow() && !C->isHidden())
+      Right = std::max(Right, C->x() + C->width());
+  if (Right + M > width()) setFixedWidth(Right + M);
   resize(width(), BApercu->y() + BApercu->height() + M);
 }
 

@@ -64,7 +64,6 @@ TMySlider* THistogForm::NewLevelSlider(int Top) {
   auto* S = new TMySlider(this);
   const int Cursor = Rescale(S->CursorSize());
   S->SetCursorSize(Cursor);
-  S->SetDrawBar(false);
   S->SetMin(0);
   S->SetMax(255);
   S->SetPageSize(8);
@@ -155,8 +154,9 @@ void THistogForm::BuildStatisticsAndOptions() {
   BReset->setGeometry(Rescale(RightColumn), LblPixels->y() + Rescale(28), Rescale(88), Rescale(25));
   CBMajHisto = new QCheckBox(TranslationLoaded() ? windowTitle() : QStringLiteral("Histogramme"), this);
   CBMajHisto->setObjectName(QStringLiteral("CBMajHisto"));
-  CBMajHisto->setGeometry(Rescale(RightColumn), BReset->y() + BReset->height() + Rescale(12), Rescale(100),
-                          Rescale(17));
+  // As wide as its caption needs, which a language module may lengthen.
+  CBMajHisto->setGeometry(Rescale(RightColumn), BReset->y() + BReset->height() + Rescale(12),
+                          std::max(Rescale(100), CBMajHisto->sizeHint().width()), Rescale(17));
   CBRealTime = new QCheckBox(TrOr(TrId::GetTrLblDirectPreview, u"Aperçu direct"), this);
   CBRealTime->setObjectName(QStringLiteral("CBRealTime"));
   CBRealTime->setGeometry(CBMajHisto->x(), CBMajHisto->y() + Rescale(22), Rescale(100), Rescale(17));

@@ -229,6 +229,9 @@ TCrossPointForm::TCrossPointForm(QWidget* Parent) : TFilterNForm(Parent) {
   CmbStyle->addItems({Tr(TrId::GetTrLblCrossPoint1), Tr(TrId::GetTrLblCrossPoint2), Tr(TrId::GetTrLblCrossPoint3),
                       Tr(TrId::GetTrLblCrossPoint4)});
   CmbStyle->setCurrentIndex(0);
+  // The longest style's name shown whole in the field.
+  CmbStyle->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  CmbStyle->resize(std::max(CmbStyle->width(), CmbStyle->sizeHint().width()), CmbStyle->height());
   LblStyle = NewLabel(Tr(TrId::GetTrLblStyle), 0);
   PlaceBeside(*this, LblStyle, CmbStyle, ColorEdit);
   connect(CmbStyle, &QComboBox::currentIndexChanged, this, [this] { UpdateControls(); });

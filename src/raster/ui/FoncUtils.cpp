@@ -1,7 +1,6 @@
 #include "raster/ui/FoncUtils.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QMenu>
 #include <QWidget>
 
@@ -13,9 +12,6 @@ std::map<int, QCursor>& RegisteredCursors() {
   static std::map<int, QCursor> Cursors;
   return Cursors;
 }
-
-// Whether SetScreenCursor has an override cursor of its own in place.
-bool OverrideInstalled = false;
 
 Qt::CursorShape BuiltInShape(int Index) {
   switch (Index) {
@@ -72,18 +68,9 @@ void EnableWithChildren(QWidget* Control, bool Value) {
   Control->setEnabled(Value);
 }
 
-void EnableSubItems(QMenu* Item, bool Value) {
-  if (!Item) return;
-  for (QAction* Action : Item->actions()) Action->setEnabled(Value);
-}
-
-void EnablePopupItems(QMenu* Menu, bool Value) { EnableSubItems(Menu, Value); }
-
-QAction* GetCheckedSubItem(const QMenu* Item) {
-  if (!Item) return nullptr;
-  for (QAction* Action : Item->actions())
-    if (Action->isChecked()) return Action;
-  return nullptr;
+void EnablePopupItems(QMenu* Menu, bool Value) {
+  if (!Menu) return;
+  for (QAction* Action : Menu->actions()) Action->setEnabled(Value);
 }
 
 void RegisterScreenCursor(int Index, const QCursor& Cursor) { RegisteredCursors()[Index] = Cursor; }
@@ -92,17 +79,4 @@ QCursor ScreenCursor(int Index) {
   const auto It = RegisteredCursors().find(Index);
   if (It != RegisteredCursors().end()) return It->second;
   return QCursor(BuiltInShape(Index));
-}
-
-void SetScreenCursor(int Index) {
-  if (Index == crDefault) {
-    if (OverrideInstalled) QApplication::restoreOverrideCursor();
-    OverrideInstalled = false;
-    return;
-  }
-  if (OverrideInstalled)
-    QApplication::changeOverrideCursor(ScreenCursor(Index));
-  else
-    QApplication::setOverrideCursor(ScreenCursor(Index));
-  OverrideInstalled = true;
 }

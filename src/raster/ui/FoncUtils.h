@@ -1,23 +1,19 @@
 // The general helpers over widgets, menus and the cursor: enabling groups of
-// controls and menu items, the checked item of a menu, the screen cursor.
+// controls and menu items, the screen cursors.
 // Depends on QtWidgets; the rest of the helpers are in raster/FoncUtils.h.
 #pragma once
 
 #include <QCursor>
 
-class QAction;
 class QMenu;
 class QWidget;
 
 // Enabled of each direct child widget, from the last to the first, then of
 // Control itself (grandchildren are not visited).
 void EnableWithChildren(QWidget* Control, bool Value);
-// Enabled of every direct item of a submenu.
-void EnableSubItems(QMenu* Item, bool Value);
-// Enabled of every top-level item of a popup menu.
+// Enabled of every top-level item of a popup menu (submenus keep their own
+// items).
 void EnablePopupItems(QMenu* Menu, bool Value);
-// The checked item with the lowest index, or nullptr.
-QAction* GetCheckedSubItem(const QMenu* Item);
 
 // The screen cursors by index: the built-in ones (crDefault 0, crArrow -2,
 // crCross -3 ... crHandPoint -21, crSizeAll -22) and those the program
@@ -77,6 +73,3 @@ inline constexpr int LastToolCursor = crMoveDel;
 void RegisterScreenCursor(int Index, const QCursor& Cursor);
 // The cursor of an index; an unknown index gives the arrow.
 QCursor ScreenCursor(int Index);
-// Shows cursor Index over the whole application at once, without waiting
-// for the mouse to move; crDefault gives every widget its own cursor back.
-void SetScreenCursor(int Index);

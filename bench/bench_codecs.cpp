@@ -288,6 +288,11 @@ const TPeerOperation PeerOperations[] = {
      {"resize", "%1", "%2", "2", "--kernel", "lanczos3"},
      {"%1", "-filter", "Lanczos", "-resize", "200%", "null:"}},
     {"rotate 30 degrees", {"rotate", "%1", "%2", "30"}, {"%1", "-background", "white", "-rotate", "30", "null:"}},
+    // The free rotation command smooths with a cubic kernel: the peers' own.
+    {"rotate 30 degrees bicubic",
+     {"rotate", "%1", "%2", "30", "--interpolate", "bicubic"},
+     {"%1", "-background", "white", "-virtual-pixel", "background", "-interpolate", "Catrom", "+distort", "SRT", "30",
+      "null:"}},
 };
 
 void BM_VipsPeers(benchmark::State& State) {
@@ -308,7 +313,7 @@ void BM_MagickPeers(benchmark::State& State) {
   TimeTool(State, Program, Cache, Tiny, Op.Magick, {}, TThreads::Default);
   State.SetLabel(Op.Name);
 }
-BENCHMARK(BM_VipsPeers)->DenseRange(0, 3)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MagickPeers)->DenseRange(0, 3)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VipsPeers)->DenseRange(0, 4)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MagickPeers)->DenseRange(0, 4)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace

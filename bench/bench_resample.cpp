@@ -34,6 +34,8 @@ BENCHMARK(BM_Resample)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
+// Bilinear is the peers' default; bicubic is what the free rotation command
+// uses with smoothing, its default.
 void BM_Rotate30(benchmark::State& State) {
   const TBenchWorkers Workers(State, 1);
   const auto Mode = static_cast<TAntialiasMode>(State.range(0));

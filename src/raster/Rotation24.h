@@ -1,7 +1,8 @@
 // Turning whole 24-bit bitmaps: exact quarter turns, any angle through a
 // sampler of the scan-line access with a background colour, and the mapping of
 // one pixel into the turned bitmap. Depends on raster/Bitmap24 (NewBitmap24),
-// raster/ScanMan (samplers) and raster/FilterEvent (progress).
+// raster/ScanMan (samplers), raster/FilterEvent (progress) and
+// platform/VectorDispatch (the samplers' arithmetic in vectors).
 //
 // A positive angle (degrees) turns the picture clockwise on screen, the
 // opposite of the affine Rotate of TransformData. A source that is not 24-bit

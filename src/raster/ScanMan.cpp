@@ -8,9 +8,9 @@ TAntialiasMode MaskAntialiasMode(bool Smooth) { return Smooth ? amBilinear : amN
 TAntialiasMode ImageAntialiasMode(bool Smooth) { return Smooth ? amBicubic : amNearest; }
 
 TRGB BilinearTRGB(TRGB P00, TRGB P10, TRGB P01, TRGB P11, double FX, double FY) {
-  const double W00 = (1 - FX) * (1 - FY), W10 = FX * (1 - FY), W01 = (1 - FX) * FY, W11 = FX * FY;
+  const TBilinearWeights K(FX, FY);
   const auto Channel = [&](uint8_t TRGB::*C) {
-    return ClampRoundByte(P00.*C * W00 + P10.*C * W10 + P01.*C * W01 + P11.*C * W11);
+    return ClampRoundByte(P00.*C * K.W00 + P10.*C * K.W10 + P01.*C * K.W01 + P11.*C * K.W11);
   };
   return {Channel(&TRGB::Blue), Channel(&TRGB::Green), Channel(&TRGB::Red)};
 }

@@ -30,6 +30,12 @@ inline uint8_t ClampRoundByte(double V) {
 // Per channel ClampRoundByte(P00 (1 - FX)(1 - FY) + P10 FX (1 - FY) +
 // P01 (1 - FX) FY + P11 FX FY).
 TRGB BilinearTRGB(TRGB P00, TRGB P10, TRGB P01, TRGB P11, double FX, double FY);
+// The four weights of BilinearTRGB, in its order.
+struct TBilinearWeights {
+  double W00, W10, W01, W11;
+  TBilinearWeights(double FX, double FY)
+      : W00((1 - FX) * (1 - FY)), W10(FX * (1 - FY)), W01((1 - FX) * FY), W11(FX * FY) {}
+};
 
 // The 4 x 4 kernels of the samplers, t = |distance| in 0..2.
 // Cubic convolution, a = -1.
@@ -41,6 +47,23 @@ inline double MitchellKernel(double T) {
 // Cubic Lagrange.
 inline double LagrangeKernel(double T) {
   return T < 1 ? (T - 2) * 0.5 * (T + 1) * (T - 1) : -(T - 3) * (T - 2) * (T - 1) / 6;
+}
+// The kernel of a 4 x 4 mode.
+template <TAntialiasMode Mode> double ModeKernel(double T) {
+  if constexpr (Mode == amBicubic)
+    return BicubicKernel(T);
+  else if constexpr (Mode == amMitchell)
+    return MitchellKernel(T);
+  else
+    return LagrangeKernel(T);
+}
+// The weights of a 4 x 4 kernel along one axis at V, for the taps Anchor - 1
+// .. Anchor + 2 (Anchor the floor of V).
+template <class TKernel> void KernelWeights(double V, int Anchor, TKernel Kernel, double (&K)[4]) {
+  for (int I = 0; I < 4; ++I) {
+    const double D = V - (Anchor - 1 + I);
+    K[I] = Kernel(D < 0 ? -D : D);
+  }
 }
 
 class TDiBitmap {
@@ -158,12 +181,8 @@ template <class TKernel> TRGB TScanLinesManagerEx::Sample4x4(double X, double Y,
   const int IX = ScanManDetail::FloorInt(X);
   const int IY = ScanManDetail::FloorInt(Y);
   double KX[4], KY[4];
-  for (int K = 0; K < 4; ++K) {
-    const double DX = X - (IX - 1 + K);
-    const double DY = Y - (IY - 1 + K);
-    KX[K] = Kernel(DX < 0 ? -DX : DX);
-    KY[K] = Kernel(DY < 0 ? -DY : DY);
-  }
+  KernelWeights(X, IX, Kernel, KX);
+  KernelWeights(Y, IY, Kernel, KY);
   const bool AllInside = IX - 1 >= Sel().Left && IX + 2 <= Sel().Right && IY - 1 >= Sel().Top && IY + 2 <= Sel().Bottom;
   double B = 0, G = 0, R = 0;
   for (int I = 0; I < 4; ++I) {
@@ -184,12 +203,8 @@ template <TAntialiasMode Mode> TRGB TScanLinesManagerEx::Sample(double X, double
     return GetPixel_T(Round(X), Round(Y));
   else if constexpr (Mode == amBilinear)
     return SampleBilinear(X, Y);
-  else if constexpr (Mode == amBicubic)
-    return Sample4x4(X, Y, [](double T) { return BicubicKernel(T); });
-  else if constexpr (Mode == amMitchell)
-    return Sample4x4(X, Y, [](double T) { return MitchellKernel(T); });
   else
-    return Sample4x4(X, Y, [](double T) { return LagrangeKernel(T); });
+    return Sample4x4(X, Y, [](double T) { return ModeKernel<Mode>(T); });
 }
 
 template <class F> decltype(auto) TScanLinesManagerEx::WithSampler(F&& Fn) const {

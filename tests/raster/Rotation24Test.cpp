@@ -1,5 +1,6 @@
 #include "raster/Rotation24.h"
 #include "ProgressTestSupport.h"
+#include "platform/VectorDispatch.h"
 #include "support/ImageCompare.h"
 #include "support/Pixels.h"
 #include "support/Printers.h"
@@ -77,27 +78,71 @@ TEST(Rotation24Test, ExpandedSizesFollowTheFormula) {
 }
 
 TEST(Rotation24Test, AnyAngleSamplesAroundTheCentres) {
-  // Every destination pixel reads the source at the point of the formula.
+  // Every destination pixel reads the source at the point of the formula,
+  // outside it the background colour or the nearest edge pixel (clNone).
   TBitmap Src;
   Random24(Src, 23, 14, 3);
-  for (TAntialiasMode Mode : {amNearest, amBilinear, amBicubic})
+  for (TAntialiasMode Mode : {amNearest, amBilinear, amBicubic, amLagrange})
     for (double Angle : {30.0, -117.5, 200.0})
-      for (bool Expand : {true, false}) {
-        TBitmap Dst;
-        RotateBitmapAngleTo(Src, Dst, Angle, Expand, RGB(10, 200, 30), Mode);
-        TScanLinesManagerEx Lines(Src, WholeBitmapRect);
-        Lines.SetBackColor({30, 200, 10});
-        Lines.SetAntialiasMode(Mode);
-        const double A = -Angle * std::numbers::pi / 180, C = std::cos(A), S = std::sin(A);
-        const double XD = (Dst.Width() - 1) / 2.0, YD = (Dst.Height() - 1) / 2.0;
-        TBitmap Ref(Dst.Width(), Dst.Height());
-        for (int Y = 0; Y < Dst.Height(); ++Y)
-          for (int X = 0; X < Dst.Width(); ++X) {
-            const double DX = X - XD, DY = Y - YD;
-            RowOf(Ref, Y)[X] = Lines.GetPixel_A(DX * C - DY * S + 11, DX * S + DY * C + 6.5);
-          }
-        EXPECT_IMAGES_MATCH(Dst, Ref, 0, "rotate");
-      }
+      for (bool Expand : {true, false})
+        for (TColor Back : {RGB(10, 200, 30), clNone}) {
+          TBitmap Dst;
+          RotateBitmapAngleTo(Src, Dst, Angle, Expand, Back, Mode);
+          TScanLinesManagerEx Lines(Src, WholeBitmapRect);
+          Lines.SetBackColor({30, 200, 10});
+          Lines.SetPixelsInLimits(Back == clNone);
+          Lines.SetAntialiasMode(Mode);
+          const double A = -Angle * std::numbers::pi / 180, C = std::cos(A), S = std::sin(A);
+          const double XD = (Dst.Width() - 1) / 2.0, YD = (Dst.Height() - 1) / 2.0;
+          TBitmap Ref(Dst.Width(), Dst.Height());
+          for (int Y = 0; Y < Dst.Height(); ++Y)
+            for (int X = 0; X < Dst.Width(); ++X) {
+              const double DX = X - XD, DY = Y - YD;
+              RowOf(Ref, Y)[X] = Lines.GetPixel_A(DX * C - DY * S + 11, DX * S + DY * C + 6.5);
+            }
+          EXPECT_IMAGES_MATCH(Dst, Ref, 0, "rotate");
+        }
+}
+
+// Fingerprints of the turned bytes, taken before the turning loop was made
+// faster: any change of a single output byte shows here. One per mode, over
+// odd sizes, angles near and far from the axes (89.9 degrees runs nearly
+// along the columns), with and without expansion, with a background colour
+// and with edge pixels (clNone).
+TEST(Rotation24Test, TurnedBytesStayAsTheyWere) {
+  TBitmap Src;
+  Random24(Src, 211, 127, 8);
+  // Saturated stripes, so that the cubic kernels overshoot and clamp.
+  for (int Y = 40; Y < 90; ++Y)
+    for (int X = 60; X < 150; ++X) SetPx(Src, X, Y, Grey(X % 3 == 0 ? 255 : 0));
+  const auto Fingerprint = [&](TAntialiasMode Mode) {
+    uint64_t Hash = 14695981039346656037ull;
+    const auto Mix = [&Hash](uint8_t Byte) { Hash = (Hash ^ Byte) * 1099511628211ull; };
+    for (double Angle : {30.0, -117.5, 7.3, 89.9, 180.0, 271.0})
+      for (bool Expand : {true, false})
+        for (TColor Back : {RGB(10, 200, 30), clNone}) {
+          TBitmap Dst;
+          RotateBitmapAngleTo(Src, Dst, Angle, Expand, Back, Mode);
+          for (int Size : {Dst.Width(), Dst.Height()}) Mix(uint8_t(Size)), Mix(uint8_t(Size >> 8));
+          for (int Y = 0; Y < Dst.Height(); ++Y)
+            for (int X = 0; X < Dst.Width(); ++X) {
+              const TRGB P = Px(Dst, X, Y);
+              Mix(P.Blue), Mix(P.Green), Mix(P.Red);
+            }
+        }
+    return Hash;
+  };
+  const std::pair<TAntialiasMode, uint64_t> Expected[] = {
+      {amNearest, 7019707871745928792ull},   {amBilinear, 12783164514692812102ull}, {amBicubic, 5843487606748701234ull},
+      {amMitchell, 17895934663783087146ull}, {amLagrange, 4662234969319502216ull},
+  };
+  // On the widest vector kernels and on the baseline.
+  for (bool Baseline : {false, true}) {
+    ForceBaselineKernels(Baseline);
+    for (const auto& [Mode, Hash] : Expected)
+      EXPECT_EQ(Fingerprint(Mode), Hash) << "mode " << int(Mode) << (Baseline ? ", baseline" : "");
+  }
+  ForceBaselineKernels(false);
 }
 
 TEST(Rotation24Test, QuarterTurnByAngleOfASquareIsTheQuarterTurn) {

@@ -3,29 +3,16 @@
 // end, the stream still inflates to its input, consuming every byte.
 #include "document/DeflateWalker.h"
 
+#include "support/DeflateInput.h"
+
 #include <gtest/gtest.h>
 #include <libdeflate.h>
 
-#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace {
-
-// Smooth runs with noise (dynamic blocks, many of them, with long codes);
-// noise (stored blocks at low levels); one byte throughout.
-enum class TContent { Photo, Noise, Flat };
-
-std::vector<uint8_t> Content(size_t Count, TContent Kind) {
-  std::vector<uint8_t> D(Count, 7);
-  std::mt19937 Gen(5);
-  if (Kind == TContent::Photo)
-    for (size_t I = 0; I < Count; ++I) D[I] = uint8_t((I / 300) % 61 + Gen() % 9);
-  if (Kind == TContent::Noise)
-    for (uint8_t& B : D) B = uint8_t(Gen());
-  return D;
-}
 
 // Room for the walker's read-ahead and the block put at the end.
 constexpr size_t Slack = 24;
@@ -48,17 +35,17 @@ void PutBit(std::vector<uint8_t>& S, size_t Bit, bool On) {
 } // namespace
 
 TEST(DeflateWalker, FindsTheFinalBlockAndTheEndOfEveryKindOfStream) {
-  using enum TContent;
+  using enum TDeflateInput;
   const struct {
     size_t Count;
-    TContent Kind;
+    TDeflateInput Kind;
     int Level;
   } Cases[] = {{0, Photo, 3},       {1, Photo, 3},     {300, Photo, 3},   {1300000, Photo, 3}, {1300000, Photo, 1},
                {700000, Photo, 12}, {90000, Noise, 1}, {90000, Noise, 0}, {200000, Noise, 3},  {600000, Flat, 3}};
   std::vector<std::vector<uint8_t>> Inputs, Streams;
   std::vector<TDeflateWalk> Walks;
   for (const auto& C : Cases) {
-    Inputs.push_back(Content(C.Count, C.Kind));
+    Inputs.push_back(DeflateInput(C.Count, C.Kind));
     Streams.push_back(Deflate(Inputs.back(), C.Level));
   }
   for (std::vector<uint8_t>& S : Streams) {
@@ -93,7 +80,7 @@ TEST(DeflateWalker, FindsTheFinalBlockAndTheEndOfEveryKindOfStream) {
 }
 
 TEST(DeflateWalker, RefusesAStreamCutShortOrDamaged) {
-  std::vector<uint8_t> S = Deflate(Content(400000, TContent::Photo), 3);
+  std::vector<uint8_t> S = Deflate(DeflateInput(400000, TDeflateInput::Photo), 3);
   const size_t Size = S.size();
   S.resize(Size + Slack, 0);
   for (const size_t Cut : {size_t{1}, Size / 3, Size - 1}) {

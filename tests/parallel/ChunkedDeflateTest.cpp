@@ -5,11 +5,12 @@
 #include "document/ChunkedDeflate.h"
 #include "platform/WorkerPool.h"
 
+#include "support/DeflateInput.h"
+
 #include <gtest/gtest.h>
 #include <libdeflate.h>
 #include <zlib.h>
 
-#include <random>
 #include <vector>
 
 namespace {
@@ -19,21 +20,6 @@ constexpr size_t Chunk = size_t{1} << 19;
 struct TWorkersBack {
   ~TWorkersBack() { SetWorkerCount(0); }
 };
-
-// Smooth runs with noise, so that every chunk holds matches and literals
-// (Huffman-coded blocks); one byte throughout, as an empty layer or a plain
-// mask; or noise that does not compress (stored blocks).
-enum class TContent { Photo, Flat, Noise };
-
-std::vector<uint8_t> Content(size_t Count, TContent Kind) {
-  std::vector<uint8_t> D(Count, 9);
-  std::mt19937 Gen(11);
-  if (Kind == TContent::Photo)
-    for (size_t I = 0; I < Count; ++I) D[I] = uint8_t((I / 700) % 97 + Gen() % 6);
-  if (Kind == TContent::Noise)
-    for (uint8_t& B : D) B = uint8_t(Gen());
-  return D;
-}
 
 std::vector<uint8_t> Compressed(const std::vector<uint8_t>& D, int Workers) {
   SetWorkerCount(Workers);
@@ -46,10 +32,10 @@ std::vector<uint8_t> Compressed(const std::vector<uint8_t>& D, int Workers) {
 
 TEST(ChunkedDeflate, SameBytesAtAnyWorkerCountAndOneStreamZlibReads) {
   const TWorkersBack Back;
-  using enum TContent;
+  using enum TDeflateInput;
   const struct {
     size_t Count;
-    TContent Kind;
+    TDeflateInput Kind;
   } Cases[] = {{0, Photo},
                {1, Photo},
                {Chunk - 1, Photo},
@@ -59,7 +45,7 @@ TEST(ChunkedDeflate, SameBytesAtAnyWorkerCountAndOneStreamZlibReads) {
                {3 * Chunk + 7, Flat},
                {2 * Chunk + 3, Noise}};
   for (const auto& [Count, Kind] : Cases) {
-    const std::vector<uint8_t> D = Content(Count, Kind);
+    const std::vector<uint8_t> D = DeflateInput(Count, Kind);
     const std::vector<uint8_t> One = Compressed(D, 1);
     EXPECT_EQ(Compressed(D, 7), One) << Count << " bytes";
     std::vector<uint8_t> Out(Count + 1);
@@ -102,7 +88,7 @@ std::vector<uint8_t> InflatedApart(const std::vector<uint8_t>& Stream, size_t Co
 TEST(ChunkedDeflate, ChunksInflateApartOnlyWhenTheSplitIsSound) {
   const TWorkersBack Back;
   const size_t Count = 5 * Chunk + 4321;
-  const std::vector<uint8_t> D = Content(Count, TContent::Photo);
+  const std::vector<uint8_t> D = DeflateInput(Count, TDeflateInput::Photo);
   const std::vector<uint8_t> Stream = Compressed(D, 3);
   EXPECT_EQ(InflatedApart(Stream, Count), D);
   // Expected to hold another size of output.
@@ -121,7 +107,7 @@ TEST(ChunkedDeflate, ChunksInflateApartOnlyWhenTheSplitIsSound) {
   libdeflate_free_compressor(C);
   EXPECT_TRUE(InflatedApart(Whole, Count).empty());
   // Noise holding the flush marker itself: stored blocks carry it as it is.
-  std::vector<uint8_t> Marked = Content(3 * Chunk, TContent::Noise);
+  std::vector<uint8_t> Marked = DeflateInput(3 * Chunk, TDeflateInput::Noise);
   for (size_t I = 1000; I + 4 < Marked.size(); I += 99991) {
     const uint8_t Flush[4] = {0x00, 0x00, 0xFF, 0xFF};
     std::copy(Flush, Flush + 4, Marked.begin() + ptrdiff_t(I));

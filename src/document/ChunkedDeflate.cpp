@@ -26,6 +26,9 @@ constexpr int Level = 3;
 // (FLEVEL 1), no preset dictionary.
 constexpr uint8_t Header[2] = {0x78, 0x5E};
 constexpr size_t TrailerSize = 4;
+// LEN and NLEN of the empty stored block that ends every chunk but the last,
+// at a byte boundary.
+constexpr uint8_t FlushMarker[4] = {0x00, 0x00, 0xFF, 0xFF};
 // Room after a chunk's deflated bytes: the empty stored block of the flush
 // (at most 5 bytes) and the 16 bytes the block walker may read ahead.
 constexpr size_t Slack = 24;
@@ -35,6 +38,14 @@ constexpr size_t Slack = 24;
 size_t ChunkCount(size_t Count) { return std::max<size_t>(1, (Count + ChunkSize - 1) / ChunkSize); }
 
 size_t SlotSize(size_t Count) { return libdeflate_deflate_compress_bound(nullptr, std::min(Count, ChunkSize)) + Slack; }
+
+// The Adler-32 of Count bytes of input from the sums of its chunks.
+uint32_t CombinedSum(const std::vector<uint32_t>& Sums, size_t Count) {
+  uLong Sum = Sums[0];
+  for (size_t K = 1; K < Sums.size(); ++K)
+    Sum = adler32_combine(Sum, Sums[K], z_off_t(std::min(ChunkSize, Count - K * ChunkSize)));
+  return uint32_t(Sum);
+}
 
 struct TFreeCompressor {
   void operator()(libdeflate_compressor* C) const noexcept { libdeflate_free_compressor(C); }
@@ -51,9 +62,8 @@ size_t Continue(uint8_t* Out, const TDeflateWalk& Walk) {
   const size_t Aligned = (End + 3 + 7) / 8;
   std::memset(Out + (End + 7) / 8, 0, Aligned - (End + 7) / 8);
   if (End % 8 != 0) Out[End / 8] &= uint8_t((1u << (End % 8)) - 1);
-  const uint8_t Empty[4] = {0x00, 0x00, 0xFF, 0xFF};
-  std::memcpy(Out + Aligned, Empty, 4);
-  return Aligned + 4;
+  std::memcpy(Out + Aligned, FlushMarker, sizeof FlushMarker);
+  return Aligned + sizeof FlushMarker;
 }
 
 // Chunks deflated before their streams are walked together.
@@ -67,7 +77,7 @@ size_t ZlibCompressChunked(const uint8_t* Data, size_t Count, uint8_t* Out,
                            const std::function<void(int64_t, int64_t)>& Progress) {
   const size_t Chunks = ChunkCount(Count), Slot = SlotSize(Count);
   std::vector<size_t> Sizes(Chunks);
-  std::vector<uLong> Sums(Chunks);
+  std::vector<uint32_t> Sums(Chunks);
   // Each chunk deflates into its own slot; the slots are closed up after.
   const bool Whole = ParallelRows(
       0, int(Chunks), int64_t(ChunkSize),
@@ -102,12 +112,11 @@ size_t ZlibCompressChunked(const uint8_t* Data, size_t Count, uint8_t* Out,
   if (!Whole) Fail();
   std::memcpy(Out, Header, sizeof Header);
   size_t Size = sizeof Header + Sizes[0];
-  uLong Sum = Sums[0];
   for (size_t K = 1; K < Chunks; ++K) {
     std::memmove(Out + Size, Out + sizeof Header + K * Slot, Sizes[K]);
     Size += Sizes[K];
-    Sum = adler32_combine(Sum, Sums[K], z_off_t(std::min(ChunkSize, Count - K * ChunkSize)));
   }
+  const uint32_t Sum = CombinedSum(Sums, Count);
   for (int I = 3; I >= 0; --I) Out[Size++] = uint8_t(Sum >> (8 * I));
   return Size;
 }
@@ -118,13 +127,12 @@ TChunkedInflate::TChunkedInflate(const uint8_t* In, size_t Size, size_t Count) :
   if (Chunks < 2 || Size < sizeof Header + TrailerSize || (In[0] & 0x0F) != 8 || (In[1] & 0x20) != 0 ||
       (In[0] << 8 | In[1]) % 31 != 0)
     return;
-  static constexpr uint8_t Flush[4] = {0x00, 0x00, 0xFF, 0xFF};
   std::vector<size_t> Starts{sizeof Header};
   const uint8_t* const End = In + Size - TrailerSize;
   for (const uint8_t* P = In + sizeof Header; Starts.size() <= Chunks;) {
-    P = static_cast<const uint8_t*>(memmem(P, size_t(End - P), Flush, sizeof Flush));
+    P = static_cast<const uint8_t*>(memmem(P, size_t(End - P), FlushMarker, sizeof FlushMarker));
     if (!P) break;
-    P += sizeof Flush;
+    P += sizeof FlushMarker;
     Starts.push_back(size_t(P - In));
   }
   if (Starts.size() != Chunks) return;
@@ -157,9 +165,6 @@ void TChunkedInflate::Inflate(int K, uint8_t* Out, libdeflate_decompressor* D, s
 
 bool TChunkedInflate::Sound() const {
   if (FStarts.empty() || std::find(FInflated.begin(), FInflated.end(), 0) != FInflated.end()) return false;
-  uLong Sum = FSums[0];
-  for (size_t K = 1; K < FSums.size(); ++K)
-    Sum = adler32_combine(Sum, FSums[K], z_off_t(std::min(ChunkSize, FCount - K * ChunkSize)));
   const uint8_t* T = FIn + FSize - TrailerSize;
-  return Sum == (uLong(T[0]) << 24 | uLong(T[1]) << 16 | uLong(T[2]) << 8 | uLong(T[3]));
+  return CombinedSum(FSums, FCount) == (uint32_t(T[0]) << 24 | uint32_t(T[1]) << 16 | uint32_t(T[2]) << 8 | T[3]);
 }

@@ -306,24 +306,7 @@ void RotateBitmapAngleTo(const TBitmap& SrcIn, TBitmap& Dst, double Angle, bool 
       }
     });
   };
-  bool Whole;
-  switch (Mode) {
-  case amNearest:
-    Whole = Rows.template operator()<amNearest>();
-    break;
-  case amBicubic:
-    Whole = Rows.template operator()<amBicubic>();
-    break;
-  case amMitchell:
-    Whole = Rows.template operator()<amMitchell>();
-    break;
-  case amLagrange:
-    Whole = Rows.template operator()<amLagrange>();
-    break;
-  default:
-    Whole = Rows.template operator()<amBilinear>();
-    break;
-  }
+  const bool Whole = WithAntialiasMode(Mode, Rows);
   // A cancel leaves the rows not turned in the background.
   if (!Whole)
     for (int Y = 0; Y < NewH; ++Y)

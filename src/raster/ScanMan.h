@@ -207,22 +207,27 @@ template <TAntialiasMode Mode> TRGB TScanLinesManagerEx::Sample(double X, double
     return Sample4x4(X, Y, [](double T) { return ModeKernel<Mode>(T); });
 }
 
-template <class F> decltype(auto) TScanLinesManagerEx::WithSampler(F&& Fn) const {
-  const auto Reader = [this]<TAntialiasMode Mode>() {
-    return [this](double X, double Y) { return Sample<Mode>(X, Y); };
-  };
-  switch (FAntialiasMode) {
+// Calls Fn.operator()<Mode>() with the mode as a compile-time argument: the
+// one place a mode chosen at run time picks its compiled pixel loop.
+template <class F> decltype(auto) WithAntialiasMode(TAntialiasMode Mode, F&& Fn) {
+  switch (Mode) {
   case amNearest:
-    return Fn(Reader.template operator()<amNearest>());
+    return Fn.template operator()<amNearest>();
   case amBicubic:
-    return Fn(Reader.template operator()<amBicubic>());
+    return Fn.template operator()<amBicubic>();
   case amMitchell:
-    return Fn(Reader.template operator()<amMitchell>());
+    return Fn.template operator()<amMitchell>();
   case amLagrange:
-    return Fn(Reader.template operator()<amLagrange>());
+    return Fn.template operator()<amLagrange>();
   default:
-    return Fn(Reader.template operator()<amBilinear>());
+    return Fn.template operator()<amBilinear>();
   }
+}
+
+template <class F> decltype(auto) TScanLinesManagerEx::WithSampler(F&& Fn) const {
+  return WithAntialiasMode(FAntialiasMode, [&]<TAntialiasMode Mode>() -> decltype(auto) {
+    return Fn([this](double X, double Y) { return Sample<Mode>(X, Y); });
+  });
 }
 
 inline TRGB TScanLinesManagerEx::GetPixel_A(double X, double Y) const {

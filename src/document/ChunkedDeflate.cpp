@@ -66,9 +66,6 @@ size_t Continue(uint8_t* Out, const TDeflateWalk& Walk) {
   return Aligned + sizeof FlushMarker;
 }
 
-// Chunks deflated before their streams are walked together.
-constexpr int WalkGroup = 4;
-
 } // namespace
 
 size_t ZlibChunkedBound(size_t Count) { return sizeof Header + ChunkCount(Count) * SlotSize(Count) + TrailerSize; }
@@ -85,9 +82,9 @@ size_t ZlibCompressChunked(const uint8_t* Data, size_t Count, uint8_t* Out,
         const std::unique_ptr<libdeflate_compressor, TFreeCompressor> C(libdeflate_alloc_compressor(Level));
         if (!C) throw std::bad_alloc();
         for (int K = K0; K < K1;) {
-          TDeflateWalk Walks[WalkGroup];
+          TDeflateWalk Walks[DeflateWalkGroup];
           int Walked = 0;
-          for (const int Next = std::min(K1, K + WalkGroup); K < Next; ++K) {
+          for (const int Next = std::min(K1, K + DeflateWalkGroup); K < Next; ++K) {
             if (!Go(K)) return;
             const size_t Begin = size_t(K) * ChunkSize, N = std::min(ChunkSize, Count - Begin);
             uint8_t* const Chunk = Out + sizeof Header + size_t(K) * Slot;

@@ -62,9 +62,12 @@ struct TBits {
   uint64_t Buffer;
   uint32_t Avail;
 
+  // How far past At the next 8-byte read may start and still end within
+  // the readable bytes; negative when a read at At would not.
+  ptrdiff_t RoomFrom(const uint8_t* At) const { return End + 8 - At; }
   // Makes at least 56 bits available.
   void Refill() {
-    if (Next > End + 8) Fail();
+    if (RoomFrom(Next) < 0) Fail();
     uint64_t Word;
     std::memcpy(&Word, Next, 8);
     Buffer |= Word << Avail;
@@ -314,7 +317,7 @@ template <int N> void StepTogether(TStreamWalk* const* Walks) {
     // within every stream's readable bytes without a check.
     ptrdiff_t Rounds = PTRDIFF_MAX;
     for (int I = 0; I < N; ++I) {
-      const ptrdiff_t Left = Walks[I]->Bits.End + 8 - Next[I];
+      const ptrdiff_t Left = Walks[I]->Bits.RoomFrom(Next[I]);
       if (Left < 0) Fail();
       Rounds = std::min(Rounds, Left / 7 + 1);
     }
@@ -351,7 +354,8 @@ template <int N> void StepTogether(TStreamWalk* const* Walks) {
 } // namespace
 
 void DeflateFinalBlocks(std::span<TDeflateWalk> Walks) {
-  constexpr size_t Most = 4;
+  constexpr size_t Most = DeflateWalkGroup;
+  static_assert(Most == 4, "one StepTogether per number of walks going");
   for (size_t First = 0; First < Walks.size(); First += Most) {
     const size_t Count = std::min(Most, Walks.size() - First);
     TStreamWalk All[Most];

@@ -17,6 +17,11 @@ struct TDeflateWalk {
   size_t FinalStart = 0, End = 0;
 };
 
-// Walks every stream, several at once, and fills in their answers. Throws
-// std::runtime_error on a stream it cannot walk within its Size bytes.
+// The streams a walk steps together: a caller gathers so many before it
+// walks.
+constexpr int DeflateWalkGroup = 4;
+
+// Walks every stream, DeflateWalkGroup at a time, and fills in their
+// answers. Throws std::runtime_error on a stream it cannot walk within its
+// Size bytes.
 void DeflateFinalBlocks(std::span<TDeflateWalk> Walks);

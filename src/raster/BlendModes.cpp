@@ -52,6 +52,37 @@ const std::array<uint8_t, 65536>& GammaTable(int Mode) {
 }
 } // namespace BlendDetail
 
+// ---- Current blend function -----------------------------------------------------
+
+namespace {
+using TBlendFunction = TRGB (*)(TRGB a, TRGB b);
+
+const auto BlendFunctions = []<int... I>(std::integer_sequence<int, I...>) {
+  return std::array<TBlendFunction, BlendModeCount>{&BlendOf<I>...};
+}
+(std::make_integer_sequence<int, BlendModeCount>{});
+
+int SelectedMode = 0;
+} // namespace
+
+void SelectBlendMode(int Mode) { SelectedMode = NormalBlendMode(Mode); }
+
+int CurrentBlendMode() { return SelectedMode; }
+
+TRGB TCurrentBlendFn::operator()(TRGB a, TRGB b) const { return BlendFunctions[SelectedMode](a, b); }
+
+void BlendPixel(TRGB& d, TRGB s) { BlendPixel(d, s, TCurrentBlendFn{}); }
+void BlendPixelOpacity(TRGB& d, TRGB s, int Opacity) { BlendPixelOpacity(d, s, Opacity, TCurrentBlendFn{}); }
+void BlendPixelMask(TRGB& d, TRGB s, TRGB M) { BlendPixelMask(d, s, M, TCurrentBlendFn{}); }
+void BlendPixelMaskOpacity(TRGB& d, TRGB s, TRGB M, int Opacity) {
+  BlendPixelMaskOpacity(d, s, M, Opacity, TCurrentBlendFn{});
+}
+void BlendPixelAlpha(TRGB& d, TRGB s, int Alpha) { BlendPixelAlpha(d, s, Alpha, TCurrentBlendFn{}); }
+void BlendPixelPercentSigned(TRGB& d, TRGB s, int Percent) {
+  BlendPixelPercentSigned(d, s, Percent, TCurrentBlendFn{});
+}
+void BlendPixelAlphaSigned(TRGB& d, TRGB s, int Alpha) { BlendPixelAlphaSigned(d, s, Alpha, TCurrentBlendFn{}); }
+
 // ---- Merge loops ----------------------------------------------------------------
 
 namespace {
@@ -68,15 +99,16 @@ template <class Body> void WithWeigh(bool HasMask, int Opacity, Body&& B) {
     Opacity >= 100 ? B(TWeighConst<TWeigh::Full>{}) : B(TWeighConst<TWeigh::Opacity>{});
 }
 
+// The per-pixel operation of a weighing.
 template <TWeigh W, class Blend> inline void MergeOne(TRGB& d, TRGB s, TRGB M, int Opacity, Blend F) {
   if constexpr (W == TWeigh::Full)
-    d = F(d, s);
+    BlendPixel(d, s, F);
   else if constexpr (W == TWeigh::Opacity)
-    MixPercent(d, F(d, s), Opacity);
+    BlendPixelOpacity(d, s, Opacity, F);
   else if constexpr (W == TWeigh::Mask)
-    MixMask(d, F(d, s), M);
+    BlendPixelMask(d, s, M, F);
   else
-    MixMaskPercent(d, F(d, s), M, Opacity);
+    BlendPixelMaskOpacity(d, s, M, Opacity, F);
 }
 
 // The offset and stretched merges: one source row per destination row
@@ -124,117 +156,72 @@ void MergeRows(const TBitmap& Src, const TBitmap* Mask, TBitmap& Dst, const TRec
 }
 
 // ---- Row kernels of the channel modes ----
-// The offset merge in a mode with one formula per channel works on bytes: a
-// pass computes the blend results of a run of pixels into a buffer, a second
-// weighs them into the destination. Both are plain loops over bytes that the
-// compiler vectorises; they are built for the baseline instruction set and
-// once more for AVX2 (platform/VectorDispatch.h), chosen once per merge. The
-// results are those of MergeOne, pixel for pixel.
+// The offset merge in a mode with one formula per channel runs the per-pixel
+// operations over whole rows: their weighings have no branch, so the compiler
+// vectorises the loop. It is built for the baseline instruction set and once
+// more for AVX2 (platform/VectorDispatch.h), chosen once per merge.
 
-constexpr int Chunk = 1024; // pixels per pass over the stack buffers
+constexpr int Block = 256; // pixels whose mask is tested at once for full transparency
 
-// Bytes 1 and 2 of every pixel: where a grey mask repeats the byte before.
-constexpr auto GreyCheck = [] {
-  std::array<uint8_t, 3 * Chunk> T{};
-  for (int I = 0; I < 3 * Chunk; ++I) T[I] = I % 3 ? 0xFF : 0;
-  return T;
-}();
+// One row of N pixels: D the destination, S the source, M the mask, all at
+// the row's first pixel. A block of fully transparent mask pixels is passed
+// over without blending.
+template <int Mode, TWeigh W>
+[[gnu::always_inline]] inline void ChannelRowBody(TRGB* __restrict D, const TRGB* __restrict S,
+                                                  const TRGB* __restrict M, int N, int Opacity) {
+  const TBlendFn<Mode> F;
+  for (int I = 0; I < N; I += Block) {
+    const int K = std::min(Block, N - I);
+    if constexpr (Masked<W>) {
+      uint8_t All = 255;
+      for (int J = 0; J < K; ++J) All &= M[I + J].Blue;
+      if (All == 255) continue;
+      for (int J = I; J < I + K; ++J) MergeOne<W>(D[J], S[J], M[J], Opacity, F);
+    } else {
+      for (int J = I; J < I + K; ++J) MergeOne<W>(D[J], S[J], TRGB{}, Opacity, F);
+    }
+  }
+}
 
-// R[i] := F(D[i], S[i]).
+using TChannelRow = void (*)(TRGB* D, const TRGB* S, const TRGB* M, int N, int Opacity);
+
+template <int Mode, TWeigh W> void ChannelRowBaseline(TRGB* D, const TRGB* S, const TRGB* M, int N, int Op) {
+  ChannelRowBody<Mode, W>(D, S, M, N, Op);
+}
+template <int Mode, TWeigh W>
+LUMA_TARGET_AVX2 void ChannelRowAvx2(TRGB* D, const TRGB* S, const TRGB* M, int N, int Op) {
+  ChannelRowBody<Mode, W>(D, S, M, N, Op);
+}
+
+// R[i] := F(D[i], S[i]), byte by byte.
 template <int Mode>
 [[gnu::always_inline]] inline void ChannelBytes(uint8_t* __restrict R, const uint8_t* __restrict D,
-                                                const uint8_t* __restrict S, int N, const TChannelFn<Mode>& F) {
+                                                const uint8_t* __restrict S, int N) {
+  const TChannelFn<Mode> F;
   for (int I = 0; I < N; ++I) R[I] = static_cast<uint8_t>(F(D[I], S[I]));
 }
 
-// D[i] := D[i] + (R[i] - D[i]) * w div Div, truncating toward zero, with w
-// the constant Weight or W[i], in 0..Div. The magnitude |R - D| * w fits in
-// 16 bits; the quotient is added to or taken from D.
-template <int Div, bool ConstWeight>
-[[gnu::always_inline]] inline void WeighBytes(uint8_t* __restrict D, const uint8_t* __restrict R,
-                                              const uint8_t* __restrict W, uint8_t Weight, int N) {
-  static_assert(Div * 255 <= 65535);
+// D[i] := D[i] + (T[i] - D[i]) * W[i] div 255, truncating toward zero, W[i]
+// in 0..255. The magnitude |T - D| * W fits in 16 bits; the quotient is
+// added to or taken from D.
+[[gnu::always_inline]] inline void WeighBytes(uint8_t* __restrict D, const uint8_t* __restrict T,
+                                              const uint8_t* __restrict W, int N) {
   for (int I = 0; I < N; ++I) {
-    const uint8_t Dv = D[I], Rv = R[I];
-    const uint16_t Mag = static_cast<uint16_t>(Rv > Dv ? Rv - Dv : Dv - Rv);
-    const uint16_t Q = static_cast<uint16_t>(Mag * (ConstWeight ? Weight : W[I])) / Div;
-    D[I] = static_cast<uint8_t>(Rv > Dv ? Dv + Q : Dv - Q);
+    const uint8_t Dv = D[I], Tv = T[I];
+    const uint16_t Mag = static_cast<uint16_t>(Tv > Dv ? Tv - Dv : Dv - Tv);
+    const uint16_t Q = static_cast<uint16_t>(Mag * W[I]) / 255;
+    D[I] = static_cast<uint8_t>(Tv > Dv ? Dv + Q : Dv - Q);
   }
-}
-
-// One row of N pixels: D the destination, S the source, M the mask (its
-// first byte of each pixel), all at the row's first pixel.
-template <int Mode, TWeigh W>
-[[gnu::always_inline]] inline void ChannelRowBody(uint8_t* D, const uint8_t* S, const uint8_t* M, int N, int Opacity) {
-  const TChannelFn<Mode> F;
-  alignas(32) uint8_t R[3 * Chunk];
-  alignas(32) uint8_t Wt[3 * Chunk];
-  for (int I = 0; I < N; I += Chunk) {
-    const int K = std::min(Chunk, N - I);
-    uint8_t* DC = D + 3 * static_cast<ptrdiff_t>(I);
-    const uint8_t* SC = S + 3 * static_cast<ptrdiff_t>(I);
-    if constexpr (Masked<W>) {
-      // MixMask and MixMaskPercent as one weight out of 255 (a mask byte of 0
-      // at full opacity weighs 255: the result itself).
-      // Weighed byte by byte while the mask is grey (the usual case); a
-      // pixel whose other bytes differ makes the run take its first bytes.
-      const uint8_t* MC = M + 3 * static_cast<ptrdiff_t>(I);
-      auto Weight = [Opacity](int m) {
-        const int V = 255 - m;
-        return static_cast<uint8_t>(W == TWeigh::Mask ? V : static_cast<uint16_t>(V * Opacity) / 100);
-      };
-      uint8_t Any = Wt[0] = Weight(MC[0]), NotGrey = 0;
-      for (int J = 1; J < 3 * K; ++J) {
-        Wt[J] = Weight(MC[J]);
-        Any |= Wt[J];
-        NotGrey |= static_cast<uint8_t>((MC[J] ^ MC[J - 1]) & GreyCheck[J]);
-      }
-      if (NotGrey != 0) {
-        Any = 0;
-        for (int J = 0; J < K; ++J) {
-          Wt[3 * J] = Wt[3 * J + 1] = Wt[3 * J + 2] = Weight(MC[3 * J]);
-          Any |= Wt[3 * J];
-        }
-      }
-      if (Any == 0) continue; // all transparent: nothing to blend
-    }
-    // Normal's result is the source itself.
-    const uint8_t* RC = SC;
-    if constexpr (Mode != 0) {
-      ChannelBytes<Mode>(R, DC, SC, 3 * K, F);
-      RC = R;
-    }
-    if constexpr (Masked<W>)
-      WeighBytes<255, false>(DC, RC, Wt, 0, 3 * K);
-    else if constexpr (W == TWeigh::Full)
-      std::memcpy(DC, RC, 3 * static_cast<size_t>(K));
-    else
-      WeighBytes<100, true>(DC, RC, nullptr, static_cast<uint8_t>(Opacity), 3 * K);
-  }
-}
-
-using TChannelRow = void (*)(uint8_t* D, const uint8_t* S, const uint8_t* M, int N, int Opacity);
-
-template <int Mode, TWeigh W> void ChannelRowBaseline(uint8_t* D, const uint8_t* S, const uint8_t* M, int N, int Op) {
-  ChannelRowBody<Mode, W>(D, S, M, N, Op);
-}
-template <int Mode, TWeigh W>
-LUMA_TARGET_AVX2 void ChannelRowAvx2(uint8_t* D, const uint8_t* S, const uint8_t* M, int N, int Op) {
-  ChannelRowBody<Mode, W>(D, S, M, N, Op);
 }
 
 template <int Mode> void ChannelBytesBaseline(uint8_t* R, const uint8_t* D, const uint8_t* S, int N) {
-  ChannelBytes<Mode>(R, D, S, N, TChannelFn<Mode>{});
+  ChannelBytes<Mode>(R, D, S, N);
 }
 template <int Mode> LUMA_TARGET_AVX2 void ChannelBytesAvx2(uint8_t* R, const uint8_t* D, const uint8_t* S, int N) {
-  ChannelBytes<Mode>(R, D, S, N, TChannelFn<Mode>{});
+  ChannelBytes<Mode>(R, D, S, N);
 }
-void WeighBytesBaseline(uint8_t* D, const uint8_t* T, const uint8_t* W, int N) {
-  WeighBytes<255, false>(D, T, W, 0, N);
-}
-LUMA_TARGET_AVX2 void WeighBytesAvx2(uint8_t* D, const uint8_t* T, const uint8_t* W, int N) {
-  WeighBytes<255, false>(D, T, W, 0, N);
-}
+void WeighBytesBaseline(uint8_t* D, const uint8_t* T, const uint8_t* W, int N) { WeighBytes(D, T, W, N); }
+LUMA_TARGET_AVX2 void WeighBytesAvx2(uint8_t* D, const uint8_t* T, const uint8_t* W, int N) { WeighBytes(D, T, W, N); }
 
 // The offset merge of a channel mode: every source position lies inside the
 // mask (the caller has clipped to it).
@@ -244,9 +231,9 @@ void ChannelRows(const TBitmap& Src, const TBitmap* Mask, TBitmap& Dst, const TR
   const TChannelRow Row = PickKernel(&ChannelRowBaseline<Mode, W>, &ChannelRowAvx2<Mode, W>);
   const int N = Clip.Width();
   MergeBands<Mode>(Clip, [&](int Y) {
-    uint8_t* D = Dst.ScanLine(Y) + 3 * static_cast<ptrdiff_t>(Clip.Left);
-    const uint8_t* S = Src.ScanLine(Y + DY) + 3 * static_cast<ptrdiff_t>(Clip.Left + DX);
-    const uint8_t* M = Masked<W> ? Mask->ScanLine(Y + DY) + 3 * static_cast<ptrdiff_t>(Clip.Left + DX) : nullptr;
+    TRGB* D = RowOf(Dst, Y) + Clip.Left;
+    const TRGB* S = RowOf(Src, Y + DY) + (Clip.Left + DX);
+    const TRGB* M = Masked<W> ? RowOf(*Mask, Y + DY) + (Clip.Left + DX) : nullptr;
     Row(D, S, M, N, Opacity);
   });
 }
@@ -353,6 +340,7 @@ void BlendRect24(const TBitmap& Src, TRect SrcRect, TBitmap& Dst, int X, int Y, 
   if (!ClipToBitmap(SrcRect, Src) || !ClipToBitmap(DstClip, Dst)) return;
   DstClip = IntersectRect(DstClip, ClampedBounds(X, Y, SrcRect.Width(), SrcRect.Height()));
   if (DstClip.IsEmpty()) return;
+  SelectBlendMode(BlendMode);
   MergeOffset(Src, Mask, Dst, DstClip, SrcRect.Left - X, SrcRect.Top - Y, Opacity, BlendMode);
 }
 
@@ -361,6 +349,7 @@ void BlendStretchRect24(const TBitmap& Src, TRect SrcRect, TBitmap& Dst, const T
   if (Opacity <= 0 || !MergeableFormats(Src, Dst, Mask)) return;
   Opacity = std::min(Opacity, 100);
   if (!ClipToBitmap(SrcRect, Src) || DstRect.IsEmpty() || !ClipToBitmap(DstClip, Dst)) return;
+  SelectBlendMode(BlendMode);
   StretchMerge(Src, SrcRect, Dst, DstRect, DstClip, Opacity, Mask, BlendMode);
 }
 
@@ -374,6 +363,7 @@ void BlendTransformRect24(const TBitmap& Src, TBitmap& Dst, const TRect& DstRect
   const TRect Readable = IntersectRect(SrcRect, BitmapRect(Src));
   if (Readable.IsEmpty()) return;
   Transformation.Prepare();
+  SelectBlendMode(BlendMode);
 
   if (Transformation.ScaleOnly() && Upright(Transformation)) {
     StretchMerge(Src, SrcRect, Dst, DstRect, DstClip, Opacity, Mask, BlendMode);
@@ -421,17 +411,18 @@ void BlendColorRect24(TColor Color, int Opacity, TBitmap& Dst, TRect Rect, int B
   Opacity = std::clamp(Opacity, -100, 100);
   if (!ClipToBitmap(Rect, Dst)) return;
   const TRGB C = ColorToTRGB(Color);
+  SelectBlendMode(BlendMode);
   auto Fill = [&](auto F, auto KindC) {
     constexpr int Kind = decltype(KindC)::value;
     for (int Y = Rect.Top; Y < Rect.Bottom; ++Y) {
       TRGB* D = RowOf(Dst, Y);
       for (int X = Rect.Left; X < Rect.Right; ++X) {
         if constexpr (Kind == 0)
-          D[X] = F(D[X], C);
+          BlendPixel(D[X], C, F);
         else if constexpr (Kind == 1)
-          MixPercent(D[X], F(D[X], C), Opacity);
+          BlendPixelOpacity(D[X], C, Opacity, F);
         else
-          WeighSigned100(D[X], F(D[X], C), Opacity);
+          BlendPixelPercentSigned(D[X], C, Opacity, F);
       }
     }
   };

@@ -142,10 +142,19 @@ int FloodFillEx(TBitmap& Bitmap, const TBitmap* Mask, int X, int Y, TColor Color
   TRect R;
   int Result;
   if (!Prepare(Bitmap, Mask, OutMask, X, Y, Opacity, ClipRect, R, Result)) return Result;
-  Opacity = std::min(Opacity, 100);
   // The platform's surface fill: the seed's exact colour, the mask ignored.
-  if (Tolerance <= 0 && Opacity == 100 && !OutMask) return Flood(Bitmap, nullptr, X, Y, Color, 0, 100, R, nullptr);
-  return Flood(Bitmap, Mask, X, Y, Color, ToleranceOf(Tolerance), Opacity, R, OutMask);
+  if (Tolerance <= 0 && Opacity >= 100 && !OutMask) return Flood(Bitmap, nullptr, X, Y, Color, 0, 100, R, nullptr);
+  return FloodFillTolerance(Bitmap, Mask, X, Y, Color, Tolerance, Opacity, R, OutMask);
+}
+
+int FloodFillTolerance(TBitmap& Bitmap, const TBitmap* Mask, int X, int Y, TColor Color, int Tolerance, int Opacity,
+                       const TRect& ClipRect, TBitmap* OutMask) {
+  // The same checks as the entry point: a caller passing a rectangle it has
+  // not clipped, or a seed outside it, gets the same answers.
+  TRect R;
+  int Result;
+  if (!Prepare(Bitmap, Mask, OutMask, X, Y, Opacity, ClipRect, R, Result)) return Result;
+  return Flood(Bitmap, Mask, X, Y, Color, ToleranceOf(Tolerance), std::min(Opacity, 100), R, OutMask);
 }
 
 int FloodFillLayerRegion(TBitmap& Bitmap, TBitmap* Mask, int X, int Y, int Tolerance, const TRect& ClipRect,

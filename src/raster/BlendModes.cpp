@@ -156,72 +156,114 @@ void MergeRows(const TBitmap& Src, const TBitmap* Mask, TBitmap& Dst, const TRec
 }
 
 // ---- Row kernels of the channel modes ----
-// The offset merge in a mode with one formula per channel runs the per-pixel
-// operations over whole rows: their weighings have no branch, so the compiler
-// vectorises the loop. It is built for the baseline instruction set and once
-// more for AVX2 (platform/VectorDispatch.h), chosen once per merge.
+// The offset merge in a mode with one formula per channel is the per-pixel
+// operation of its weighing taken apart channel by channel: a pass computes
+// the blend results of a run of pixels into a buffer with the mode's channel
+// formula (TChannelFn, which its blend function applies to each channel), a
+// second weighs them into the destination with BlendDetail::Weigh (which the
+// per-pixel operations apply to each channel). Both are plain loops over
+// bytes that the compiler vectorises; they are built for the baseline
+// instruction set and once more for AVX2 (platform/VectorDispatch.h), chosen
+// once per merge. The results are those of the per-pixel operations, pixel
+// for pixel.
 
-constexpr int Block = 256; // pixels whose mask is tested at once for full transparency
+constexpr int Chunk = 1024; // pixels per pass over the stack buffers
 
-// One row of N pixels: D the destination, S the source, M the mask, all at
-// the row's first pixel. A block of fully transparent mask pixels is passed
-// over without blending.
-template <int Mode, TWeigh W>
-[[gnu::always_inline]] inline void ChannelRowBody(TRGB* __restrict D, const TRGB* __restrict S,
-                                                  const TRGB* __restrict M, int N, int Opacity) {
-  const TBlendFn<Mode> F;
-  for (int I = 0; I < N; I += Block) {
-    const int K = std::min(Block, N - I);
-    if constexpr (Masked<W>) {
-      uint8_t All = 255;
-      for (int J = 0; J < K; ++J) All &= M[I + J].Blue;
-      if (All == 255) continue;
-      for (int J = I; J < I + K; ++J) MergeOne<W>(D[J], S[J], M[J], Opacity, F);
-    } else {
-      for (int J = I; J < I + K; ++J) MergeOne<W>(D[J], S[J], TRGB{}, Opacity, F);
-    }
-  }
-}
+// Bytes 1 and 2 of every pixel: where a grey mask repeats the byte before.
+constexpr auto GreyCheck = [] {
+  std::array<uint8_t, 3 * Chunk> T{};
+  for (int I = 0; I < 3 * Chunk; ++I) T[I] = I % 3 ? 0xFF : 0;
+  return T;
+}();
 
-using TChannelRow = void (*)(TRGB* D, const TRGB* S, const TRGB* M, int N, int Opacity);
-
-template <int Mode, TWeigh W> void ChannelRowBaseline(TRGB* D, const TRGB* S, const TRGB* M, int N, int Op) {
-  ChannelRowBody<Mode, W>(D, S, M, N, Op);
-}
-template <int Mode, TWeigh W>
-LUMA_TARGET_AVX2 void ChannelRowAvx2(TRGB* D, const TRGB* S, const TRGB* M, int N, int Op) {
-  ChannelRowBody<Mode, W>(D, S, M, N, Op);
-}
-
-// R[i] := F(D[i], S[i]), byte by byte.
+// R[i] := F(D[i], S[i]).
 template <int Mode>
 [[gnu::always_inline]] inline void ChannelBytes(uint8_t* __restrict R, const uint8_t* __restrict D,
-                                                const uint8_t* __restrict S, int N) {
-  const TChannelFn<Mode> F;
+                                                const uint8_t* __restrict S, int N, const TChannelFn<Mode>& F) {
   for (int I = 0; I < N; ++I) R[I] = static_cast<uint8_t>(F(D[I], S[I]));
 }
 
-// D[i] := D[i] + (T[i] - D[i]) * W[i] div 255, truncating toward zero, W[i]
-// in 0..255. The magnitude |T - D| * W fits in 16 bits; the quotient is
-// added to or taken from D.
-[[gnu::always_inline]] inline void WeighBytes(uint8_t* __restrict D, const uint8_t* __restrict T,
-                                              const uint8_t* __restrict W, int N) {
-  for (int I = 0; I < N; ++I) {
-    const uint8_t Dv = D[I], Tv = T[I];
-    const uint16_t Mag = static_cast<uint16_t>(Tv > Dv ? Tv - Dv : Dv - Tv);
-    const uint16_t Q = static_cast<uint16_t>(Mag * W[I]) / 255;
-    D[I] = static_cast<uint8_t>(Tv > Dv ? Dv + Q : Dv - Q);
+// D[i] := D[i] + (R[i] - D[i]) * w div Div (BlendDetail::Weigh, the weighing
+// of the per-pixel operations), with w the constant Weight or W[i].
+template <int Div, bool ConstWeight>
+[[gnu::always_inline]] inline void WeighBytes(uint8_t* __restrict D, const uint8_t* __restrict R,
+                                              const uint8_t* __restrict W, uint8_t Weight, int N) {
+  for (int I = 0; I < N; ++I) D[I] = BlendDetail::Weigh<Div>(D[I], R[I], ConstWeight ? Weight : W[I]);
+}
+
+// One row of N pixels: D the destination, S the source, M the mask (its
+// first byte of each pixel), all at the row's first pixel.
+template <int Mode, TWeigh W>
+[[gnu::always_inline]] inline void ChannelRowBody(uint8_t* D, const uint8_t* S, const uint8_t* M, int N, int Opacity) {
+  const TChannelFn<Mode> F;
+  alignas(32) uint8_t R[3 * Chunk];
+  alignas(32) uint8_t Wt[3 * Chunk];
+  for (int I = 0; I < N; I += Chunk) {
+    const int K = std::min(Chunk, N - I);
+    uint8_t* DC = D + 3 * static_cast<ptrdiff_t>(I);
+    const uint8_t* SC = S + 3 * static_cast<ptrdiff_t>(I);
+    if constexpr (Masked<W>) {
+      // MixMask and MixMaskPercent as one weight out of 255 (a mask byte of 0
+      // at full opacity weighs 255: the result itself).
+      // Weighed byte by byte while the mask is grey (the usual case); a
+      // pixel whose other bytes differ makes the run take its first bytes.
+      const uint8_t* MC = M + 3 * static_cast<ptrdiff_t>(I);
+      auto Weight = [Opacity](int m) {
+        const int V = 255 - m;
+        return static_cast<uint8_t>(W == TWeigh::Mask ? V : static_cast<uint16_t>(V * Opacity) / 100);
+      };
+      uint8_t Any = Wt[0] = Weight(MC[0]), NotGrey = 0;
+      for (int J = 1; J < 3 * K; ++J) {
+        Wt[J] = Weight(MC[J]);
+        Any |= Wt[J];
+        NotGrey |= static_cast<uint8_t>((MC[J] ^ MC[J - 1]) & GreyCheck[J]);
+      }
+      if (NotGrey != 0) {
+        Any = 0;
+        for (int J = 0; J < K; ++J) {
+          Wt[3 * J] = Wt[3 * J + 1] = Wt[3 * J + 2] = Weight(MC[3 * J]);
+          Any |= Wt[3 * J];
+        }
+      }
+      if (Any == 0) continue; // all transparent: nothing to blend
+    }
+    // Normal's result is the source itself.
+    const uint8_t* RC = SC;
+    if constexpr (Mode != 0) {
+      ChannelBytes<Mode>(R, DC, SC, 3 * K, F);
+      RC = R;
+    }
+    if constexpr (Masked<W>)
+      WeighBytes<255, false>(DC, RC, Wt, 0, 3 * K);
+    else if constexpr (W == TWeigh::Full)
+      std::memcpy(DC, RC, 3 * static_cast<size_t>(K));
+    else
+      WeighBytes<100, true>(DC, RC, nullptr, static_cast<uint8_t>(Opacity), 3 * K);
   }
 }
 
+using TChannelRow = void (*)(uint8_t* D, const uint8_t* S, const uint8_t* M, int N, int Opacity);
+
+template <int Mode, TWeigh W> void ChannelRowBaseline(uint8_t* D, const uint8_t* S, const uint8_t* M, int N, int Op) {
+  ChannelRowBody<Mode, W>(D, S, M, N, Op);
+}
+template <int Mode, TWeigh W>
+LUMA_TARGET_AVX2 void ChannelRowAvx2(uint8_t* D, const uint8_t* S, const uint8_t* M, int N, int Op) {
+  ChannelRowBody<Mode, W>(D, S, M, N, Op);
+}
+
 template <int Mode> void ChannelBytesBaseline(uint8_t* R, const uint8_t* D, const uint8_t* S, int N) {
-  ChannelBytes<Mode>(R, D, S, N);
+  ChannelBytes<Mode>(R, D, S, N, TChannelFn<Mode>{});
 }
 template <int Mode> LUMA_TARGET_AVX2 void ChannelBytesAvx2(uint8_t* R, const uint8_t* D, const uint8_t* S, int N) {
-  ChannelBytes<Mode>(R, D, S, N);
+  ChannelBytes<Mode>(R, D, S, N, TChannelFn<Mode>{});
 }
-void WeighBytesBaseline(uint8_t* D, const uint8_t* T, const uint8_t* W, int N) { WeighBytes(D, T, W, N); }
-LUMA_TARGET_AVX2 void WeighBytesAvx2(uint8_t* D, const uint8_t* T, const uint8_t* W, int N) { WeighBytes(D, T, W, N); }
+void WeighBytesBaseline(uint8_t* D, const uint8_t* T, const uint8_t* W, int N) {
+  WeighBytes<255, false>(D, T, W, 0, N);
+}
+LUMA_TARGET_AVX2 void WeighBytesAvx2(uint8_t* D, const uint8_t* T, const uint8_t* W, int N) {
+  WeighBytes<255, false>(D, T, W, 0, N);
+}
 
 // The offset merge of a channel mode: every source position lies inside the
 // mask (the caller has clipped to it).
@@ -231,9 +273,9 @@ void ChannelRows(const TBitmap& Src, const TBitmap* Mask, TBitmap& Dst, const TR
   const TChannelRow Row = PickKernel(&ChannelRowBaseline<Mode, W>, &ChannelRowAvx2<Mode, W>);
   const int N = Clip.Width();
   MergeBands<Mode>(Clip, [&](int Y) {
-    TRGB* D = RowOf(Dst, Y) + Clip.Left;
-    const TRGB* S = RowOf(Src, Y + DY) + (Clip.Left + DX);
-    const TRGB* M = Masked<W> ? RowOf(*Mask, Y + DY) + (Clip.Left + DX) : nullptr;
+    uint8_t* D = Dst.ScanLine(Y) + 3 * static_cast<ptrdiff_t>(Clip.Left);
+    const uint8_t* S = Src.ScanLine(Y + DY) + 3 * static_cast<ptrdiff_t>(Clip.Left + DX);
+    const uint8_t* M = Masked<W> ? Mask->ScanLine(Y + DY) + 3 * static_cast<ptrdiff_t>(Clip.Left + DX) : nullptr;
     Row(D, S, M, N, Opacity);
   });
 }

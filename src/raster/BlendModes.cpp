@@ -160,12 +160,12 @@ void MergeRows(const TBitmap& Src, const TBitmap* Mask, TBitmap& Dst, const TRec
 // operation of its weighing taken apart channel by channel: a pass computes
 // the blend results of a run of pixels into a buffer with the mode's channel
 // formula (TChannelFn, which its blend function applies to each channel), a
-// second weighs them into the destination with BlendDetail::Weigh (which the
-// per-pixel operations apply to each channel). Both are plain loops over
-// bytes that the compiler vectorises; they are built for the baseline
-// instruction set and once more for AVX2 (platform/VectorDispatch.h), chosen
-// once per merge. The results are those of the per-pixel operations, pixel
-// for pixel.
+// second weighs them into the destination with BlendDetail::Weigh (the
+// per-pixel operations' weighing of one channel, in 16-bit form, with their
+// weights). Both are plain loops over bytes that the compiler vectorises;
+// they are built for the baseline instruction set and once more for AVX2
+// (platform/VectorDispatch.h), chosen once per merge. The results are those
+// of the per-pixel operations, pixel for pixel.
 
 constexpr int Chunk = 1024; // pixels per pass over the stack buffers
 
@@ -183,8 +183,8 @@ template <int Mode>
   for (int I = 0; I < N; ++I) R[I] = static_cast<uint8_t>(F(D[I], S[I]));
 }
 
-// D[i] := D[i] + (R[i] - D[i]) * w div Div (BlendDetail::Weigh, the weighing
-// of the per-pixel operations), with w the constant Weight or W[i].
+// D[i] := D[i] + (R[i] - D[i]) * w div Div (BlendDetail::Weigh), with w the
+// constant Weight or W[i].
 template <int Div, bool ConstWeight>
 [[gnu::always_inline]] inline void WeighBytes(uint8_t* __restrict D, const uint8_t* __restrict R,
                                               const uint8_t* __restrict W, uint8_t Weight, int N) {

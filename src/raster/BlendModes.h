@@ -65,17 +65,15 @@ inline TRGB FromHSV(int H, int S, int V) {
 
 // 255 - (255 - a) * (255 - b) div 255
 inline int Screen(int A, int B) { return 255 - (255 - A) * (255 - B) / 255; }
-// d + (r - d) * w div Div, truncating toward zero, for w in 0..Div: worked on
-// the magnitude |r - d|, so that the product fits 16 bits and the loops over
-// it vectorise in 16-bit lanes.
+// d + (r - d) * w div Div, truncating toward zero, for w in 0..Div, as
+// MixWeighted weighs each channel of a pixel, but worked on the magnitude
+// |r - d|, so that the product fits 16 bits and the byte loops of the merges
+// vectorise in 16-bit lanes.
 template <int Div> [[gnu::always_inline]] inline uint8_t Weigh(uint8_t d, uint8_t r, unsigned w) {
   static_assert(Div * 255 <= 65535);
   const uint16_t Mag = static_cast<uint16_t>(r > d ? r - d : d - r);
   const uint16_t Q = static_cast<uint16_t>(Mag * w) / Div;
   return static_cast<uint8_t>(r > d ? d + Q : d - Q);
-}
-template <int Div> [[gnu::always_inline]] inline void WeighPixel(TRGB& d, TRGB R, unsigned w) {
-  d = {Weigh<Div>(d.Blue, R.Blue, w), Weigh<Div>(d.Green, R.Green, w), Weigh<Div>(d.Red, R.Red, w)};
 }
 
 // mode 16 with (a, b), mode 17 with (b, a) as the switching operand
@@ -201,19 +199,18 @@ template <class Blend> [[gnu::always_inline]] inline void BlendPixelOpacity(TRGB
   if (Opacity >= 100)
     d = R;
   else if (Opacity > 0)
-    BlendDetail::WeighPixel<100>(d, R, static_cast<unsigned>(Opacity));
+    Bitmap24Detail::MixWeighted<100>(d, R, Opacity);
 }
 // d := d + (R - d) * (255 - m) div 255, which is R for m = 0: one weighing
 // without a branch, so that the masked merges vectorise.
 template <class Blend> [[gnu::always_inline]] inline void BlendPixelMask(TRGB& d, TRGB s, TRGB M, Blend F) {
-  BlendDetail::WeighPixel<255>(d, F(d, s), 255u - M.Blue);
+  Bitmap24Detail::MixWeighted<255>(d, F(d, s), 255 - M.Blue);
 }
 // W := Opacity * (255 - m) div 100 (Opacity limited to 0..100), then
 // d := d + (R - d) * W div 255; m = 0 at 100 gives R.
 template <class Blend>
 [[gnu::always_inline]] inline void BlendPixelMaskOpacity(TRGB& d, TRGB s, TRGB M, int Opacity, Blend F) {
-  const auto Op = static_cast<uint16_t>(std::clamp(Opacity, 0, 100));
-  BlendDetail::WeighPixel<255>(d, F(d, s), static_cast<uint16_t>((255 - M.Blue) * Op) / 100u);
+  Bitmap24Detail::MixWeighted<255>(d, F(d, s), std::clamp(Opacity, 0, 100) * (255 - M.Blue) / 100);
 }
 // Alpha >= 255: d := R; otherwise d := d + Alpha * (R - d) div 255.
 template <class Blend> [[gnu::always_inline]] inline void BlendPixelAlpha(TRGB& d, TRGB s, int Alpha, Blend F) {
@@ -221,7 +218,7 @@ template <class Blend> [[gnu::always_inline]] inline void BlendPixelAlpha(TRGB& 
   if (Alpha >= 255)
     d = R;
   else if (Alpha > 0)
-    BlendDetail::WeighPixel<255>(d, R, static_cast<unsigned>(Alpha));
+    Bitmap24Detail::MixWeighted<255>(d, R, Alpha);
 }
 // d := clamp(d + Percent * (R - d) div 100) with a weight of any sign (a
 // negative one moves d away from R), every channel clamped on its own.

@@ -161,6 +161,11 @@ public:
   // Every visible layer into the background; hidden ones stay with
   // MergeVisibleOnly, else they are deleted.
   void MergeLayersWithBkg(bool MergeVisibleOnly);
+  // The stack replaced by its composite (MergeVisibleLayers, over BackColor
+  // where the image is transparent): one visible background without mask,
+  // mode or lowered opacity. Nothing without layers, or for a lone
+  // background without mask.
+  void FlattenImage();
 
   // ---- Copying between images --------------------------------------------------
   // A copy of AImage's layers (nullptr or no layer: an empty stack).

@@ -135,6 +135,7 @@ void ApplyAdjustInfos(TBitmap& Dst, const TAdjustLayerInfos& Infos, int Opacity,
     Gamma24(Dst, (Infos.Gamma - 1) * Op / 100 + 1, R);
 }
 
+void GrayscaleRect(TBitmap& Dst, const TRect& Rect) { Grayscale24(Dst, Rect); }
 
 void TileBitmapOpacity(const TBitmap& Src, TBitmap& Dst, int X, int Y, const TRect& Rect, int Opacity) {
   TileBitmap24Opacity(Src, Dst, X, Y, Rect, Opacity);

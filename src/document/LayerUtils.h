@@ -65,6 +65,8 @@ void FillColorRGBA(TColor Color, int BlendMode, TBitmap& Dst, TBitmap* DstMask, 
 // Opacity / 100 + 1 when Gamma is not 1. A gamma that is not a finite number
 // above 0 is left out.
 void ApplyAdjustInfos(TBitmap& Dst, const TAdjustLayerInfos& Infos, int Opacity, const TRect& Rect);
+// The rectangle in grey (Grayscale24).
+void GrayscaleRect(TBitmap& Dst, const TRect& Rect);
 // Src tiled over Rect with its top-left pixel at (X, Y).
 void TileBitmapOpacity(const TBitmap& Src, TBitmap& Dst, int X, int Y, const TRect& Rect, int Opacity);
 

@@ -53,6 +53,9 @@ public:
   void SetLayerIndex(int Value);
   // The item at LayerIndex, nullptr at -1.
   TLayerItem* CurrentLayer() const;
+  // Replaces the list entry at LayerIndex (nothing at -1: Item is handed
+  // back) and hands back the replaced item.
+  std::unique_ptr<TLayerItem> SetCurrentLayer(std::unique_ptr<TLayerItem> Item);
 
   // Laid under a transparent background when layers are merged.
   TColor BackColor = clWhite;

@@ -214,6 +214,8 @@ bool TBmpFree::SaveToScratch(int Fif, int Flag, const TScratchFile& Scratch) {
   return true;
 }
 
+int TBmpFree::MetadataCount(int Model) const { return FDib ? int(Fi().GetMetadataCount(Model, FDib)) : 0; }
+
 void TBmpFree::ReadMetadata(int Model, TMetadata& Metadata) const {
   if (!FDib) return;
   TFiTag* FiTag = nullptr;

@@ -93,6 +93,8 @@ public:
   // a bitmap or when the library refuses.
   bool SaveToScratch(int Fif, int Flag, const TScratchFile& Scratch);
 
+  // The number of tags of the model; 0 without a bitmap.
+  int MetadataCount(int Model) const;
   // Appends every tag of the model (the list is not cleared first).
   void ReadMetadata(int Model, TMetadata& Metadata) const;
   // Writes the list's run of tags of the model.

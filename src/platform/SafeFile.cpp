@@ -299,3 +299,37 @@ void TSafeFile::Discard() noexcept {
   }
   FBuffer.clear();
 }
+
+bool PatchFileHead(const QString& FileName, size_t HeadSize,
+                   const std::function<bool(std::vector<uint8_t>& Head)>& Patch) {
+  const std::string Path = LocalPath(FileName);
+  const int In = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (In < 0) return false;
+  struct Closer {
+    int Fd;
+    ~Closer() { ::close(Fd); }
+  } CloseIn{In};
+
+  // Reads what remains of the count asked, short only at the end of the file.
+  const auto ReadSome = [&](char* Buffer, size_t Count) {
+    size_t Got = 0;
+    while (Got < Count) {
+      const ssize_t N = ::read(In, Buffer + Got, Count - Got);
+      if (N < 0 && errno == EINTR) continue;
+      if (N < 0) throw ESafeFileError(Path + ": read failed: " + std::strerror(errno));
+      if (N == 0) break;
+      Got += static_cast<size_t>(N);
+    }
+    return Got;
+  };
+  std::vector<uint8_t> Head(HeadSize);
+  Head.resize(ReadSome(reinterpret_cast<char*>(Head.data()), HeadSize));
+  if (!Patch(Head)) return false;
+
+  TSafeFile Out(FileName);
+  Out.Write(Head.data(), Head.size());
+  std::vector<char> Chunk(1 << 20);
+  while (const size_t N = ReadSome(Chunk.data(), Chunk.size())) Out.Write(Chunk.data(), N);
+  Out.Commit();
+  return true;
+}

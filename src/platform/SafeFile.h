@@ -11,11 +11,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-// An I/O failure of a safe write; the message names the file.
+// An I/O failure of a safe write or of a patch; the message names the file.
 class ESafeFileError : public std::runtime_error {
 public:
   using std::runtime_error::runtime_error;
@@ -104,3 +105,11 @@ inline constexpr char SafeFilePassSignature[] = "Lumaretique Image";
 // as on a file system without unnamed files; true (the start value) uses
 // unnamed ones where possible. Process-wide, interface thread only.
 void SetSafeFileUnnamedAllowed(bool Allowed);
+
+// Rewrites an existing file with its first bytes changed, through a
+// TSafeFile: Patch receives the first HeadSize bytes (fewer for a shorter
+// file) and answers whether to write. False (and the file untouched) when the
+// file cannot be opened or Patch declines; an I/O error while copying throws
+// ESafeFileError and leaves the file as it was.
+bool PatchFileHead(const QString& FileName, size_t HeadSize,
+                   const std::function<bool(std::vector<uint8_t>& Head)>& Patch);

@@ -469,6 +469,16 @@ TEST_F(FreeBitmapTest, ExifSurvivesAJpegRoundTrip) {
   EXPECT_TRUE(HasModel(Read, fmdExifRaw));
   EXPECT_EQ(GetMetadataComment(Read), "Bonjour");
   EXPECT_EQ(Extra.ResolutionX, 300.0f);
+  // The library counts the tags of each model as they were read.
+  TBmpFree Dib;
+  EXPECT_EQ(Dib.MetadataCount(fmdComments), 0); // no bitmap
+  ASSERT_TRUE(Dib.Load(Name, 0));
+  for (const int Model : {fmdComments, fmdExifMain, fmdExifExif}) {
+    int Tags = 0;
+    for (int I = 0; I < Read.Length(); ++I) Tags += Read[I].Model == Model;
+    EXPECT_EQ(Dib.MetadataCount(Model), Tags) << Model;
+  }
+  EXPECT_EQ(Dib.MetadataCount(fmdComments), 1);
   if (HasImageMagick()) {
     EXPECT_EQ(Identify(Name, "%[EXIF:Make] %[EXIF:PixelXDimension] %c"), "LumaTest 61 Bonjour");
   }

@@ -117,6 +117,7 @@ TEST(SafeFile, AReadOnlyFileIsNeverReplaced) {
   // folder would otherwise allow.
   EXPECT_TRUE(IsReadOnlyFile(Name));
   EXPECT_THROW(TSafeFile{Name}, ESafeFileError);
+  EXPECT_THROW(PatchFileHead(Name, 1, [](std::vector<uint8_t>& Head) { return !Head.empty(); }), ESafeFileError);
   EXPECT_EQ(Content(Name), "old");
   EXPECT_EQ(Entries(Dir), QStringList{"locked.bin"});
 }
@@ -146,6 +147,27 @@ TEST(SafeFile, AWriteLimitFailsLikeAFullDisk) {
   EXPECT_EQ(Content(Name), "old");
   EXPECT_EQ(Content(Dir.filePath("small.bin")), "fits");
   EXPECT_EQ(Entries(Dir), (QStringList{"full.bin", "small.bin"}));
+}
+
+TEST(SafeFile, PatchFileHead) {
+  QTemporaryDir Dir;
+  const QString Name = Dir.filePath("p.bin");
+  Put(Name, "0123456789" + QByteArray(3000000, 'r'));
+  EXPECT_TRUE(PatchFileHead(Name, 4, [](std::vector<uint8_t>& Head) {
+    EXPECT_EQ(Head, (std::vector<uint8_t>{'0', '1', '2', '3'}));
+    Head[1] = 'A';
+    return true;
+  }));
+  const QByteArray After = Content(Name);
+  EXPECT_EQ(After.left(10), "0A23456789");
+  EXPECT_EQ(After.size(), 3000010);
+  EXPECT_FALSE(PatchFileHead(Name, 4, [](std::vector<uint8_t>& Head) {
+    Head[0] = 'Z';
+    return false;
+  }));
+  EXPECT_EQ(Content(Name).left(2), "0A");
+  EXPECT_FALSE(PatchFileHead(Dir.filePath("missing"), 4, [](std::vector<uint8_t>&) { return true; }));
+  EXPECT_EQ(Entries(Dir), QStringList{"p.bin"});
 }
 
 // Forces the hidden named temporary file for its lifetime.

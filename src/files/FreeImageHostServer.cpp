@@ -97,7 +97,16 @@ bool ReadTiffThroughQt(const QString& FileName, TBitmap& Bitmap, TFreeExtraData&
 
 QString LibraryExplanation() { return LibraryMessages.join(QStringLiteral("; ")); }
 
-void ServeLoad(QDataStream& In, QDataStream& Out, int& ReplyFd, bool QtOnly) {
+// Tells the editor the pixel count the file declares, before the decoding
+// that the count lets it wait for.
+void SendDeclared(int Socket, int64_t Pixels) {
+  QByteArray Frame;
+  QDataStream Out(&Frame, QIODevice::WriteOnly);
+  Out << quint8(THostFrame::Declared) << qint64(Pixels);
+  SendFrame(Socket, Frame);
+}
+
+void ServeLoad(QDataStream& In, QDataStream& Out, int& ReplyFd, bool QtOnly, int Socket) {
   QString FileName;
   TFreeExtraData Extra;
   bool ToneMap = true;
@@ -106,16 +115,30 @@ void ServeLoad(QDataStream& In, QDataStream& Out, int& ReplyFd, bool QtOnly) {
   TDecodedImage Decoded;
   THostOutcome Outcome = THostOutcome::Done;
   QString Text;
+  qint32 Kind = 0;
   try {
-    bool Ok = !QtOnly && DecodeFreeImageFile(FileName, Decoded, Extra);
+    std::unique_ptr<TScratchFile> Copy;
+    const QString Source = QtOnly ? FileName : ReadableFreeImageSource(FileName, Extra.ImageFormat, Copy);
+    if (!QtOnly) SendDeclared(Socket, CheckFreeImageFile(Extra.ImageFormat, Source, Extra.IOFlag));
+    bool Ok = !QtOnly && DecodeFreeImageFile(Source, Decoded, Extra);
     if (!Ok && ContentFif(FileName) == fifTiff) Ok = ReadTiffThroughQt(FileName, Decoded.Bitmap, Extra);
-    if (!Ok) {
+    if (!Ok && ContentFif(FileName) == fifTiff && (Kind = UnsupportedTiffKind(FileName)) != 0) {
+      Outcome = THostOutcome::Unsupported;
+      Text = FileName + QStringLiteral(": ") + LibraryExplanation();
+    } else if (!Ok) {
       Outcome = THostOutcome::Refused;
       Text = LibraryExplanation();
     }
   } catch (const EImageTooLarge& Error) {
     Outcome = THostOutcome::TooLarge;
     Text = QString::fromStdString(Error.what());
+  } catch (const ETruncatedGraphic& Error) {
+    Outcome = THostOutcome::Truncated;
+    Text = QString::fromStdString(Error.what());
+  } catch (const EUnsupportedGraphic& Error) {
+    Outcome = THostOutcome::Unsupported;
+    Text = QString::fromStdString(Error.what());
+    Kind = Error.Reason();
   } catch (const ENotItsFormat& Error) {
     Outcome = THostOutcome::NotItsFormat;
     Text = QString::fromStdString(Error.what());
@@ -127,7 +150,7 @@ void ServeLoad(QDataStream& In, QDataStream& Out, int& ReplyFd, bool QtOnly) {
     Text = QStringLiteral("out of memory");
   }
   const TPixelRows Rows = Decoded.Rows();
-  Out << quint8(Outcome) << Text << Extra << qint32(Rows.Width) << qint32(Rows.Height) << qint32(Rows.Bits);
+  Out << quint8(Outcome) << Text << Extra << qint32(Rows.Width) << qint32(Rows.Height) << qint32(Rows.Bits) << Kind;
   if (Outcome == THostOutcome::Done) ReplyFd = Outgoing().Write(Rows);
 }
 
@@ -182,12 +205,13 @@ int RunFreeImageHost(int argc, char** argv) {
     In >> Kind;
     QByteArray Reply;
     QDataStream Out(&Reply, QIODevice::WriteOnly);
+    Out << quint8(THostFrame::Answer);
     int ReplyFd = -1;
     std::unique_ptr<TScratchFile> Scratch;
     switch (THostRequest(Kind)) {
     case THostRequest::Load:
     case THostRequest::TiffThroughQt:
-      ServeLoad(In, Out, ReplyFd, THostRequest(Kind) == THostRequest::TiffThroughQt);
+      ServeLoad(In, Out, ReplyFd, THostRequest(Kind) == THostRequest::TiffThroughQt, Socket);
       break;
     case THostRequest::Save:
       Scratch = std::make_unique<TScratchFile>();

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <typeinfo>
 
 namespace {
 
@@ -117,12 +118,23 @@ void ServeLoad(QDataStream& In, QDataStream& Out, int& ReplyFd, bool QtOnly, int
   QString Text;
   qint32 Kind = 0;
   try {
-    std::unique_ptr<TScratchFile> Copy;
-    const QString Source = QtOnly ? FileName : ReadableFreeImageSource(FileName, Extra.ImageFormat, Copy);
-    if (!QtOnly) SendDeclared(Socket, CheckFreeImageFile(Extra.ImageFormat, Source, Extra.IOFlag));
-    bool Ok = !QtOnly && DecodeFreeImageFile(Source, Decoded, Extra);
-    if (!Ok && ContentFif(FileName) == fifTiff) Ok = ReadTiffThroughQt(FileName, Decoded.Bitmap, Extra);
-    if (!Ok && ContentFif(FileName) == fifTiff && (Kind = UnsupportedTiffKind(FileName)) != 0) {
+    const bool Tiff = ContentFif(FileName) == fifTiff;
+    bool Ok = false;
+    if (!QtOnly) {
+      std::unique_ptr<TScratchFile> Copy;
+      const QString Source = ReadableFreeImageSource(FileName, Extra.ImageFormat, Copy);
+      try {
+        SendDeclared(Socket, CheckFreeImageFile(Extra.ImageFormat, Source, Extra.IOFlag));
+        Ok = DecodeFreeImageFile(Source, Decoded, Extra);
+      } catch (const EInvalidGraphic& Error) {
+        // A TIFF whose header the library cannot read (tiles of separate
+        // planes) may still be read by Qt's plugin, below; the refusals of
+        // a kind (too large, cut short) stand.
+        if (!Tiff || typeid(Error) != typeid(EInvalidGraphic)) throw;
+      }
+    }
+    if (!Ok && Tiff) Ok = ReadTiffThroughQt(FileName, Decoded.Bitmap, Extra);
+    if (!Ok && Tiff && (Kind = UnsupportedTiffKind(FileName)) != 0) {
       Outcome = THostOutcome::Unsupported;
       Text = FileName + QStringLiteral(": ") + LibraryExplanation();
     } else if (!Ok) {

@@ -111,15 +111,28 @@ TEST_F(RealFiles, FilesThatCannotOpenAreRefusedWithTheirReasonAtOnce) {
   }
 }
 
+// The colours as they show, multiplied by their alpha: the reference was
+// made from 8-bit samples, which at a low alpha give coarser straight
+// colours than the 16-bit file holds.
+PBitmap Premultiplied(const TBitmap& Bitmap) {
+  auto Out = std::make_unique<TBitmap>();
+  Out->Assign(Bitmap);
+  for (int Y = 0; Y < Out->Height(); ++Y)
+    for (uint8_t* P = Out->ScanLine(Y); P < Out->ScanLine(Y) + 4 * Out->Width(); P += 4)
+      for (int C = 0; C < 3; ++C) P[C] = uint8_t((P[C] * P[3] + 127) / 255);
+  return Out;
+}
+
 TEST_F(RealFiles, PremultipliedSixteenBitTiffsMatchTheirReference) {
-  const PBitmap Want = Reference("tiff_16bit_RGBa_target.png", true);
+  const PBitmap Want = Premultiplied(*Reference("tiff_16bit_RGBa_target.png", true));
   // The second one crashes the library: Qt's plugin reads it in a new host.
   for (const QString& File : {RealFile("tiff_strip_planar_16bit_RGBa.tiff"),
                               QStringLiteral(LUMA_FILES_CORPUS "/freeimage-crashers/tiff_16bit_RGBa.tiff")}) {
     SCOPED_TRACE(File.toStdString());
     const TOpened Opened = Open(File);
     ASSERT_TRUE(Opened.Done) << Opened.Messages.join('|').toStdString();
-    EXPECT_IMAGES_MATCH(*Opened.Bitmap, *Want, 1);
+    ASSERT_EQ(Opened.Bitmap->PixelFormat(), pf32bit);
+    EXPECT_IMAGES_MATCH(*Premultiplied(*Opened.Bitmap), *Want, 2);
     ExpectCheap(Opened, 16);
   }
 }

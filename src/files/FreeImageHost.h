@@ -28,7 +28,7 @@ inline constexpr const char* FreeImageHostName = "lumaretique-freeimage";
 // stopped after WallFactor times its budget, MinWallMs at least.
 struct TDecodeBudget {
   int64_t BaseMs = 3000;
-  double PixelNs = 250;
+  double PixelNs = 500;
   double ByteNs = 250;
   int64_t PixelsPerUnknownByte = 1032;
   int64_t WallFactor = 10;

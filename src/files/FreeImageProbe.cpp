@@ -175,7 +175,15 @@ private:
     while (FHead.Has(At, 1)) {
       const uint32_t Kind = FHead.U8(At);
       if (Kind == 0x2C) {
-        if (FHead.Has(At, 9)) Size(FHead.LE16(At + 5), FHead.LE16(At + 7));
+        if (!FHead.Has(At, 10)) return;
+        Size(FHead.LE16(At + 5), FHead.LE16(At + 7));
+        // The frame's LZW data, after its colour table and code size, can
+        // stand for 8192 pixels per 3 bytes at most; the library would fill
+        // what a smaller file lacks.
+        const uint32_t Packed = FHead.U8(At + 9);
+        const int64_t Data = LzwBytes(At + 10 + ((Packed & 0x80) ? 3 * (int64_t(2) << (Packed & 7)) : 0) + 1);
+        if (FResult.Width * FResult.Height * 3 > Data * 8192)
+          TooShort("GIF: the file is too small for the image it declares");
         return;
       }
       if (Kind != 0x21) return;
@@ -194,10 +202,11 @@ private:
   // there, row by row: a 131-byte file declaring 16 million rows kept it
   // busy for most of a minute.
   void Dds() {
-    if (!FHead.Equals(0, "DDS ") || !FHead.Has(0, 128)) return;
+    if (!FHead.Equals(0, "DDS ") || !FHead.Has(0, 20)) return;
     const int64_t W = FHead.LE32(16), H = FHead.LE32(12);
     Size(W, H);
-    if (!SizeWithinLimits()) return;
+    // A header cut short the library refuses by itself.
+    if (!SizeWithinLimits() || !FHead.Has(0, 128)) return;
     constexpr uint32_t FourCcFlag = 0x4;
     const uint32_t Flags = FHead.LE32(80), Bits = FHead.LE32(88);
     const int64_t Blocks = ((W + 3) / 4) * ((H + 3) / 4);
@@ -210,6 +219,19 @@ private:
     }
     const int64_t Data = FSize - 128 - (FHead.Equals(84, "DX10") ? 20 : 0);
     if (Data < Needed) TooShort("DDS: the file is too small for the image it declares");
+  }
+
+  // The bytes of the sub-blocks that start at At, up to the terminator or
+  // the end of the file.
+  int64_t LzwBytes(int64_t At) {
+    int64_t Bytes = 0;
+    for (;;) {
+      const TBytes Length = Read(At, 1);
+      if (!Length.Has(0, 1) || Length.U8(0) == 0) return Bytes;
+      const int64_t N = std::min<int64_t>(Length.U8(0), FSize - At - 1);
+      Bytes += N;
+      At += 1 + N;
+    }
   }
 
   void Sgi() {

@@ -1,9 +1,11 @@
 // The open-chain driver, run by scripts/open-chain-report: every picture of
 // the project's own test corpora (the readers' corpus with its real files,
 // the fuzz targets' corpora) through the load chain as the editor opens
-// them, FreeImage in its host; prints per file the outcome, the time, this
-// process's and the host's memory peaks, and fails on any file that takes
-// more than a second per megabyte of input (a second at least) or 2 GB.
+// them, FreeImage in its host; prints per file the outcome, the wall time,
+// the processor time of this process and of the host, their memory peaks,
+// and fails on any file that takes more than a second of processor time per
+// megabyte of input (a second at least; ten in the sanitized build, which
+// runs the same code that much slower) or 2 GB.
 #include "FreeImageTestSupport.h"
 #include "files/BmpOE2.h"
 #include "files/FreeImageHost.h"
@@ -43,24 +45,31 @@ TEST(OpenChain, DISABLED_ProjectCorpusReport) {
     ResetPeakMemory(getpid());
     const int64_t Before = ProcessStatusKB(getpid(), "VmRSS");
     if (const int Host = ChildProcessNamed(FreeImageHostName); Host > 0) ResetPeakMemory(Host);
+    const int HostBefore = ChildProcessNamed(FreeImageHostName);
+    const double HostCpuBefore = HostBefore > 0 ? ProcessCpuMs(HostBefore) : 0;
+    const double CpuBefore = ThreadCpuMs();
     const auto Start = std::chrono::steady_clock::now();
     QString Name = File;
     TBitmap Bitmap;
     const bool Done = LoadBitmapFromFile(Name, Bitmap, QString());
     const double Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
-    const double PeakMB = double(ProcessStatusKB(getpid(), "VmHWM") - Before) / 1024;
     const int Host = ChildProcessNamed(FreeImageHostName);
+    // A host started for this file counts from nothing.
+    const double HostCpu = Host > 0 ? ProcessCpuMs(Host) - (Host == HostBefore ? HostCpuBefore : 0) : 0;
+    const double CpuSeconds = (ThreadCpuMs() - CpuBefore + HostCpu) / 1000;
+    const double PeakMB = double(ProcessStatusKB(getpid(), "VmHWM") - Before) / 1024;
     const double HostMB = Host > 0 ? double(ProcessStatusKB(Host, "VmHWM")) / 1024 : 0;
     Opened += Done;
-    const double Rate = Seconds / std::max(MB, 1.0);
+    const double Rate = CpuSeconds / std::max(MB, 1.0);
     WorstRate = std::max(WorstRate, Rate);
     WorstPeakMB = std::max({WorstPeakMB, PeakMB, HostMB});
-    std::printf("%-7s %8.3f s %9.3f MB  peak %7.1f MB  host %7.1f MB  %s\n", Done ? "opened" : "refused", Seconds, MB,
-                PeakMB, HostMB, qPrintable(QDir(LUMA_FILES_CORPUS "/../../..").relativeFilePath(File)));
-    EXPECT_LE(Rate, 1.0) << File.toStdString();
+    std::printf("%-7s %8.3f s  cpu %8.3f s %9.3f MB  peak %7.1f MB  host %7.1f MB  %s\n", Done ? "opened" : "refused",
+                Seconds, CpuSeconds, MB, PeakMB, HostMB,
+                qPrintable(QDir(LUMA_FILES_CORPUS "/../../..").relativeFilePath(File)));
+    EXPECT_LE(Rate * 1000, CpuBudgetMs(1000)) << File.toStdString();
     EXPECT_LT(std::max(PeakMB, HostMB), 2048.0) << File.toStdString();
   }
-  std::printf("\n%lld files, %d opened; slowest %.3f s per MB (a second at least), largest peak %.1f MB\n",
+  std::printf("\n%lld files, %d opened; most processor time %.3f s per MB (a second at least), largest peak %.1f MB\n",
               static_cast<long long>(Files.size()), Opened, WorstRate, WorstPeakMB);
   SetFileErrorHandler(Previous);
 }

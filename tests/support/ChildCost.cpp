@@ -54,6 +54,20 @@ int64_t ProcessStatusKB(int Pid, const char* Key) {
 
 void ResetPeakMemory(int Pid) { std::ofstream("/proc/" + std::to_string(Pid) + "/clear_refs") << "5"; }
 
+double ProcessCpuMs(int Pid) {
+  std::ifstream Stat("/proc/" + std::to_string(Pid) + "/stat");
+  const std::string Text((std::istreambuf_iterator<char>(Stat)), std::istreambuf_iterator<char>());
+  const size_t Close = Text.rfind(')');
+  if (Close == std::string::npos) return 0;
+  // After the name: state and ten more fields, then utime and stime in ticks.
+  std::istringstream After(Text.substr(Close + 2));
+  std::string Skip;
+  for (int I = 0; I < 11; ++I) After >> Skip;
+  double User = 0, System = 0;
+  After >> User >> System;
+  return (User + System) * 1000.0 / double(::sysconf(_SC_CLK_TCK));
+}
+
 int ChildProcessNamed(const char* Program) {
   const std::string Parent = std::to_string(::getpid());
   DIR* Proc = ::opendir("/proc");

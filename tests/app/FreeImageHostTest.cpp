@@ -234,7 +234,9 @@ TEST_F(FreeImageHostTest, EscapeCancelsAnOpenWhileTheHostDecodes) {
   EXPECT_NE(HostPid(), Host);
   // The status bar is back to its ready text; the next file opens.
   EXPECT_FALSE(Form->StatusBar()->ProgressDrawn());
-  OpenFile(*Form, Small);
+  const QString Again = Path("again.tif");
+  ASSERT_TRUE(QFile::copy(Small, Again));
+  OpenFile(*Form, Again);
   EXPECT_EQ(ImageWindows().size(), 2u) << Messages.Shown.join('|').toStdString();
 }
 

@@ -669,12 +669,18 @@ TEST(FreeImageProbe, DeclaredSizesAndStructure) {
   const std::vector<uint8_t> Exr = Text("\x76\x2f\x31\x01\x02\0\0\0compression\0compression\0\x01\0\0\0\x00"
                                         "dataWindow\0box2i\0\x10\0\0\0\0\0\0\0\0\0\0\0\x09\0\0\0\x03\0\0\0\0"s);
   const TCase Cases[] = {
-      {"gif frame after an extension",
+      {"gif frame after an extension, without the data for its size",
        fifGif,
        {'G',  'I',  'F', '8', '9', 'a', 1, 0, 1,    0, 0x80, 0, 0, 1,    2,    3,    4,    5, 6,
         0x21, 0xF9, 4,   0,   0,   0,   0, 0, 0x2C, 0, 0,    0, 0, 0x34, 0x12, 0x78, 0x56, 0},
        0x1234,
        0x5678,
+       true},
+      {"gif frame with its data",
+       fifGif,
+       {'G', 'I', 'F', '8', '9', 'a', 4, 0, 4, 0, 0, 0, 0, 0x2C, 0, 0, 0, 0, 4, 0, 4, 0, 0, 2, 3, 1, 2, 3, 0, 0x3B},
+       4,
+       4,
        false},
       {"gif cut before its frame", fifGif, {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0, 0x21}, 0, 0, false},
       {"sgi", 28, Padded({0x01, 0xDA, 0, 1, 0, 3, 0x01, 0x00, 0x00, 0x20, 0, 3}, 512 + 256 * 32 * 3), 256, 32, false},

@@ -34,6 +34,8 @@ public:
   bool Peek(int64_t At, uint8_t* Out) { return ReadAt(At, Out, 8); }
   // A read asked for bytes beyond the end: the file is cut short.
   bool Exhausted = false;
+  // Bytes libpng has read so far.
+  int64_t Position = 0;
 };
 
 // libpng reports errors by longjmp. Each phase below that calls it is a
@@ -111,9 +113,23 @@ private:
 
 void ReadFromSource(png_structp Png, png_bytep Out, size_t Length) {
   auto* Input = static_cast<TPngInput*>(png_get_io_ptr(Png));
-  if (Input->Read(Out, Length)) return;
-  Input->Exhausted = true;
-  png_error(Png, "unexpected end of file");
+  if (!Input->Read(Out, Length)) {
+    Input->Exhausted = true;
+    png_error(Png, "unexpected end of file");
+  }
+  Input->Position += int64_t(Length);
+  // libpng reads a whole chunk other than the image data into memory it
+  // allocates at the length the header declares, and its chunk limit is only
+  // a warning among the benign errors: a chunk longer than what is left of
+  // the file is refused here, before that allocation. The image data is read
+  // piecewise, so a cut last one keeps its rows.
+  if ((png_get_io_state(Png) & PNG_IO_MASK_LOC) != PNG_IO_CHUNK_HDR || Length != 8) return;
+  const int64_t ChunkLength = (int64_t{Out[0]} << 24) | (Out[1] << 16) | (Out[2] << 8) | Out[3];
+  const int64_t Left = Input->Size() - Input->Position;
+  if (std::memcmp(Out + 4, "IDAT", 4) != 0 && ChunkLength + 4 > Left) {
+    Input->Exhausted = true;
+    png_error(Png, "a chunk runs past the end of the file");
+  }
 }
 
 struct TPngReader {

@@ -299,3 +299,35 @@ TEST(SafeFile, ATargetWithTheTemporaryExtensionIsNotCleanedAway) {
 }
 
 } // namespace
+
+// A save killed while its temporary file has a name leaves that file; the
+// record of such folders lets the next start remove it, although nothing is
+// saved into that folder again, and leaves the user's files alone.
+TEST(SafeFile, TheNextStartRemovesWhatAKilledSaveLeft) {
+  TNamedTemporaries Named;
+  QTemporaryDir Dir, Config;
+  const QString Record = Config.filePath("SaveFolders.lst");
+  SetSafeFileRecord(Record);
+  const QString Name = Dir.filePath("k.txt");
+  Put(Name, "before");
+  Put(Dir.filePath(".mine.tmp"), "the user's");
+  const pid_t Child = fork();
+  ASSERT_GE(Child, 0);
+  if (Child == 0) {
+    TSafeFile F(Name);
+    F.Write("half", 4);
+    raise(SIGKILL);
+    _exit(0);
+  }
+  int Status = 0;
+  waitpid(Child, &Status, 0);
+  ASSERT_TRUE(WIFSIGNALED(Status));
+  ASSERT_EQ(Entries(Dir).size(), 3u) << Entries(Dir).join(' ').toStdString();
+  // A new session: the record is read once and emptied.
+  SetSafeFileRecord(Record);
+  RemoveKilledSaveLeftovers();
+  EXPECT_EQ(Entries(Dir), (QStringList{".mine.tmp", "k.txt"}));
+  EXPECT_EQ(Content(Name), "before");
+  EXPECT_EQ(Content(Record), "");
+  SetSafeFileRecord(QString());
+}

@@ -12,16 +12,26 @@
 #include "files/FreeMetadata.h"
 #include "raster/FoncUtils.h"
 #include "ui/DlgColors.h"
+#include "platform/SafeFile.h"
 #include "ui/MsgDlg.h"
 #include "ui/OwnerDrawMenus.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
+#include <QStandardPaths>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
 
 void TMainForm::InitStartupServices() {
+  // What saves killed in the last session left behind goes first; this
+  // session's saves are noted in the same record.
+  const QString ConfigFolder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+  QDir().mkpath(ConfigFolder);
+  SetSafeFileRecord(ConfigFolder + QStringLiteral("/SaveFolders.lst"));
+  RemoveKilledSaveLeftovers();
+
   FDataFolders = InitDataFolders(FState.ProgramDir);
   FSettings.ChargerPlugins = FDataFolders.ChargerPlugins;
   FSettings.PS8bfDir = FDataFolders.PS8bfDir;

@@ -718,3 +718,7 @@ void TintBitmapEx(TBitmap& Bitmap, TColor KeyColor, TColor NewKeyColor, TColor T
     P = {Blue[L], Green[L], Red[L]};
   });
 }
+
+void TintBitmap(TBitmap& Bitmap, TColor KeyColor, TColor TintColor, int Percent) {
+  TintBitmapEx(Bitmap, KeyColor, KeyColor, TintColor, Percent, 0);
+}

@@ -157,3 +157,4 @@ void PartialDesat24(TBitmap& Bitmap, TColor Color, float Strength, float Sharpne
 // toward TintColor by Percent. Nothing when Percent <= 0; Percent and Lighten
 // are capped at 100.
 void TintBitmapEx(TBitmap& Bitmap, TColor KeyColor, TColor NewKeyColor, TColor TintColor, int Percent, int Lighten);
+void TintBitmap(TBitmap& Bitmap, TColor KeyColor, TColor TintColor, int Percent);

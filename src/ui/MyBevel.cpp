@@ -50,7 +50,9 @@ void DrawBevel(QPainter& Canvas, const TRect& R, TMyBevelStyle Style, TColor Dra
     FillFrameRect(Canvas, R, 1);
     break;
   case TMyBevelStyle::bsFrame:
-    DrawEtchedEdge(Canvas, R);
+    // The platform's etched edge: a sunken ring around a raised one.
+    Frame3D(Canvas, R, clBtnShadow, clBtnHighlight, 1);
+    Frame3D(Canvas, Rect(R.Left + 1, R.Top + 1, R.Right - 1, R.Bottom - 1), clBtnHighlight, clBtnShadow, 1);
     break;
   case TMyBevelStyle::bsGradient:
     DrawGradient(Canvas, R, DrawColor, Color, Horizontal);

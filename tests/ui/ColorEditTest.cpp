@@ -204,6 +204,36 @@ TEST(ColorPicker, PaintsTheSwatchAndTheDisabledChecker) {
   EXPECT_EQ(PixelAt(Shot, 5, 5), ColorToRGB(clBtnShadow));
 }
 
+// Each indicator border around a swatch that fills the picker.
+TEST(ColorPicker, IndicatorBorders) {
+  const TColor Shadow = ColorToRGB(clBtnShadow), Light = ColorToRGB(clBtnHighlight), Red = RGB(200, 0, 0);
+  TColorPicker Defaults;
+  EXPECT_TRUE(Defaults.Transparent());
+  EXPECT_EQ(Defaults.IndicatorBorder(), TIndicatorBorder::ibFlat);
+  EXPECT_FALSE(Defaults.ClickDropDown());
+  EXPECT_FALSE(Defaults.ParentOwner());
+  Defaults.SetPopupSpacing(-5);
+  EXPECT_EQ(Defaults.PopupSpacing(), 0);
+  struct Case {
+    TIndicatorBorder Border;
+    TColor TopLeft, BottomRight, Inside;
+  };
+  for (const Case& C : {Case{TIndicatorBorder::ibNone, Red, Red, Red}, Case{TIndicatorBorder::ibFlat, Shadow, Shadow, Red},
+                        Case{TIndicatorBorder::ibSunken, Shadow, Light, Red},
+                        Case{TIndicatorBorder::ibRaised, Light, Shadow, Red}}) {
+    SCOPED_TRACE(static_cast<int>(C.Border));
+    TColorPicker P;
+    P.resize(20, 12);
+    P.SetTransparent(false);
+    P.SetIndicatorBorder(C.Border);
+    P.SetSelectionColor(Red);
+    const QImage Shot = GrabWidget(P);
+    EXPECT_EQ(PixelAt(Shot, 0, 0), C.TopLeft);
+    EXPECT_EQ(PixelAt(Shot, 19, 11), C.BottomRight);
+    EXPECT_EQ(PixelAt(Shot, 1, 1), C.Inside);
+  }
+}
+
 TEST(ColorPicker, DefaultSelectAndClickDropDown) {
   TColorPicker P;
   int Defaults = 0;

@@ -276,7 +276,8 @@ TEST_F(OutlineFormsTest, ThePenStyleRowsShowTheLineBrushPatterns) {
   const std::vector<int> Dots = DarkRunStarts(D->CmbPen);
   ASSERT_GE(Dots.size(), 4u);
   const int Period = 2 * static_cast<int>(std::ceil(0.69 * ScaleByDPI(4)));
-  for (size_t I = 1; I < Dots.size(); ++I) EXPECT_EQ(Dots[I] - Dots[I - 1], Period) << I;
+  // The first dot is cut by the row's left edge, so count from the second.
+  for (size_t I = 2; I < Dots.size(); ++I) EXPECT_EQ(Dots[I] - Dots[I - 1], Period) << I;
   Click(D->BAnnuler);
 }
 

@@ -3,9 +3,11 @@
 #include "platform/Bitmap.h"
 #include "platform/FontUtils.h"
 #include "raster/Shadow.h"
+#include "tools/LineBrush24.h"
 #include "ui/DlgColors.h"
 #include "ui/DlgEx.h"
 #include "ui/DrawUtils.h"
+#include "ui/ThemedCustomControl.h"
 #include "ui/UtilsDPI.h"
 
 #include <QAbstractItemView>
@@ -99,6 +101,11 @@ TRect ToTRect(const QRect& R) { return Bounds(R.x(), R.y(), R.width(), R.height(
 
 bool ListOpen(const QComboBox* Combo) { return Combo->view() && Combo->view()->isVisible(); }
 
+// The ground of an enabled brush or pen item.
+TColor StyleItemColor(uint8_t State) {
+  return (State & odSelected) && !(State & odComboBoxEdit) ? clDlgAccent : clWhite;
+}
+
 // The background of the brush and pen items; false when the combo is
 // disabled (its own colour, nothing more to draw).
 bool StyleItemBackground(const QComboBox* Combo, QPainter& Canvas, const QRect& Rect, uint8_t State) {
@@ -106,8 +113,7 @@ bool StyleItemBackground(const QComboBox* Combo, QPainter& Canvas, const QRect& 
     Canvas.fillRect(Rect, Combo->palette().color(QPalette::Base));
     return false;
   }
-  const bool Accent = (State & odSelected) && !(State & odComboBoxEdit);
-  Canvas.fillRect(Rect, ToQColor(Accent ? clDlgAccent : clWhite));
+  Canvas.fillRect(Rect, ToQColor(StyleItemColor(State)));
   return true;
 }
 
@@ -122,6 +128,7 @@ int FontEditHeight(const QFont& Font, bool Ctl3D) { return QFontMetrics(Font).he
 
 int ControlEditHeight(const QWidget* Control) {
   bool Ctl3D = true;
+  if (auto* Themed = qobject_cast<const TThemedCustomControl*>(Control)) Ctl3D = Themed->Ctl3D();
   if (auto* Edit = qobject_cast<const QLineEdit*>(Control)) Ctl3D = Edit->hasFrame();
   return FontEditHeight(Control->font(), Ctl3D);
 }
@@ -248,14 +255,22 @@ void DrawPenStyleItem(const QComboBox* Combo, QPainter& Canvas, int Index, const
     Canvas.drawRect(R.adjusted(0, 0, -1, -1));
     return;
   }
-  static const Qt::PenStyle Styles[] = {Qt::SolidLine,   Qt::DashLine,       Qt::DotLine,
-                                        Qt::DashDotLine, Qt::DashDotDotLine, Qt::NoPen};
+  // The line brushes draw the sample, so a row shows the very pattern the
+  // line tool and the path stroke draw (the last style is the 3D tube).
   const int Style = ComboPenStyle(Combo, Index);
-  if (Style < 0 || Style > 5) return;
-  QPen Pen(Qt::black, D, Styles[Style], Qt::FlatCap);
-  Canvas.setPen(Pen);
-  const int Y = R.top() + R.height() / 2;
-  Canvas.drawLine(R.left(), Y, R.right(), Y);
+  if (Style < 0 || Style > static_cast<int>(TPenStyle::psClear) || Rect.isEmpty()) return;
+  const TColor Ground = StyleItemColor(State);
+  TBitmap Row(Rect.width(), Rect.height(), pf24bit, ColorToRGB(Ground));
+  TCanvas& C = Row.Canvas();
+  C.Brush.Color = Ground;
+  C.Pen.Color = clBlack;
+  C.Pen.Width = D;
+  C.Pen.Style = static_cast<TPenStyle>(Style);
+  const QRect Inner = R.translated(-Rect.topLeft());
+  const double Y = Inner.top() + Inner.height() / 2;
+  ResetLineStyle();
+  CanvasBrushLine(C, Inner.left(), Y, Inner.left() + Inner.width(), Y, ToTRect(Inner));
+  Canvas.drawImage(Rect.topLeft(), Row.QImageView());
 }
 
 void DrawFontItem(const QComboBox* Combo, QPainter& Canvas, int Index, const QRect& Rect, uint8_t State) {

@@ -70,13 +70,13 @@ TSpecialEdit::TSpecialEdit(QWidget* Parent) : TThemedCustomControl(Parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::StrongFocus);
   SetControlColor(this, clWindow);
-  const int Height = FontEditHeight(font(), true);
+  const int Height = FontEditHeight(font(), Ctl3D() && BorderStyle() == TBorderStyle::bsSingle);
   setMinimumHeight(Height);
   resize(80, Height);
 }
 
 QSize TSpecialEdit::sizeHint() const {
-  return {80, FontEditHeight(font(), true)};
+  return {80, FontEditHeight(font(), Ctl3D() && BorderStyle() == TBorderStyle::bsSingle)};
 }
 
 QString TSpecialEdit::Text() const {
@@ -143,6 +143,12 @@ void TSpecialEdit::SetShowButton(bool Value) {
   update();
 }
 
+TPNStyle TSpecialEdit::ButtonStyle() const { return ShowButton() ? FButton->Style() : TPNStyle::stDown; }
+
+void TSpecialEdit::SetButtonStyle(TPNStyle Value) {
+  if (ShowButton()) FButton->SetStyle(Value);
+}
+
 QAction* TSpecialEdit::IndexToItem(int Index) const {
   if (!FDropDownMenu || Index < 0) return nullptr;
   int N = 0;
@@ -192,7 +198,7 @@ void TSpecialEdit::PlaceButton() {
 
 void TSpecialEdit::resizeEvent(QResizeEvent* Event) {
   TThemedCustomControl::resizeEvent(Event);
-  const int Height = FontEditHeight(font(), true);
+  const int Height = FontEditHeight(font(), Ctl3D() && BorderStyle() == TBorderStyle::bsSingle);
   if (height() < Height) {
     resize(width(), Height);
     return;
@@ -210,7 +216,7 @@ void TSpecialEdit::changeEvent(QEvent* Event) {
 
 void TSpecialEdit::Paint(QPainter& Canvas) {
   const TVisualStyle& Style = ActiveStyle();
-  const bool Styled = !Style.SystemStyle;
+  const bool Styled = IsStyleEnabled() && !Style.SystemStyle;
   const TColor Back = Styled ? (isEnabled() ? Style.EditField : Style.EditFieldDisabled) : ControlColor(this);
   const TColor Fore = Styled ? (isEnabled() ? Style.WindowText : clGrayText)
                              : (isEnabled() ? FromQColor(palette().color(QPalette::WindowText)) : clBtnShadow);

@@ -198,7 +198,10 @@ protected:
   QStringList Opened;
   std::unique_ptr<TMainForm> StartWithOpener() {
     auto Form = Start();
-    Form->ShellOpener = [this](const QString& Target) { Opened << Target; };
+    Form->ShellOpener = [this](const QString& Target) {
+      Opened << Target;
+      return OpenerWorks;
+    };
     return Form;
   }
   void Touch(const QString& Name) {

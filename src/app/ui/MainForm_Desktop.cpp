@@ -8,6 +8,7 @@
 
 #include "document/MyImageLayered.h"
 #include "files/Wallpaper.h"
+#include "i18n/Format.h"
 #include "i18n/LibLang.h"
 #include "ui/MsgDlg.h"
 
@@ -23,8 +24,9 @@ void TMainForm::MenuPapierPeintClick(QObject* Sender) {
   QDir().mkpath(Folder);
   const QString FileName = Folder + u'/' + Tr(TrId::GetTrWallpaperFileName);
   Image().MergeLayersForPreview(false);
-  SetWallpaper(Image().Bitmap(), FileName, Sender == MenuItem("MenuPapierPeintMosaique"), false,
-               Sender == MenuItem("MenuPapierPeintAjuster"));
+  if (SetWallpaper(Image().Bitmap(), FileName, Sender == MenuItem("MenuPapierPeintMosaique"), false,
+                   Sender == MenuItem("MenuPapierPeintAjuster")) == TWallpaperOutcome::SavedOnly)
+    ShowMsgDlg(Format(Tr(TrId::WallpaperFailedMessage), {QDir::toNativeSeparators(FileName)}), mdkWarning, {mdbOk});
 }
 
 bool TMainForm::CallShellExtServer(int Index, bool ShowError) {

@@ -8,9 +8,13 @@
 #include "extensions/CompanionPrograms.h"
 #include "extensions/LayerExchangeFile.h"
 #include "files/ui/BmpOE2.h"
+#include "i18n/Format.h"
+#include "i18n/LibLang.h"
 #include "raster/FoncUtils.h"
+#include "ui/MsgDlg.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QMenu>
 #include <QToolBar>
@@ -41,6 +45,11 @@ void TMainForm::SetTwainSoft(const QString& FileName) {
   Item->setEnabled(!Program.isEmpty());
 }
 
+void TMainForm::ProgramNotStarted(const QString& Program, const QString& ChooseItem) {
+  ShowMsgDlg(Format(Tr(TrId::ProgramStartFailedMessage), {QDir::toNativeSeparators(Program), TitreMenu(ChooseItem)}),
+             mdkError, {mdbOk});
+}
+
 void TMainForm::SetLayerSoft(const QString& FileName) {
   const QString Program = IsExeOrShortcut(FileName) ? FileName : QString();
   QAction* Item = MenuItem(QStringLiteral("MenuOuvrirCalqueAvec1"));
@@ -55,7 +64,10 @@ void TMainForm::SetLayerSoft(const QString& FileName) {
 void TMainForm::MenuOuvrirCalqueAvec1Click() {
   if (FSettings.LayerSoft.isEmpty() || !UneImage() || !ExportToModule(*this, 2)) return;
   // The edited layer does not come back by itself: the user pastes it.
-  if (ShellOpen(FSettings.LayerSoft, u'"' + LayerExchangeFileName() + u'"')) showMinimized();
+  if (ShellOpen(FSettings.LayerSoft, u'"' + LayerExchangeFileName() + u'"'))
+    showMinimized();
+  else
+    ProgramNotStarted(FSettings.LayerSoft, QStringLiteral("MenuOuvrirCalqueAvec2"));
 }
 
 void TMainForm::ConnectLayerEditorCommands() {

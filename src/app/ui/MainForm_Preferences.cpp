@@ -14,6 +14,7 @@
 #include "extensions/ui/Impr.h"
 #include "files/FreeImage.h"
 #include "files/FreeImageProvider.h"
+#include "i18n/Format.h"
 #include "i18n/LibLang.h"
 #include "raster/FoncUtils.h"
 #include "tools/ui/Outils.h"
@@ -83,11 +84,11 @@ void TMainForm::ApplyPreferences() {
   SetLayerNumberAll(FSettings.NumCalque);
 }
 
-void TMainForm::OpenDocument(const QString& Target) {
-  if (ShellOpener)
-    ShellOpener(Target);
-  else
-    ShellOpen(Target, QString());
+bool TMainForm::OpenDocument(const QString& Target) {
+  if (ShellOpener ? ShellOpener(Target) : ShellOpen(Target, QString())) return true;
+  const QString Shown = Target.contains(QLatin1String("://")) ? Target : QDir::toNativeSeparators(Target);
+  ShowMsgDlg(Format(Tr(TrId::DocumentOpenFailedMessage), {Shown}), mdkWarning, {mdbOk});
+  return false;
 }
 
 void TMainForm::MenuAideInfosClick() {

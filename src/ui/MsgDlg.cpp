@@ -126,7 +126,7 @@ TMsgDlgForm::TMsgDlgForm(QWidget* Parent) : QDialog(Parent) {
   LblMsg->setObjectName(QStringLiteral("LblMsg"));
   LblMsg->setTextFormat(Qt::PlainText);
   // Paths and addresses in a message can be copied.
-  LblMsg->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  LblMsg->setTextInteractionFlags(Qt::TextSelectableByMouse);
   LblMsg->move(S(60), S(56));
 
   EdiInput = new QLineEdit(this);

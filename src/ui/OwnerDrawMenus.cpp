@@ -361,3 +361,7 @@ void OwnerDrawMainMenu(QMenuBar* Bar, bool TopLevel) {
 }
 
 bool MenusOwnerDrawn() { return MainMenuOwnerDrawn; }
+
+void SetMenuBarTextItems(QMenuBar* Bar) {
+  if (Bar && Bar->style() == MenuStyle()) Bar->setStyle(nullptr);
+}

@@ -70,3 +70,6 @@ void OwnerDrawMainMenu(QMenuBar* Bar, bool TopLevel);
 bool MenusOwnerDrawn();
 // An item added later (with its submenu).
 void OwnerDrawMenuItem(QAction* Item);
+// The menu-bar entries drawn by the style again, as plain captions; their
+// submenus stay owner-drawn.
+void SetMenuBarTextItems(QMenuBar* Bar);

@@ -71,6 +71,8 @@ void TMainForm::PreparerMenus() {
   SetMenuIconSize(std::max(FSettings.ToolButtonHeight - 8, 19));
   SetMenuColors(clDlgHighlight);
   OwnerDrawMainMenu(menuBar(), false);
+  // The bar's own entries stay plain captions drawn by the system.
+  SetMenuBarTextItems(menuBar());
   for (const char* Name : PopupMenuNames()) PreparerPopupMenu(MenuNamed(QString::fromLatin1(Name)));
 }
 

@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
+#include <QStyleFactory>
 #include <QStyleOptionMenuItem>
 
 namespace {
@@ -129,7 +130,7 @@ public:
     const bool Separator = Item->menuItemType == QStyleOptionMenuItem::Separator;
     const int Height = MenuItemHeight(Separator, ScreenPixelsPerInch(), Metrics.height(), IconSize);
     if (Separator) return {Size.width(), Height};
-    QString Text = Item->text;
+    QString Text = MenuTextWithOwnShortCut(Item->text);
     Text.replace(QLatin1Char('\t'), QStringLiteral("XX"));
     Text.remove(QLatin1Char('&'));
     return {Column + Metrics.horizontalAdvance(Text) + CheckWidth(), Height};
@@ -256,6 +257,47 @@ private:
   }
 };
 
+// The application style: the engine draws the menus, with the program's
+// short-cut texts; the room for a text longer than the engine's own is added
+// to the item.
+class TShortCutTextStyle : public QProxyStyle {
+public:
+  using QProxyStyle::QProxyStyle;
+
+  QSize sizeFromContents(ContentsType Type, const QStyleOption* Option, const QSize& Size,
+                         const QWidget* Widget) const override {
+    const auto* Item = qstyleoption_cast<const QStyleOptionMenuItem*>(Option);
+    if (!Item || Type != CT_MenuItem) return QProxyStyle::sizeFromContents(Type, Option, Size, Widget);
+    QStyleOptionMenuItem Own(*Item);
+    const int Extra = Prepare(Own);
+    const QSize Base = QProxyStyle::sizeFromContents(Type, &Own, Size, Widget);
+    return {Base.width() + Extra, Base.height()};
+  }
+
+  void drawControl(ControlElement Element, const QStyleOption* Option, QPainter* P,
+                   const QWidget* Widget) const override {
+    const auto* Item = qstyleoption_cast<const QStyleOptionMenuItem*>(Option);
+    if (!Item || Element != CE_MenuItem) {
+      QProxyStyle::drawControl(Element, Option, P, Widget);
+      return;
+    }
+    QStyleOptionMenuItem Own(*Item);
+    Own.reservedShortcutWidth += Prepare(Own);
+    QProxyStyle::drawControl(Element, &Own, P, Widget);
+  }
+
+private:
+  // The own short-cut text put in; the width it needs beyond the room the
+  // menu reserved.
+  static int Prepare(QStyleOptionMenuItem& Item) {
+    Item.text = MenuTextWithOwnShortCut(Item.text);
+    const qsizetype Tab = Item.text.indexOf(QLatin1Char('\t'));
+    if (Tab < 0) return 0;
+    const int Needed = QFontMetrics(Item.font).horizontalAdvance(Item.text.mid(Tab + 1));
+    return std::max(0, Needed - Item.reservedShortcutWidth);
+  }
+};
+
 QStyle* MenuStyle() {
   static QPointer<TMenuStyle> Style;
   if (!Style) {
@@ -334,6 +376,27 @@ int MenuItemHeight(bool Separator, int ScreenDpi, int FontHeight, int IconHeight
       ++H;
   }
   return H;
+}
+
+QString MenuTextWithOwnShortCut(const QString& Text) {
+  const qsizetype Tab = Text.indexOf(QLatin1Char('\t'));
+  if (Tab < 0) return Text;
+  const QKeySequence Keys = QKeySequence::fromString(Text.mid(Tab + 1), QKeySequence::NativeText);
+  const QString Own = ShortCutText(Keys);
+  return Own.isEmpty() ? Text : Text.left(Tab + 1) + Own;
+}
+
+QStyle* NewShortCutTextStyle(const QString& Name) {
+  QStyle* Engine = QStyleFactory::create(Name);
+  if (!Engine) Engine = QStyleFactory::create(QStringLiteral("Fusion"));
+  return new TShortCutTextStyle(Engine);
+}
+
+bool IsShortCutTextStyle(const QStyle* Style) { return dynamic_cast<const TShortCutTextStyle*>(Style) != nullptr; }
+
+QStyle* EngineOf(QStyle* Style) {
+  if (auto* Proxy = dynamic_cast<TShortCutTextStyle*>(Style)) return Proxy->baseStyle();
+  return Style;
 }
 
 bool IsOwnerDrawn(const QMenu* Menu) { return Menu && Menu->property(OwnerDrawnProperty).toBool(); }

@@ -1,6 +1,7 @@
 #include "ui/StyleLook.h"
 
 #include "ui/DrawUtils.h"
+#include "ui/OwnerDrawMenus.h"
 
 #include <QApplication>
 #include <QStyle>
@@ -21,7 +22,7 @@ struct TPlatformLook {
 
 const TPlatformLook& PlatformLook() {
   static const TPlatformLook Look{QApplication::palette(), QToolTip::palette(), qApp->styleSheet(),
-                                  QApplication::style()->name()};
+                                  EngineOf(QApplication::style())->name()};
   return Look;
 }
 
@@ -33,9 +34,12 @@ TColor HighlightOf(const TVisualStyle& S) {
   return C;
 }
 
-// The engine that draws every control from the palette alone.
+// The engine that draws every control (from the palette alone for a style
+// of ours), its menus writing the program's short-cut texts.
 void UseStyleEngine(const QString& Name) {
-  if (QApplication::style()->name().compare(Name, Qt::CaseInsensitive) != 0) QApplication::setStyle(Name);
+  QStyle* Current = QApplication::style();
+  if (IsShortCutTextStyle(Current) && EngineOf(Current)->name().compare(Name, Qt::CaseInsensitive) == 0) return;
+  QApplication::setStyle(NewShortCutTextStyle(Name));
 }
 
 } // namespace

@@ -15,6 +15,14 @@
 #include <QAction>
 #include <QDir>
 
+namespace {
+
+const QString WallpaperFailedMessage =
+    QStringLiteral("Le bureau n'a pas pris le papier peint.\rL'image est enregistrée dans :\r%s\rChoisissez-la dans les "
+                   "réglages du bureau.");
+
+} // namespace
+
 void TMainForm::MenuPapierPeintClick(QObject* Sender) {
   if (ShowMsgDlg(Tr(TrId::GetTrDlgImage1), mdkConfirmation, {mdbYes, mdbNo}) != mrYes) return;
   EndStrokeInProgress();
@@ -26,7 +34,7 @@ void TMainForm::MenuPapierPeintClick(QObject* Sender) {
   Image().MergeLayersForPreview(false);
   if (SetWallpaper(Image().Bitmap(), FileName, Sender == MenuItem("MenuPapierPeintMosaique"), false,
                    Sender == MenuItem("MenuPapierPeintAjuster")) == TWallpaperOutcome::SavedOnly)
-    ShowMsgDlg(Format(Tr(TrId::WallpaperFailedMessage), {QDir::toNativeSeparators(FileName)}), mdkWarning, {mdbOk});
+    ShowMsgDlg(Format(WallpaperFailedMessage, {QDir::toNativeSeparators(FileName)}), mdkWarning, {mdbOk});
 }
 
 bool TMainForm::CallShellExtServer(int Index, bool ShowError) {

@@ -9,7 +9,6 @@
 #include "extensions/LayerExchangeFile.h"
 #include "files/ui/BmpOE2.h"
 #include "i18n/Format.h"
-#include "i18n/LibLang.h"
 #include "raster/FoncUtils.h"
 #include "ui/MsgDlg.h"
 
@@ -20,6 +19,9 @@
 #include <QToolBar>
 
 namespace {
+
+const QString ProgramStartFailedMessage = QStringLiteral(
+    "Impossible de lancer le programme :\r%s\rVérifiez qu'il est installé, ou choisissez-en un autre avec \"%s\".");
 
 // The program's file name without its extension, for captions.
 QString ProgramName(const QString& Program) { return QFileInfo(Program).completeBaseName(); }
@@ -46,7 +48,7 @@ void TMainForm::SetTwainSoft(const QString& FileName) {
 }
 
 void TMainForm::ProgramNotStarted(const QString& Program, const QString& ChooseItem) {
-  ShowMsgDlg(Format(Tr(TrId::ProgramStartFailedMessage), {QDir::toNativeSeparators(Program), TitreMenu(ChooseItem)}),
+  ShowMsgDlg(Format(ProgramStartFailedMessage, {QDir::toNativeSeparators(Program), TitreMenu(ChooseItem)}),
              mdkError, {mdbOk});
 }
 

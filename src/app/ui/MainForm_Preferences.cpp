@@ -31,6 +31,8 @@ namespace {
 
 const QString WebSiteAddress = QStringLiteral("https://www.lumaretique.org/");
 const QString ForumAddress = QStringLiteral("https://www.lumaretique.org/forum/");
+const QString DocumentOpenFailedMessage =
+    QStringLiteral("Aucun programme n'a pu ouvrir ce document.\rOuvrez-le dans un navigateur :\r%s");
 
 // Dialogs made with the old unit are dropped; their next use makes them
 // again with the new one.
@@ -87,7 +89,7 @@ void TMainForm::ApplyPreferences() {
 bool TMainForm::OpenDocument(const QString& Target) {
   if (ShellOpener ? ShellOpener(Target) : ShellOpen(Target, QString())) return true;
   const QString Shown = Target.contains(QLatin1String("://")) ? Target : QDir::toNativeSeparators(Target);
-  ShowMsgDlg(Format(Tr(TrId::DocumentOpenFailedMessage), {Shown}), mdkWarning, {mdbOk});
+  ShowMsgDlg(Format(DocumentOpenFailedMessage, {Shown}), mdkWarning, {mdbOk});
   return false;
 }
 

@@ -212,7 +212,9 @@ void TSpecialEdit::Paint(QPainter& Canvas) {
   const TVisualStyle& Style = ActiveStyle();
   const bool Styled = !Style.SystemStyle;
   const TColor Back = Styled ? (isEnabled() ? Style.EditField : Style.EditFieldDisabled) : ControlColor(this);
-  const TColor Fore = Styled ? (isEnabled() ? Style.WindowText : clGrayText)
+  // A style's greyed text is its own, readable on its disabled field.
+  const TColor Fore = Styled ? (isEnabled() ? Style.WindowText
+                                            : FromQColor(palette().color(QPalette::Disabled, QPalette::Text)))
                              : (isEnabled() ? FromQColor(palette().color(QPalette::WindowText)) : clBtnShadow);
   FillRectColor(Canvas, Back, ClientRect());
   Canvas.setFont(font());

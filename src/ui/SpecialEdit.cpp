@@ -7,6 +7,7 @@
 #include "ui/DrawUtils.h"
 #include "ui/VisualStyles.h"
 
+#include <QAction>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMenu>
@@ -76,7 +77,17 @@ TSpecialEdit::TSpecialEdit(QWidget* Parent) : TThemedCustomControl(Parent) {
 }
 
 QSize TSpecialEdit::sizeHint() const {
-  return {80, FontEditHeight(font(), true)};
+  int Width = 80;
+  // A list that does not shorten its captions asks for room for the longest.
+  if (FDropDownMenu && !FMinimize) {
+    const QFontMetrics Metrics(font());
+    int Longest = 0;
+    for (const QAction* Item : FDropDownMenu->actions())
+      if (!Item->isSeparator()) Longest = std::max(Longest, Metrics.horizontalAdvance(QString(Item->text()).remove(u'&')));
+    const int Around = width() - TextRect().width(); // frame, margins and button
+    Width = std::max(Width, Longest + Around + 2);
+  }
+  return {Width, FontEditHeight(font(), true)};
 }
 
 QString TSpecialEdit::Text() const {

@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -71,6 +72,15 @@ TEST_F(MainFormQtDialogsTest, TheOpenDialogShowsSizesDatesAndTypesInFrench) {
                            ASSERT_NE(View, nullptr);
                            EXPECT_EQ(View->model()->headerData(3, Qt::Horizontal).toString(),
                                      "Dernière modification");
+                           // Each column as wide as its title and its texts.
+                           const QHeaderView* Header = View->header();
+                           const QAbstractItemView* Items = View;
+                           for (int Column = 1; Column <= 3; ++Column)
+                             EXPECT_TRUE(WaitUntil([&] {
+                               return Header->sectionSize(Column) >= Header->sectionSizeHint(Column) &&
+                                      Header->sectionSize(Column) >= Items->sizeHintForColumn(Column);
+                             })) << Column << ": " << Header->sectionSize(Column) << " for "
+                                 << Header->sectionSizeHint(Column) << " and " << Items->sizeHintForColumn(Column);
                          });
 }
 

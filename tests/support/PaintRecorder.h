@@ -14,6 +14,7 @@
 #include <QTextItem>
 #include <QWidget>
 
+#include <climits>
 #include <vector>
 
 struct TPaintedText {

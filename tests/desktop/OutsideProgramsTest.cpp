@@ -3,11 +3,11 @@
 #include "extensions/LayerExchangeFile.h"
 #include "support/WaitFor.h"
 
-#include <QFileInfo>
 #include <QDir>
-#include <QTest>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTest>
 #include <QToolBar>
 
 namespace {

@@ -13,7 +13,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
-#include <QStyleFactory>
 #include <QStyleOptionMenuItem>
 
 namespace {
@@ -257,47 +256,6 @@ private:
   }
 };
 
-// The application style: the engine draws the menus, with the program's
-// short-cut texts; the room for a text longer than the engine's own is added
-// to the item.
-class TShortCutTextStyle : public QProxyStyle {
-public:
-  using QProxyStyle::QProxyStyle;
-
-  QSize sizeFromContents(ContentsType Type, const QStyleOption* Option, const QSize& Size,
-                         const QWidget* Widget) const override {
-    const auto* Item = qstyleoption_cast<const QStyleOptionMenuItem*>(Option);
-    if (!Item || Type != CT_MenuItem) return QProxyStyle::sizeFromContents(Type, Option, Size, Widget);
-    QStyleOptionMenuItem Own(*Item);
-    const int Extra = Prepare(Own);
-    const QSize Base = QProxyStyle::sizeFromContents(Type, &Own, Size, Widget);
-    return {Base.width() + Extra, Base.height()};
-  }
-
-  void drawControl(ControlElement Element, const QStyleOption* Option, QPainter* P,
-                   const QWidget* Widget) const override {
-    const auto* Item = qstyleoption_cast<const QStyleOptionMenuItem*>(Option);
-    if (!Item || Element != CE_MenuItem) {
-      QProxyStyle::drawControl(Element, Option, P, Widget);
-      return;
-    }
-    QStyleOptionMenuItem Own(*Item);
-    Own.reservedShortcutWidth += Prepare(Own);
-    QProxyStyle::drawControl(Element, &Own, P, Widget);
-  }
-
-private:
-  // The own short-cut text put in; the width it needs beyond the room the
-  // menu reserved.
-  static int Prepare(QStyleOptionMenuItem& Item) {
-    Item.text = MenuTextWithOwnShortCut(Item.text);
-    const qsizetype Tab = Item.text.indexOf(QLatin1Char('\t'));
-    if (Tab < 0) return 0;
-    const int Needed = QFontMetrics(Item.font).horizontalAdvance(Item.text.mid(Tab + 1));
-    return std::max(0, Needed - Item.reservedShortcutWidth);
-  }
-};
-
 QStyle* MenuStyle() {
   static QPointer<TMenuStyle> Style;
   if (!Style) {
@@ -384,19 +342,6 @@ QString MenuTextWithOwnShortCut(const QString& Text) {
   const QKeySequence Keys = QKeySequence::fromString(Text.mid(Tab + 1), QKeySequence::NativeText);
   const QString Own = ShortCutText(Keys);
   return Own.isEmpty() ? Text : Text.left(Tab + 1) + Own;
-}
-
-QStyle* NewShortCutTextStyle(const QString& Name) {
-  QStyle* Engine = QStyleFactory::create(Name);
-  if (!Engine) Engine = QStyleFactory::create(QStringLiteral("Fusion"));
-  return new TShortCutTextStyle(Engine);
-}
-
-bool IsShortCutTextStyle(const QStyle* Style) { return dynamic_cast<const TShortCutTextStyle*>(Style) != nullptr; }
-
-QStyle* EngineOf(QStyle* Style) {
-  if (auto* Proxy = dynamic_cast<TShortCutTextStyle*>(Style)) return Proxy->baseStyle();
-  return Style;
 }
 
 bool IsOwnerDrawn(const QMenu* Menu) { return Menu && Menu->property(OwnerDrawnProperty).toBool(); }

@@ -15,7 +15,6 @@
 class QAction;
 class QMenu;
 class QMenuBar;
-class QStyle;
 
 // The modifier bits of a short-cut (a 16-bit key code in the low byte).
 inline constexpr int scShift = 0x2000;
@@ -36,14 +35,6 @@ QString ShortCutText(const QKeySequence& Keys);
 // with its short-cut written by ShortCutToTextLoc; a text without one, or
 // whose short-cut has no code, is left as it is.
 QString MenuTextWithOwnShortCut(const QString& Text);
-// The style engine Name (Fusion, or the platform's own) wrapped so that every
-// menu of the program writes its short-cuts in the program's words: the
-// application style, whatever visual style is chosen.
-QStyle* NewShortCutTextStyle(const QString& Name);
-// Style is such a wrapper; its engine.
-bool IsShortCutTextStyle(const QStyle* Style);
-QStyle* EngineOf(QStyle* Style);
-
 // The menus' colours: at load the system menu colours and a dark red for
 // the short-cuts; SetMenuColors derives the selection and the greyed texts
 // from a base colour.

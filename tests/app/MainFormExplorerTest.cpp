@@ -255,5 +255,7 @@ TEST_F(MainFormExplorerTest, FileNamesUnderTheThumbnailsAreWholeAtBothScales) {
     // The grid's cell holds the thumbnail and the line of its name.
     const QModelIndex First = B->ListView->model()->index(0, 0);
     EXPECT_GE(B->ListView->gridSize().height(), B->ListView->sizeHintForIndex(First).height());
+    // Hidden again, so that the next start does not show it by itself.
+    Form->MenuItem("MenuExplore")->trigger();
   }
 }

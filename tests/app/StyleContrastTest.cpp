@@ -13,7 +13,9 @@
 #include "support/WaitFor.h"
 #include "tools/ui/Outils.h"
 #include "ui/DrawUtils.h"
+#include "ui/OwnerDrawMenus.h"
 
+#include <QAbstractSlider>
 #include <QApplication>
 #include <QHash>
 #include <QMenu>
@@ -47,19 +49,52 @@ template <class TUse> QRgb CommonColor(const QImage& Screen, const QRect& Area, 
 
 // The median contrast of a picture's outline (opaque pixels beside a
 // transparent one) with Background; 0 for a picture with no transparent
-// pixel (a swatch, a thumbnail: no glyph).
-double OutlineContrast(const QImage& Picture, TColor Background) {
+// pixel (a swatch, a thumbnail: no glyph). Ink: the outline's median colour.
+double OutlineContrast(const QImage& Picture, TColor Background, QRgb& Ink) {
   const auto Opaque = [&Picture](int X, int Y) {
     return X >= 0 && Y >= 0 && X < Picture.width() && Y < Picture.height() && qAlpha(Picture.pixel(X, Y)) >= 160;
   };
-  std::vector<double> Ratios;
+  std::vector<std::pair<double, QRgb>> Ratios;
   for (int Y = 0; Y < Picture.height(); ++Y)
     for (int X = 0; X < Picture.width(); ++X)
       if (Opaque(X, Y) && !(Opaque(X - 1, Y) && Opaque(X + 1, Y) && Opaque(X, Y - 1) && Opaque(X, Y + 1)))
-        Ratios.push_back(ContrastRatio(ColorOf(Picture.pixel(X, Y)), Background));
+        Ratios.emplace_back(ContrastRatio(ColorOf(Picture.pixel(X, Y)), Background), Picture.pixel(X, Y));
   if (Ratios.empty()) return 0;
   std::nth_element(Ratios.begin(), Ratios.begin() + Ratios.size() / 2, Ratios.end());
-  return Ratios[Ratios.size() / 2];
+  Ink = Ratios[Ratios.size() / 2].second;
+  return Ratios[Ratios.size() / 2].first;
+}
+
+// The colours a widget greys its disabled parts in (its palette's, and the
+// program's menus'): a greyed item reads less on purpose.
+QList<QRgb> GreyedColors(const QWidget* W) {
+  QList<QRgb> Colors{ToQColor(MenuColors().DisabledText).rgb()};
+  const QPalette& P = W->palette();
+  for (QPalette::ColorRole Role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::Light})
+    if (P.color(QPalette::Disabled, Role) != P.color(QPalette::Active, Role))
+      Colors << P.color(QPalette::Disabled, Role).rgb();
+  return Colors;
+}
+
+bool IsGreyed(QRgb Color, const QList<QRgb>& Greyed) {
+  return std::any_of(Greyed.cbegin(), Greyed.cend(),
+                     [Color](QRgb G) { return ContrastRatio(ColorOf(Color), ColorOf(G)) < 1.15; });
+}
+
+// A picture whose opaque pixels reach all four edges is a face or a frame
+// the style draws (a button, a slider's handle), not a glyph.
+bool FillsItsRect(const QImage& Picture) {
+  const auto Opaque = [&Picture](int X, int Y) { return qAlpha(Picture.pixel(X, Y)) >= 160; };
+  bool Left = false, Right = false, Top = false, Bottom = false;
+  for (int Y = 0; Y < Picture.height(); ++Y) {
+    Left = Left || Opaque(0, Y);
+    Right = Right || Opaque(Picture.width() - 1, Y);
+  }
+  for (int X = 0; X < Picture.width(); ++X) {
+    Top = Top || Opaque(X, 0);
+    Bottom = Bottom || Opaque(X, Picture.height() - 1);
+  }
+  return Left && Right && Top && Bottom;
 }
 
 // Every text and glyph that the enabled, visible widgets of Window paint
@@ -75,9 +110,10 @@ QStringList UnreadableIn(QWidget* Window, int& Checked) {
     const QRect Shown = QRect(W->mapTo(Window, QPoint(0, 0)), W->size()) & Screen.rect();
     const TPaintRecord Record = RecordOwnPainting(W, Window);
     const QString Who = QString::fromLatin1(W->metaObject()->className()) + u' ' + W->objectName();
+    const QList<QRgb> Greyed = GreyedColors(W);
     for (const TPaintedText& T : Record.Texts) {
       const QRect Area = T.Rect.toAlignedRect() & Shown;
-      if (T.Text.trimmed().isEmpty() || Area.isEmpty() || T.Pen.alpha() < 128) continue;
+      if (T.Text.trimmed().isEmpty() || Area.isEmpty() || T.Pen.alpha() < 128 || IsGreyed(T.Pen.rgb(), Greyed)) continue;
       const QRgb Pen = T.Pen.rgb();
       const QRgb Back = CommonColor(Screen, Area, Pen, [&](int X, int Y) {
         return ContrastRatio(ColorOf(Screen.pixel(X, Y)), ColorOf(Pen)) >= 1.25;
@@ -89,10 +125,13 @@ QStringList UnreadableIn(QWidget* Window, int& Checked) {
                       .arg(Who, T.Text, QColor(Pen).name(), QColor(Back).name())
                       .arg(Ratio, 0, 'f', 2);
     }
+    // A slider's handle is a face, not a glyph.
+    if (qobject_cast<const QAbstractSlider*>(W)) continue;
     for (const TPaintedPicture& P : Record.Pictures) {
       const QRect Area = P.Rect.toAlignedRect();
       if (Area.width() < 8 || Area.height() < 8 || (Area & Shown) != Area) continue;
       const QImage Picture = P.Image.scaled(Area.size()).convertToFormat(QImage::Format_ARGB32);
+      if (FillsItsRect(Picture)) continue;
       bool AnyClear = false;
       const QRgb Back = CommonColor(Screen, Area, 0, [&](int X, int Y) {
         const bool Clear = qAlpha(Picture.pixel(X - Area.left(), Y - Area.top())) == 0;
@@ -100,8 +139,9 @@ QStringList UnreadableIn(QWidget* Window, int& Checked) {
         return Clear;
       });
       if (!AnyClear) continue;
-      const double Ratio = OutlineContrast(Picture, ColorOf(Back));
-      if (Ratio == 0) continue;
+      QRgb Ink = 0;
+      const double Ratio = OutlineContrast(Picture, ColorOf(Back), Ink);
+      if (Ratio == 0 || IsGreyed(Ink, Greyed)) continue;
       ++Checked;
       if (Ratio < MinContrast)
         Faults << QStringLiteral("%1: picture %2x%3 at (%4, %5) on %6 (%7:1)")

@@ -196,6 +196,7 @@ TEST_F(MainFormPreferencesTest, ChangingTheImageUnitRemakesTheSizeDialogsButTheP
 class MainFormHelpTest : public MainFormFixture {
 protected:
   QStringList Opened;
+  bool OpenerWorks = true;
   std::unique_ptr<TMainForm> StartWithOpener() {
     auto Form = Start();
     Form->ShellOpener = [this](const QString& Target) {

@@ -65,10 +65,11 @@ double OutlineContrast(const QImage& Picture, TColor Background, QRgb& Ink) {
   return Ratios[Ratios.size() / 2].first;
 }
 
-// The colours a widget greys its disabled parts in (its palette's, and the
-// program's menus'): a greyed item reads less on purpose.
+// The colours a widget greys its disabled parts in (its palette's, the
+// light relief the engine etches their texts with, and the program's
+// menus'): a greyed item reads less on purpose.
 QList<QRgb> GreyedColors(const QWidget* W) {
-  QList<QRgb> Colors{ToQColor(MenuColors().DisabledText).rgb()};
+  QList<QRgb> Colors{ToQColor(MenuColors().DisabledText).rgb(), W->palette().color(QPalette::Light).rgb()};
   const QPalette& P = W->palette();
   for (QPalette::ColorRole Role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::Light})
     if (P.color(QPalette::Disabled, Role) != P.color(QPalette::Active, Role))

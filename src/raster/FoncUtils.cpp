@@ -3,7 +3,6 @@
 #include "i18n/Format.h"
 #include "i18n/LibLang.h"
 #include "platform/DesktopEntry.h"
-#include "platform/NumberFormat.h"
 #include "platform/Rounding.h"
 
 #include <QCoreApplication>
@@ -250,8 +249,9 @@ QString EllipsisMiddle(const QString& Text, int N) {
 }
 
 double StrToFloatRange(const QString& Text, double Default, double Min, double Max) {
-  double Result = Default;
-  if (!TryStrToFloatAnyPoint(Text, Result)) Result = Default;
+  bool Ok = false;
+  double Result = QLocale().toDouble(Text.trimmed(), &Ok);
+  if (!Ok || !std::isfinite(Result)) Result = Default;
   if (Result < Min)
     Result = Min;
   else if (Result > Max)

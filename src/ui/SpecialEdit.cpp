@@ -7,6 +7,7 @@
 #include "ui/DrawUtils.h"
 #include "ui/VisualStyles.h"
 
+#include <QAction>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMenu>
@@ -76,7 +77,17 @@ TSpecialEdit::TSpecialEdit(QWidget* Parent) : TThemedCustomControl(Parent) {
 }
 
 QSize TSpecialEdit::sizeHint() const {
-  return {80, FontEditHeight(font(), Ctl3D() && BorderStyle() == TBorderStyle::bsSingle)};
+  int Width = 80;
+  // A list that does not shorten its captions asks for room for the longest.
+  if (FDropDownMenu && !FMinimize) {
+    const QFontMetrics Metrics(font());
+    int Longest = 0;
+    for (const QAction* Item : FDropDownMenu->actions())
+      if (!Item->isSeparator()) Longest = std::max(Longest, Metrics.horizontalAdvance(QString(Item->text()).remove(u'&')));
+    const int Around = width() - TextRect().width(); // frame, margins and button
+    Width = std::max(Width, Longest + Around + 2);
+  }
+  return {Width, FontEditHeight(font(), Ctl3D() && BorderStyle() == TBorderStyle::bsSingle)};
 }
 
 QString TSpecialEdit::Text() const {
@@ -218,7 +229,9 @@ void TSpecialEdit::Paint(QPainter& Canvas) {
   const TVisualStyle& Style = ActiveStyle();
   const bool Styled = IsStyleEnabled() && !Style.SystemStyle;
   const TColor Back = Styled ? (isEnabled() ? Style.EditField : Style.EditFieldDisabled) : ControlColor(this);
-  const TColor Fore = Styled ? (isEnabled() ? Style.WindowText : clGrayText)
+  // A style's greyed text is its own, readable on its disabled field.
+  const TColor Fore = Styled ? (isEnabled() ? Style.WindowText
+                                            : FromQColor(palette().color(QPalette::Disabled, QPalette::Text)))
                              : (isEnabled() ? FromQColor(palette().color(QPalette::WindowText)) : clBtnShadow);
   FillRectColor(Canvas, Back, ClientRect());
   Canvas.setFont(font());

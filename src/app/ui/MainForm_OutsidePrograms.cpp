@@ -8,14 +8,20 @@
 #include "extensions/CompanionPrograms.h"
 #include "extensions/LayerExchangeFile.h"
 #include "files/ui/BmpOE2.h"
+#include "i18n/Format.h"
 #include "raster/FoncUtils.h"
+#include "ui/MsgDlg.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QMenu>
 #include <QToolBar>
 
 namespace {
+
+const QString ProgramStartFailedMessage = QStringLiteral(
+    "Impossible de lancer le programme :\r%s\rVérifiez qu'il est installé, ou choisissez-en un autre avec \"%s\".");
 
 // The program's file name without its extension, for captions.
 QString ProgramName(const QString& Program) { return QFileInfo(Program).completeBaseName(); }
@@ -41,6 +47,11 @@ void TMainForm::SetTwainSoft(const QString& FileName) {
   Item->setEnabled(!Program.isEmpty());
 }
 
+void TMainForm::ProgramNotStarted(const QString& Program, const QString& ChooseItem) {
+  ShowMsgDlg(Format(ProgramStartFailedMessage, {QDir::toNativeSeparators(Program), TitreMenu(ChooseItem)}),
+             mdkError, {mdbOk});
+}
+
 void TMainForm::SetLayerSoft(const QString& FileName) {
   const QString Program = IsExeOrShortcut(FileName) ? FileName : QString();
   QAction* Item = MenuItem(QStringLiteral("MenuOuvrirCalqueAvec1"));
@@ -55,7 +66,10 @@ void TMainForm::SetLayerSoft(const QString& FileName) {
 void TMainForm::MenuOuvrirCalqueAvec1Click() {
   if (FSettings.LayerSoft.isEmpty() || !UneImage() || !ExportToModule(*this, 2)) return;
   // The edited layer does not come back by itself: the user pastes it.
-  if (ShellOpen(FSettings.LayerSoft, u'"' + LayerExchangeFileName() + u'"')) showMinimized();
+  if (ShellOpen(FSettings.LayerSoft, u'"' + LayerExchangeFileName() + u'"'))
+    showMinimized();
+  else
+    ProgramNotStarted(FSettings.LayerSoft, QStringLiteral("MenuOuvrirCalqueAvec2"));
 }
 
 void TMainForm::ConnectLayerEditorCommands() {

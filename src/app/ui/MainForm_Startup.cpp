@@ -10,6 +10,7 @@
 #include "app/ui/MainForm.h"
 #include "files/FreeImage.h"
 #include "files/FreeMetadata.h"
+#include "i18n/InterfaceLocale.h"
 #include "raster/FoncUtils.h"
 #include "ui/DlgColors.h"
 #include "platform/SafeFile.h"
@@ -43,6 +44,9 @@ void TMainForm::InitStartupServices() {
   // splash names each file examined.
   FState.TranslationLoaded = LoadLanguageModule(FState.ProgramDir, [this](const QString& File) { SplashAction(File); });
   Startup().TranslationLoaded = FState.TranslationLoaded;
+  // Dates, sizes and decimals are written in the interface's language, not
+  // the system's; number fields read "." and "," alike.
+  QLocale::setDefault(InterfaceLocale());
 }
 
 void TMainForm::LoadModules() {
@@ -81,6 +85,8 @@ void TMainForm::PreparerMenus() {
   SetMenuIconSize(std::max(FSettings.ToolButtonHeight - 8, 19));
   SetMenuColors(clDlgHighlight);
   OwnerDrawMainMenu(menuBar(), false);
+  // The bar's own entries stay plain captions drawn by the system.
+  SetMenuBarTextItems(menuBar());
   for (const char* Name : PopupMenuNames()) PreparerPopupMenu(MenuNamed(QString::fromLatin1(Name)));
 }
 

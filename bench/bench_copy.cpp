@@ -36,7 +36,7 @@ BENCHMARK(BM_CopyRect24Mask)->Unit(benchmark::kMillisecond);
 
 void BM_FillColor24(benchmark::State& State) {
   TBitmap Dst(BenchWidth, BenchHeight);
-  CopyBitmap24(BenchImage(), Dst, 0, 0);
+  CopyBitmap24Origin(BenchImage(), Dst);
   const int Percent = static_cast<int>(State.range(0));
   for (auto _ : State) {
     FillColor24(Dst, clTeal, Percent, WholeBitmapRect);

@@ -1,5 +1,6 @@
 #include "dialogs/Detourage.h"
 
+#include "raster/Bitmap24.h"
 #include "raster/Pixels.h"
 #include "raster/RectUtils.h"
 
@@ -52,7 +53,7 @@ private:
   // A neighbour outside the rectangle reads as the reference's inverse.
   bool NeighbourMatches(int X, int Y) const {
     if (Inside(X, Y)) return Matches(RowOf(FImage, Y)[X]);
-    return Matches({uint8_t(~FRef.Blue), uint8_t(~FRef.Green), uint8_t(~FRef.Red)});
+    return Matches(InvertTRGB(FRef));
   }
   bool CanFill(int X, int Y) const {
     if (!Inside(X, Y) || IsVisited(X, Y) || Masked(X, Y)) return false;

@@ -5,6 +5,7 @@
 #include "document/ShapeManager.h"
 
 #include "platform/Rounding.h"
+#include "raster/ColorUtils.h"
 #include "raster/RectUtils.h"
 #include "raster/ScanMan.h"
 
@@ -25,9 +26,7 @@ public:
   // The bitmap's byte order (blue low) for a bitmap, the colour as passed
   // for a canvas.
   int Prepare(TColor Color) const {
-    if (FCanvas) return static_cast<int>(Color);
-    const TColor C = ColorToRGB(Color);
-    return static_cast<int>((GetRValue(C) << 16) | (GetGValue(C) << 8) | GetBValue(C));
+    return static_cast<int>(FCanvas ? Color : ColorToBGR(Color));
   }
   void Put(int X, int Y, int Color) {
     if (FCanvas)

@@ -3,6 +3,7 @@
 #include "extensions/Plg8bfHostApi.h"
 #include "platform/Bitmap.h"
 #include "platform/Rounding.h"
+#include "raster/ColorUtils.h"
 #include "raster/FilterEvent.h"
 #include "raster/RectUtils.h"
 
@@ -63,8 +64,7 @@ struct TPlg8bfCallbacks {
     TColor Chosen = clBlack;
     if (!Current->FColorPicker(Chosen)) return 0;
     // TColor is 0x00BBGGRR, the host wants 0x00RRGGBB.
-    const auto C = uint32_t(ColorToRGB(Chosen));
-    *Color = int32_t(((C & 0xFFu) << 16) | (C & 0xFF00u) | ((C >> 16) & 0xFFu));
+    *Color = int32_t(ColorToBGR(Chosen));
     return -1;
   }
 };

@@ -143,10 +143,10 @@ struct TMaskPercent {
 struct TMaskFull {
   uint8_t operator()(uint8_t M) const { return static_cast<uint8_t>(255 - M); }
 };
-// The alpha fill: Percent * a div 100.
+// MixAlphaMaskPercent: Percent * a div 100.
 struct TAlphaPercent {
   int Percent;
-  uint8_t operator()(uint8_t A) const { return static_cast<uint8_t>(static_cast<uint16_t>(A * Percent) / 100); }
+  uint8_t operator()(uint8_t A) const { return Bitmap24Detail::AlphaPercentWeight(A, Percent); }
 };
 // Full weight where the byte lies in Lo..Hi, none elsewhere.
 struct TByteRange {
@@ -446,6 +446,8 @@ void CopyRect24(const TBitmap& Src, const TRect& SrcRect, TBitmap& Dst, int X, i
 void CopyBitmap24(const TBitmap& Src, TBitmap& Dst, int X, int Y) {
   CopyRect24(Src, WholeBitmapRect, Dst, X, Y, WholeBitmapRect);
 }
+
+void CopyBitmap24Origin(const TBitmap& Src, TBitmap& Dst) { CopyBitmap24(Src, Dst, 0, 0); }
 
 void CopyRect24Opacity(const TBitmap& Src, const TRect& SrcRect, TBitmap& Dst, int X, int Y, const TRect& DstClip,
                        int Opacity) {

@@ -31,6 +31,11 @@
 // truncates toward zero and no result leaves 0..255: percentages are capped
 // at 100 and a percentage or alpha of 0 or less leaves d unchanged.
 
+// Each byte inverted: 255 - value.
+inline TRGB InvertTRGB(TRGB P) {
+  return {static_cast<uint8_t>(255 - P.Blue), static_cast<uint8_t>(255 - P.Green), static_cast<uint8_t>(255 - P.Red)};
+}
+
 // The pixel at (X, Y); black outside the bitmap.
 inline TRGB GetPixel24(const TBitmap& Bitmap, int X, int Y) {
   if (static_cast<unsigned>(X) >= static_cast<unsigned>(Bitmap.Width()) ||
@@ -53,6 +58,11 @@ template <int Div> inline void MixWeighted(TRGB& D, TRGB S, int W) {
   D.Blue = static_cast<uint8_t>(D.Blue + (S.Blue - D.Blue) * W / Div);
   D.Green = static_cast<uint8_t>(D.Green + (S.Green - D.Green) * W / Div);
   D.Red = static_cast<uint8_t>(D.Red + (S.Red - D.Red) * W / Div);
+}
+// The weight over 255 of an alpha byte at Percent (0..100): Percent * a div
+// 100. Kept in 16 bits so that the mask loops vectorise it.
+inline uint8_t AlphaPercentWeight(uint8_t A, int Percent) {
+  return static_cast<uint8_t>(static_cast<uint16_t>(A * Percent) / 100);
 }
 inline bool WithinKey(TRGB S, TRGB Key, int Tolerance) {
   return S.Blue - Key.Blue <= Tolerance && Key.Blue - S.Blue <= Tolerance && S.Green - Key.Green <= Tolerance &&
@@ -94,6 +104,15 @@ inline void MixPercentColorKey(TRGB& D, TRGB S, int Percent, TRGB Key, int Toler
   Bitmap24Detail::MixWeighted<100>(D, S, Percent < 100 ? Percent : 100);
 }
 
+// Alpha byte a (first byte of A; 0 leaves d, 255 applies s fully): a = 255
+// at 100 % gives d := s; otherwise W := Percent * a div 100 and
+// d := d + W * (s - d) div 255. Percentages above 100 count as 100, so the
+// weight never passes 255 and the result stays in 0..255.
+inline void MixAlphaMaskPercent(TRGB& D, TRGB S, TRGB A, int Percent) {
+  if (Percent <= 0) return;
+  Bitmap24Detail::MixWeighted<255>(D, S, Bitmap24Detail::AlphaPercentWeight(A.Blue, Percent < 100 ? Percent : 100));
+}
+
 // Alpha >= 255: d := s; otherwise d := d + Alpha * (s - d) div 255.
 inline void MixAlpha(TRGB& D, TRGB S, int Alpha) {
   if (Alpha >= 255)
@@ -108,6 +127,8 @@ inline void MixAlpha(TRGB& D, TRGB S, int Alpha) {
 void CopyRect24(const TBitmap& Src, const TRect& SrcRect, TBitmap& Dst, int X, int Y, const TRect& DstClip);
 // The whole of Src at (X, Y) of Dst.
 void CopyBitmap24(const TBitmap& Src, TBitmap& Dst, int X, int Y);
+// The whole of Src at the top-left corner of Dst.
+void CopyBitmap24Origin(const TBitmap& Src, TBitmap& Dst);
 // MixPercent by Opacity.
 void CopyRect24Opacity(const TBitmap& Src, const TRect& SrcRect, TBitmap& Dst, int X, int Y, const TRect& DstClip,
                        int Opacity);
@@ -150,8 +171,7 @@ void FillPatternMask24(const TBitmap& Mask, const TRect& MaskRect, TBitmap& Dst,
 // d := Color where the mask byte lies in Lo..Hi (both included).
 void FillColorByteRange24(const TBitmap& Mask, const TRect& MaskRect, TBitmap& Dst, int X, int Y, const TRect& DstClip,
                           TColor Color, int Lo, int Hi);
-// Through an alpha mask (0 nothing, 255 full): with W := Opacity * a div 100,
-// d := d + W * (Color - d) div 255.
+// Through an alpha mask (0 nothing, 255 full): MixAlphaMaskPercent of Color.
 void FillColorAlpha24(const TBitmap& Alpha, const TRect& AlphaRect, TBitmap& Dst, int X, int Y, const TRect& DstClip,
                       TColor Color, int Opacity);
 

@@ -5,6 +5,11 @@
 #include <algorithm>
 #include <cstdlib>
 
+TColor ColorToBGR(TColor Color) {
+  const TColor C = ColorToRGB(Color);
+  return GetBValue(C) | (GetGValue(C) << 8) | (GetRValue(C) << 16);
+}
+
 bool ColorsNear(TColor Color1, TColor Color2, int Tolerance) {
   const TColor A = ColorToRGB(Color1);
   const TColor B = ColorToRGB(Color2);

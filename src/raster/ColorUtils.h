@@ -8,6 +8,9 @@
 
 #include <cstdint>
 
+// The resolved colour with its red and blue bytes exchanged, B | G << 8 |
+// R << 16 (bits 24..31 clear): a bitmap's own byte order, blue lowest.
+TColor ColorToBGR(TColor Color);
 // True when every channel differs by at most Tolerance (a negative tolerance
 // matches nothing).
 bool ColorsNear(TColor Color1, TColor Color2, int Tolerance);

@@ -81,6 +81,7 @@ bool ProgressEvent(uint8_t Stage, int Value) {
   return true;
 }
 
+bool ProgressBegin() { return ProgressEvent(ProgressStageBegin, 100); }
 bool ProgressEnd() { return ProgressEvent(ProgressStageEnd, 0); }
 
 void SetProgressPasses(int Count) {
@@ -116,13 +117,13 @@ void TFilterGraphicProgress::GraphicProgress(void*, TProgressStage Stage, uint8_
                                              const std::string&) {
   switch (Stage) {
   case TProgressStage::psStarting:
-    ProgressEvent(ProgressStageBegin, 100);
+    ProgressBegin();
     break;
   case TProgressStage::psRunning:
     ProgressEvent(ProgressStageReport, PercentDone);
     break;
   case TProgressStage::psEnding:
-    ProgressEvent(ProgressStageEnd, 0);
+    ProgressEnd();
     break;
   }
 }

@@ -69,7 +69,8 @@ const TProgressState& ProgressState();
 
 // The central call: false means stop.
 bool ProgressEvent(uint8_t Stage, int Value);
-bool ProgressEnd(); // ProgressEvent(2, 0)
+bool ProgressBegin(); // ProgressEvent(0, 100)
+bool ProgressEnd();   // ProgressEvent(2, 0)
 // Values below 1 give one pass; the current pass goes back to 0.
 void SetProgressPasses(int Count);
 void SetProgressKeepStart(bool Keep);

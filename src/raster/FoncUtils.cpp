@@ -137,6 +137,12 @@ QString UserDataFolder(const QString& SubFolder) {
   return ProgramFolder();
 }
 
+QString DocumentsFolder() {
+  const QString Docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (!Docs.isEmpty() && QFileInfo(Docs).isDir()) return AddPathDelimiter(Docs);
+  return ProgramFolder();
+}
+
 QString PicturesFolder() {
   const QString Pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
   if (!Pictures.isEmpty() && QFileInfo(Pictures).isDir()) return AddPathDelimiter(Pictures);
@@ -229,6 +235,13 @@ QString FormatCaption(const QString& Caption, int Kind) {
   }
 }
 
+QString ControlCharsToSpaces(const QString& Text) {
+  QString S = Text;
+  for (QChar& C : S)
+    if (C.unicode() < 32) C = u' ';
+  return S;
+}
+
 QString EscapeAmpersands(const QString& Text) {
   QString S = Text;
   return S.replace(u'&', QStringLiteral("&&"));
@@ -246,6 +259,41 @@ QString EllipsisMiddle(const QString& Text, int N) {
   // The tail from the 1-based position L + B - N + 3, at most 999 characters.
   const qsizetype From = std::max<qsizetype>(0, L + B - N + 2);
   return Text.left(std::max(0, B)) + QStringLiteral("...") + (From < L ? Text.mid(From, 999) : QString());
+}
+
+QString RemoveSubstring(const QString& Sub, const QString& Text, bool IgnoreCase) {
+  if (Sub.isEmpty()) return Text;
+  const qsizetype At = Text.indexOf(Sub, 0, IgnoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive);
+  if (At < 0) return Text;
+  QString S = Text;
+  return S.remove(At, Sub.size());
+}
+
+int StrToIntRange(const QString& Text, int Default, int Min, int Max) {
+  QString S = Text.trimmed();
+  bool Negative = false;
+  if (S.startsWith(u'-') || S.startsWith(u'+')) {
+    Negative = S.startsWith(u'-');
+    S.remove(0, 1);
+  }
+  int Base = 10;
+  if (S.startsWith(u'$')) {
+    S.remove(0, 1);
+    Base = 16;
+  } else if (S.startsWith(QStringLiteral("0x"), Qt::CaseInsensitive)) {
+    S.remove(0, 2);
+    Base = 16;
+  }
+  // A second sign or a blank after the prefix is no integer.
+  bool Ok = !S.isEmpty() && S[0].isLetterOrNumber();
+  const qlonglong Magnitude = Ok ? S.toLongLong(&Ok, Base) : 0;
+  const qlonglong V = Negative ? -Magnitude : Magnitude;
+  int Result = Ok && V >= INT_MIN && V <= INT_MAX ? static_cast<int>(V) : Default;
+  if (Result < Min)
+    Result = Min;
+  else if (Result > Max)
+    Result = Max;
+  return Result;
 }
 
 double StrToFloatRange(const QString& Text, double Default, double Min, double Max) {

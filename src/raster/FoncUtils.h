@@ -26,6 +26,9 @@ bool ShellOpen(const QString& FileName, const QString& Params);
 // SubFolder inside the per-user configuration folder, with a trailing
 // delimiter, created when missing; the program's folder when it cannot be.
 QString UserDataFolder(const QString& SubFolder);
+// The user's documents folder with a trailing delimiter when it exists, else
+// the program's folder.
+QString DocumentsFolder();
 // The user's pictures folder with a trailing delimiter when it exists, else
 // the home folder: where file dialogs start when no folder is remembered
 // (an installed program's own folder is not the user's to write in).
@@ -59,14 +62,22 @@ QString CleanMenuCaption(const QString& Caption);
 // 3 "- text", other kinds as is. An empty cleaned caption gives "" for every
 // kind.
 QString FormatCaption(const QString& Caption, int Kind);
+// Every character below 32 (line breaks, tabs ...) replaced by a blank.
+QString ControlCharsToSpaces(const QString& Text);
 QString EscapeAmpersands(const QString& Text);
 // Text when it has at most N characters; else its first N - 3 and "...".
 QString EllipsisEnd(const QString& Text, int N);
 // Text when it has at most N characters; else the first (N - 3) / 2, "..."
 // and the end (N + 1 characters in all).
 QString EllipsisMiddle(const QString& Text, int N);
+// Text without the first occurrence of Sub (found whatever its case with
+// IgnoreCase); Text itself when Sub does not occur or is empty.
+QString RemoveSubstring(const QString& Sub, const QString& Text, bool IgnoreCase);
+// The integer in Text (decimal, or hexadecimal after "$" or "0x"), Default
+// when there is none; then raised to Min, else lowered to Max.
+int StrToIntRange(const QString& Text, int Default, int Min, int Max);
 // The number in Text in the user's locale, Default when there is none; then
-// raised to Min, else lowered to Max.
+// limited like StrToIntRange.
 double StrToFloatRange(const QString& Text, double Default, double Min, double Max);
 // "1 octet", "1023 octets", "2 Ko", "1,50 Mo" ...: units of 1024, the words
 // translatable; Whole rounds to a whole number, else two decimals.

@@ -126,6 +126,13 @@ void TImageZoom::SetBitmap(const TBitmap* Value) {
   Update();
 }
 
+void TImageZoom::SetCanvas(TCanvas* Value) {
+  if (Value == FCanvas) return;
+  FCanvas = Value;
+  FRegion = Value ? Value->ClipRect() : TRect{};
+  Update();
+}
+
 void TImageZoom::SetRegion(const TRect& Value) {
   if (Value == FRegion) return;
   FRegion = Value;
@@ -181,3 +188,42 @@ void TImageZoom::SetHeight(int Value) {
   UpdatePosition();
 }
 
+
+TRect TImageZoom::Draw(bool Erase) {
+  if (!CanDraw()) return {};
+  return DrawZoomedBitmap(FBitmap, FCanvas, FRegion, FX, FY, FZoom, Erase, Optimized, AdjustDraw, IsPrinterCanvas);
+}
+
+TRect TImageZoom::Move(int DX, int DY, bool Erase) {
+  if (!CanDraw()) return {};
+  const TRect I = ImageRect(), R = FRegion;
+  if (DX < 0)
+    DX = I.Right < R.Right ? 0 : std::max(DX, R.Right - I.Right);
+  else if (DX > 0)
+    DX = R.Left < I.Left ? 0 : std::min(DX, R.Left - I.Left);
+  if (DY < 0)
+    DY = I.Bottom < R.Bottom ? 0 : std::max(DY, R.Bottom - I.Bottom);
+  else if (DY > 0)
+    DY = R.Top < I.Top ? 0 : std::min(DY, R.Top - I.Top);
+  if (DX == 0 && DY == 0) return {};
+  FX += DX, FY += DY;
+  const TRect Covered = Draw(Erase);
+  FPosition = poManual;
+  return Covered;
+}
+
+bool TImageZoom::CanMove(TMoveDirection Direction) const {
+  if (!FBitmap || FRegion.IsEmpty()) return false;
+  const TRect I = ImageRect();
+  switch (Direction) {
+  case mdLeft:
+    return I.Right > FRegion.Right;
+  case mdRight:
+    return I.Left < FRegion.Left;
+  case mdUp:
+    return I.Bottom > FRegion.Bottom;
+  case mdDown:
+    return I.Top < FRegion.Top;
+  }
+  return false;
+}

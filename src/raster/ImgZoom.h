@@ -17,6 +17,9 @@ enum TAjustement : uint8_t {
   ajManual,      // the zoom as set
 };
 
+// The side an image is scrolled towards by Move.
+enum TMoveDirection : uint8_t { mdLeft, mdRight, mdUp, mdDown };
+
 // The zoom that fits Bitmap to Rect by Mode; 0 for a missing or empty bitmap
 // or an empty rectangle, 1 for ajNone and ajManual.
 double FitZoomRatio(const TBitmap* Bitmap, const TRect& Rect, TAjustement Mode);
@@ -47,9 +50,11 @@ TRect DrawZoomedBitmap(const TBitmap* Bitmap, TCanvas* Canvas, const TRect& Regi
                        bool Erase, bool Optimized, bool AdjustDraw, bool IsPrinter);
 
 // The drawing state of a zoomed bitmap: it keeps the zoom, the displayed size
-// and the position consistent whenever the bitmap, region, fit mode or zoom
-// change. It holds a reference only: the owner keeps the bitmap alive. The
-// state is drawn by DrawImageZoom (raster/ui/ImgZoom.h).
+// and the position consistent whenever the bitmap, target, region, fit mode
+// or zoom change. It holds references only: the owner keeps the bitmap and
+// the canvas alive and sets Canvas again when the target changes. The state
+// is drawn onto its canvas by Draw, or onto a painter by DrawImageZoom
+// (raster/ui/ImgZoom.h).
 class TImageZoom {
 public:
   // Recomputes the zoom (by the fit mode, when the region is not empty), the
@@ -62,6 +67,9 @@ public:
 
   const TBitmap* Bitmap() const { return FBitmap; }
   void SetBitmap(const TBitmap* Value);
+  TCanvas* Canvas() const { return FCanvas; }
+  // The region becomes the canvas's clip rectangle, empty for none.
+  void SetCanvas(TCanvas* Value);
   TRect Region() const { return FRegion; }
   void SetRegion(const TRect& Value);
   TAjustement Ajustement() const { return FAjustement; }
@@ -89,9 +97,23 @@ public:
   bool IsPrinterCanvas = false; // the canvas belongs to a printer
 
   TRect ImageRect() const { return {FX, FY, FX + FWidth, FY + FHeight}; }
+  // A bitmap and a canvas are set.
+  bool CanDraw() const { return FBitmap && FCanvas; }
+  // Draws onto the canvas (DrawZoomedBitmap with the state); the covered
+  // rectangle, empty without a bitmap or canvas.
+  TRect Draw(bool Erase);
+  // Scrolls the image inside the region by (DX, DY), only while it overhangs
+  // the region on the side it moves from and never so far that a gap opens
+  // there; draws and returns the covered rectangle (the anchor becomes
+  // poManual), or the empty rectangle when nothing moved.
+  TRect Move(int DX, int DY, bool Erase);
+  // Whether Move can scroll the image towards Direction: False without a
+  // bitmap or with an empty region.
+  bool CanMove(TMoveDirection Direction) const;
 
 private:
   const TBitmap* FBitmap = nullptr;
+  TCanvas* FCanvas = nullptr;
   TRect FRegion;
   int FX = 0;
   int FY = 0;

@@ -18,7 +18,7 @@ public:
     FBegun = FGoing;
   }
   ~TProgressScope() {
-    if (FBegun) ProgressEvent(ProgressStageEnd, 0);
+    if (FBegun) ProgressEnd();
   }
   TProgressScope(const TProgressScope&) = delete;
   TProgressScope& operator=(const TProgressScope&) = delete;

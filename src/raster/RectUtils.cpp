@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdlib>
 
+TFloatPoint FloatPoint(double X, double Y) { return {X, Y}; }
+
 TFloatPoint FloatPointFromPoint(TPoint P) { return {static_cast<double>(P.X), static_cast<double>(P.Y)}; }
 
 TRect FloatRectToRect(const TFloatRect& R, uint8_t Mode) {
@@ -39,6 +41,7 @@ TRect ClampedBounds(int X, int Y, int W, int H) {
   return {X, Y, ClampToInt(int64_t{X} + W), ClampToInt(int64_t{Y} + H)};
 }
 
+bool IsPointRect(const TRect& R) { return R.Left == R.Right && R.Top == R.Bottom; }
 
 TRect NormalizeTRect(const TRect& R) { return NormalizeRect(R.Left, R.Top, R.Right, R.Bottom); }
 

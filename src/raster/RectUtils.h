@@ -25,6 +25,7 @@ struct TFloatRect {
 
 using TFloatPointArray = std::vector<TFloatPoint>;
 
+TFloatPoint FloatPoint(double X, double Y);
 TFloatPoint FloatPointFromPoint(TPoint P);
 // Mode 1 rounds, 2 encloses (Trunc/Ceil), 3 is enclosed (Ceil/Trunc), any
 // other truncates all four sides.
@@ -41,6 +42,8 @@ int RectHeight(const TRect& R);
 int ClampToInt(int64_t V);
 // Bounds(X, Y, W, H) with its far sides limited to the int range.
 TRect ClampedBounds(int X, int Y, int W, int H);
+// Both corners the same point: Left = Right and Top = Bottom.
+bool IsPointRect(const TRect& R);
 TRect NormalizeTRect(const TRect& R);
 TRect NormalizeRect(int X1, int Y1, int X2, int Y2);
 TRect SquareRect(const TRect& R, bool KeepLeft, bool KeepTop);

@@ -1,6 +1,7 @@
 #include "raster/ScanMan.h"
 
 #include <algorithm>
+#include <cstring>
 
 using ScanManDetail::FloorInt;
 
@@ -30,6 +31,12 @@ void TDiBitmap::SetClipRect(const TRect& Value) {
   FClipRect = FBuffer ? IntersectRect(Value, TRect{0, 0, FBitmap->Width(), FBitmap->Height()}) : TRect{};
 }
 
+int TDiBitmap::GetPixelBGR(int X, int Y) const {
+  if (!Inside(X, Y)) return 0;
+  const uint8_t* P = GetPixelAdr(X, Y);
+  return P[0] | (P[1] << 8) | (P[2] << 16);
+}
+
 void TDiBitmap::SetPixelBGR(int X, int Y, int Color) {
   if (!Inside(X, Y)) return;
   uint8_t* P = GetPixelAdr(X, Y);
@@ -57,9 +64,25 @@ TScanLinesManager::TScanLinesManager(const TBitmap& Bitmap, const TRect& Sel) {
 void TScanLinesManager::Init(TBitmap& Bitmap, const TRect& Sel) {
   if (Bitmap.PixelFormat() != pf24bit) return;
   const TRect R = IntersectRect(Sel, TRect{0, 0, Bitmap.Width(), Bitmap.Height()});
+  FLineSize = 3 * R.Right;
   FSel = {R.Left, R.Top, R.Right - 1, R.Bottom - 1};
   FScanLines.resize(static_cast<size_t>(R.Bottom - R.Top));
   for (int Y = R.Top; Y < R.Bottom; ++Y) FScanLines[static_cast<size_t>(Y - R.Top)] = Bitmap.ScanLine(Y);
+}
+
+void TScanLinesManager::InitBuffer(const uint8_t* Data, int Count) {
+  FBufferList.clear();
+  const size_t Size = static_cast<size_t>(FLineSize);
+  for (int I = 0; I < Count; ++I) {
+    FBufferList.emplace_back(new uint8_t[Size]());
+    if (Data && I > 0) std::memcpy(FBufferList.back().get(), Data, Size);
+  }
+}
+
+void TScanLinesManager::AddBufferLine(const uint8_t* Data) {
+  if (FBufferList.empty()) return;
+  std::rotate(FBufferList.begin(), FBufferList.begin() + 1, FBufferList.end());
+  if (Data) std::memcpy(FBufferList.back().get(), Data, static_cast<size_t>(FLineSize));
 }
 
 // ---- TScanLinesManagerEx ----------------------------------------------------------
@@ -74,6 +97,11 @@ TScanLinesManagerEx::TScanLinesManagerEx(const TBitmap& Bitmap, const TRect& Sel
 
 void TScanLinesManagerEx::SetAntialiasMode(TAntialiasMode Value) {
   FAntialiasMode = Value;
+  // The compiled reader of the mode, the one the pixel loops use through
+  // WithSampler.
+  FGetPixelProc =
+      WithAntialiasMode(Value, []<TAntialiasMode Mode>() -> TGetPixelProc { return &TScanLinesManagerEx::Sample<Mode>; });
+  FSetPixelProc = Value == amNearest ? &TScanLinesManagerEx::SetPixelNearest : &TScanLinesManagerEx::SetPixelSpread;
   // How far past Sel a sampler reads: none, one pixel or the 4 x 4 kernels' two.
   const int Reach = Value == amNearest ? 0 : Value == amBilinear ? 1 : 2;
   const TRect& S = Sel();
@@ -85,6 +113,10 @@ TRGB TScanLinesManagerEx::GetPixel_T(int X, int Y) const {
   if (InSel(X, Y)) return GetPixel(X, Y);
   if (!FPixelsInLimits || S.Right < S.Left || S.Bottom < S.Top) return FBackColor;
   return GetPixel(std::clamp(X, S.Left, S.Right), std::clamp(Y, S.Top, S.Bottom));
+}
+
+void TScanLinesManagerEx::SetPixel_T(int X, int Y, TRGB Value) {
+  if (InSel(X, Y)) MixPercent(reinterpret_cast<TRGB*>(GetScanLine(Y))[X], Value, FOpacity);
 }
 
 bool TScanLinesManagerEx::PtInLimits(double X, double Y) const {
@@ -106,3 +138,19 @@ TRGB TScanLinesManagerEx::SampleBilinear(double X, double Y) const {
                       FX, FY);
 }
 
+
+void TScanLinesManagerEx::SetPixelNearest(double X, double Y, TRGB Value) { SetPixel_T(Round(X), Round(Y), Value); }
+
+void TScanLinesManagerEx::SetPixelSpread(double X, double Y, TRGB Value) {
+  const int IX = FloorInt(X);
+  const int IY = FloorInt(Y);
+  const TBilinearWeights K(X - IX, Y - IY);
+  const double W[4] = {K.W00, K.W10, K.W01, K.W11};
+  // Opacities above 100 are full, as for SetPixel_T (and cannot overflow).
+  const int Opacity = std::min(FOpacity, 100);
+  for (int I = 0; I < 4; ++I) {
+    const int PX = IX + (I & 1);
+    const int PY = IY + (I >> 1);
+    if (InSel(PX, PY)) MixPercent(reinterpret_cast<TRGB*>(GetScanLine(PY))[PX], Value, Round(W[I] * 100) * Opacity / 100);
+  }
+}

@@ -1,8 +1,9 @@
 // Fast repeated pixel access to a rectangle of a 24-bit bitmap without asking
 // the bitmap for a row address per pixel: TDiBitmap (any pixel from row 0 and
-// the row step, writes clipped), TScanLinesManager (a row table) and
-// TScanLinesManagerEx (clipped or clamped reads and the five samplers at
-// fractional coordinates). Depends on raster/Bitmap24.
+// the row step, reads and writes clipped), TScanLinesManager (a row table and
+// rolling row copies for in-place neighbourhood filters) and
+// TScanLinesManagerEx (clipped or clamped reads, opacity writes and the five
+// samplers at fractional coordinates). Depends on raster/Bitmap24.
 //
 // The managers hold row addresses: the bitmap must keep its size and format
 // while they live. A bitmap that is not 24-bit gives an empty manager.
@@ -13,6 +14,7 @@
 #include "raster/Pixels.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 enum TAntialiasMode : uint8_t { amNearest, amBilinear, amBicubic, amMitchell, amLagrange };
@@ -80,7 +82,9 @@ public:
   uint8_t* GetScanLine(int Y) const { return FBuffer + static_cast<ptrdiff_t>(Y) * FDelta; }
   uint8_t* GetPixelAdr(int X, int Y) const { return GetScanLine(Y) + 3 * static_cast<ptrdiff_t>(X); }
 
-  // Blue in bits 0..7, green 8..15, red 16..23; inside the clip rectangle only.
+  // Blue in bits 0..7, green 8..15, red 16..23; 0 outside the clip rectangle.
+  int GetPixelBGR(int X, int Y) const;
+  // The same layout; inside the clip rectangle only.
   void SetPixelBGR(int X, int Y, int Color);
   // Exclusive or with the colour's three bytes: a second call restores.
   void SetPixelBGRXOr(int X, int Y, int Color);
@@ -110,16 +114,44 @@ public:
   // The rectangle with inclusive right and bottom.
   const TRect& Sel() const { return FSel; }
   const std::vector<uint8_t*>& ScanLines() const { return FScanLines; }
+  // Bytes of one row copy: 3 * (right edge), so that a copy covers columns 0
+  // up to the rectangle's last one.
+  int LineSize() const { return FLineSize; }
+  // The rolling row copies, oldest first.
+  const std::vector<std::unique_ptr<uint8_t[]>>& BufferLines() const { return FBufferList; }
 
   // Image row Index, Sel().Top <= Index <= Sel().Bottom; unchecked.
   uint8_t* GetScanLine(int Index) const { return FScanLines[static_cast<size_t>(Index - FSel.Top)]; }
+
+  // Count row copies of LineSize bytes; copies 1 .. Count - 1 take LineSize
+  // bytes from Data when it is not null, copy 0 (the first to be recycled)
+  // is left zero. A second call replaces the first list.
+  void InitBuffer(const uint8_t* Data, int Count);
+  // Recycles the oldest copy as the newest (index Count - 1), filled with
+  // LineSize bytes from Data. Nothing without copies.
+  void AddBufferLine(const uint8_t* Data);
+  // Copy Index, 0 the oldest; unchecked.
+  uint8_t* GetBufferLine(int Index) const { return FBufferList[static_cast<size_t>(Index)].get(); }
 
 private:
   void Init(TBitmap& Bitmap, const TRect& Sel);
 
   std::vector<uint8_t*> FScanLines;
+  std::vector<std::unique_ptr<uint8_t[]>> FBufferList;
+  int FLineSize = 0;
   TRect FSel{0, 0, -1, -1};
 };
+
+// The in-place neighbourhood filter protocol (vertical radius R): create the
+// manager on the rectangle; InitBuffer(row Sel().Top, R + 1); for each row y
+// from the top, AddBufferLine(row y) before writing it, so that copy R + k
+// (k from -R to 0) holds the unfiltered row y + k (the top row repeated above
+// the rectangle); read the rows below directly, clamped to the last one.
+
+class TScanLinesManagerEx;
+// The fractional reader and writer of a sampling mode.
+using TGetPixelProc = TRGB (TScanLinesManagerEx::*)(double X, double Y) const;
+using TSetPixelProc = void (TScanLinesManagerEx::*)(double X, double Y, TRGB Value);
 
 class TScanLinesManagerEx : public TScanLinesManager {
 public:
@@ -128,6 +160,9 @@ public:
 
   TRGB BackColor() const { return FBackColor; }
   void SetBackColor(TRGB Value) { FBackColor = Value; }
+  // Percent weight of the writes through SetPixel_T and SetPixel_A (100).
+  int Opacity() const { return FOpacity; }
+  void SetOpacity(int Value) { FOpacity = Value; }
   bool PixelsInLimits() const { return FPixelsInLimits; }
   void SetPixelsInLimits(bool Value) { FPixelsInLimits = Value; }
   TAntialiasMode AntialiasMode() const { return FAntialiasMode; }
@@ -137,13 +172,26 @@ public:
 
   // Unchecked image pixel.
   TRGB GetPixel(int X, int Y) const { return reinterpret_cast<const TRGB*>(GetScanLine(Y))[X]; }
+  void SetPixel(int X, int Y, TRGB Value) { reinterpret_cast<TRGB*>(GetScanLine(Y))[X] = Value; }
+  // Unchecked column X of row copy Y.
+  TRGB GetBufferPixel(int X, int Y) const { return reinterpret_cast<const TRGB*>(GetBufferLine(Y))[X]; }
+  void SetBufferPixel(int X, int Y, TRGB Value) { reinterpret_cast<TRGB*>(GetBufferLine(Y))[X] = Value; }
 
   // Outside Sel: the nearest edge pixel with PixelsInLimits, else BackColor.
   TRGB GetPixel_T(int X, int Y) const;
+  // Inside Sel only: MixPercent by Opacity, so 100 replaces the pixel.
+  void SetPixel_T(int X, int Y, TRGB Value);
   bool PtInLimits(double X, double Y) const;
 
-  // The sample at a point through the reader of the current mode.
-  TRGB GetPixel_A(double X, double Y) const;
+  // Through the reader and the writer of the current mode.
+  TRGB GetPixel_A(double X, double Y) const { return (this->*FGetPixelProc)(X, Y); }
+  void SetPixel_A(double X, double Y, TRGB Value) { (this->*FSetPixelProc)(X, Y, Value); }
+
+  // The writers: SetPixel_T at the rounded point (ties to even), and Value
+  // blended into the four pixels around the point, each inside Sel by
+  // MixPercent with its bilinear weight (a whole percent) times Opacity / 100.
+  void SetPixelNearest(double X, double Y, TRGB Value);
+  void SetPixelSpread(double X, double Y, TRGB Value);
 
   // The reader of a mode known at compile time, for pixel loops.
   template <TAntialiasMode Mode> TRGB Sample(double X, double Y) const;
@@ -158,9 +206,12 @@ private:
   TRGB SampleBilinear(double X, double Y) const;
 
   TRGB FBackColor{255, 255, 255};
+  int FOpacity = 100;
   bool FPixelsInLimits = false;
   TAntialiasMode FAntialiasMode = amNearest;
   TRect FInterpolRect;
+  TGetPixelProc FGetPixelProc = &TScanLinesManagerEx::Sample<amNearest>;
+  TSetPixelProc FSetPixelProc = &TScanLinesManagerEx::SetPixelNearest;
 };
 
 // ---- Implementation of the templates ----------------------------------------
@@ -228,8 +279,4 @@ template <class F> decltype(auto) TScanLinesManagerEx::WithSampler(F&& Fn) const
   return WithAntialiasMode(FAntialiasMode, [&]<TAntialiasMode Mode>() -> decltype(auto) {
     return Fn([this](double X, double Y) { return Sample<Mode>(X, Y); });
   });
-}
-
-inline TRGB TScanLinesManagerEx::GetPixel_A(double X, double Y) const {
-  return WithSampler([&](auto Read) { return Read(X, Y); });
 }

@@ -6,6 +6,7 @@
 #include "MainFormFixture.h"
 #include "document/TxtData.h"
 #include "platform/Beep.h"
+#include "raster/ui/FoncUtils.h"
 #include "document/ui/SelectionControl.h"
 #include "files/ui/BmpOE2.h"
 #include "support/PathVertices.h"
@@ -21,6 +22,7 @@
 #include <QMouseEvent>
 #include <QToolBar>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -256,6 +258,25 @@ TEST_F(MainFormOverlayModesTest, LeavingAChangedPathAsksAndRetablirBringsItBack)
   EXPECT_FALSE(Form->MenuItem("MenuOutilsPathRevert")->isEnabled());
   Form->StartPathMode(QString(), 1);
   EXPECT_EQ(Form->Path->PointsCount(), 0);
+}
+
+// The pointer resting on the path editor as it closes: the window shows the
+// cursor of the view beneath at once, not the editor's until the next move.
+TEST_F(MainFormOverlayModesTest, ClosingThePathEditorUnderThePointerGivesBackTheCursorBeneath) {
+  Trigger("MenuOutilsPathNew");
+  TPathOverlay& P = *Form->Path;
+  QCursor::setPos(P.mapToGlobal(At(P, 60, 45)));
+  ASSERT_EQ(QApplication::widgetAt(QCursor::pos()), &P);
+  QWindow* Window = P.window()->windowHandle();
+  ASSERT_TRUE(Window);
+  const QCursor EditorCursor = ScreenCursor(crMoveAdd);
+  Window->setCursor(EditorCursor); // what the pointer showed over the editor
+  Trigger("PopPathFermer");
+  ASSERT_FALSE(Form->Path);
+  QWidget* Beneath = QApplication::widgetAt(QCursor::pos());
+  ASSERT_TRUE(Beneath);
+  EXPECT_EQ(Window->cursor(), Beneath->cursor());
+  EXPECT_FALSE(Window->cursor() == EditorCursor);
 }
 
 TEST_F(MainFormOverlayModesTest, APathOfOnePointClosesWithoutAQuestionAndTheGridComesBack) {

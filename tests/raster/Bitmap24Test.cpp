@@ -156,6 +156,7 @@ INSTANTIATE_TEST_SUITE_P(Bitmap24, Bitmap24Kernels, ::testing::Values(false, tru
 // ---- Pixel helpers -------------------------------------------------------------
 
 TEST(Bitmap24, PixelHelpersEdgeCases) {
+  EXPECT_EQ(InvertTRGB({0, 100, 255}), (TRGB{255, 155, 0}));
   TBitmap B = Solid(3, 2, RGB(10, 20, 30));
   EXPECT_EQ(GetPixel24(B, 2, 1), (TRGB{30, 20, 10}));
   for (TPoint P : {TPoint{-1, 0}, TPoint{3, 0}, TPoint{0, 2}, TPoint{0, -1}, TPoint{INT_MIN, INT_MAX}})
@@ -212,6 +213,10 @@ TEST(Bitmap24, MixHelpersMatchTheFormulasOnRandomPixels) {
     R = D;
     MixPercentColorKey(R, S, P, Key, Tol);
     EXPECT_EQ(R, RefNear(S, Key, Tol) ? D : RefMix(D, S, Pc, 100));
+
+    R = D;
+    MixAlphaMaskPercent(R, S, M, P);
+    EXPECT_EQ(R, RefMix(D, S, Pc * M.Blue / 100, 255));
 
     R = D;
     MixAlpha(R, S, Alpha);

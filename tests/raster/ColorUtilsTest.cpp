@@ -60,7 +60,9 @@ RGBTriple ReferenceFromHSV(int H, int S, int V) {
 }
 } // namespace
 
-TEST(ColorUtils, Luminance) {
+TEST(ColorUtils, ByteOrderAndLuminance) {
+  EXPECT_EQ(ColorToBGR(RGB(0x12, 0x34, 0x56)), 0x123456);
+  EXPECT_EQ(ColorToBGR(clWindow), 0xFFFFFF); // system colours resolve first
   EXPECT_EQ(ColorLuminance(clWhite), 254);
   EXPECT_EQ(ColorLuminance(clBlack), 0);
   EXPECT_EQ(ColorLuminance(clRed), 76);

@@ -214,6 +214,7 @@ TEST_F(FilterEvent, SwitchesShortCutEveryCall) {
       Clock.AdvanceMs(2000);
       EXPECT_EQ(ProgressEvent(Stage, 10), C.Answer) << int(Stage);
     }
+    EXPECT_EQ(ProgressBegin(), C.Answer);
     EXPECT_EQ(ProgressEnd(), C.Answer);
     EXPECT_TRUE(Sink.Calls.empty());
     EXPECT_FALSE(IsProgressRunning());

@@ -62,7 +62,11 @@ TEST(FoncUtils, MenuCaptions) {
                         Case{u"A&&B", u"A&B"}, Case{u"", u""}, Case{u"&Fichier", u"Fichier"},
                         Case{u"Enregistrer sous...:", u"Enregistrer sous..."}})
     EXPECT_EQ(CleanMenuCaption(QString::fromUtf16(C.In)), QString::fromUtf16(C.Out));
+  EXPECT_EQ(ControlCharsToSpaces(QStringLiteral("a\tb\r\nc\x1f")), QStringLiteral("a b  c "));
   EXPECT_EQ(EscapeAmpersands(QStringLiteral("A&B&&C")), QStringLiteral("A&&B&&&&C"));
+  EXPECT_EQ(RemoveSubstring(QStringLiteral("ab"), QStringLiteral("xABxab"), true), QStringLiteral("xxab"));
+  EXPECT_EQ(RemoveSubstring(QStringLiteral("ab"), QStringLiteral("xABxab"), false), QStringLiteral("xABx"));
+  EXPECT_EQ(RemoveSubstring(QStringLiteral("zz"), QStringLiteral("xABxab"), false), QStringLiteral("xABxab"));
 }
 
 TEST(FoncUtils, Ellipsis) {
@@ -84,6 +88,16 @@ TEST(FoncUtils, Ellipsis) {
 }
 
 TEST(FoncUtils, ClampedNumbers) {
+  struct Case {
+    const char* Text;
+    int Default, Min, Max, Result;
+  };
+  for (const Case& C : {Case{"abc", 5, 0, 3, 3}, Case{"-7", 0, 0, 10, 0}, Case{"42", 0, 0, 100, 42},
+                        Case{" 12 ", 0, 0, 100, 12}, Case{"$1F", 0, 0, 100, 31}, Case{"0x10", 0, 0, 100, 16},
+                        Case{"-$10", 0, -100, 100, -16}, Case{"99999999999", 7, 0, INT_MAX, 7}, Case{"", -1, -5, 5, -1},
+                        Case{"1.5", 9, 0, 100, 9}, Case{"+8", 0, 0, 9, 8}, Case{"- 8", 3, 0, 9, 3}}) {
+    EXPECT_EQ(StrToIntRange(QString::fromLatin1(C.Text), C.Default, C.Min, C.Max), C.Result) << C.Text;
+  }
   const QLocale Saved;
   QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
   EXPECT_DOUBLE_EQ(StrToFloatRange(QStringLiteral("2,5"), 0, 0, 10), 2.5);
@@ -182,6 +196,10 @@ TEST(FoncUtils, Folders) {
   WriteFile(Dir.filePath(QStringLiteral("file")), "x");
   Env.Set("XDG_CONFIG_HOME", Dir.filePath(QStringLiteral("file/cfg")).toUtf8());
   EXPECT_EQ(UserDataFolder(QStringLiteral("Lumaretique")), ExecutableFolder());
+
+  EXPECT_EQ(DocumentsFolder(), ExecutableFolder());
+  ASSERT_TRUE(QDir(Dir.path()).mkdir(QStringLiteral("Documents")));
+  EXPECT_EQ(DocumentsFolder(), Dir.filePath(QStringLiteral("Documents/")));
 }
 
 TEST(FoncUtils, DeleteToRecycleBin) {

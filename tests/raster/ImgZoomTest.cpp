@@ -115,6 +115,48 @@ TEST(ImageZoom, EmptyBitmapKeepsAFiniteZoom) {
   EXPECT_EQ(Z.ImageRect(), (TRect{0, 0, 0, 0}));
 }
 
+TEST(ImageZoom, MovesOnlyWhileOverhanging) {
+  TBitmap Image(100, 50), Screen(80, 80);
+  TImageZoom Z;
+  Z.SetBitmap(&Image);
+  EXPECT_EQ(Z.Move(-10, 0, false), (TRect{})) << "no canvas";
+  Z.SetCanvas(&Screen.Canvas());
+  EXPECT_EQ(Z.Region(), (TRect{0, 0, 80, 80}));
+  EXPECT_FALSE(Z.CanMove(mdUp));
+  EXPECT_FALSE(Z.CanMove(mdDown));
+  EXPECT_TRUE(Z.CanMove(mdLeft));
+  EXPECT_FALSE(Z.CanMove(mdRight));
+  Z.SetX(-16); // overhangs the right edge by 4
+  EXPECT_EQ(Z.Move(-10, 0, false), (TRect{0, 0, 80, 50}));
+  EXPECT_EQ(Z.X(), -20);
+  EXPECT_EQ(Z.Position(), poManual);
+  EXPECT_FALSE(Z.CanMove(mdLeft));
+  EXPECT_EQ(Z.Move(-10, 0, false), (TRect{})) << "ends at the region's edge";
+  EXPECT_EQ(Z.Move(0, 5, false), (TRect{})) << "fits vertically";
+  EXPECT_EQ(Z.X(), -20);
+  EXPECT_TRUE(Z.CanMove(mdRight));
+  EXPECT_EQ(Z.Move(30, 0, false), (TRect{0, 0, 80, 50}));
+  EXPECT_EQ(Z.X(), 0) << "no gap opens on the left";
+
+  TBitmap Small(20, 20);
+  Z.SetBitmap(&Small);
+  for (TMoveDirection D : {mdLeft, mdRight, mdUp, mdDown}) EXPECT_FALSE(Z.CanMove(D));
+  Z.SetBitmap(nullptr);
+  EXPECT_FALSE(Z.CanMove(mdLeft));
+}
+
+TEST(ImageZoom, CanvasRegionIsItsClipRectangle) {
+  TBitmap Screen(40, 30);
+  Screen.Canvas().SetClipRect({5, 6, 20, 25});
+  TImageZoom Z;
+  Z.SetCanvas(&Screen.Canvas());
+  EXPECT_EQ(Z.Region(), (TRect{5, 6, 20, 25}));
+  Z.SetCanvas(nullptr);
+  EXPECT_EQ(Z.Region(), (TRect{}));
+  EXPECT_FALSE(Z.CanDraw());
+  EXPECT_EQ(Z.Draw(true), (TRect{}));
+}
+
 // Every canvas pixel of a plain zoomed drawing comes from the source pixel
 // Trunc((x - X) / Zoom), and Erase paints the rest of the region only.
 TEST(DrawZoomedBitmap, BlocksOfTheZoomAndErasedBands) {
@@ -199,6 +241,24 @@ TEST(DrawZoomedBitmap, OptimizedReductionAverages) {
   EXPECT_EQ(Screen.Canvas().StretchBltMode, TStretchBltMode::sbmHalftone);
   DrawZoomedBitmap(&Src, &Screen.Canvas(), {0, 0, 2, 1}, 0, 0, 0.5, false, false, false, false);
   EXPECT_EQ(RowColors(Screen), (std::vector<TColor>{RGB(10, 10, 10), RGB(100, 0, 0)}));
+}
+
+TEST(ImageZoom, DrawUsesItsState) {
+  TBitmap Src(2, 2, pf24bit, clRed), Screen(10, 10, pf24bit, clWhite);
+  Screen.Canvas().Brush.Color = clBlue;
+  TImageZoom Z;
+  Z.SetCanvas(&Screen.Canvas());
+  Z.SetBitmap(&Src);
+  Z.SetAjustement(ajWidthHeight);
+  Z.SetPosition(poCenterRight);
+  EXPECT_EQ(Z.Zoom(), 5.0);
+  EXPECT_EQ(Z.Draw(false), (TRect{0, 0, 10, 10}));
+  EXPECT_EQ(Screen.PixelColor(9, 9), clRed);
+  Z.SetZoom(2);
+  EXPECT_EQ(Z.ImageRect(), (TRect{6, 3, 10, 7}));
+  EXPECT_EQ(Z.Draw(true), (TRect{6, 3, 10, 7}));
+  EXPECT_EQ(Screen.PixelColor(5, 5), clBlue);
+  EXPECT_EQ(Screen.PixelColor(6, 3), clRed);
 }
 
 } // namespace

@@ -36,6 +36,8 @@ TEST(RectUtils, ClipToBitmap) {
 TEST(RectUtils, SizesAndPoints) {
   EXPECT_EQ(RectWidth({50, 0, 10, 5}), 40);
   EXPECT_EQ(RectHeight({0, 9, 0, 2}), 7);
+  EXPECT_TRUE(IsPointRect({3, 4, 3, 4}));
+  EXPECT_FALSE(IsPointRect({3, 4, 4, 4}));
   EXPECT_EQ(NormalizeRect(5, 1, 2, 8), (TRect{2, 1, 5, 8}));
 }
 

@@ -40,6 +40,10 @@ TEST(ScanMan, DiBitmap) {
   Orig.Assign(B);
   TDiBitmap D(B, Rect(1, 1, 10, 3));
   EXPECT_EQ(D.ClipRect(), Rect(1, 1, 5, 3));
+  const TRGB P = Px(B, 2, 2);
+  EXPECT_EQ(D.GetPixelBGR(2, 2), P.Blue | P.Green << 8 | P.Red << 16);
+  EXPECT_EQ(D.GetPixelBGR(0, 0), 0);
+  EXPECT_EQ(D.GetPixelBGR(2, 3), 0);
   D.SetPixelBGR(3, 1, 0x123456);
   EXPECT_EQ(Px(B, 3, 1), (TRGB{0x56, 0x34, 0x12}));
   D.SetPixelBGR(0, 1, 0x123456); // outside the clip rectangle
@@ -53,8 +57,7 @@ TEST(ScanMan, DiBitmap) {
   EXPECT_EQ(D.GetPixelAdr(3, 2), B.ScanLine(2) + 9);
   // A reversed clip rectangle is not normalised: nothing is inside.
   D.SetClipRect(Rect(4, 3, 1, 1));
-  D.SetPixelBGR(2, 2, 0x123456);
-  EXPECT_IMAGES_MATCH(B, Orig);
+  EXPECT_EQ(D.GetPixelBGR(2, 2), 0);
 }
 
 TEST(ScanMan, DiBitmapOfOneRow) {
@@ -64,11 +67,13 @@ TEST(ScanMan, DiBitmapOfOneRow) {
   EXPECT_EQ(D.ClipRect(), Rect(0, 0, 7, 1));
   D.SetPixelBGR(6, 0, 0x010203);
   EXPECT_EQ(Px(B, 6, 0), (TRGB{3, 2, 1}));
+  EXPECT_EQ(D.GetPixelBGR(6, 0), 0x010203);
   TBitmap Empty, Indexed(4, 4, pf8bit);
   TDiBitmap E(Empty, WholeBitmapRect), I(Indexed, WholeBitmapRect);
   EXPECT_TRUE(E.ClipRect().IsEmpty());
   EXPECT_TRUE(I.ClipRect().IsEmpty());
   I.SetPixelBGR(0, 0, 0xFFFFFF);
+  EXPECT_EQ(I.GetPixelBGR(0, 0), 0);
 }
 
 TEST(ScanMan, ManagerGeometry) {
@@ -76,6 +81,7 @@ TEST(ScanMan, ManagerGeometry) {
   TScanLinesManager M(B, Rect(10, 20, 30, 40));
   EXPECT_EQ(M.Sel(), Rect(10, 20, 29, 39));
   ASSERT_EQ(M.ScanLines().size(), 20u);
+  EXPECT_EQ(M.LineSize(), 90);
   EXPECT_EQ(M.ScanLines()[0], B.ScanLine(20));
   EXPECT_EQ(M.GetScanLine(39), B.ScanLine(39));
   TScanLinesManager Reversed(B, Rect(30, 40, 10, 20));
@@ -83,9 +89,73 @@ TEST(ScanMan, ManagerGeometry) {
   EXPECT_EQ(Reversed.Sel(), Rect(0, 0, -1, -1));
   TScanLinesManager Clipped(B, Rect(-5, 90, 200, 300));
   EXPECT_EQ(Clipped.Sel(), Rect(0, 90, 99, 99));
+  EXPECT_EQ(Clipped.LineSize(), 300);
   TBitmap Indexed(10, 10, pf8bit);
   TScanLinesManager NotRgb(Indexed, WholeBitmapRect);
   EXPECT_TRUE(NotRgb.ScanLines().empty());
+}
+
+TEST(ScanMan, RollingRowCopies) {
+  TBitmap B(4, 3);
+  FillRandom(B, 9);
+  TScanLinesManager M(B, WholeBitmapRect);
+  const auto Holds = [&](int Copy, int Row) {
+    return std::equal(B.ScanLine(Row), B.ScanLine(Row) + 12, M.GetBufferLine(Copy));
+  };
+  M.AddBufferLine(B.ScanLine(0)); // no copies yet: nothing
+  M.InitBuffer(B.ScanLine(0), 3);
+  EXPECT_EQ(static_cast<int>(M.BufferLines().size()), 3);
+  EXPECT_TRUE(Holds(1, 0));
+  EXPECT_TRUE(Holds(2, 0));
+  M.AddBufferLine(B.ScanLine(0));
+  for (int Copy = 0; Copy < 3; ++Copy) EXPECT_TRUE(Holds(Copy, 0)) << Copy;
+  M.AddBufferLine(B.ScanLine(1));
+  EXPECT_TRUE(Holds(2, 1));
+  EXPECT_TRUE(Holds(1, 0));
+  EXPECT_TRUE(Holds(0, 0));
+  M.AddBufferLine(B.ScanLine(2));
+  EXPECT_TRUE(Holds(2, 2));
+  EXPECT_TRUE(Holds(1, 1));
+  EXPECT_TRUE(Holds(0, 0));
+  // A second list replaces the first (the leak checker sees the old one go).
+  M.InitBuffer(nullptr, 2);
+  EXPECT_EQ(static_cast<int>(M.BufferLines().size()), 2);
+  EXPECT_EQ(M.GetBufferLine(1)[0], 0);
+}
+
+// The in-place protocol: a vertical 3-row mean written into the rows it
+// reads gives what the same filter gives from an untouched copy.
+TEST(ScanMan, InPlaceFilterProtocol) {
+  TBitmap B(9, 7);
+  FillRandom(B, 21);
+  TBitmap Orig;
+  Orig.Assign(B);
+  const TRect R = Rect(2, 1, 8, 6);
+  const int Radius = 1;
+  TScanLinesManagerEx M(B, R);
+  const TRect S = M.Sel();
+  M.InitBuffer(M.GetScanLine(S.Top), Radius + 1);
+  for (int Y = S.Top; Y <= S.Bottom; ++Y) {
+    M.AddBufferLine(M.GetScanLine(Y));
+    const int Below = std::min(Y + 1, S.Bottom);
+    for (int X = S.Left; X <= S.Right; ++X) {
+      const TRGB A = M.GetBufferPixel(X, Radius - 1), C = M.GetBufferPixel(X, Radius), D = M.GetPixel(X, Below);
+      M.SetPixel(X, Y,
+                 {uint8_t((A.Blue + C.Blue + D.Blue) / 3), uint8_t((A.Green + C.Green + D.Green) / 3),
+                  uint8_t((A.Red + C.Red + D.Red) / 3)});
+    }
+  }
+  for (int Y = 0; Y < 7; ++Y)
+    for (int X = 0; X < 9; ++X) {
+      TRGB Expected = Px(Orig, X, Y);
+      if (X >= R.Left && X < R.Right && Y >= R.Top && Y < R.Bottom) {
+        const TRGB A = Px(Orig, X, std::max(Y - 1, R.Top)), C = Px(Orig, X, Y),
+                   D = Px(Orig, X, std::min(Y + 1, R.Bottom - 1));
+        Expected = {uint8_t((A.Blue + C.Blue + D.Blue) / 3), uint8_t((A.Green + C.Green + D.Green) / 3),
+                    uint8_t((A.Red + C.Red + D.Red) / 3)};
+      }
+      EXPECT_EQ(Px(B, X, Y), Expected) << X << "," << Y;
+    }
 }
 
 TEST(ScanMan, ClippedAndClampedPixels) {
@@ -109,6 +179,86 @@ TEST(ScanMan, ClippedAndClampedPixels) {
   TScanLinesManagerEx None(Empty, Rect(3, 3, 1, 1));
   None.SetPixelsInLimits(true);
   EXPECT_EQ(None.GetPixel_T(0, 0), (TRGB{255, 255, 255}));
+}
+
+TEST(ScanMan, OpacityWrites) {
+  TBitmap B(4, 4);
+  Fill(B, Grey(100));
+  TScanLinesManagerEx M(B, Rect(0, 0, 3, 3));
+  M.SetOpacity(50);
+  M.SetPixel_T(1, 1, Grey(200));
+  EXPECT_EQ(Px(B, 1, 1), Grey(150));
+  M.SetPixel_T(3, 3, Grey(200));
+  M.SetPixel_T(-1, 0, Grey(200));
+  EXPECT_EQ(Px(B, 3, 3), Grey(100));
+  M.SetOpacity(100);
+  M.SetPixel_T(0, 0, {1, 2, 3});
+  EXPECT_EQ(Px(B, 0, 0), (TRGB{1, 2, 3}));
+
+  // Spread at an integer point with opacity 100: that pixel only.
+  Fill(B, Grey(100));
+  M.SetAntialiasMode(amBilinear);
+  M.SetPixel_A(1, 1, Grey(0));
+  for (int Y = 0; Y < 4; ++Y)
+    for (int X = 0; X < 4; ++X) EXPECT_EQ(Px(B, X, Y), Grey(X == 1 && Y == 1 ? 0 : 100)) << X << "," << Y;
+  // Between four pixels at opacity 50: each takes Round(25) * 50 div 100 = 12 %.
+  Fill(B, Grey(100));
+  M.SetOpacity(50);
+  M.SetPixel_A(0.5, 1.5, Grey(200));
+  for (TPoint P : {TPoint{0, 1}, TPoint{1, 1}, TPoint{0, 2}, TPoint{1, 2}}) EXPECT_EQ(Px(B, P.X, P.Y), Grey(112));
+  // The parts outside Sel are dropped.
+  Fill(B, Grey(100));
+  M.SetOpacity(100);
+  M.SetPixel_A(2.25, 2.5, Grey(0));
+  EXPECT_EQ(Px(B, 2, 2), Grey(100 - 100 * 38 / 100));
+  EXPECT_EQ(Px(B, 3, 2), Grey(100));
+  EXPECT_EQ(Px(B, 2, 3), Grey(100));
+  // Nearest mode writes at the rounded point, ties to even.
+  Fill(B, Grey(100));
+  M.SetAntialiasMode(amNearest);
+  M.SetPixel_A(0.5, 1.5, Grey(7));
+  EXPECT_EQ(Px(B, 0, 2), Grey(7));
+}
+
+// The writers written out plainly: random points across and beyond the
+// selection's edges, at opacities below, at and above 100, against the
+// formulas (nearest: the rounded pixel; spread: four whole-percent bilinear
+// weights times the opacity, each pixel inside Sel only).
+TEST(ScanMan, WritersMatchTheirFormulas) {
+  const TRect Sel = Rect(2, 1, 9, 7); // Sel (2, 1, 8, 6)
+  std::mt19937 Random(7);
+  std::uniform_real_distribution<double> U(-1, 11);
+  for (TAntialiasMode Mode : {amNearest, amBilinear, amLagrange})
+    for (int Opacity : {0, 37, 100, 150}) {
+      TBitmap B(11, 9), Ref(11, 9);
+      FillRandom(B, 5);
+      Ref.Assign(B);
+      TScanLinesManagerEx M(B, Sel);
+      M.SetAntialiasMode(Mode);
+      M.SetOpacity(Opacity);
+      const auto Mix = [&](int X, int Y, TRGB V, int Percent) {
+        if (X < 2 || X > 8 || Y < 1 || Y > 6) return;
+        TRGB P = Px(Ref, X, Y);
+        MixPercent(P, V, Percent);
+        SetPx(Ref, X, Y, P);
+      };
+      for (int I = 0; I < 400; ++I) {
+        double X = U(Random), Y = U(Random);
+        if (I % 7 == 0) X = std::floor(X) + 0.5; // ties
+        const TRGB V{uint8_t(I * 37), uint8_t(I * 11), uint8_t(255 - I)};
+        M.SetPixel_A(X, Y, V);
+        if (Mode == amNearest) {
+          Mix(int(std::nearbyint(X)), int(std::nearbyint(Y)), V, Opacity);
+          continue;
+        }
+        const int IX = int(std::floor(X)), IY = int(std::floor(Y));
+        const double FX = X - IX, FY = Y - IY;
+        const double W[4] = {(1 - FX) * (1 - FY), FX * (1 - FY), (1 - FX) * FY, FX * FY};
+        for (int K = 0; K < 4; ++K)
+          Mix(IX + (K & 1), IY + (K >> 1), V, int(std::nearbyint(W[K] * 100)) * std::min(Opacity, 100) / 100);
+      }
+      EXPECT_IMAGES_MATCH(B, Ref) << "mode " << int(Mode) << " opacity " << Opacity;
+    }
 }
 
 TEST(ScanMan, InterpolationLimits) {

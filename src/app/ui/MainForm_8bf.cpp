@@ -90,13 +90,13 @@ void T8bfFilters::MenuFiltre8bfClick(QObject* Sender) {
 bool T8bfFilters::Apply8bfFilter(int Index, bool AlphaMode) {
   F.DebutAction(QString(), true);
   UpdateImageWindows();
-  ProgressEvent(ProgressStageBegin, 100);
+  ProgressBegin();
   // A shown selection or the alpha mode work on a packed copy of the work
   // rectangle; else the plug-in filters the whole layer in place.
   const bool Ok = AlphaMode || F.Sel()->Visible()
                       ? Bridge.Run8bfOnRect(Index, F.LeBitmap(), &F.LeMasque(), F.LaSelection(), AlphaMode && F.HasAlpha())
                       : Bridge.Run8bfOnBitmap(Index, &F.LeBitmap());
-  ProgressEvent(ProgressStageEnd, 0);
+  ProgressEnd();
   F.FinAction();
   return Ok;
 }

@@ -137,7 +137,7 @@ void TMainForm::FinAction() {
   SetProgressPasses(1);
   SetProgressKeepStart(false);
   SetProgressTag(0);
-  if (IsProgressRunning()) ProgressEvent(ProgressStageEnd, 0);
+  if (IsProgressRunning()) ProgressEnd();
   SetStatusText(Tr(ExplorerBusy() ? TrId::GetTrStaExploring : TrId::GetTrStaReady));
   if (FHourglass) {
     FHourglass = false;

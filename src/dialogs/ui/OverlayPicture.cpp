@@ -49,7 +49,7 @@ void TurnGrey(TBitmap& B) {
 void InvertBytes(TBitmap& B) {
   for (int Y = 0; Y < B.Height(); ++Y) {
     TRGB* Row = reinterpret_cast<TRGB*>(B.ScanLine(Y));
-    for (int X = 0; X < B.Width(); ++X) Row[X] = {uint8_t(255 - Row[X].Blue), uint8_t(255 - Row[X].Green), uint8_t(255 - Row[X].Red)};
+    for (int X = 0; X < B.Width(); ++X) Row[X] = InvertTRGB(Row[X]);
   }
 }
 

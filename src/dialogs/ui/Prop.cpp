@@ -10,6 +10,7 @@
 #include "platform/SafeFile.h"
 #include "i18n/Format.h"
 #include "platform/Win1252.h"
+#include "raster/FoncUtils.h"
 #include "ui/MsgDlg.h"
 
 #include <QFileDialog>
@@ -147,9 +148,7 @@ void TPropForm::BSaveCommentClick() {
   // control character one.
   QString Text = MemComment->toPlainText().replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   Text.replace(u'\n', QStringLiteral("  "));
-  for (QChar& C : Text)
-    if (C.unicode() < 32) C = u' ';
-  Text = Text.trimmed();
+  Text = ControlCharsToSpaces(Text).trimmed();
   TLayerDialogHost* Host = ActiveLayerDialogHost();
   TNewImgForm* Window = ActiveImageWindow();
   if (Host && Window) {

@@ -345,7 +345,10 @@ void TMyCustomImage::DrawImage(bool Full) {
   if (Full) DrawFrame(C);
   const TBitmap* B = DisplayBitmap();
   if (B->Transparent) DrawTransparency(C);
-  DrawZoomedBitmap(B, &C, ClientRect(), FImgZ.X(), FImgZ.Y(), Zoom(), false, FImgZ.Optimized, FImgZ.AdjustDraw, false);
+  FImgZ.SetBitmap(B);
+  FImgZ.SetCanvas(&C);
+  FImgZ.SetRegion(ClientRect());
+  FImgZ.Draw(false);
   C.SetClipRect(Clip);
   if (ShowGrid) DrawGrid(C, 0, 0);
 }

@@ -17,8 +17,6 @@ int SelLineWidth = 1;
 
 namespace {
 
-bool IsPoint(const TRect& R) { return R.Left == R.Right && R.Top == R.Bottom; }
-
 void IncludePoint(TRect& R, TPoint P) {
   R.Left = std::min(R.Left, P.X);
   R.Top = std::min(R.Top, P.Y);
@@ -171,7 +169,7 @@ void TMyImage::MoveShape(int X, int Y, bool Shift) {
     Style = stXOrDot;
   }
   FLastRect = R;
-  if (IsPoint(R)) return;
+  if (IsPointRect(R)) return;
   ClipToImage();
   DrawBand(R, Shape, Style);
   DrawOriginCross();
@@ -179,7 +177,7 @@ void TMyImage::MoveShape(int X, int Y, bool Shift) {
 }
 
 void TMyImage::EraseShape() {
-  if (!IsPoint(FLastRect)) {
+  if (!IsPointRect(FLastRect)) {
     TMyShape Shape = CurrentShape();
     if (Shape == ssPolygon) Shape = ssPolyline;
     const bool Solid = Shape == ssLine || Shape == ssLineWidth || Shape == ssPolyline;
@@ -251,7 +249,7 @@ void TMyImage::RedrawSelecting(bool AddPt) {
     if (IsMultiLine()) {
       EraseRubberLine();
       MoveRubberLine(P.X, P.Y, FShiftDown);
-    } else if (!IsPoint(FLastRect)) {
+    } else if (!IsPointRect(FLastRect)) {
       EraseShape();
       MoveShape(P.X, P.Y, FShiftDown);
     }

@@ -1,8 +1,10 @@
 #include "raster/ui/FoncUtils.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QWidget>
+#include <QWindow>
 
 #include <map>
 
@@ -12,6 +14,11 @@ std::map<int, QCursor>& RegisteredCursors() {
   static std::map<int, QCursor> Cursors;
   return Cursors;
 }
+
+// The index SetScreenCursor last set, and whether it put an override cursor
+// of its own in place.
+int ScreenCursorIndex = crDefault;
+bool OverrideInstalled = false;
 
 Qt::CursorShape BuiltInShape(int Index) {
   switch (Index) {
@@ -68,9 +75,19 @@ void EnableWithChildren(QWidget* Control, bool Value) {
   Control->setEnabled(Value);
 }
 
-void EnablePopupItems(QMenu* Menu, bool Value) {
-  if (!Menu) return;
-  for (QAction* Action : Menu->actions()) Action->setEnabled(Value);
+void EnableSubItems(QMenu* Item, bool Value) {
+  if (!Item) return;
+  for (QAction* Action : Item->actions()) Action->setEnabled(Value);
+}
+
+// A popup menu's top-level items are its direct actions, as a submenu's are.
+void EnablePopupItems(QMenu* Menu, bool Value) { EnableSubItems(Menu, Value); }
+
+QAction* GetCheckedSubItem(const QMenu* Item) {
+  if (!Item) return nullptr;
+  for (QAction* Action : Item->actions())
+    if (Action->isChecked()) return Action;
+  return nullptr;
 }
 
 void RegisterScreenCursor(int Index, const QCursor& Cursor) { RegisteredCursors()[Index] = Cursor; }
@@ -80,3 +97,23 @@ QCursor ScreenCursor(int Index) {
   if (It != RegisteredCursors().end()) return It->second;
   return QCursor(BuiltInShape(Index));
 }
+
+void SetScreenCursor(int Index) {
+  ScreenCursorIndex = Index;
+  if (Index != crDefault) {
+    if (OverrideInstalled)
+      QApplication::changeOverrideCursor(ScreenCursor(Index));
+    else
+      QApplication::setOverrideCursor(ScreenCursor(Index));
+    OverrideInstalled = true;
+    return;
+  }
+  if (OverrideInstalled) QApplication::restoreOverrideCursor();
+  OverrideInstalled = false;
+  // The window keeps showing the cursor of a widget that has just gone away
+  // until the pointer moves: give it the cursor of what lies under it now.
+  QWidget* Under = QApplication::widgetAt(QCursor::pos());
+  if (Under && Under->window()->windowHandle()) Under->window()->windowHandle()->setCursor(Under->cursor());
+}
+
+int CurrentScreenCursor() { return ScreenCursorIndex; }

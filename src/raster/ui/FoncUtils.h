@@ -1,19 +1,25 @@
 // The general helpers over widgets, menus and the cursor: enabling groups of
-// controls and menu items, the screen cursors.
+// controls and menu items, the checked item of a menu, the screen cursors.
 // Depends on QtWidgets; the rest of the helpers are in raster/FoncUtils.h.
 #pragma once
 
 #include <QCursor>
 
+class QAction;
 class QMenu;
 class QWidget;
 
 // Enabled of each direct child widget, from the last to the first, then of
 // Control itself (grandchildren are not visited).
 void EnableWithChildren(QWidget* Control, bool Value);
+// Enabled of every direct sub-item of a menu item (their own sub-items are
+// not visited).
+void EnableSubItems(QMenu* Item, bool Value);
 // Enabled of every top-level item of a popup menu (submenus keep their own
 // items).
 void EnablePopupItems(QMenu* Menu, bool Value);
+// The checked sub-item with the lowest index, or nullptr.
+QAction* GetCheckedSubItem(const QMenu* Item);
 
 // The screen cursors by index: the built-in ones (crDefault 0, crArrow -2,
 // crCross -3 ... crHandPoint -21, crSizeAll -22) and those the program
@@ -73,3 +79,10 @@ inline constexpr int LastToolCursor = crMoveDel;
 void RegisterScreenCursor(int Index, const QCursor& Cursor);
 // The cursor of an index; an unknown index gives the arrow.
 QCursor ScreenCursor(int Index);
+// Shows cursor Index at once, without waiting for the mouse to move: over
+// the whole application for any index but crDefault, which gives every
+// widget its own cursor back and shows that of the widget under the pointer.
+void SetScreenCursor(int Index);
+// The index SetScreenCursor last set: the screen's current cursor (crDefault
+// until one is set).
+int CurrentScreenCursor();

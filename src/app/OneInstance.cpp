@@ -14,6 +14,8 @@
 
 #include <unistd.h>
 
+#include <utility>
+
 namespace {
 
 constexpr char Acknowledgement = 'k';
@@ -21,11 +23,13 @@ constexpr int RetryMs = 50;
 // One parameter's UTF-8 bytes, at most: far beyond any path.
 constexpr quint32 MaxParamBytes = 64 * 1024;
 
-// Per user and per program file: the user id and the executable's full
-// name. Short, so that the socket's path stays within the system's limit.
+// Per user, per display and per program file: the user id, the display and
+// session, and the executable's full name. Short, so that the socket's path
+// stays within the system's limit.
 QString BaseName() {
   const QString Program = QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
-  const QByteArray Key = Program.toUtf8() + '\0' + QByteArray::number(::getuid());
+  const QByteArray Key = Program.toUtf8() + '\0' + QByteArray::number(::getuid()) + '\0' +
+                         TOneInstance::DisplayKey().toUtf8();
   return QStringLiteral("lumaretique-") +
          QString::fromLatin1(QCryptographicHash::hash(Key, QCryptographicHash::Sha1).toHex().left(16));
 }
@@ -58,6 +62,36 @@ TOneInstance::TOneInstance(QObject* Parent) : QObject(Parent) {}
 TOneInstance::~TOneInstance() {
   // The socket closes with its server; the lock when its last holder goes.
   if (FServer) FServer->close();
+}
+
+QString TOneInstance::DisplayKey() {
+  const QString Wayland = qEnvironmentVariable("WAYLAND_DISPLAY");
+  QString Display;
+  if (!Wayland.isEmpty()) {
+    Display = QStringLiteral("wayland:") + Wayland;
+  } else if (QString X = qEnvironmentVariable("DISPLAY"); !X.isEmpty()) {
+    // ":0" and ":0.0" are one display: its screens share the desktop.
+    const int Colon = X.lastIndexOf(u':');
+    const int Dot = X.indexOf(u'.', Colon + 1);
+    if (Colon >= 0 && Dot > Colon) X.truncate(Dot);
+    Display = QStringLiteral("x11:") + X;
+  }
+  const QString Session = qEnvironmentVariable("XDG_SESSION_ID");
+  if (Session.isEmpty()) return Display;
+  return Display + QStringLiteral(";session:") + Session;
+}
+
+void TOneInstance::SetReceiverReady() {
+  if (FReceiverReady) return;
+  FReceiverReady = true;
+  for (const QStringList& Params : std::exchange(FKept, {})) emit InstanceStarted(Params);
+}
+
+void TOneInstance::Deliver(const QStringList& Params) {
+  if (FReceiverReady)
+    emit InstanceStarted(Params);
+  else
+    FKept << Params;
 }
 
 QString TOneInstance::LockFileName() { return RuntimeFolder() + u'/' + BaseName() + QStringLiteral(".lock"); }
@@ -135,7 +169,7 @@ void TOneInstance::Receive() {
       Socket->write(QByteArray(1, Acknowledgement));
       Socket->flush();
       Socket->disconnectFromServer();
-      emit InstanceStarted(Params);
+      Deliver(Params);
     };
     connect(Socket, &QLocalSocket::readyRead, this, Read);
     connect(Socket, &QObject::destroyed, this, [this, Socket] { FBuffers.remove(Socket); });

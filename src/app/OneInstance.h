@@ -1,6 +1,7 @@
-// The single-instance gate: per user and per program file, one first
-// instance receives the command lines of later starts, which then end
-// without a window.
+// The single-instance gate: per user, per display and per program file, one
+// first instance receives the command lines of later starts, which then end
+// without a window. A start on another display (X or Wayland) or in another
+// login session meets a gate of its own, so it shows its own window.
 //
 // The first instance holds a lock file in the user's runtime folder for its
 // whole life and listens on a local socket beside it. The lock elects
@@ -9,7 +10,9 @@
 // socket removed with it. A later start connects, sends its parameters and
 // waits for the first instance's acknowledgement; when no first instance
 // answers within HandOffWaitMs it runs on its own, so a start never hangs
-// and never loses the files it was given.
+// and never loses the files it was given. The first instance acknowledges a
+// hand-off at once but keeps it until its receiver says it is ready
+// (SetReceiverReady): a window still being built never sees one.
 //
 // Depends on QtCore and QtNetwork; used by the main window's start-up.
 #pragma once
@@ -53,9 +56,17 @@ public:
   // This process holds the lock (and, when the socket could be made, its
   // first gate listens on it).
   bool IsFirstInstance() const { return FFirst; }
+  // From now on hand-offs are passed on as they come; those kept until now
+  // are passed on first, in the order they came.
+  void SetReceiverReady();
 
-  // The lock and socket names of this user and program file, inside the
-  // runtime folder.
+  // What tells one display (and login session) from another: the Wayland
+  // display, else the X display without its screen number, then the
+  // session id; empty without any of them.
+  static QString DisplayKey();
+
+  // The lock and socket names of this user, display and program file,
+  // inside the runtime folder.
   static QString LockFileName();
   static QString ServerName();
 
@@ -67,9 +78,12 @@ private:
   bool HandOff(const QStringList& Params);
   void Listen();
   void Receive();
+  void Deliver(const QStringList& Params);
 
   std::shared_ptr<QLockFile> FLock;
   QLocalServer* FServer = nullptr;
   QHash<QLocalSocket*, QByteArray> FBuffers; // bytes received so far
   bool FFirst = false;
+  bool FReceiverReady = false;
+  QList<QStringList> FKept; // hand-offs received before the receiver was ready
 };

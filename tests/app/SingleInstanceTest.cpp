@@ -108,8 +108,9 @@ TEST_F(SingleInstance, SimultaneousStartsElectOneFirst) {
   EXPECT_EQ(Files, (QStringList{File("a.png"), File("b.png"), File("c.png"), File("d.png")}));
 }
 
-// With RunMulti every start runs; only the first writes the settings.
-TEST_F(SingleInstance, RunMultiKeepsStartsApart) {
+// With RunMulti every start runs, and each writes the settings as it ends:
+// the last one to exit has the last word.
+TEST_F(SingleInstance, RunMultiKeepsStartsApartAndTheLastToExitWrites) {
   QDir().mkpath(Home.path() + "/Lumaretique 11");
   TIniFile(IniFile()).WriteString("Params", "RunMulti", "1");
   TEditorProcess First(Home.path(), {File("a.png")});
@@ -117,9 +118,57 @@ TEST_F(SingleInstance, RunMultiKeepsStartsApart) {
   TEditorProcess Second(Home.path(), {File("b.png")});
   ASSERT_TRUE(Second.WaitReady()) << Second.Errors();
   ASSERT_TRUE(First.CloseBySignal());
+  EXPECT_EQ(Recent(), QStringList{File("a.png")});
   ASSERT_TRUE(Second.CloseBySignal());
   EXPECT_EQ(Second.ExitCode(), 0) << Second.Errors();
-  EXPECT_EQ(Recent(), QStringList{File("a.png")});
+  EXPECT_EQ(Recent(), QStringList{File("b.png")});
+}
+
+// A later start that comes while the first is still starting: the first
+// keeps it and opens its files once its own are open; none is lost and the
+// first does not crash.
+TEST_F(SingleInstance, ALaterStartDuringTheFirstsStartUpIsKept) {
+  TEditorProcess First(Home.path(), {File("a.png")});
+  // As soon as the first one's gate exists, before its window is whole.
+  ASSERT_TRUE(WaitUntil([&] {
+    return !QDir(Home.path() + "/run").entryList({"lumaretique-*.socket"}, QDir::System).isEmpty() ||
+           !First.Running();
+  }));
+  {
+    TEditorProcess Later(Home.path(), {File("b.png")});
+    ASSERT_TRUE(Later.WaitEnded()) << Later.Errors();
+    EXPECT_EQ(Later.ExitCode(), 0) << Later.Errors();
+  }
+  ASSERT_TRUE(First.WaitReady()) << First.Errors();
+  ASSERT_TRUE(First.CloseBySignal());
+  EXPECT_TRUE(First.ExitedNormally()) << First.Errors();
+  EXPECT_EQ(Recent(), (QStringList{File("b.png"), File("a.png")}));
+}
+
+// A start on another display, or in another login session, is a first
+// instance of its own there: it shows its own window.
+TEST_F(SingleInstance, AStartOnAnotherDisplayRunsItsOwnWindow) {
+  const auto On = [](const char* Display, const char* Session) {
+    QProcessEnvironment Env;
+    Env.insert("DISPLAY", Display);
+    Env.insert("WAYLAND_DISPLAY", "");
+    Env.insert("XDG_SESSION_ID", Session);
+    return Env;
+  };
+  TEditorProcess First(Home.path(), {File("a.png")}, {}, On(":71", "1"));
+  ASSERT_TRUE(First.WaitReady()) << First.Errors();
+  TEditorProcess OtherDisplay(Home.path(), {File("b.png")}, {}, On(":72", "1"));
+  ASSERT_TRUE(OtherDisplay.WaitReady()) << OtherDisplay.Errors();
+  TEditorProcess OtherSession(Home.path(), {File("c.png")}, {}, On(":71", "2"));
+  ASSERT_TRUE(OtherSession.WaitReady()) << OtherSession.Errors();
+  // The same display and session, its screen named or not: one instance.
+  {
+    TEditorProcess Later(Home.path(), {File("d.png")}, {}, On(":71.0", "1"));
+    ASSERT_TRUE(Later.WaitEnded()) << Later.Errors();
+    EXPECT_EQ(Later.ExitCode(), 0);
+  }
+  for (TEditorProcess* P : {&OtherDisplay, &OtherSession, &First}) ASSERT_TRUE(P->CloseBySignal());
+  EXPECT_EQ(Recent(), (QStringList{File("d.png"), File("a.png")}));
 }
 
 // The hand-off message is checked before anything is allocated.

@@ -401,6 +401,8 @@ void TNewImgForm::SetLayerNavSize() {
 
 void TNewImgForm::ActivateImage() {
   if (GActiveImageWindow == this) return;
+  // The image a dialog works on stays the active one until it closes.
+  if (GActiveImageWindow && OpenDialog()) return;
   GActiveImageWindow = this;
   HideOtherSelections(this);
   Image->UpdatePending();

@@ -4,7 +4,8 @@
 // login session meets a gate of its own, so it shows its own window.
 //
 // The first instance holds a lock file in the user's runtime folder for its
-// whole life and listens on a local socket beside it. The lock elects
+// whole life and listens on a local socket beside it, on a thread of its own
+// so that a later start has its answer at once. The lock elects
 // exactly one first instance among starts at the same instant; a lock whose
 // process died (killed, crashed) is stale and taken over at once, the dead
 // socket removed with it. A later start connects, sends its parameters and
@@ -18,16 +19,16 @@
 #pragma once
 
 #include <QByteArray>
-#include <QHash>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
 
-class QLocalServer;
-class QLocalSocket;
 class QLockFile;
+class QThread;
+class TGateListener;
 
 // The hand-off message (checked before anything is allocated: at most
 // MaxParams parameters of at most 64 KiB each, nothing after them).
@@ -75,14 +76,16 @@ signals:
   void InstanceStarted(const QStringList& Params);
 
 private:
+  friend class TGateListener;
   bool HandOff(const QStringList& Params);
   void Listen();
-  void Receive();
+  // On the interface thread: passed on, or kept until the receiver is ready.
   void Deliver(const QStringList& Params);
 
   std::shared_ptr<QLockFile> FLock;
-  QLocalServer* FServer = nullptr;
-  QHash<QLocalSocket*, QByteArray> FBuffers; // bytes received so far
+  // The listening end and its thread (first instance only).
+  std::unique_ptr<QThread> FThread;
+  std::unique_ptr<TGateListener> FListener;
   bool FFirst = false;
   bool FReceiverReady = false;
   QList<QStringList> FKept; // hand-offs received before the receiver was ready

@@ -12,6 +12,7 @@
 #include "ui/SpecialEdit.h"
 #include "ui/TrackBar.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QMdiArea>
@@ -273,7 +274,9 @@ TEST_F(WindowSwitchTest, AnOpenDialogKeepsItsImageActive) {
   ResetBeepCount();
   Form->MenuItem("PopFormReorganiser")->trigger();
   EXPECT_EQ(BeepCount(), 1);
+  QTest::keyPress(C->Image, Qt::Key_Control);
   QTest::keyClick(C->Image, Qt::Key_Tab, Qt::ControlModifier);
+  QTest::keyRelease(C->Image, Qt::Key_Control, Qt::ControlModifier);
   Form->MdiArea()->activateNextSubWindow();
   QTest::mouseClick(A->Image->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
   QApplication::processEvents();

@@ -7,10 +7,10 @@
 #include <QMenu>
 
 void TMainForm::KeepDialogImageActive(QMdiSubWindow* Activated) {
-  // Whatever reached the area (a key, a click, a new window): while a dialog
-  // works on an image, that image's window takes the activation back.
+  // Whatever reached the area (a key, a click): while a dialog works on an
+  // image, the windows it disabled give the activation back to that image.
   TNewImgForm* Locked = EnfantActif();
-  if (!FDialogueForm || !Activated || !Locked || Activated == Locked) return;
+  if (!FDialogueForm || !Activated || Activated->isEnabled() || !Locked || Activated == Locked) return;
   FMdiArea->setActiveSubWindow(Locked);
 }
 

@@ -240,12 +240,10 @@ protected:
     QFile::remove(DefaultLayerExchangeFileName());
     for (const auto& [Name, Value] : Old) qputenv(Name, Value);
   }
-  static TPngImage SmallPng() {
+  static void SmallPng(TPngImage& Png) {
     TBitmap B;
     Random24(B, 4, 3, 5);
-    TPngImage Png;
     Png.AssignBitmap(B);
-    return Png;
   }
   QTemporaryDir Dir, Cache;
   std::vector<std::pair<const char*, QByteArray>> Old;
@@ -267,7 +265,9 @@ TEST_F(LayerExchangeFileTest, ThePrivateFolderRefusesLinks) {
   ASSERT_TRUE(QFile::link(Victim, DefaultLayerExchangeFileName()));
   TBitmap B(2, 2);
   EXPECT_FALSE(LoadLayerExchangeFile(B, QString()));
-  ASSERT_TRUE(SaveLayerExchangeFile(SmallPng(), QString()));
+  TPngImage Png;
+  SmallPng(Png);
+  ASSERT_TRUE(SaveLayerExchangeFile(Png, QString()));
   EXPECT_FALSE(QFileInfo(DefaultLayerExchangeFileName()).isSymLink());
   ASSERT_TRUE(V.open(QIODevice::ReadOnly));
   EXPECT_EQ(V.readAll(), "keep");

@@ -73,6 +73,7 @@ BENCHMARK(BM_JpegEncode)->Unit(benchmark::kMillisecond);
 
 void BM_JpegDecode(benchmark::State& State) {
   const QString File = PhotoFile("photo.jpg");
+  const TBenchWorkers Workers(State, 0);
   for (auto _ : State) {
     TMyJpegImage Jpeg;
     Jpeg.LoadFromFile(File);
@@ -80,18 +81,23 @@ void BM_JpegDecode(benchmark::State& State) {
   }
   SetPixels(State);
 }
-BENCHMARK(BM_JpegDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JpegDecode)->ArgsProduct({BenchWorkerCounts()})->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// range(0): the compression level (6, zlib's default, as the yardstick's;
+// 7, the picture's default).
 void BM_PngEncode(benchmark::State& State) {
   TMyPngImage Png;
   Png.Assign(BenchPhoto());
+  Png.CompressionLevel = int(State.range(0));
+  const TBenchWorkers Workers(State, 1);
   for (auto _ : State) Png.SaveToFile(FixtureFile("encode.png"));
   SetPixels(State);
 }
-BENCHMARK(BM_PngEncode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PngEncode)->ArgsProduct({{6, 7}, BenchWorkerCounts()})->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_PngDecode(benchmark::State& State) {
   const QString File = PhotoFile("photo.png");
+  const TBenchWorkers Workers(State, 0);
   for (auto _ : State) {
     TMyPngImage Png;
     Png.LoadFromFile(File);
@@ -99,7 +105,7 @@ void BM_PngDecode(benchmark::State& State) {
   }
   SetPixels(State);
 }
-BENCHMARK(BM_PngDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PngDecode)->ArgsProduct({BenchWorkerCounts()})->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_BmpEncode(benchmark::State& State) {
   for (auto _ : State) SaveBitmapToBmpFile(FixtureFile("encode.bmp"), BenchPhoto(), 300);
@@ -137,6 +143,7 @@ double StatusMB(const char* Key) {
 // memory rose above what the process held before the last load began.
 void BM_LoadChain(benchmark::State& State) {
   const QString File = PhotoFile(ChainFiles[State.range(0)]);
+  const TBenchWorkers Workers(State, 1);
   double PeakMB = 0, BitmapMB = 0;
   for (auto _ : State) {
     State.PauseTiming();
@@ -157,19 +164,22 @@ void BM_LoadChain(benchmark::State& State) {
   State.SetLabel(ChainFiles[State.range(0)]);
   SetPixels(State);
 }
-BENCHMARK(BM_LoadChain)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadChain)->ArgsProduct({{0, 1, 2}, BenchWorkerCounts()})->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_SaveChain(benchmark::State& State) {
   TBitmap Bitmap;
   Bitmap.Assign(BenchPhoto());
   OptionsOE.XDpi = 300;
+  const TBenchWorkers Workers(State, 1);
   for (auto _ : State)
     if (WriteImageFile(FixtureFile(ChainTargets[State.range(0)]), Bitmap) != iorDone)
       State.SkipWithError("the save failed");
   State.SetLabel(ChainTargets[State.range(0)]);
   SetPixels(State);
 }
-BENCHMARK(BM_SaveChain)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveChain)->ArgsProduct({{0, 1, 2}, BenchWorkerCounts()})->UseRealTime()->Unit(benchmark::kMillisecond);
+// The bytes of the bitmap copied once: what no codec can beat.
+BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond);
 
 // ---- Yardsticks ----
 
@@ -252,6 +262,13 @@ void BM_VipsJpegEncode(benchmark::State& State) {
   TimeTool(State, "vips", Vips, Tiny, {"jpegsave", "%1", "%2", "--Q", "90", "--subsample-mode", "on"},
            FixtureFile("vips.jpg"));
 }
+// PNG at zlib's default level from the same mapped image.
+void BM_VipsPngEncode(benchmark::State& State) {
+  const QString Vips = FixtureFile("photo.v"), Tiny = FixtureFile("tiny.v");
+  RunSeconds("vips", {"copy", PhotoFile("photo.bmp"), Vips});
+  RunSeconds("vips", {"copy", TinyFile("tiny.bmp"), Tiny});
+  TimeTool(State, "vips", Vips, Tiny, {"pngsave", "%1", "%2", "--compression", "6"}, FixtureFile("vips.png"));
+}
 void BM_VipsLanczosHalf(benchmark::State& State) {
   const QString Vips = FixtureFile("photo.v"), Tiny = FixtureFile("tiny.v");
   RunSeconds("vips", {"copy", PhotoFile("photo.bmp"), Vips});
@@ -269,6 +286,7 @@ void BM_MagickPngDecode(benchmark::State& State) {
 BENCHMARK(BM_VipsJpegDecode)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VipsPngDecode)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VipsJpegEncode)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VipsPngEncode)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VipsLanczosHalf)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MagickJpegDecode)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MagickPngDecode)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);

@@ -1,7 +1,8 @@
 // Fuzz target of the EXIF walkers: the input is a raw EXIF block as a file
 // gives it. It is patched as before a save, once directly and once through a
 // metadata list, and its bytes also serve as the data of the tags that the
-// resolution, date and pixel-size helpers read and rewrite.
+// resolution, date and pixel-size helpers read and rewrite. The check of
+// whether a reader can walk the block runs on it too.
 #include "files/FreeMetadata.h"
 
 #include <algorithm>
@@ -28,6 +29,9 @@ void AddSliceTag(TMetadata& List, int Model, uint16_t Id, int Format, const uint
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   SetExifClock(FixedClock);
+
+  // The walk that decides whether a JPEG's block reaches the image library.
+  ExifBlockReadable({Data, Size});
 
   const TFreeTagData Original(Data, Data + Size);
   TFreeTagData Block = Original;

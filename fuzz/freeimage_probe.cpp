@@ -1,5 +1,6 @@
 // Fuzz target of the header checks made before a file goes to FreeImage: the
-// first byte chooses the format, the rest is the file.
+// first byte chooses the format, the rest is the file, whose TIFF fields
+// are read as well.
 #include "files/FreeImageProbe.h"
 
 #include <QBuffer>
@@ -18,5 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   Buffer.open(QIODevice::ReadOnly);
   const TFreeHeaderProbe Probe = ProbeFreeImageHeader(Formats[Data[0] % std::size(Formats)], Buffer);
   if (!Probe.HasSize && (Probe.Width != 0 || Probe.Height != 0)) std::abort();
+  // The TIFF fields the host reads before it mends or refuses a TIFF.
+  const TTiffLayout Layout = ReadTiffLayout(Buffer);
+  if (Layout.Valid && Layout.ExtraSamples < 0) std::abort();
   return 0;
 }

@@ -19,12 +19,15 @@ namespace {
 // little ratio, small enough that a 24-megapixel layer gives every core
 // several chunks.
 constexpr size_t ChunkSize = size_t{1} << 19;
-// The level the file has always been written at: the speed comes from the
-// cores, the ratio stays.
-constexpr int Level = 3;
-// CMF and FLG of a zlib stream with a 32 KB window deflated at levels 2 to 5
-// (FLEVEL 1), no preset dictionary.
-constexpr uint8_t Header[2] = {0x78, 0x5E};
+// CMF and FLG of a zlib stream with a 32 KB window and no preset
+// dictionary; FLG's level field (as zlib sets it: fastest, fast, default,
+// best) only informs, and its check bits make the pair a multiple of 31.
+constexpr size_t HeaderSize = 2;
+uint16_t ZlibHeader(int Level) {
+  const unsigned Flevel = Level < 2 ? 0 : Level < 6 ? 1 : Level == 6 ? 2 : 3;
+  const unsigned Head = 0x7800u | Flevel << 6;
+  return uint16_t(Head + 31 - Head % 31);
+}
 constexpr size_t TrailerSize = 4;
 // LEN and NLEN of the empty stored block that ends every chunk but the last,
 // at a byte boundary.
@@ -68,10 +71,10 @@ size_t Continue(uint8_t* Out, const TDeflateWalk& Walk) {
 
 } // namespace
 
-size_t ZlibChunkedBound(size_t Count) { return sizeof Header + ChunkCount(Count) * SlotSize(Count) + TrailerSize; }
+size_t ZlibChunkedBound(size_t Count) { return HeaderSize + ChunkCount(Count) * SlotSize(Count) + TrailerSize; }
 
 size_t ZlibCompressChunked(const uint8_t* Data, size_t Count, uint8_t* Out,
-                           const std::function<void(int64_t, int64_t)>& Progress) {
+                           const std::function<void(int64_t, int64_t)>& Progress, int Level) {
   const size_t Chunks = ChunkCount(Count), Slot = SlotSize(Count);
   std::vector<size_t> Sizes(Chunks);
   std::vector<uint32_t> Sums(Chunks);
@@ -87,7 +90,7 @@ size_t ZlibCompressChunked(const uint8_t* Data, size_t Count, uint8_t* Out,
           for (const int Next = std::min(K1, K + DeflateWalkGroup); K < Next; ++K) {
             if (!Go(K)) return;
             const size_t Begin = size_t(K) * ChunkSize, N = std::min(ChunkSize, Count - Begin);
-            uint8_t* const Chunk = Out + sizeof Header + size_t(K) * Slot;
+            uint8_t* const Chunk = Out + HeaderSize + size_t(K) * Slot;
             Sizes[K] = libdeflate_deflate_compress(C.get(), Data + Begin, N, Chunk, Slot - Slack);
             if (Sizes[K] == 0) Fail();
             Sums[K] = libdeflate_adler32(1, Data + Begin, N);
@@ -97,8 +100,8 @@ size_t ZlibCompressChunked(const uint8_t* Data, size_t Count, uint8_t* Out,
           }
           DeflateFinalBlocks({Walks, size_t(Walked)});
           for (int I = 0; I < Walked; ++I) {
-            const size_t Chunk = size_t(Walks[I].Data - Out - sizeof Header) / Slot;
-            Sizes[Chunk] = Continue(Out + sizeof Header + Chunk * Slot, Walks[I]);
+            const size_t Chunk = size_t(Walks[I].Data - Out - HeaderSize) / Slot;
+            Sizes[Chunk] = Continue(Out + HeaderSize + Chunk * Slot, Walks[I]);
           }
         }
       },
@@ -107,10 +110,11 @@ size_t ZlibCompressChunked(const uint8_t* Data, size_t Count, uint8_t* Out,
         return true;
       });
   if (!Whole) Fail();
-  std::memcpy(Out, Header, sizeof Header);
-  size_t Size = sizeof Header + Sizes[0];
+  Out[0] = uint8_t(ZlibHeader(Level) >> 8);
+  Out[1] = uint8_t(ZlibHeader(Level));
+  size_t Size = HeaderSize + Sizes[0];
   for (size_t K = 1; K < Chunks; ++K) {
-    std::memmove(Out + Size, Out + sizeof Header + K * Slot, Sizes[K]);
+    std::memmove(Out + Size, Out + HeaderSize + K * Slot, Sizes[K]);
     Size += Sizes[K];
   }
   const uint32_t Sum = CombinedSum(Sums, Count);
@@ -121,12 +125,12 @@ size_t ZlibCompressChunked(const uint8_t* Data, size_t Count, uint8_t* Out,
 TChunkedInflate::TChunkedInflate(const uint8_t* In, size_t Size, size_t Count) : FIn(In), FSize(Size), FCount(Count) {
   const size_t Chunks = ChunkCount(Count);
   // A zlib header without a preset dictionary, and room for the trailer.
-  if (Chunks < 2 || Size < sizeof Header + TrailerSize || (In[0] & 0x0F) != 8 || (In[1] & 0x20) != 0 ||
+  if (Chunks < 2 || Size < HeaderSize + TrailerSize || (In[0] & 0x0F) != 8 || (In[1] & 0x20) != 0 ||
       (In[0] << 8 | In[1]) % 31 != 0)
     return;
-  std::vector<size_t> Starts{sizeof Header};
+  std::vector<size_t> Starts{HeaderSize};
   const uint8_t* const End = In + Size - TrailerSize;
-  for (const uint8_t* P = In + sizeof Header; Starts.size() <= Chunks;) {
+  for (const uint8_t* P = In + HeaderSize; Starts.size() <= Chunks;) {
     P = static_cast<const uint8_t*>(memmem(P, size_t(End - P), FlushMarker, sizeof FlushMarker));
     if (!P) break;
     P += sizeof FlushMarker;
@@ -164,4 +168,29 @@ bool TChunkedInflate::Sound() const {
   if (FStarts.empty() || std::find(FInflated.begin(), FInflated.end(), 0) != FInflated.end()) return false;
   const uint8_t* T = FIn + FSize - TrailerSize;
   return CombinedSum(FSums, FCount) == (uint32_t(T[0]) << 24 | uint32_t(T[1]) << 16 | uint32_t(T[2]) << 8 | T[3]);
+}
+
+bool ZlibInflateExactly(const uint8_t* In, size_t Size, uint8_t* Out, size_t Count) {
+  struct TFreeDecompressor {
+    void operator()(libdeflate_decompressor* D) const noexcept { libdeflate_free_decompressor(D); }
+  };
+  using TDecompressor = std::unique_ptr<libdeflate_decompressor, TFreeDecompressor>;
+  const auto NewDecompressor = [] {
+    TDecompressor D(libdeflate_alloc_decompressor());
+    if (!D) throw std::bad_alloc();
+    return D;
+  };
+  TChunkedInflate Split(In, Size, Count);
+  if (Split.Chunks() > 0) {
+    ParallelRows(0, Split.Chunks(), int64_t(ChunkSize), [&](int K0, int K1, const TRowGate& Go) {
+      const TDecompressor D = NewDecompressor();
+      std::vector<uint8_t> Scratch;
+      for (int K = K0; K < K1 && Go(K); ++K) Split.Inflate(K, Out, D.get(), Scratch);
+    });
+    if (Split.Sound()) return true;
+  }
+  size_t Used = 0, Made = 0;
+  return libdeflate_zlib_decompress_ex(NewDecompressor().get(), In, Size, Out, Count, &Used, &Made) ==
+             LIBDEFLATE_SUCCESS &&
+         Made == Count;
 }

@@ -1,13 +1,13 @@
 // One zlib stream compressed on every core, as parallel zlib writers make
 // it: the input is cut into chunks of a fixed size, each deflated on its own
-// at level 3 and, but for the last, ended like a sync flush (an empty stored
+// (the layered file's blocks at level 3) and, but for the last, ended like a sync flush (an empty stored
 // block at a byte boundary); the pieces are joined behind one zlib header and
 // followed by the Adler-32 of the whole, combined from the chunks' own. Any
 // zlib reader inflates the result as one stream. The chunk size never
 // depends on the worker count, so the bytes are the same on any machine.
 // Depends on libdeflate (the chunks), zlib (Adler-32), the deflate walker
 // (joining the chunks) and the worker pool of platform; used by the layered
-// file's blocks (LayerStream), written and read.
+// file's blocks (LayerStream), written and read, and by the PNG image data.
 #pragma once
 
 #include <cstddef>
@@ -20,11 +20,22 @@ struct libdeflate_decompressor;
 // The most bytes ZlibCompressChunked writes for Count bytes of input.
 size_t ZlibChunkedBound(size_t Count);
 
+// The level of the layered file's blocks.
+inline constexpr int LayerDeflateLevel = 3;
+
 // Compresses Count bytes of Data into Out, which holds ZlibChunkedBound(Count)
-// bytes, and answers the stream's size. Progress(Done, Total) runs on the
-// calling thread as chunks complete.
+// bytes, at Level (0 stores, 1 to 12 as libdeflate's levels), and answers the
+// stream's size. Progress(Done, Total) runs on the calling thread as chunks
+// complete.
 size_t ZlibCompressChunked(const uint8_t* Data, size_t Count, uint8_t* Out,
-                           const std::function<void(int64_t Done, int64_t Total)>& Progress = {});
+                           const std::function<void(int64_t Done, int64_t Total)>& Progress = {},
+                           int Level = LayerDeflateLevel);
+
+// Inflates the zlib stream In into exactly Count bytes at Out: its chunks on
+// every core when it is split as above, else whole in one call; bytes after
+// the stream's end are let be. False for damaged data or a stream of another
+// length.
+bool ZlibInflateExactly(const uint8_t* In, size_t Size, uint8_t* Out, size_t Count);
 
 // Inflating a stream ZlibCompressChunked made on several threads, one chunk
 // each: after the first, each chunk begins at a byte boundary right after

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 static_assert(std::endian::native == std::endian::little, "the file format is little-endian");
@@ -156,29 +157,6 @@ bool InflateExactly(libdeflate_decompressor* D, const uint8_t* In, size_t Size, 
   return libdeflate_zlib_decompress_ex(D, In, Size, Out, Count, &Used, &Made) == LIBDEFLATE_SUCCESS && Made == Count;
 }
 
-// Inflates the zlib stream that starts at the stream's position and lies
-// within its next Available bytes into exactly Count bytes at Target(), and
-// answers the bytes the zlib stream took; a failure throws EStreamError. The
-// compressed bytes are read whole first (at most what the stream holds);
-// Target is asked for the memory of the whole once the first First bytes
-// have inflated.
-template <class FTarget>
-int64_t ZInflate(TStream& Stream, int64_t Available, size_t Count, size_t First, FTarget Target) {
-  if (Available < 0) InvalidDataFile();
-  TProgressScope Scope(100);
-  TZProgress Progress(false);
-  const int64_t Size = std::min(Available, Stream.Remaining());
-  const TBlockBufferScope Use;
-  uint8_t* const In = BlockZip.Reserve(Size);
-  Stream.ReadBuffer(In, Size);
-  const TDecompressor D = NewDecompressor();
-  CheckStart(D.get(), In, size_t(Size), Count, First);
-  size_t Used = 0;
-  if (!InflateExactly(D.get(), In, size_t(Size), Target(), Count, Used)) InvalidDataFile();
-  Progress.Report(int64_t(Used), int64_t(Count));
-  return int64_t(Used);
-}
-
 // A bitmap block's rows come bottom up: one block of rows, since a 24-bit
 // bitmap's stride is the padded row.
 void TurnRowsOver(TBitmap& Bitmap) {
@@ -233,12 +211,12 @@ int64_t ReadZipHeader(TStream& Stream, int32_t& W, int32_t& H, bool IsBitmap, in
 
 // The block header and Count bytes of Data compressed.
 void WriteZipBlock(TStream& Stream, int W, int H, const uint8_t* Data, size_t Count) {
-  const size_t Size = ZCompress(Data, Count);
-  if (Size > size_t(INT32_MAX - 4)) throw std::length_error("compressed block too large for the file format");
-  Stream.WriteInt32(W);
-  Stream.WriteInt32(H);
-  Stream.WriteInt32(static_cast<int32_t>(Size + 4));
-  Stream.Write(BlockZip.Data.get(), static_cast<int64_t>(Size));
+  ZCompressToStream(Data, Stream, int64_t(Count), [&](size_t Size) {
+    if (Size > size_t(INT32_MAX - 4)) throw std::length_error("compressed block too large for the file format");
+    Stream.WriteInt32(W);
+    Stream.WriteInt32(H);
+    Stream.WriteInt32(static_cast<int32_t>(Size + 4));
+  });
 }
 
 // The rectangle of B a block stores: Area clipped to it, or all of B.
@@ -438,6 +416,39 @@ QString ReadAnsi256(TStream& Stream) {
   return FromWin1252(std::string_view(Field, strnlen(Field, 256)));
 }
 
+// ---- zlib ------------------------------------------------------------------------------------
+
+void ZCompressToStream(const uint8_t* Data, TStream& Stream, int64_t Count,
+                       const std::function<void(size_t Size)>& Header) {
+  const TBlockBufferScope Use;
+  const size_t Size = ZCompress(Data, size_t(std::max<int64_t>(Count, 0)));
+  if (Header) Header(Size);
+  Stream.Write(BlockZip.Data.get(), int64_t(Size));
+}
+
+int64_t ZDecompressFromStream(const std::function<uint8_t*()>& Target, TStream& Stream, int64_t Count,
+                              int64_t Available, int64_t First) {
+  if (Available < 0 || Count < 0) InvalidDataFile();
+  TProgressScope Scope(100);
+  TZProgress Progress(false);
+  const int64_t Start = Stream.Position();
+  const int64_t Size = std::min(Available, Stream.Remaining());
+  const TBlockBufferScope Use;
+  uint8_t* const In = BlockZip.Reserve(Size);
+  Stream.ReadBuffer(In, Size);
+  const TDecompressor D = NewDecompressor();
+  CheckStart(D.get(), In, size_t(Size), size_t(Count), size_t(std::max<int64_t>(First, 0)));
+  size_t Used = 0;
+  if (!InflateExactly(D.get(), In, size_t(Size), Target(), size_t(Count), Used)) InvalidDataFile();
+  Progress.Report(int64_t(Used), Count);
+  Stream.Seek(Start + int64_t(Used));
+  return int64_t(Used);
+}
+
+void ZDecompressFromStream(uint8_t* Data, TStream& Stream, int64_t Count, int64_t Available) {
+  ZDecompressFromStream([Data] { return Data; }, Stream, Count, Available, 0);
+}
+
 // ---- Work buffers ----------------------------------------------------------------------------
 
 TBlockBufferScope::TBlockBufferScope() { ++BlockBufferScopes; }
@@ -483,10 +494,12 @@ void ReadBitmapZip(TBitmap& Bitmap, TStream& Stream, TPendingBlocks* Pending) {
     else if (Pending)
       Pending->Take(Bitmap, Stream, Compressed, W, H, false);
     else {
-      ZInflate(Stream, Compressed, Row * size_t(H), Row, [&] {
-        Prepare24(Bitmap, W, H);
-        return Bitmap.ScanLine(0);
-      });
+      ZDecompressFromStream(
+          [&] {
+            Prepare24(Bitmap, W, H);
+            return Bitmap.ScanLine(0);
+          },
+          Stream, int64_t(Row) * H, Compressed, int64_t(Row));
       TurnRowsOver(Bitmap);
     }
     Stream.Seek(End);
@@ -545,8 +558,8 @@ void ReadMaskZip(TBitmap& Mask, TStream& Stream, int ExpectedW, int ExpectedH, T
       const TBlockBufferScope Use;
       uint8_t* Bytes = nullptr;
       if (H > 0)
-        ZInflate(Stream, Compressed, size_t(W) * size_t(H), size_t(W),
-                 [&] { return Bytes = BlockRows.Reserve(int64_t(W) * H); });
+        ZDecompressFromStream([&] { return Bytes = BlockRows.Reserve(int64_t(W) * H); }, Stream, int64_t(W) * H,
+                              Compressed, W);
       Prepare24(Mask, W, H);
       UnpackMask(Bytes, Mask);
     }

@@ -24,6 +24,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -146,6 +147,24 @@ QString ReadStreamString(TStream& Stream, bool Wide);
 // up to the first zero byte.
 void WriteAnsi256(TStream& Stream, const QString& S);
 QString ReadAnsi256(TStream& Stream);
+
+// ---- zlib --------------------------------------------------------------------------
+// Compresses Count bytes of Data into one zlib stream (default level, 15-bit
+// window) written to Stream, with a progress begin and end around it and the
+// compression rate reported to the zlib progress hook. Header, when given,
+// writes what precedes the stream once its Size is known.
+void ZCompressToStream(const uint8_t* Data, TStream& Stream, int64_t Count,
+                       const std::function<void(size_t Size)>& Header = {});
+// Inflates exactly Count bytes into Data from a zlib stream that lies within
+// the next Available bytes of Stream, which is left just after the zlib
+// stream; throws EStreamError on damaged data or a stream of another length.
+// A progress begin and end run around it.
+void ZDecompressFromStream(uint8_t* Data, TStream& Stream, int64_t Count, int64_t Available);
+// The same into the memory Target hands out, asked for only once the first
+// First bytes have inflated, so that junk is refused before the memory of
+// the whole is taken. Answers the bytes the zlib stream took.
+int64_t ZDecompressFromStream(const std::function<uint8_t*()>& Target, TStream& Stream, int64_t Count,
+                              int64_t Available, int64_t First);
 
 // ---- Work buffers ------------------------------------------------------------------
 // While one lives (on this thread), the compressed blocks written or read

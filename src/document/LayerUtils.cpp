@@ -99,6 +99,14 @@ void PutBitmapStretchSmooth(const TBitmap& Src, TBitmap& Dst, const TRect& DestR
 
 // ---- Through a transformation -----------------------------------------------------------
 
+void PutBitmapTransformed(const TBitmap& Src, TBitmap& Dst, TTransformation& Transformation, bool Antialias,
+                          bool IsMask) {
+  if (IsMask)
+    DrawTransformed(Src, Dst, Transformation, MaskAntialiasMode(Antialias), clWhite);
+  else
+    DrawTransformed(Src, Dst, Transformation, ImageAntialiasMode(Antialias), clNone);
+}
+
 void PutBitmapTransformedBlend(const TBitmap& Src, TBitmap& Dst, const TRect& DestRect, const TRect& Clip,
                                TTransformation& Transformation, int Opacity, const TBitmap* Mask, int BlendMode) {
   BlendTransformRect24(Src, Dst, DestRect, Clip, Transformation, Opacity, Mask, BlendMode);
@@ -135,6 +143,7 @@ void ApplyAdjustInfos(TBitmap& Dst, const TAdjustLayerInfos& Infos, int Opacity,
     Gamma24(Dst, (Infos.Gamma - 1) * Op / 100 + 1, R);
 }
 
+void GrayscaleRect(TBitmap& Dst, const TRect& Rect) { Grayscale24(Dst, Rect); }
 
 void TileBitmapOpacity(const TBitmap& Src, TBitmap& Dst, int X, int Y, const TRect& Rect, int Opacity) {
   TileBitmap24Opacity(Src, Dst, X, Y, Rect, Opacity);

@@ -46,6 +46,12 @@ void PutBitmapStretchSmooth(const TBitmap& Src, TBitmap& Dst, const TRect& DestR
 
 // ---- Through a transformation ---------------------------------------------------
 
+// Src drawn into Dst through Transformation (DrawTransformed). A mask is
+// drawn over white, so that outside the source it stays transparent; an
+// image keeps the destination pixels outside the source. Antialias samples
+// bilinearly (masks) or bicubically (images), else by nearest neighbour.
+void PutBitmapTransformed(const TBitmap& Src, TBitmap& Dst, TTransformation& Transformation, bool Antialias,
+                          bool IsMask);
 // The transformed bounds drawn onto DestRect of Dst, nearest neighbour.
 void PutBitmapTransformedBlend(const TBitmap& Src, TBitmap& Dst, const TRect& DestRect, const TRect& Clip,
                                TTransformation& Transformation, int Opacity, const TBitmap* Mask, int BlendMode);
@@ -65,6 +71,8 @@ void FillColorRGBA(TColor Color, int BlendMode, TBitmap& Dst, TBitmap* DstMask, 
 // Opacity / 100 + 1 when Gamma is not 1. A gamma that is not a finite number
 // above 0 is left out.
 void ApplyAdjustInfos(TBitmap& Dst, const TAdjustLayerInfos& Infos, int Opacity, const TRect& Rect);
+// Grayscale24 of Rect: the overlay that greys a layer's bitmap.
+void GrayscaleRect(TBitmap& Dst, const TRect& Rect);
 // Src tiled over Rect with its top-left pixel at (X, Y).
 void TileBitmapOpacity(const TBitmap& Src, TBitmap& Dst, int X, int Y, const TRect& Rect, int Opacity);
 

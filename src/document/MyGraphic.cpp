@@ -55,11 +55,13 @@ void TLayerItem::Assign(const TLayerItem& NewLayerItem) {
   }
   FBitmap.Assign(NewLayerItem.FBitmap);
   FMask.Assign(NewLayerItem.FMask);
+  FMaskNot.Assign(NewLayerItem.FMaskNot);
 }
 
 void TLayerItem::ClearBitmaps() {
   FBitmap.ReleaseImage();
   FMask.ReleaseImage();
+  FMaskNot.ReleaseImage();
 }
 
 void TLayerItem::CheckCreateMask(bool Transparent) {
@@ -177,6 +179,15 @@ TLayerItem* TLayerList::GetItem(int Index) const {
   return FItems[static_cast<size_t>(Index)].get();
 }
 
+std::unique_ptr<TLayerItem> TLayerList::SetItem(int Index, std::unique_ptr<TLayerItem> Item) {
+  CheckIndex(Index, Count());
+  // A new background takes over the composite's size.
+  if (Index == 0 && FImage) FImage->UnhookBackground();
+  std::swap(FItems[static_cast<size_t>(Index)], Item);
+  if (Index == 0 && FImage) FImage->HookBackgroundChange();
+  return Item;
+}
+
 int TLayerList::Add(std::unique_ptr<TLayerItem> Item) {
   FItems.push_back(std::move(Item));
   Changed(Count() == 1);
@@ -206,6 +217,14 @@ void TLayerList::Clear() {
   FImage->FLayerIndex = -1;
   FImage->FBitmap.ReleaseImage();
   FImage->Invalidate();
+}
+
+void TLayerList::Exchange(int Index1, int Index2) {
+  CheckIndex(Index1, Count());
+  CheckIndex(Index2, Count());
+  if (Index1 == 0 || Index2 == 0 || Index1 == Index2) return;
+  std::swap(FItems[static_cast<size_t>(Index1)], FItems[static_cast<size_t>(Index2)]);
+  Changed(false);
 }
 
 void TLayerList::Move(int CurIndex, int NewIndex) {

@@ -213,6 +213,8 @@ private:
 
   TBitmap FBitmap;
   TBitmap FMask;
+  // A second mask slot that stays empty; copied and cleared with the others.
+  TBitmap FMaskNot;
   std::unique_ptr<TLayerData> FData;
   std::unique_ptr<TTransformation> FTransformation;
 };
@@ -233,6 +235,9 @@ public:
   int Count() const { return static_cast<int>(FItems.size()); }
   TLayerItem& operator[](int Index) const { return *GetItem(Index); }
   TLayerItem* GetItem(int Index) const;
+  // Replaces the entry at Index without invalidating and hands back the
+  // replaced item, which the list no longer owns.
+  std::unique_ptr<TLayerItem> SetItem(int Index, std::unique_ptr<TLayerItem> Item);
 
   // Appends; returns the new index.
   int Add(std::unique_ptr<TLayerItem> Item);
@@ -242,6 +247,7 @@ public:
   void Clear();
   // Reorder the layers above the background: a request that would move the
   // background, or move a layer under it, changes nothing.
+  void Exchange(int Index1, int Index2);
   void Move(int CurIndex, int NewIndex);
   int IndexOf(const TLayerItem* Item) const;
   // Independent copies of NewList's layers; the image's current layer

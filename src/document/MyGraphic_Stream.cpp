@@ -161,6 +161,7 @@ void TLayerItem::LoadFromStream(TStream& Stream, bool ReadPixels, TPendingBlocks
     SkipLayerMask(Stream);
   if (!HasMask || !ReadPixels) ProgressEmptyPass();
   Stream.ReadByte(); // no data follows the second-mask flag
+  FMaskNot.ReleaseImage();
   ReadAdjustInfos(Stream, AdjustInfos);
   ReadShadowInfos(Stream, ShadowInfos);
   if (Stream.ReadByte() != 0) {

@@ -52,6 +52,11 @@ TLayerItem* TMyImageLayered::CurrentLayer() const {
   return FLayerIndex >= 0 && FLayerIndex < FLayerList->Count() ? FLayerList->GetItem(FLayerIndex) : nullptr;
 }
 
+std::unique_ptr<TLayerItem> TMyImageLayered::SetCurrentLayer(std::unique_ptr<TLayerItem> Item) {
+  if (!CurrentLayer()) return Item;
+  return FLayerList->SetItem(FLayerIndex, std::move(Item));
+}
+
 TPoint TMyImageLayered::BmpToLayer(TPoint P) const {
   const TLayerItem* L = CurrentLayer();
   return L ? TPoint{P.X - L->Pos.X, P.Y - L->Pos.Y} : P;

@@ -53,6 +53,9 @@ public:
   void SetLayerIndex(int Value);
   // The item at LayerIndex, nullptr at -1.
   TLayerItem* CurrentLayer() const;
+  // Replaces the list entry at LayerIndex (nothing at -1: Item is handed
+  // back) and hands back the replaced item.
+  std::unique_ptr<TLayerItem> SetCurrentLayer(std::unique_ptr<TLayerItem> Item);
 
   // Laid under a transparent background when layers are merged.
   TColor BackColor = clWhite;
@@ -161,6 +164,11 @@ public:
   // Every visible layer into the background; hidden ones stay with
   // MergeVisibleOnly, else they are deleted.
   void MergeLayersWithBkg(bool MergeVisibleOnly);
+  // The stack replaced by its composite (MergeVisibleLayers, over BackColor
+  // where the image is transparent): one visible background without mask,
+  // mode or lowered opacity. Nothing without layers, or for a lone
+  // background without mask.
+  void FlattenImage();
 
   // ---- Copying between images --------------------------------------------------
   // A copy of AImage's layers (nullptr or no layer: an empty stack).

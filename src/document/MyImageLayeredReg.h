@@ -39,6 +39,7 @@ class TMyImageLayeredReg : public TBitmap {
 public:
   bool ThumbMode() const { return FThumbMode; }
   void SetThumbMode(bool Value) { FThumbMode = Value; }
+  bool LoadLayer() const { return FLoadLayer; }
   void SetLoadLayer(bool Value) { FLoadLayer = Value; }
   const TLMProperties& Properties() const { return FProperties; }
 

@@ -250,3 +250,23 @@ void TMyImageLayered::MergeLayersWithBkg(bool MergeVisibleOnly) {
   SetLayerIndex(0);
   Invalidate();
 }
+
+void TMyImageLayered::FlattenImage() {
+  if (FLayerList->Count() == 0) return;
+  TLayerItem& Bkg = (*FLayerList)[0];
+  if (FLayerList->Count() == 1 && Bkg.Mask().Empty()) return;
+  MergeVisibleLayers(FBitmap, 0, 0, WholeBitmapRect, false);
+  Bkg.Mask().ReleaseImage();
+  Bkg.Bitmap().Assign(FBitmap);
+  while (FLayerList->Count() > 1) FLayerList->Delete(FLayerList->Count() - 1);
+  // The background now holds the image as it was seen: its own visibility,
+  // opacity and mode are in the pixels and must not apply a second time.
+  Bkg.LayerType = ltBitmap;
+  Bkg.SetData(nullptr);
+  Bkg.ClearTransform();
+  Bkg.Visible = true;
+  Bkg.Opacity = 100;
+  Bkg.BlendMode = 0;
+  SetLayerIndex(0);
+  Invalidate();
+}

@@ -87,12 +87,19 @@ void TSelectionModel::StoreBmpSelRect(const TRect& R) {
 
 void TSelectionModel::SetBmpSelRect(const TRect& Value) {
   if (Value.Right <= Value.Left || Value.Bottom <= Value.Top) return;
-  StoreBmpSelRect(Value);
+  TRect R = Value;
+  if (CheckBounds) {
+    R = IntersectRect(R, BitmapRect());
+    if (R.IsEmpty()) return;
+  }
+  StoreBmpSelRect(R);
 }
 
 void TSelectionModel::MoveSel(int DX, int DY) {
   if (FUpdating == 2 || !CanMoveSel || (DX == 0 && DY == 0)) return;
-  SetBmpSelRect(OffsetRect(FBmpRect, DX, DY));
+  TRect R = OffsetRect(FBmpRect, DX, DY);
+  if (CheckBounds) MoveRectInside(R, BitmapRect(), false);
+  SetBmpSelRect(R);
 }
 
 void TSelectionModel::ResizeSel(int DX, int DY) {
@@ -100,6 +107,7 @@ void TSelectionModel::ResizeSel(int DX, int DY) {
   TRect R = FBmpRect;
   R.Right += DX;
   R.Bottom += DY;
+  if (CheckBounds) R = IntersectRect(R, BitmapRect());
   SetBmpSelRect(R);
 }
 
@@ -169,6 +177,13 @@ TRect TSelectionModel::DragRect(int PosCode, TPoint Delta, bool Shift, const TRe
     else
       R = FitRectToAspect(R, Ratio, PosCode == pcTopRight || PosCode == pcBottomRight,
                           PosCode == pcBottomRight || PosCode == pcBottomLeft);
+  }
+
+  if (CheckBounds) {
+    if (PosCode == pcMove)
+      MoveRectInside(R, BitmapRect(), false);
+    else
+      R = IntersectRect(R, BitmapRect());
   }
   return R;
 }

@@ -61,14 +61,21 @@ public:
   // ssLine, ssLineWidth and ssPolyline become ssRect; notifies soChanged.
   void SetShape(TMyShape Value) override;
   TRect BmpSelRect() const override { return FBmpRect; }
-  // An empty rectangle is ignored. Notifies soChanging during a drag, else
-  // soChanged.
+  // An empty rectangle is ignored; with CheckBounds the rectangle is cut to
+  // the bitmap first. Notifies soChanging during a drag, else soChanged.
   void SetBmpSelRect(const TRect& Value) override;
   bool Invert() const override { return FInvert; }
   void SetInvert(bool Value) override { FInvert = Value; }
   TShapeManager& ShapeManager() override { return FShapeManager; }
 
   virtual void SetVisible(bool Value) { FVisible = Value; }
+  // Keep the rectangle inside the bitmap (the program leaves it off): moves,
+  // resizes and drags stay within BitmapRect.
+  bool CheckBounds = false;
+  // The bitmap's rectangle (0, 0, width, height) for CheckBounds: the one set
+  // here, or the view's bitmap for the selection control.
+  virtual TRect BitmapRect() const { return FBitmapRect; }
+  void SetBitmapRect(const TRect& R) { FBitmapRect = R; }
   bool CanResizeSel = true;
   bool CanMoveSel = true;
   // Resizing keeps the proportions (Shift swaps the rule).
@@ -91,7 +98,7 @@ public:
   // The rectangle a drag of zone PosCode gives when the mouse moved by Delta
   // view pixels from where the drag began at StartBmpRect (Algorithms of the
   // drag: move or edges, minimum size, fixed sides, grid, proportions with
-  // Shift against AspectRatio).
+  // Shift against AspectRatio, bitmap bounds).
   TRect DragRect(int PosCode, TPoint Delta, bool Shift, const TRect& StartBmpRect,
                  const TSelDragContext& Context) const;
 
@@ -110,6 +117,7 @@ protected:
 private:
   TShapeManager FShapeManager;
   TRect FBmpRect;
+  TRect FBitmapRect{0, 0, 0, 0};
   TMyShape FShape = ssRect;
   bool FInvert = false;
   bool FVisible = false;

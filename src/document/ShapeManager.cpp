@@ -222,6 +222,13 @@ void TShapeManager::EndPoints(double Factor) {
   FUpdatingPoints = false;
 }
 
+void TShapeManager::CancelPoints() {
+  FWinData.Points.resize(FRefData.Points.size());
+  FWinData.Bounds = {};
+  FWinValid = false;
+  FUpdatingPoints = false;
+}
+
 TRect TShapeManager::DeleteLastPoint() {
   if (FWinData.Points.size() > 1) FWinData.Points.pop_back();
   return PointsBounds(FWinData.Points);
@@ -415,6 +422,14 @@ template <class TPredicate> TRect TShapeManager::TraceToPoints(const TBitmap* Bi
 
 TRect TShapeManager::MaskToPoints(const TBitmap* Bitmap, uint8_t Seuil) {
   return TraceToPoints(Bitmap, [Seuil](const TRGB& P) { return P.Blue <= Seuil; });
+}
+
+TRect TShapeManager::BmpToPoints(const TBitmap* Bitmap, TColor Color, uint8_t Tolerence) {
+  const TRGB C = ColorToTRGB(Color);
+  return TraceToPoints(Bitmap, [C, Tolerence](const TRGB& P) {
+    return std::abs(P.Blue - C.Blue) <= Tolerence && std::abs(P.Green - C.Green) <= Tolerence &&
+           std::abs(P.Red - C.Red) <= Tolerence;
+  });
 }
 
 // ---- Reshaping bitmap shapes through a mask ----------------------------------------------

@@ -186,6 +186,9 @@ public:
   // The collected points become the reference, divided by Factor (the view's
   // zoom) when it is not 1.
   void EndPoints(double Factor);
+  // The collected points are thrown away: the window list goes back to the
+  // reference's count and is rebuilt at the next drawing.
+  void CancelPoints();
   // Removes the last window point; the inclusive bounds of the rest. The
   // list must hold at least two points.
   TRect DeleteLastPoint();
@@ -206,6 +209,9 @@ public:
   // shape. Returns the shape's rectangle in the bitmap, or (0, 0, -1, -1)
   // for a missing or non-24-bit bitmap or when nothing is inside.
   TRect MaskToPoints(const TBitmap* Bitmap, uint8_t Seuil);
+  // The same with the pixels within Tolerence of Color (a system colour
+  // resolved) on every channel.
+  TRect BmpToPoints(const TBitmap* Bitmap, TColor Color, uint8_t Tolerence);
   // Grows (N > 0) or shrinks (N < 0) a bitmap shape by |N| pixels. Returns
   // the new shape's rectangle in the working bitmap, whose origin lies at
   // the old shape's (-N, -N) when growing and at its (0, 0) when shrinking.
@@ -247,7 +253,7 @@ private:
   TPointsData FWinData;
   // The window points follow the reference for FWinData.Bounds; false when
   // they must be rebuilt whatever the next rectangle (after Clear,
-  // Transform).
+  // CancelPoints, Transform).
   bool FWinValid = false;
   bool FUpdatingPoints = false;
   TRect FBmpClipRect = WholeBitmapRect;

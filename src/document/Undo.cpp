@@ -98,6 +98,14 @@ void TUndoList::RedoAll() {
   while (FItemIndex < Count() - 1) Redo();
 }
 
+void TUndoList::UndoRedoUntil(int Index) {
+  if (Index < 0 || Index >= Count()) return;
+  while (FItemIndex < Index) Redo();
+  // An undone one-way record takes every later one with it: the walk stops
+  // once Index is gone.
+  while (FItemIndex > Index && Index < Count()) Undo();
+}
+
 void TUndoList::DeleteLast() {
   DeleteItem(Count() - 1);
   FItemIndex = Count() - 1;

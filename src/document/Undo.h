@@ -82,6 +82,8 @@ public:
   TUndoItem* CurrentUndo() const { return GetItem(FItemIndex); }
   TUndoItem* NextUndo() const { return GetItem(FItemIndex + 1); }
   TUndoItem* PrevUndo() const { return FItemIndex > 0 ? GetItem(FItemIndex - 1) : nullptr; }
+  TUndoItem* FirstUndo() const { return GetItem(0); }
+  TUndoItem* LastUndo() const { return GetItem(Count() - 1); }
 
   // Undo of the current record; a one-way record (CanRedo false) goes with
   // every later record once undone. Nothing at cursor -1.
@@ -90,6 +92,9 @@ public:
   void Redo();
   void UndoAll();
   void RedoAll();
+  // Redo or Undo step by step until the cursor is Index; nothing outside
+  // 0..Count - 1 (the first record is never undone) or at the cursor.
+  void UndoRedoUntil(int Index);
   void DeleteLast();
   void DeleteUntilLast();
 
@@ -212,6 +217,7 @@ public:
 
   int LayerIndex() const { return FLayerIndex; }
   void SetLayerIndex(int Value) { FLayerIndex = Value; }
+  LayerNavigator* Navigator() const { return FNavigator; }
   void SetNavigator(LayerNavigator* Value) { FNavigator = Value; }
   // The saved properties (a layer without pixels).
   const TLayerItem& Properties() const { return FProperties; }

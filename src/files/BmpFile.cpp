@@ -362,9 +362,8 @@ void SaveBitmapToBmpFile(const QString& FileName, const TBitmap& Bitmap, double 
   Put16(I + 14, static_cast<uint32_t>(Bits));
   Put32(I + 16, BI_RGB);
   Put32(I + 20, static_cast<uint32_t>(Stride * H));
-  Put32(&Head[ResolutionOffset], PixelsPerMetre(Dpi));
-  Put32(&Head[ResolutionOffset + 4], PixelsPerMetre(Dpi));
   Put32(I + 32, Colors);
+  SetBmpDpi(Head, Dpi);
   for (uint32_t C = 0; C < Colors; ++C) Put32(&Head[FileHeaderSize + InfoHeaderSize + 4 * C], Palette[C] & 0xFFFFFF);
 
   TSafeFile File(FileName);
@@ -389,4 +388,22 @@ double GetBmpDpi(const QString& FileName) {
   if (H[0] != 'B' || H[1] != 'M' || Get32(H + FileHeaderSize) < InfoHeaderSize) return 0;
   const int32_t N = static_cast<int32_t>(Get32(H + ResolutionOffset));
   return N > 0 ? N / 100.0 * 2.54 : 0;
+}
+
+bool SetBmpDpi(std::vector<uint8_t>& Head, double Dpi) {
+  if (Head.size() < ResolutionOffset + 8 || Head[0] != 'B' || Head[1] != 'M' ||
+      Get32(&Head[FileHeaderSize]) < InfoHeaderSize)
+    return false;
+  const uint32_t N = PixelsPerMetre(Dpi);
+  Put32(&Head[ResolutionOffset], N);
+  Put32(&Head[ResolutionOffset + 4], N);
+  return true;
+}
+
+bool SetBmpDpi(const QString& FileName, double Dpi) {
+  try {
+    return PatchFileHead(FileName, ResolutionOffset + 8, [Dpi](std::vector<uint8_t>& H) { return SetBmpDpi(H, Dpi); });
+  } catch (const std::exception&) {
+    return false;
+  }
 }

@@ -20,6 +20,9 @@
 // header, the palette and the rows bottom-up, in the bitmap's own depth.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "platform/Bitmap.h"
 
 #include <QString>
@@ -41,3 +44,11 @@ void SaveBitmapToBmpFile(const QString& FileName, const TBitmap& Bitmap, double 
 // information header of at least 40 bytes, or a field not above 0. A file
 // that exists but cannot be opened throws EInvalidGraphic.
 double GetBmpDpi(const QString& FileName);
+
+// Writes N = trunc(Dpi x 100 / 2.54) pixels per metre (0 when Dpi is not
+// above 0) into both resolution fields (offsets 38 and 42, all 32 bits) of a
+// file's head: the writer's own head, or an existing file rewritten safely.
+// False, with the head or file unchanged, for one that is not "BM" with an
+// information header of at least 40 bytes, a missing file or an I/O failure.
+bool SetBmpDpi(std::vector<uint8_t>& Head, double Dpi);
+bool SetBmpDpi(const QString& FileName, double Dpi);

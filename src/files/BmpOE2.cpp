@@ -90,6 +90,14 @@ template <class F> TImageIOResult Guarded(F&& Body) {
   } catch (const ETruncatedGraphic&) {
     NoteFailure(TrId::GetOeMsgTruncated);
     return iorFailed;
+  } catch (const EDecodingTooLong&) {
+    NoteFailure(TrId::GetOeMsgTooLong);
+    return iorFailed;
+  } catch (const EUnsupportedGraphic& Error) {
+    NoteFailure(Error.Reason() == ukTiffTiledPlanar ? TrId::GetOeMsgTiledPlanar : TrId::GetOeMsgSampleLayout);
+    return iorFailed;
+  } catch (const ELoadCancelled&) {
+    return iorRefused;
   } catch (const ENotItsFormat&) {
     NoteFailure(TrId::GetOeMsgNotAnImage);
     return iorFailed;

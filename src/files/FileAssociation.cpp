@@ -1,11 +1,13 @@
 #include "files/FileAssociation.h"
 
+#include "files/BmpExtOE.h"
 #include "platform/DesktopTool.h"
 #include "platform/SafeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QXmlStreamReader>
@@ -50,6 +52,20 @@ QStringList RowExtensions(const TFileTypeRow& Row) {
 QStringList OwnMimeTypes() {
   QStringList Types;
   for (const TFileTypeRow& Row : OwnFileTypes) Types << MimeTypeOfProgID(QString::fromLatin1(Row.ProgID));
+  return Types;
+}
+
+// The image types the program opens, as the desktop names them: what the
+// MIME database gives each extension of the open masks.
+QStringList OpenedImageMimeTypes() {
+  const QMimeDatabase Database;
+  QStringList Types;
+  for (const QString& Mask : GetOpenMasks().split(u';', Qt::SkipEmptyParts)) {
+    const QString Ext = WithoutDot(QString(Mask).remove(u'*'));
+    if (Ext.isEmpty() || Ext.contains(u'*')) continue;
+    const QString Type = Database.mimeTypeForFile(QStringLiteral("x.") + Ext, QMimeDatabase::MatchExtension).name();
+    if (Type.startsWith(QLatin1String("image/")) && !Types.contains(Type)) Types << Type;
+  }
   return Types;
 }
 
@@ -143,16 +159,19 @@ QByteArray FileTypesMimePackage() {
 }
 
 QByteArray FileTypesDesktopEntry() {
+  // The program's launcher in the desktop's menus, and the program that
+  // opens its own files and, on request, the images it reads.
   const QString Text = QStringLiteral("[Desktop Entry]\n"
                                       "Type=Application\n"
                                       "Name=Lumaretique 11\n"
+                                      "GenericName=Éditeur d'images\n"
                                       "Exec=%1 %f\n"
                                       "MimeType=%2;\n"
                                       "Icon=%3\n"
                                       "Terminal=false\n"
-                                      // Opens the own files; no menu entry of its own.
-                                      "NoDisplay=true\n")
-                           .arg(ExecArgument(FileTypesExeName()), OwnMimeTypes().join(u';'), QString::fromLatin1(ProgramIconName));
+                                      "Categories=Graphics;RasterGraphics;2DGraphics;\n")
+                           .arg(ExecArgument(FileTypesExeName()), (OwnMimeTypes() + OpenedImageMimeTypes()).join(u';'),
+                                QString::fromLatin1(ProgramIconName));
   return Text.toUtf8();
 }
 

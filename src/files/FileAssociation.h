@@ -81,7 +81,10 @@ QStringList ProgramIconFiles();
 // file, in the user's "icons/hicolor" folder, it is copied to.
 QList<std::pair<QString, QString>> ThemeIconFiles();
 
-// The text of the two files RegisterFileTypes writes.
+// The text of the two files RegisterFileTypes writes. The desktop entry is
+// the program's visible launcher (name, icon, categories Graphics,
+// RasterGraphics and 2DGraphics) and lists the own types and the image types
+// the open dialog accepts; only the own types are made its default.
 QByteArray FileTypesMimePackage();
 QByteArray FileTypesDesktopEntry();
 // The folders they are written to (created when missing).

@@ -1,13 +1,17 @@
 #include "files/FreeBitmap.h"
 
 #include "files/ColorDepth.h"
+#include "files/FreeImageProbe.h"
 #include "files/HdrTonMap.h"
+#include "files/JpegMarkers.h"
 #include "files/ReadLimits.h"
 #include "files/ScratchFile.h"
 #include "platform/Rounding.h"
 #include "platform/SafeFile.h"
 
 #include <QFile>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -214,6 +218,8 @@ bool TBmpFree::SaveToScratch(int Fif, int Flag, const TScratchFile& Scratch) {
   return true;
 }
 
+int TBmpFree::MetadataCount(int Model) const { return FDib ? int(Fi().GetMetadataCount(Model, FDib)) : 0; }
+
 void TBmpFree::ReadMetadata(int Model, TMetadata& Metadata) const {
   if (!FDib) return;
   TFiTag* FiTag = nullptr;
@@ -331,18 +337,76 @@ TPixelRows TDecodedImage::Rows() const {
   return Rows;
 }
 
+namespace {
+
+// The layout of a TIFF's first image; not Valid for any other format.
+TTiffLayout TiffLayoutOf(const QString& FileName, int Fif) {
+  QFile File(FileName);
+  if (Fif != fifTiff || !File.open(QIODevice::ReadOnly)) return {};
+  return ReadTiffLayout(File);
+}
+
+// A TIFF holds alpha only as an extra sample: the library gives some files
+// without one (signed grey among them) a transparency table of its own.
+bool AlphaTheFileHasNot(const TBmpFree& Dib, const TTiffLayout& Tiff) {
+  return Tiff.Valid && Tiff.ExtraSamples == 0 && Dib.IsTransparent();
+}
+
+// Colours stored multiplied by their alpha (a TIFF's associated alpha),
+// which the library leaves so in its 16-bit images, made straight.
+void Unpremultiply(THdrImage& Hdr) {
+  for (int Y = 0; Y < Hdr.Height(); ++Y) {
+    TPixelHdr* P = Hdr.Pixels(Y);
+    for (int X = 0; X < Hdr.Width(); ++X) {
+      const float A = P[X].Alpha;
+      if (A <= 0) continue;
+      P[X].Blue = std::min(P[X].Blue / A, 1.0f);
+      P[X].Green = std::min(P[X].Green / A, 1.0f);
+      P[X].Red = std::min(P[X].Red / A, 1.0f);
+    }
+  }
+}
+
+} // namespace
+
+QString ReadableFreeImageSource(const QString& FileName, int Fif, std::unique_ptr<TScratchFile>& Copy) {
+  QFile File(FileName);
+  if (Fif != fifJpeg || !File.open(QIODevice::ReadOnly)) return FileName;
+  QByteArray Data = File.readAll();
+  if (!DropUnreadableExif(Data)) return FileName;
+  Copy = std::make_unique<TScratchFile>();
+  if (!Copy->Valid() || ::pwrite(Copy->Fd(), Data.constData(), size_t(Data.size()), 0) != Data.size())
+    return FileName;
+  return QString::fromLocal8Bit(Copy->Path());
+}
+
+int UnsupportedTiffKind(const QString& FileName) {
+  const TTiffLayout Tiff = TiffLayoutOf(FileName, fifTiff);
+  if (!Tiff.Valid) return 0;
+  if (Tiff.Tiled && Tiff.PlanarConfig == 2 && Tiff.SamplesPerPixel > 1) return ukTiffTiledPlanar;
+  const bool PlainBits = Tiff.BitsPerSample == 1 || Tiff.BitsPerSample == 2 || Tiff.BitsPerSample == 4 ||
+                         Tiff.BitsPerSample == 8 || Tiff.BitsPerSample == 16;
+  if (!PlainBits || Tiff.SampleFormat > 2) return ukSampleLayout;
+  return 0;
+}
+
 bool DecodeFreeImageFile(const QString& FileName, TDecodedImage& Decoded, TFreeExtraData& Extra) {
   Decoded.Dib.Clear();
   Decoded.Bitmap.ReleaseImage();
   Extra.ToneMapFlag = 0;
   Extra.Metadata.Clear();
   TBmpFree& Dib = Decoded.Dib;
-  if (!Dib.Load(Extra.ImageFormat, FileName, Extra.IOFlag)) return false;
+  // An icon's mask is its transparency: the library applies it only when asked.
+  const int Flag = Extra.ImageFormat == fifIco ? Extra.IOFlag | IcoMakeAlpha : Extra.IOFlag;
+  if (!Dib.Load(Extra.ImageFormat, FileName, Flag)) return false;
+  const TTiffLayout Tiff = TiffLayoutOf(FileName, Extra.ImageFormat);
   const int ImageType = Dib.GetImageType();
   if (ImageType == fitBitmap) {
-    Extra.BitsPerPixel = uint8_t(Dib.IsTransparent() ? 32 : std::min(Dib.GetBitsPerPixel(), 255));
-    int Bpp = 0;
-    if (!Dib.ConvertToRGB_A(Bpp) || (Bpp != 24 && Bpp != 32)) {
+    const bool NoAlpha = AlphaTheFileHasNot(Dib, Tiff);
+    Extra.BitsPerPixel = uint8_t(Dib.IsTransparent() && !NoAlpha ? 32 : std::min(Dib.GetBitsPerPixel(), 255));
+    int Bpp = 24;
+    const bool Converted = NoAlpha ? Dib.GetBitsPerPixel() == 24 || Dib.ConvertTo24Bits() : Dib.ConvertToRGB_A(Bpp);
+    if (!Converted || (Bpp != 24 && Bpp != 32)) {
       Dib.Clear();
       return false;
     }
@@ -353,6 +417,7 @@ bool DecodeFreeImageFile(const QString& FileName, TDecodedImage& Decoded, TFreeE
   const bool Loaded = LoadIntoHdr(Dib, Hdr, Extra);
   Dib.Clear();
   if (!Loaded) return false;
+  if (Tiff.FirstExtraSample == 1 && ImageType == fitRgba16) Unpremultiply(Hdr);
   ToneMapLoaded(Hdr, Extra);
   CheckHdrAlpha(Hdr, Extra);
   HdrToBitmap(Hdr, Decoded.Bitmap, Extra.HasAlpha);

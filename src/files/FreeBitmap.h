@@ -21,6 +21,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 
 class TBmpFree {
 public:
@@ -93,6 +94,8 @@ public:
   // a bitmap or when the library refuses.
   bool SaveToScratch(int Fif, int Flag, const TScratchFile& Scratch);
 
+  // The number of tags of the model; 0 without a bitmap.
+  int MetadataCount(int Model) const;
   // Appends every tag of the model (the list is not cleared first).
   void ReadMetadata(int Model, TMetadata& Metadata) const;
   // Writes the list's run of tags of the model.
@@ -121,6 +124,15 @@ struct TDecodedImage {
 // library refuses the file or gives an image it cannot convert; throws
 // EInvalidGraphic for a file over the limits.
 bool DecodeFreeImageFile(const QString& FileName, TDecodedImage& Decoded, TFreeExtraData& Extra);
+// The name the library should read FileName by: the file itself, or for a
+// JPEG whose EXIF block the library would read past the end of (it walks
+// the block without bounds), a copy without that block, made in Copy, so
+// that its pixels open and the unreadable metadata is dropped.
+QString ReadableFreeImageSource(const QString& FileName, int Fif, std::unique_ptr<TScratchFile>& Copy);
+// The TUnsupportedKind of a TIFF whose first image no decoder here reads
+// (tiles of separate planes; samples of other sizes than 1, 2, 4, 8 and 16
+// bits, or of floating point), for the refusal's reason; 0 for any other.
+int UnsupportedTiffKind(const QString& FileName);
 // Writes Pixels (24 or 32 bits, a copy of a bitmap whose own depth was
 // OwnDepth) into Scratch with Extra's format, flags, depth, resolutions and
 // metadata (adjusted in place for the save). False when nothing could be

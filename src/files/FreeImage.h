@@ -77,6 +77,7 @@ inline constexpr int FidFloydSteinberg = 0;
 // Load and save flags.
 inline constexpr int FifLoadNoPixels = 0x8000; // header only, where the format supports it
 inline constexpr int BmpSaveRle = 1;
+inline constexpr int IcoMakeAlpha = 1; // 32 bits with the AND mask as alpha
 inline constexpr int JpegFast = 0x0001;
 inline constexpr int JpegAccurate = 0x0002;
 inline constexpr int JpegExifRotate = 0x0008;

@@ -14,6 +14,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -21,11 +23,15 @@ extern char** environ;
 
 namespace {
 
-// Long enough for the largest image the read limits let through; a host
-// that takes longer is taken for hung.
+// Saves and the writers' probes: long enough for the largest image the
+// read limits let through; a host that takes longer is taken for hung.
 constexpr int RequestTimeoutMs = 120000;
 constexpr int ProbeTimeoutMs = 20000;
 constexpr const char* HostEndedText = "FreeImage ended on this file";
+constexpr const char* CancelledText = "the load was cancelled";
+constexpr const char* TooLongText = "FreeImage took longer than the file justifies";
+
+TFreeImageHostWaiter* Waiter = nullptr;
 
 struct THost {
   pid_t Pid = -1;
@@ -96,12 +102,68 @@ struct TFd {
   }
 };
 
+// The processor time the process Pid has used, in milliseconds; -1 when it
+// cannot be read.
+int64_t ProcessCpuMs(pid_t Pid) {
+  QFile Stat(QStringLiteral("/proc/%1/stat").arg(Pid));
+  if (!Stat.open(QIODevice::ReadOnly)) return -1;
+  const QByteArray Text = Stat.readAll();
+  // The fields after the program's name, which may hold spaces: utime and
+  // stime are the 12th and 13th of them.
+  const QList<QByteArray> Fields = Text.mid(Text.lastIndexOf(')') + 2).split(' ');
+  if (Fields.size() < 13) return -1;
+  static const long Ticks = sysconf(_SC_CLK_TCK);
+  return (Fields[11].toLongLong() + Fields[12].toLongLong()) * 1000 / (Ticks > 0 ? Ticks : 100);
+}
+
+// How long one request may take, and who hears of its progress.
+struct TAskLimits {
+  int TimeoutMs = RequestTimeoutMs; // without a budget: the wall-clock limit
+  bool Budgeted = false;            // a load: the decode budget applies
+  QString FileName;                 // the load's file
+  int64_t FileBytes = 0;
+};
+
+// The waiter's calls for one request, ended on every path.
+class TWaitScope {
+public:
+  explicit TWaitScope(const QString& FileName) : FFileName(FileName) {}
+  ~TWaitScope() {
+    if (FCalled && Waiter) Waiter->WaitEnded();
+  }
+  TWaitScope(const TWaitScope&) = delete;
+  TWaitScope& operator=(const TWaitScope&) = delete;
+  bool Wait(int64_t SpentMs, int64_t AllowedMs) {
+    if (!Waiter) return true;
+    FCalled = true;
+    return Waiter->Waiting(FFileName, SpentMs, AllowedMs);
+  }
+
+private:
+  QString FFileName;
+  bool FCalled = false;
+};
+
+// One request at a time: a request asked for from within a waiter's call
+// would read the other's answer.
+bool RequestRunning = false;
+
 // Sends Request (with RequestFd) to a running host, starting one when none
-// runs, and waits for its answer. Empty, with Failure set, when the host
-// cannot be started, ends or does not answer in time; the host is then
+// runs, and waits for its answer, in slices during which the waiter (for a
+// budgeted load) keeps the interface alive. The host's Declared frame sets
+// the load's budget. Empty, with Failure set, when the host cannot be
+// started, ends, runs past its time or is cancelled; the host is then
 // stopped.
-std::optional<QByteArray> Ask(const QByteArray& Request, int RequestFd, TFd& ReplyFd, int TimeoutMs,
+std::optional<QByteArray> Ask(const QByteArray& Request, int RequestFd, TFd& ReplyFd, const TAskLimits& Limits,
                               std::string& Failure) {
+  if (RequestRunning) {
+    Failure = "FreeImage is busy with another file";
+    return std::nullopt;
+  }
+  RequestRunning = true;
+  struct TRunning {
+    ~TRunning() { RequestRunning = false; }
+  } Running;
   THost& H = Host();
   // A host that ended since (reaped here), or that serves another library, is replaced.
   if (H.Pid > 0) {
@@ -112,11 +174,49 @@ std::optional<QByteArray> Ask(const QByteArray& Request, int RequestFd, TFd& Rep
     Failure = "the FreeImage host cannot be started";
     return std::nullopt;
   }
-  QByteArray Reply;
-  TReceiveResult Result = TReceiveResult::Closed;
-  if (SendFrame(H.Socket, Request, RequestFd)) Result = ReceiveFrame(H.Socket, Reply, ReplyFd.Fd, TimeoutMs);
-  if (Result == TReceiveResult::Ok) return Reply;
-  Failure = Result == TReceiveResult::TimedOut ? "FreeImage did not answer in time" : HostEndedText;
+  if (!SendFrame(H.Socket, Request, RequestFd)) {
+    Failure = HostEndedText;
+    StopHost(H);
+    return std::nullopt;
+  }
+  const int64_t CpuAtStart = ProcessCpuMs(H.Pid);
+  const auto Start = std::chrono::steady_clock::now();
+  int64_t AllowedMs = Limits.Budgeted ? JustifiedDecodeMs(0, Limits.FileBytes) : 0;
+  TWaitScope Scope(Limits.FileName);
+  for (;;) {
+    const int64_t WallMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - Start).count();
+    const int64_t WallLimitMs = Limits.Budgeted ? std::max(FreeImageDecodeBudget.MinWallMs,
+                                                           AllowedMs * FreeImageDecodeBudget.WallFactor)
+                                                : Limits.TimeoutMs;
+    if (FrameWaiting(H.Socket, int(std::clamp<int64_t>(WallLimitMs - WallMs, 0, HostWaitSliceMs)))) {
+      QByteArray Frame;
+      if (ReceiveFrame(H.Socket, Frame, ReplyFd.Fd, RequestTimeoutMs) != TReceiveResult::Ok) break;
+      QDataStream In(Frame);
+      quint8 Kind = 0;
+      In >> Kind;
+      if (THostFrame(Kind) == THostFrame::Answer) return Frame.mid(1);
+      qint64 Pixels = 0;
+      In >> Pixels;
+      if (Limits.Budgeted) AllowedMs = JustifiedDecodeMs(Pixels, Limits.FileBytes);
+      continue;
+    }
+    if (WallMs >= WallLimitMs) {
+      Failure = Limits.Budgeted ? TooLongText : "FreeImage did not answer in time";
+      break;
+    }
+    if (!Limits.Budgeted) continue;
+    const int64_t SpentMs = std::max<int64_t>(ProcessCpuMs(H.Pid) - CpuAtStart, 0);
+    if (SpentMs > AllowedMs) {
+      Failure = TooLongText;
+      break;
+    }
+    if (!Scope.Wait(SpentMs, AllowedMs)) {
+      Failure = CancelledText;
+      break;
+    }
+  }
+  if (Failure.empty()) Failure = HostEndedText;
   StopHost(H);
   return std::nullopt;
 }
@@ -145,19 +245,27 @@ bool LoadFreeImageFile(const QString& FileName, TBitmap& Bitmap, TFreeExtraData&
   };
   TFd Pixels;
   std::string Failure;
-  std::optional<QByteArray> Reply = Ask(LoadRequest(THostRequest::Load), -1, Pixels, RequestTimeoutMs, Failure);
+  TAskLimits Limits;
+  Limits.Budgeted = true;
+  Limits.FileName = FileName;
+  Limits.FileBytes = QFileInfo(FileName).size();
+  std::optional<QByteArray> Reply = Ask(LoadRequest(THostRequest::Load), -1, Pixels, Limits, Failure);
   // The library crashes on some ordinary TIFFs (walking their metadata):
   // a new host reads them again with Qt's plugin alone.
   if (!Reply && Failure == HostEndedText && ContentFif(FileName) == fifTiff) {
     std::string Again;
-    Reply = Ask(LoadRequest(THostRequest::TiffThroughQt), -1, Pixels, RequestTimeoutMs, Again);
+    Reply = Ask(LoadRequest(THostRequest::TiffThroughQt), -1, Pixels, Limits, Again);
+    if (!Reply && Again != HostEndedText) Failure = Again;
   }
+  if (!Reply && Failure == CancelledText) throw ELoadCancelled(QFile::encodeName(FileName).toStdString());
+  if (!Reply && Failure == TooLongText)
+    throw EDecodingTooLong(QFile::encodeName(FileName).toStdString() + ": " + Failure);
   if (!Reply) InvalidGraphic(FileName, Failure);
   QDataStream In(*Reply);
   quint8 Outcome = 0;
   QString Text;
-  qint32 Width = 0, Height = 0, Bits = 0;
-  In >> Outcome >> Text >> Extra >> Width >> Height >> Bits;
+  qint32 Width = 0, Height = 0, Bits = 0, Kind = 0;
+  In >> Outcome >> Text >> Extra >> Width >> Height >> Bits >> Kind;
   const std::string Reason = Text.toStdString();
   switch (THostOutcome(Outcome)) {
   case THostOutcome::Done:
@@ -166,6 +274,10 @@ bool LoadFreeImageFile(const QString& FileName, TBitmap& Bitmap, TFreeExtraData&
     return true;
   case THostOutcome::TooLarge:
     throw EImageTooLarge(Reason);
+  case THostOutcome::Truncated:
+    throw ETruncatedGraphic(Reason);
+  case THostOutcome::Unsupported:
+    throw EUnsupportedGraphic(Reason, Kind);
   case THostOutcome::NotItsFormat:
     throw ENotItsFormat(Reason);
   case THostOutcome::Invalid:
@@ -199,7 +311,7 @@ bool SaveFreeImageBitmap(const QString& FileName, const TBitmap& Bitmap, TFreeEx
       << qint32(Pixels->Width()) << qint32(Pixels->Height()) << qint32(PixelFormatToBits(Pixels->PixelFormat()));
   TFd Scratch;
   std::string Failure;
-  const std::optional<QByteArray> Reply = Ask(Request, PixelFd, Scratch, RequestTimeoutMs, Failure);
+  const std::optional<QByteArray> Reply = Ask(Request, PixelFd, Scratch, TAskLimits(), Failure);
   if (!Reply) throw ESafeFileError(Name + ": " + Failure);
   QDataStream In(*Reply);
   quint8 Outcome = 0;
@@ -221,8 +333,21 @@ bool ProbeFreeImageWriting(int Fif) {
   Out << quint8(THostRequest::ProbeWriting) << qint32(Fif);
   TFd None;
   std::string Failure;
-  const std::optional<QByteArray> Reply = Ask(Request, -1, None, ProbeTimeoutMs, Failure);
+  TAskLimits Limits;
+  Limits.TimeoutMs = ProbeTimeoutMs;
+  const std::optional<QByteArray> Reply = Ask(Request, -1, None, Limits, Failure);
   bool Writable = false;
   if (Reply) QDataStream(*Reply) >> Writable;
   return Writable;
 }
+
+int64_t JustifiedDecodeMs(int64_t Pixels, int64_t FileBytes) {
+  const TDecodeBudget& B = FreeImageDecodeBudget;
+  FileBytes = std::max<int64_t>(FileBytes, 0);
+  if (Pixels <= 0) Pixels = FileBytes > MaxReadPixels / B.PixelsPerUnknownByte ? MaxReadPixels : FileBytes * B.PixelsPerUnknownByte;
+  Pixels = std::min(Pixels, MaxReadPixels);
+  return B.BaseMs + int64_t((double(Pixels) * B.PixelNs + double(FileBytes) * B.ByteNs) / 1e6);
+}
+
+void SetFreeImageHostWaiter(TFreeImageHostWaiter* Value) { Waiter = Value; }
+TFreeImageHostWaiter* FreeImageHostWaiter() { return Waiter; }

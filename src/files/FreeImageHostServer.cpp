@@ -20,6 +20,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <typeinfo>
 
 namespace {
 
@@ -97,7 +98,16 @@ bool ReadTiffThroughQt(const QString& FileName, TBitmap& Bitmap, TFreeExtraData&
 
 QString LibraryExplanation() { return LibraryMessages.join(QStringLiteral("; ")); }
 
-void ServeLoad(QDataStream& In, QDataStream& Out, int& ReplyFd, bool QtOnly) {
+// Tells the editor the pixel count the file declares, before the decoding
+// that the count lets it wait for.
+void SendDeclared(int Socket, int64_t Pixels) {
+  QByteArray Frame;
+  QDataStream Out(&Frame, QIODevice::WriteOnly);
+  Out << quint8(THostFrame::Declared) << qint64(Pixels);
+  SendFrame(Socket, Frame);
+}
+
+void ServeLoad(QDataStream& In, QDataStream& Out, int& ReplyFd, bool QtOnly, int Socket) {
   QString FileName;
   TFreeExtraData Extra;
   bool ToneMap = true;
@@ -106,16 +116,41 @@ void ServeLoad(QDataStream& In, QDataStream& Out, int& ReplyFd, bool QtOnly) {
   TDecodedImage Decoded;
   THostOutcome Outcome = THostOutcome::Done;
   QString Text;
+  qint32 Kind = 0;
   try {
-    bool Ok = !QtOnly && DecodeFreeImageFile(FileName, Decoded, Extra);
-    if (!Ok && ContentFif(FileName) == fifTiff) Ok = ReadTiffThroughQt(FileName, Decoded.Bitmap, Extra);
-    if (!Ok) {
+    const bool Tiff = ContentFif(FileName) == fifTiff;
+    bool Ok = false;
+    if (!QtOnly) {
+      std::unique_ptr<TScratchFile> Copy;
+      const QString Source = ReadableFreeImageSource(FileName, Extra.ImageFormat, Copy);
+      try {
+        SendDeclared(Socket, CheckFreeImageFile(Extra.ImageFormat, Source, Extra.IOFlag));
+        Ok = DecodeFreeImageFile(Source, Decoded, Extra);
+      } catch (const EInvalidGraphic& Error) {
+        // A TIFF whose header the library cannot read (tiles of separate
+        // planes) may still be read by Qt's plugin, below; the refusals of
+        // a kind (too large, cut short) stand.
+        if (!Tiff || typeid(Error) != typeid(EInvalidGraphic)) throw;
+      }
+    }
+    if (!Ok && Tiff) Ok = ReadTiffThroughQt(FileName, Decoded.Bitmap, Extra);
+    if (!Ok && Tiff && (Kind = UnsupportedTiffKind(FileName)) != 0) {
+      Outcome = THostOutcome::Unsupported;
+      Text = FileName + QStringLiteral(": ") + LibraryExplanation();
+    } else if (!Ok) {
       Outcome = THostOutcome::Refused;
       Text = LibraryExplanation();
     }
   } catch (const EImageTooLarge& Error) {
     Outcome = THostOutcome::TooLarge;
     Text = QString::fromStdString(Error.what());
+  } catch (const ETruncatedGraphic& Error) {
+    Outcome = THostOutcome::Truncated;
+    Text = QString::fromStdString(Error.what());
+  } catch (const EUnsupportedGraphic& Error) {
+    Outcome = THostOutcome::Unsupported;
+    Text = QString::fromStdString(Error.what());
+    Kind = Error.Reason();
   } catch (const ENotItsFormat& Error) {
     Outcome = THostOutcome::NotItsFormat;
     Text = QString::fromStdString(Error.what());
@@ -127,7 +162,7 @@ void ServeLoad(QDataStream& In, QDataStream& Out, int& ReplyFd, bool QtOnly) {
     Text = QStringLiteral("out of memory");
   }
   const TPixelRows Rows = Decoded.Rows();
-  Out << quint8(Outcome) << Text << Extra << qint32(Rows.Width) << qint32(Rows.Height) << qint32(Rows.Bits);
+  Out << quint8(Outcome) << Text << Extra << qint32(Rows.Width) << qint32(Rows.Height) << qint32(Rows.Bits) << Kind;
   if (Outcome == THostOutcome::Done) ReplyFd = Outgoing().Write(Rows);
 }
 
@@ -182,12 +217,13 @@ int RunFreeImageHost(int argc, char** argv) {
     In >> Kind;
     QByteArray Reply;
     QDataStream Out(&Reply, QIODevice::WriteOnly);
+    Out << quint8(THostFrame::Answer);
     int ReplyFd = -1;
     std::unique_ptr<TScratchFile> Scratch;
     switch (THostRequest(Kind)) {
     case THostRequest::Load:
     case THostRequest::TiffThroughQt:
-      ServeLoad(In, Out, ReplyFd, THostRequest(Kind) == THostRequest::TiffThroughQt);
+      ServeLoad(In, Out, ReplyFd, THostRequest(Kind) == THostRequest::TiffThroughQt, Socket);
       break;
     case THostRequest::Save:
       Scratch = std::make_unique<TScratchFile>();

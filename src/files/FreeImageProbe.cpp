@@ -20,7 +20,6 @@ namespace {
 
 // FreeImage's numbers of the formats read here besides those named in FreeImageProvider.
 enum : int {
-  fifIco = 1,
   fifIff = 5,
   fifMng = 6,
   fifRas = 16,
@@ -82,7 +81,7 @@ public:
       Sgi();
       break;
     case fifDds:
-      if (FHead.Equals(0, "DDS ") && FHead.Has(0, 20)) Size(FHead.LE32(16), FHead.LE32(12));
+      Dds();
       break;
     case fifJp2: {
       const int64_t At = FHead.Find("ihdr");
@@ -158,6 +157,10 @@ private:
   void Problem(const char* Text) {
     if (FResult.Problem.empty()) FResult.Problem = Text;
   }
+  void TooShort(const char* Text) {
+    if (FResult.Problem.empty()) FResult.Truncated = true;
+    Problem(Text);
+  }
   // The size is one the pixel limit lets through, so that byte counts
   // computed from it cannot overflow.
   bool SizeWithinLimits() const {
@@ -172,7 +175,15 @@ private:
     while (FHead.Has(At, 1)) {
       const uint32_t Kind = FHead.U8(At);
       if (Kind == 0x2C) {
-        if (FHead.Has(At, 9)) Size(FHead.LE16(At + 5), FHead.LE16(At + 7));
+        if (!FHead.Has(At, 10)) return;
+        Size(FHead.LE16(At + 5), FHead.LE16(At + 7));
+        // The frame's LZW data, after its colour table and code size, can
+        // stand for 8192 pixels per 3 bytes at most; the library would fill
+        // what a smaller file lacks.
+        const uint32_t Packed = FHead.U8(At + 9);
+        const int64_t Data = LzwBytes(At + 10 + ((Packed & 0x80) ? 3 * (int64_t(2) << (Packed & 7)) : 0) + 1);
+        if (FResult.Width * FResult.Height * 3 > Data * 8192)
+          TooShort("GIF: the file is too small for the image it declares");
         return;
       }
       if (Kind != 0x21) return;
@@ -182,6 +193,44 @@ private:
         At += 1 + int64_t(Length);
         if (Length == 0) break;
       }
+    }
+  }
+
+  // DDS surfaces are stored whole, without entropy coding: block-compressed
+  // ones in 8 bytes (DXT1) or 16 bytes per 4 x 4 block, plain ones at their
+  // row pitch. The library reads a file that holds less as if the rest were
+  // there, row by row: a 131-byte file declaring 16 million rows kept it
+  // busy for most of a minute.
+  void Dds() {
+    if (!FHead.Equals(0, "DDS ") || !FHead.Has(0, 20)) return;
+    const int64_t W = FHead.LE32(16), H = FHead.LE32(12);
+    Size(W, H);
+    // A header cut short the library refuses by itself.
+    if (!SizeWithinLimits() || !FHead.Has(0, 128)) return;
+    constexpr uint32_t FourCcFlag = 0x4;
+    const uint32_t Flags = FHead.LE32(80), Bits = FHead.LE32(88);
+    const int64_t Blocks = ((W + 3) / 4) * ((H + 3) / 4);
+    int64_t Needed = Blocks * 8; // the densest a surface can be
+    if (Flags & FourCcFlag) {
+      for (const char* Wide : {"DXT2", "DXT3", "DXT4", "DXT5"})
+        if (FHead.Equals(84, Wide)) Needed = Blocks * 16;
+    } else if (Bits > 0) {
+      Needed = H * ((W * Bits + 7) / 8);
+    }
+    const int64_t Data = FSize - 128 - (FHead.Equals(84, "DX10") ? 20 : 0);
+    if (Data < Needed) TooShort("DDS: the file is too small for the image it declares");
+  }
+
+  // The bytes of the sub-blocks that start at At, up to the terminator or
+  // the end of the file.
+  int64_t LzwBytes(int64_t At) {
+    int64_t Bytes = 0;
+    for (;;) {
+      const TBytes Length = Read(At, 1);
+      if (!Length.Has(0, 1) || Length.U8(0) == 0) return Bytes;
+      const int64_t N = std::min<int64_t>(Length.U8(0), FSize - At - 1);
+      Bytes += N;
+      At += 1 + N;
     }
   }
 
@@ -451,7 +500,7 @@ private:
     int64_t W = 0, H = 0;
     const bool Holds = JpegDataHoldsImage(reinterpret_cast<const uint8_t*>(All.constData()), size_t(All.size()), W, H);
     if (W > 0 || H > 0) Size(W, H);
-    if (!Holds) Problem("JPEG: the file is too small for the image it declares");
+    if (!Holds) TooShort("JPEG: the file is too small for the image it declares");
   }
 
   void Targa() {
@@ -477,3 +526,66 @@ private:
 } // namespace
 
 TFreeHeaderProbe ProbeFreeImageHeader(int Fif, QIODevice& File) { return TProbe(File).Run(Fif); }
+
+TTiffLayout ReadTiffLayout(QIODevice& File) {
+  TTiffLayout Layout;
+  if (!File.seek(0)) return Layout;
+  const QByteArray Head = File.read(8);
+  if (Head.size() < 8 || (Head[0] != Head[1]) || (Head[0] != 'I' && Head[0] != 'M')) return Layout;
+  const bool Big = Head[0] == 'M';
+  const auto U16 = [Big](const char* P) {
+    const auto* B = reinterpret_cast<const uint8_t*>(P);
+    return Big ? uint32_t(B[0] << 8 | B[1]) : uint32_t(B[1] << 8 | B[0]);
+  };
+  const auto U32 = [&U16, Big](const char* P) {
+    return Big ? U16(P) << 16 | U16(P + 2) : U16(P + 2) << 16 | U16(P);
+  };
+  if (U16(Head.constData() + 2) != 42) return Layout;
+  const uint32_t Ifd = U32(Head.constData() + 4);
+  if (!File.seek(Ifd)) return Layout;
+  const QByteArray CountBytes = File.read(2);
+  if (CountBytes.size() < 2) return Layout;
+  const uint32_t Count = U16(CountBytes.constData());
+  const QByteArray Entries = File.read(qint64(Count) * 12);
+  if (Entries.size() < qsizetype(Count) * 12) return Layout;
+  for (uint32_t I = 0; I < Count; ++I) {
+    const char* E = Entries.constData() + I * 12;
+    const uint32_t Tag = U16(E), Type = U16(E + 2), N = U32(E + 4);
+    // The first value, where it is held in the entry (a SHORT or a LONG).
+    const uint32_t Value = Type == 3 ? U16(E + 8) : U32(E + 8);
+    switch (Tag) {
+    case 258:
+      // Several SHORTs lie elsewhere; the first one is read from there.
+      if (Type == 3 && N > 2 && File.seek(U32(E + 8))) {
+        const QByteArray First = File.read(2);
+        if (First.size() == 2) Layout.BitsPerSample = int(U16(First.constData()));
+      } else {
+        Layout.BitsPerSample = int(Value);
+      }
+      break;
+    case 262:
+      Layout.Photometric = int(Value);
+      break;
+    case 277:
+      Layout.SamplesPerPixel = int(Value);
+      break;
+    case 284:
+      Layout.PlanarConfig = int(Value);
+      break;
+    case 322:
+      Layout.Tiled = true;
+      break;
+    case 338:
+      Layout.ExtraSamples = int(std::min<uint32_t>(N, 255));
+      if (N <= 2 && Type == 3) Layout.FirstExtraSample = int(Value);
+      break;
+    case 339:
+      if (Type == 3 && N <= 2) Layout.SampleFormat = int(Value);
+      break;
+    default:
+      break;
+    }
+  }
+  Layout.Valid = true;
+  return Layout;
+}

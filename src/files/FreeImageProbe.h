@@ -21,6 +21,8 @@ struct TFreeHeaderProbe {
   int64_t Height = 0;
   // Not empty: the file is refused for this reason.
   std::string Problem;
+  // The Problem is that the file holds less than the image it declares.
+  bool Truncated = false;
 };
 
 // Reads what format Fif (a FreeImage format number) needs from File, an
@@ -29,3 +31,20 @@ struct TFreeHeaderProbe {
 // JNG header), XBM, PICT, PSD, Sun raster, OpenEXR, ICO, BMP, PNG, JPEG and
 // Targa are read; any other format gives an empty answer.
 TFreeHeaderProbe ProbeFreeImageHeader(int Fif, QIODevice& File);
+
+// What the first image of a TIFF file says of its samples, read from its
+// first IFD: the decoders of the library misread some layouts (alpha the
+// file has not, colours multiplied by their alpha, tiles of separate
+// planes), and the host mends or refuses them by these fields.
+struct TTiffLayout {
+  bool Valid = false;        // a TIFF header and a readable first IFD
+  int SamplesPerPixel = 1;   // 277
+  int BitsPerSample = 1;     // 258, of the first sample
+  int SampleFormat = 1;      // 339: 1 unsigned, 2 signed, 3 float
+  int Photometric = -1;      // 262
+  int PlanarConfig = 1;      // 284: 2 for one plane per sample
+  bool Tiled = false;        // 322 present
+  int ExtraSamples = 0;      // 338: how many
+  int FirstExtraSample = -1; // its first value: 1 associated alpha, 2 unassociated
+};
+TTiffLayout ReadTiffLayout(QIODevice& File);

@@ -16,6 +16,7 @@ inline constexpr int FreeImageFormatCount = 37;
 enum TFreeImageFormat : int {
   fifUnknown = -1,
   fifBmp = 0,
+  fifIco = 1,
   fifJpeg = 2,
   fifPng = 13,
   fifTarga = 17,

@@ -646,3 +646,37 @@ bool PatchRawExif(TFreeTagData& Block, int Width, int Height, double ResX, doubl
   Patches.ApplyTo(Block.data() + 6);
   return true;
 }
+
+namespace {
+
+// The IFD at Offset and what it points to, at most Depth levels down.
+bool IfdReadable(const TTiffView& View, uint32_t Offset, int Depth, bool First) {
+  std::vector<TIfdEntry> Entries;
+  if (Depth <= 0 || !ReadIfd(View, Offset, Entries)) return false;
+  for (const TIfdEntry& E : Entries) {
+    const int Size = E.Type == fdtRational || E.Type == fdtSRational ? 8 : ElementSize(E.Type);
+    const uint64_t Length = uint64_t(E.Count) * uint64_t(std::max(Size, 1));
+    if (Length > 4 && !ValueInBlock(View, E, Length)) return false;
+    const bool Pointer = E.Tag == etExifIfdPointer || E.Tag == 0x8825 || E.Tag == 0xA005;
+    if (Pointer && E.Count == 1 && !IfdReadable(View, E.Value, Depth - 1, false)) return false;
+  }
+  // The first IFD's link to the next one (the thumbnail's), which readers
+  // follow; the other IFDs' links are not read.
+  if (!First) return true;
+  uint32_t Next = 0;
+  if (!View.Read(uint64_t(Offset) + 2 + uint64_t(Entries.size()) * 12, 4, Next)) return false;
+  return Next == 0 || IfdReadable(View, Next, 1, false);
+}
+
+} // namespace
+
+bool ExifBlockReadable(std::span<const uint8_t> Block) {
+  if (Block.size() < RawBlockMinSize || std::memcmp(Block.data(), "Exif\0\0", 6) != 0) return false;
+  const bool BigEndian = Block[6] == 'M';
+  if (Block[7] != Block[6] || (Block[6] != 'M' && Block[6] != 'I')) return false;
+  const TTiffView View(Block.data() + 6, Block.size() - 6, BigEndian);
+  uint32_t Magic = 0, Ifd0 = 0;
+  View.Read(2, 2, Magic);
+  View.Read(4, 4, Ifd0);
+  return Magic == 42 && IfdReadable(View, Ifd0, 3, true);
+}

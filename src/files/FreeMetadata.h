@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -164,3 +165,8 @@ void AddDefaultExif(TMetadata& List, int Width, int Height, double ResX, double 
 // count reaches past its end; entries of an unexpected type or too short for
 // their value are passed over.
 bool PatchRawExif(TFreeTagData& Block, int Width, int Height, double ResX, double ResY);
+// A raw EXIF block ("Exif", two zeros, a TIFF header and its IFDs, as a
+// JPEG's APP1 segment holds it) that a reader can walk without leaving it:
+// every IFD (the first, the next one, the EXIF, GPS and interoperability
+// ones) and every value stored at an offset lie inside the block.
+bool ExifBlockReadable(std::span<const uint8_t> Block);

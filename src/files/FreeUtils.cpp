@@ -10,6 +10,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <typeinfo>
 #include <string>
 
 namespace {
@@ -38,22 +39,28 @@ bool NameFitsFormat(int Fif, const QString& FileName) {
 
 } // namespace
 
-void CheckFreeImageFile(int Fif, const QString& FileName, int Flag) {
+int64_t CheckFreeImageFile(int Fif, const QString& FileName, int Flag) {
   QFile File(FileName);
   if (!QFileInfo(FileName).isFile()) InvalidGraphic(FileName, "no such file");
   if (!File.open(QIODevice::ReadOnly)) InvalidGraphic(FileName, "cannot open the file");
   if (File.size() <= 0) InvalidGraphic(FileName, "empty file");
   const TFreeHeaderProbe Probe = ProbeFreeImageHeader(Fif, File);
   File.close();
-  if (Probe.HasSize) CheckReadSize(Probe.Width, Probe.Height, FileName);
+  int64_t Pixels = 0;
+  if (Probe.HasSize) {
+    CheckReadSize(Probe.Width, Probe.Height, FileName);
+    Pixels = Probe.Width * Probe.Height;
+  }
+  if (Probe.Truncated) TruncatedGraphic(FileName, Probe.Problem);
   if (!Probe.Problem.empty()) InvalidGraphic(FileName, Probe.Problem);
   const TFreeImageApi& Fi = FreeImageApi();
-  if (!IsFreeImageLoaded() || !Fi.FIFSupportsNoPixels(Fif)) return;
+  if (!IsFreeImageLoaded() || !Fi.FIFSupportsNoPixels(Fif)) return Pixels;
   TFiBitmap* Header = Fi.Load(Fif, FreeImageFilePath(FileName).constData(), Flag | FifLoadNoPixels);
   if (!Header) InvalidGraphic(FileName, "unreadable header");
   const int64_t W = Fi.GetWidth(Header), H = Fi.GetHeight(Header);
   Fi.Unload(Header);
   CheckReadSize(W, H, FileName);
+  return std::max(Pixels, W * H);
 }
 
 // ---- TFreeBitmap ------------------------------------------------------------------------
@@ -80,11 +87,11 @@ void TFreeBitmap::LoadFromFileEx(const QString& FileName, PFreeExtraData Extra) 
   if (!IsFreeImageLoaded()) InvalidGraphic(FileName, "FreeImage is not loaded");
   try {
     if (!LoadFreeImageFile(FileName, *this, E)) InvalidGraphic(FileName, "FreeImage cannot read the image");
-  } catch (const EImageTooLarge&) {
-    throw;
   } catch (const EInvalidGraphic& Error) {
-    // The format was known by the file's name alone: no picture in it.
-    if (ContentFif(FileName) == fifUnknown) throw ENotItsFormat(Error.what());
+    // A plain failure of a format known by the file's name alone: no
+    // picture in it. The failures of a kind keep their reason.
+    if (typeid(Error) == typeid(EInvalidGraphic) && ContentFif(FileName) == fifUnknown)
+      throw ENotItsFormat(Error.what());
     throw;
   }
   FBadFif = !NameFitsFormat(FFormat, FileName);

@@ -89,5 +89,7 @@ private:
 // not empty, its header passes ProbeFreeImageHeader, and the image it
 // declares (read by that probe and by the library's header-only load where
 // the format has one) is at least 1 x 1 and within MaxReadPixels. Throws
-// EInvalidGraphic naming the file. Flag is the load's own flags.
-void CheckFreeImageFile(int Fif, const QString& FileName, int Flag);
+// EInvalidGraphic naming the file (ETruncatedGraphic for a file too short
+// for what it declares). Flag is the load's own flags. Answers the pixel
+// count declared, 0 when no header told it.
+int64_t CheckFreeImageFile(int Fif, const QString& FileName, int Flag);

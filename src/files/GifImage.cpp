@@ -277,7 +277,13 @@ void TGIFImage::LoadFromDevice(QIODevice& Device, const QString& Name) {
   std::vector<TGIFExtension> Pending;
   for (bool Done = false; !Done;) {
     GifRecordType Record;
-    if (DGifGetRecordType(Gif, &Record) == GIF_ERROR) Fail(Gif->Error);
+    if (DGifGetRecordType(Gif, &Record) == GIF_ERROR) {
+      // A byte that starts no block: stray data between blocks, which the
+      // readers of the first GIF version skip up to the next block. The
+      // library has read just that byte.
+      if (Gif->Error == D_GIF_ERR_WRONG_RECORD) continue;
+      Fail(Gif->Error);
+    }
     switch (Record) {
     case IMAGE_DESC_RECORD_TYPE: {
       if (DGifGetImageDesc(Gif) == GIF_ERROR) Fail(Gif->Error);

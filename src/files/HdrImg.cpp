@@ -16,19 +16,45 @@ void THdrImage::Reallocate() {
   if (FWidth > 0 && FHeight > 0) FPixels.assign(size_t(FWidth) * size_t(FHeight), TPixelHdr{});
 }
 
+void THdrImage::SetWidth(int Value) {
+  Value = NonNegative(Value);
+  if (Value == FWidth) return;
+  FWidth = Value;
+  if (Value == 0)
+    Clear();
+  else
+    Reallocate();
+  if (OnResized) OnResized(*this);
+}
+
+void THdrImage::SetHeight(int Value) {
+  Value = NonNegative(Value);
+  if (Value == FHeight) return;
+  FHeight = Value;
+  if (Value == 0)
+    Clear();
+  else
+    Reallocate();
+  if (OnResized) OnResized(*this);
+}
+
 void THdrImage::Clear() {
   if (Empty()) return;
   FPixels = {};
   FWidth = FHeight = 0;
 }
 
-void THdrImage::SetSize(int W, int H) {
+void THdrImage::SetSize(int W, int H, const TPixelHdr& Color) {
   W = NonNegative(W);
   H = NonNegative(H);
-  if (W == FWidth && H == FHeight) return;
-  FWidth = W;
-  FHeight = H;
-  Reallocate();
+  if (W != FWidth || H != FHeight) {
+    Clear();
+    FWidth = W;
+    FHeight = H;
+    Reallocate();
+    if (OnResized) OnResized(*this);
+  }
+  if (!Empty() && !(Color == HdrNoColor)) std::fill(FPixels.begin(), FPixels.end(), Color);
 }
 
 template <class F> void THdrImage::ForEachPixel(const TRect& RClip, F&& Apply) {
@@ -49,10 +75,54 @@ template <class F> void THdrImage::ForEachPixel(const TRect& RClip, F&& Apply) c
   }
 }
 
+void THdrImage::FillWith(const TPixelHdr& Color, TRect RClip) {
+  ForEachPixel(RClip, [&Color](TPixelHdr& P) { P = Color; });
+}
+
+void THdrImage::Assign(const THdrImage* Src) {
+  if (!Src || Src->Empty()) {
+    Clear();
+    return;
+  }
+  if (Src == this) return;
+  SetSize(Src->FWidth, Src->FHeight);
+  FPixels = Src->FPixels;
+}
+
+void THdrImage::SwapWith(THdrImage* Src) {
+  if (!Src || Src == this) return;
+  const bool Resized = FWidth != Src->FWidth || FHeight != Src->FHeight;
+  std::swap(FVersion, Src->FVersion);
+  std::swap(FWidth, Src->FWidth);
+  std::swap(FHeight, Src->FHeight);
+  FPixels.swap(Src->FPixels);
+  if (Resized && OnResized) OnResized(*this);
+}
+
 TRect THdrImage::Bounds() const { return Empty() ? TRect{} : TRect{0, 0, FWidth, FHeight}; }
+
+int64_t THdrImage::MemSize() const { return Empty() ? 0 : int64_t(FWidth) * FHeight * int64_t(sizeof(TPixelHdr)); }
+
+void THdrImage::ResetAlpha() {
+  for (TPixelHdr& P : FPixels) P.Alpha = 1;
+}
 
 bool THdrImage::AlphaUsed() const {
   return std::any_of(FPixels.begin(), FPixels.end(), [](const TPixelHdr& P) { return P.Alpha < 1; });
+}
+
+bool THdrImage::OutOfRange() const {
+  const auto Out = [](float V) { return V < 0 || V > 1; };
+  return std::any_of(FPixels.begin(), FPixels.end(),
+                     [&Out](const TPixelHdr& P) { return Out(P.Blue) || Out(P.Green) || Out(P.Red); });
+}
+
+void THdrImage::AutoClamp(TRect RClip) {
+  ForEachPixel(RClip, [](TPixelHdr& P) {
+    P.Blue = Clamp01(P.Blue);
+    P.Green = Clamp01(P.Green);
+    P.Red = Clamp01(P.Red);
+  });
 }
 
 namespace {
@@ -80,12 +150,32 @@ bool THdrImage::GetRange(float& Min, float& Max, TRect RClip) const {
   return true;
 }
 
+bool THdrImage::GetRangeRgb(float& MinB, float& MaxB, float& MinG, float& MaxG, float& MinR, float& MaxR,
+                            TRect RClip) const {
+  float Lo[3] = {RangeStart, RangeStart, RangeStart}, Hi[3] = {-RangeStart, -RangeStart, -RangeStart};
+  bool Any = false;
+  ForEachPixel(RClip, [&](const TPixelHdr& P) {
+    Any = Any || std::isfinite(P.Blue) || std::isfinite(P.Green) || std::isfinite(P.Red);
+    Extend(P.Blue, Lo[0], Hi[0]);
+    Extend(P.Green, Lo[1], Hi[1]);
+    Extend(P.Red, Lo[2], Hi[2]);
+  });
+  if (!Any) return false;
+  MinB = Lo[0], MaxB = Hi[0], MinG = Lo[1], MaxG = Hi[1], MinR = Lo[2], MaxR = Hi[2];
+  return true;
+}
+
 void THdrImage::Offset(float Delta, TRect RClip) {
   ForEachPixel(RClip, [Delta](TPixelHdr& P) {
     P.Blue += Delta;
     P.Green += Delta;
     P.Red += Delta;
   });
+}
+
+void THdrImage::AutoOffset(TRect RClip) {
+  float Min = 0, Max = 0;
+  if (GetRange(Min, Max, RClip) && Min < 0) Offset(-Min, RClip);
 }
 
 void THdrImage::AutoRange(TRect RClip) {
@@ -110,4 +200,9 @@ uint8_t FloatToByte(float Value) {
   if (!(Value > 0)) return 0;
   if (Value >= 1) return 255;
   return uint8_t(Round(double(Value) * 255));
+}
+
+float Clamp01(float Value) {
+  if (!(Value > 0)) return 0;
+  return Value >= 1 ? 1 : Value;
 }

@@ -90,8 +90,7 @@ double ExposureFactor(int8_t Stops) {
 
 void ApplyToneMap(THdrImage* Image, uint8_t Operator, bool ByLuminance, int8_t Exposure, TRect Rect) {
   if (!ClipToHdr(Rect, Image)) return;
-  float Min = 0, Max = 0;
-  if (Image->GetRange(Min, Max, Rect) && Min < 0) Image->Offset(-Min, Rect);
+  Image->AutoOffset(Rect);
   const double K = ExposureFactor(Exposure);
   switch (Operator) {
   case toGamma:

@@ -109,6 +109,10 @@ TReceiveResult ReceiveFrame(int Socket, QByteArray& Payload, int& Fd, int Timeou
   return Result;
 }
 
+bool FrameWaiting(int Socket, int TimeoutMs) {
+  return WaitReadable(Socket, TClock::now() + std::chrono::milliseconds(TimeoutMs), false);
+}
+
 QDataStream& operator<<(QDataStream& Out, const TFreeExtraData& Extra) {
   Out << qint32(Extra.ImageFormat) << Extra.HasAlpha << Extra.BitsPerPixel << Extra.ResolutionX << Extra.ResolutionY
       << Extra.ToneMapFlag << qint32(Extra.IOFlag) << Extra.Gamma << qint32(Extra.Metadata.Length());

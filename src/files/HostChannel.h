@@ -20,7 +20,21 @@ enum class THostRequest : quint8 { Load = 1, Save = 2, ProbeWriting = 3, TiffThr
 
 // How a load or save ended in the host: done, refused by the library, or one
 // of the read errors (rethrown in the editor with the host's text).
-enum class THostOutcome : quint8 { Done = 0, Refused = 1, Invalid = 2, TooLarge = 3, NotItsFormat = 4, WriteError = 5 };
+enum class THostOutcome : quint8 {
+  Done = 0,
+  Refused = 1,
+  Invalid = 2,
+  TooLarge = 3,
+  NotItsFormat = 4,
+  WriteError = 5,
+  Truncated = 6,
+  Unsupported = 7, // followed by the TUnsupportedKind
+};
+
+// What a frame from the host carries: the answer to the request or, before
+// the answer to a load, the pixel count the file declares (0 when none),
+// from which the editor sets the time the load may take.
+enum class THostFrame : quint8 { Answer = 0, Declared = 1 };
 
 // Sends one frame, with Fd attached when it is not negative. False when the
 // other side is gone. Never raises SIGPIPE.
@@ -30,6 +44,10 @@ enum class TReceiveResult { Ok, Closed, TimedOut };
 // Receives one frame; an attached descriptor goes to Fd (else -1), owned by
 // the caller. TimeoutMs below 0 waits for ever.
 TReceiveResult ReceiveFrame(int Socket, QByteArray& Payload, int& Fd, int TimeoutMs);
+
+// True once something (a frame, or the end of the stream) waits on Socket;
+// false when TimeoutMs passed first.
+bool FrameWaiting(int Socket, int TimeoutMs);
 
 QDataStream& operator<<(QDataStream& Out, const TFreeExtraData& Extra);
 QDataStream& operator>>(QDataStream& In, TFreeExtraData& Extra);

@@ -1,7 +1,10 @@
 #include "files/JpegMarkers.h"
 
+#include "files/FreeMetadata.h"
+
 #include <QFile>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -56,4 +59,31 @@ bool JpegFileEndsEarly(const QString& FileName) {
   if (Mapped) return JpegDataEndsEarly({Mapped, size_t(File.size())});
   const QByteArray Bytes = File.readAll();
   return JpegDataEndsEarly({reinterpret_cast<const uint8_t*>(Bytes.constData()), size_t(Bytes.size())});
+}
+
+bool DropUnreadableExif(QByteArray& Data) {
+  const auto* Bytes = reinterpret_cast<const uint8_t*>(Data.constData());
+  const size_t Size = size_t(Data.size());
+  if (Size < 2 || Bytes[0] != MarkerPrefix || Bytes[1] != Soi) return false;
+  QByteArray Kept = Data.left(2);
+  bool Dropped = false;
+  size_t Pos = 2;
+  while (Pos + 4 <= Size && Bytes[Pos] == MarkerPrefix) {
+    const uint8_t Marker = Bytes[Pos + 1];
+    if (Marker == Sos || Marker == Eoi || Marker == MarkerPrefix || IsStandalone(Marker)) break;
+    const size_t Length = size_t(Bytes[Pos + 2]) << 8 | Bytes[Pos + 3];
+    if (Length < 2) break;
+    const size_t End = std::min(Pos + 2 + Length, Size);
+    const std::span<const uint8_t> Payload(Bytes + Pos + 4, End - Pos - 4);
+    const bool Exif = Marker == 0xE1 && Payload.size() >= 6 && std::memcmp(Payload.data(), "Exif\0\0", 6) == 0;
+    if (Exif && (End < Pos + 2 + Length || !ExifBlockReadable(Payload)))
+      Dropped = true;
+    else
+      Kept.append(Data.constData() + Pos, qsizetype(End - Pos));
+    Pos = End;
+  }
+  if (!Dropped) return false;
+  Kept.append(Data.constData() + Pos, qsizetype(Size - Pos));
+  Data = Kept;
+  return true;
 }

@@ -1,9 +1,12 @@
-// A walk over the markers of a JPEG file that tells whether its data stops
-// before the end-of-image marker: a file cut short, which a decoder fills
-// with grey without a word. Depends on Qt Core only; used by the image-file
-// layer to mark such a picture incomplete.
+// Walks over the markers of a JPEG file: one tells whether its data stops
+// before the end-of-image marker (a file cut short, which a decoder fills
+// with grey without a word), one drops EXIF segments no reader can walk.
+// Depends on Qt Core and FreeMetadata; used by the image-file layer to mark
+// such a picture incomplete, and by the FreeImage host before the library
+// reads a JPEG.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
@@ -16,3 +19,9 @@
 bool JpegDataEndsEarly(std::span<const uint8_t> Data);
 // The same for a file; false when it cannot be read.
 bool JpegFileEndsEarly(const QString& FileName);
+
+// Data (a JPEG) without its EXIF segments that a reader cannot walk without
+// leaving them (ExifBlockReadable), or a cut one: the picture decodes and
+// the unreadable metadata is dropped. False, Data untouched, when every
+// EXIF segment before the first scan is readable.
+bool DropUnreadableExif(QByteArray& Data);

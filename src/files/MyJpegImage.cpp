@@ -290,6 +290,10 @@ struct TJpegDestination {
   TSafeFile* File;
   std::vector<JOCTET>* Buffer;
   std::exception_ptr Failure;
+  // Dots per inch for the JFIF segment when above 0; set in the first
+  // buffer, which opens with that segment.
+  double Dpi = 0;
+  bool HeadWritten = false;
 };
 
 void InitDestination(j_compress_ptr Info) {
@@ -303,6 +307,8 @@ void InitDestination(j_compress_ptr Info) {
 void WriteOut(j_compress_ptr Info, size_t Size) {
   auto* D = reinterpret_cast<TJpegDestination*>(Info->dest);
   bool Failed = false;
+  if (!D->HeadWritten && D->Dpi > 0) SetJpegDpi(D->Buffer->data(), Size, D->Dpi);
+  D->HeadWritten = true;
   try {
     D->File->Write(D->Buffer->data(), Size);
   } catch (...) {
@@ -335,7 +341,7 @@ struct TJpegEncoder {
   }
 };
 
-bool StartEncoding(TJpegEncoder& E, int Width, int Height, int Quality, bool Progressive, int Density) {
+bool StartEncoding(TJpegEncoder& E, int Width, int Height, int Quality, bool Progressive) {
   if (setjmp(E.Error.Jump)) return false;
   E.Info.err = &E.Error.Pub;
   jpeg_create_compress(&E.Info);
@@ -349,10 +355,6 @@ bool StartEncoding(TJpegEncoder& E, int Width, int Height, int Quality, bool Pro
   jpeg_set_defaults(&E.Info);
   jpeg_set_quality(&E.Info, Quality, TRUE);
   if (Progressive) jpeg_simple_progression(&E.Info);
-  if (Density > 0) {
-    E.Info.density_unit = 1;
-    E.Info.X_density = E.Info.Y_density = static_cast<UINT16>(Density);
-  }
   jpeg_start_compress(&E.Info, TRUE);
   return true;
 }
@@ -376,8 +378,8 @@ std::vector<uint8_t> ReadHead(QIODevice& File, qint64 Size) {
 
 // The JFIF segment right after the start of image: FF D8, FF E0, a length
 // of at least 16 and the identifier "JFIF" with its zero.
-bool HasJfifSegment(const std::vector<uint8_t>& H, size_t Needed) {
-  return H.size() >= Needed && H.size() >= 11 && H[0] == 0xFF && H[1] == 0xD8 && H[2] == 0xFF && H[3] == 0xE0 &&
+bool HasJfifSegment(const uint8_t* H, size_t Size, size_t Needed) {
+  return Size >= Needed && Size >= 11 && H[0] == 0xFF && H[1] == 0xD8 && H[2] == 0xFF && H[3] == 0xE0 &&
          ((H[4] << 8) | H[5]) >= 16 && std::memcmp(&H[6], "JFIF", 5) == 0;
 }
 
@@ -468,10 +470,9 @@ void TJPEGImage::Encode(const TBitmap& Pixels, const QString& FileName, double D
   E.Destination.File = &File;
   E.Destination.Buffer = &Buffer;
   TBgrRowReader Rows(Pixels);
-  const int Density = Dpi > 0 ? std::clamp(Round(Dpi), 1, 65535) : 0;
   std::optional<TProgressBracket> Bracket(std::in_place, E.Progress);
-  if (!StartEncoding(E, Pixels.Width(), Pixels.Height(), std::clamp(CompressionQuality, 1, 100), ProgressiveEncoding,
-                     Density) ||
+  E.Destination.Dpi = Dpi;
+  if (!StartEncoding(E, Pixels.Width(), Pixels.Height(), std::clamp(CompressionQuality, 1, 100), ProgressiveEncoding) ||
       !WriteRows(E, Rows)) {
     if (E.Destination.Failure) std::rethrow_exception(E.Destination.Failure);
     InvalidGraphic(FileName, std::string("JPEG: ") + E.Error.Message);
@@ -571,10 +572,28 @@ double GetJpegDpi(QIODevice& File, const QString& FileName) {
   if (H.size() >= 2 && (H[0] != 0xFF || H[1] != 0xD8)) return 0;
   if (H.size() >= 4 && (H[2] != 0xFF || H[3] != 0xE0)) return 0;
   if (H.size() < 16) InvalidGraphic(FileName, "JPEG: file too short for its header");
-  if (!HasJfifSegment(H, 16)) return 0;
+  if (!HasJfifSegment(H.data(), H.size(), 16)) return 0;
   const int Units = H[13];
   const int Density = (H[14] << 8) | H[15];
   if (Units == 1) return Density;
   if (Units == 2) return Density * 2.54;
   return 0;
+}
+
+bool SetJpegDpi(uint8_t* Head, size_t Size, double Dpi) {
+  if (!HasJfifSegment(Head, Size, 18)) return false;
+  const int Density = std::clamp(Round(Dpi), 1, 65535);
+  Head[13] = 1;
+  Head[14] = Head[16] = static_cast<uint8_t>(Density >> 8);
+  Head[15] = Head[17] = static_cast<uint8_t>(Density & 0xFF);
+  return true;
+}
+
+bool SetJpegDpi(const QString& FileName, double Dpi) {
+  try {
+    return PatchFileHead(FileName, 18,
+                         [Dpi](std::vector<uint8_t>& H) { return SetJpegDpi(H.data(), H.size(), Dpi); });
+  } catch (const std::exception&) {
+    return false;
+  }
 }

@@ -111,3 +111,11 @@ int JpegThumbScale(int Width, int Height, int Size);
 double GetJpegDpi(const QString& FileName);
 // The same from an open device; FileName names it in the error.
 double GetJpegDpi(QIODevice& File, const QString& FileName);
+
+// Writes units 1 and the rounded Dpi (halves to even, within 1..65535) as
+// both densities of the JFIF segment that must follow the start of image:
+// into the Size bytes of a file's head (the encoder's first buffer), or into
+// an existing file rewritten safely. False, with the head or file unchanged,
+// when the segment is missing, the file is missing or an I/O error occurs.
+bool SetJpegDpi(uint8_t* Head, size_t Size, double Dpi);
+bool SetJpegDpi(const QString& FileName, double Dpi);

@@ -1,9 +1,13 @@
 #include "files/MyPngImage.h"
 
+#include "document/ChunkedDeflate.h"
 #include "files/BitmapRows.h"
+#include "files/PngRowFilters.h"
 #include "files/ReadLimits.h"
+#include "platform/PixelMemory.h"
 #include "platform/Rounding.h"
 #include "platform/SafeFile.h"
+#include "platform/WorkerPool.h"
 
 #include <QFile>
 
@@ -13,6 +17,7 @@
 #include <cstring>
 #include <exception>
 
+#include <libdeflate.h>
 #include <png.h>
 
 // Where the reader's bytes come from: memory, or a file read as libpng asks,
@@ -23,10 +28,14 @@ public:
   virtual int64_t Size() const = 0;
   // Length bytes from the current position; false at the end.
   virtual bool Read(uint8_t* Out, size_t Length) = 0;
-  // The 8 bytes at At, without moving the current position.
-  virtual bool Peek(int64_t At, uint8_t* Out) = 0;
+  // Length bytes at At, without moving the current position.
+  virtual bool ReadAt(int64_t At, uint8_t* Out, size_t Length) = 0;
+  // The 8 bytes at At (a chunk's length and type).
+  bool Peek(int64_t At, uint8_t* Out) { return ReadAt(At, Out, 8); }
   // A read asked for bytes beyond the end: the file is cut short.
   bool Exhausted = false;
+  // Bytes libpng has read so far.
+  int64_t Position = 0;
 };
 
 // libpng reports errors by longjmp. Each phase below that calls it is a
@@ -70,9 +79,9 @@ public:
     FPos += Length;
     return true;
   }
-  bool Peek(int64_t At, uint8_t* Out) override {
-    if (At < 0 || static_cast<int64_t>(FSize) - At < 8) return false;
-    std::memcpy(Out, FData + At, 8);
+  bool ReadAt(int64_t At, uint8_t* Out, size_t Length) override {
+    if (At < 0 || At > static_cast<int64_t>(FSize) || FSize - static_cast<size_t>(At) < Length) return false;
+    std::memcpy(Out, FData + At, Length);
     return true;
   }
 
@@ -89,9 +98,11 @@ public:
   bool Read(uint8_t* Out, size_t Length) override {
     return FFile.read(reinterpret_cast<char*>(Out), static_cast<qint64>(Length)) == static_cast<qint64>(Length);
   }
-  bool Peek(int64_t At, uint8_t* Out) override {
+  bool ReadAt(int64_t At, uint8_t* Out, size_t Length) override {
     const qint64 Pos = FFile.pos();
-    const bool Done = At >= 0 && FSize - At >= 8 && FFile.seek(At) && FFile.read(reinterpret_cast<char*>(Out), 8) == 8;
+    const qint64 Count = static_cast<qint64>(Length);
+    const bool Done = At >= 0 && At <= FSize && FSize - At >= Count && FFile.seek(At) &&
+                      FFile.read(reinterpret_cast<char*>(Out), Count) == Count;
     return FFile.seek(Pos) && Done;
   }
 
@@ -102,9 +113,23 @@ private:
 
 void ReadFromSource(png_structp Png, png_bytep Out, size_t Length) {
   auto* Input = static_cast<TPngInput*>(png_get_io_ptr(Png));
-  if (Input->Read(Out, Length)) return;
-  Input->Exhausted = true;
-  png_error(Png, "unexpected end of file");
+  if (!Input->Read(Out, Length)) {
+    Input->Exhausted = true;
+    png_error(Png, "unexpected end of file");
+  }
+  Input->Position += int64_t(Length);
+  // libpng reads a whole chunk other than the image data into memory it
+  // allocates at the length the header declares, and its chunk limit is only
+  // a warning among the benign errors: a chunk longer than what is left of
+  // the file is refused here, before that allocation. The image data is read
+  // piecewise, so a cut last one keeps its rows.
+  if ((png_get_io_state(Png) & PNG_IO_MASK_LOC) != PNG_IO_CHUNK_HDR || Length != 8) return;
+  const int64_t ChunkLength = (int64_t{Out[0]} << 24) | (Out[1] << 16) | (Out[2] << 8) | Out[3];
+  const int64_t Left = Input->Size() - Input->Position;
+  if (std::memcmp(Out + 4, "IDAT", 4) != 0 && ChunkLength + 4 > Left) {
+    Input->Exhausted = true;
+    png_error(Png, "a chunk runs past the end of the file");
+  }
 }
 
 struct TPngReader {
@@ -190,6 +215,89 @@ bool ReadImage(TPngReader& R, TBitmap& Rows, TRowProgress& Progress) {
   return true;
 }
 
+// ---- Image data inflated whole ------------------------------------------------
+// An 8-bit image without interlacing skips libpng's inflate: its image data
+// is gathered, inflated by libdeflate in one call (chunk by chunk on every
+// core when the stream was written in chunks) and unfiltered straight into
+// the rows, colours turned to B, G, R on the way: the rows libpng gives, in
+// about half the time.
+
+uint32_t BigEndian32(const uint8_t* P) {
+  return uint32_t(P[0]) << 24 | uint32_t(P[1]) << 16 | uint32_t(P[2]) << 8 | P[3];
+}
+
+bool IsChunk(const uint8_t* Header, const char* Type) { return std::memcmp(Header + 4, Type, 4) == 0; }
+
+struct TImageData {
+  std::vector<std::pair<int64_t, uint32_t>> Chunks; // offset of each IDAT chunk, its length
+  int64_t Bytes = 0;
+};
+
+// The IDAT chunks when they follow one another and the file ends properly
+// after them with no text chunk, which libpng reads only after the image.
+bool FindImageData(TPngInput& Input, TImageData& Data) {
+  uint8_t H[8];
+  bool After = false;
+  for (int64_t At = 8; Input.Peek(At, H); At += 12 + int64_t(BigEndian32(H))) {
+    const uint32_t Length = BigEndian32(H);
+    if (Length > 0x7FFFFFFFu || Input.Size() - At - 12 < int64_t(Length)) return false;
+    if (IsChunk(H, "IDAT")) {
+      if (After) return false;
+      Data.Chunks.emplace_back(At, Length);
+      Data.Bytes += Length;
+      continue;
+    }
+    After = !Data.Chunks.empty();
+    if (IsChunk(H, "IEND")) return After && Data.Bytes > 0;
+    if (After && (IsChunk(H, "tEXt") || IsChunk(H, "zTXt") || IsChunk(H, "iTXt"))) return false;
+  }
+  return false;
+}
+
+void SwapRedBlue(uint8_t* Row, int Width, int Channels) {
+  for (int X = 0; X < Width; ++X, Row += Channels) std::swap(Row[0], Row[2]);
+}
+
+// False, having decided nothing, wherever libpng should: a CRC error, a
+// damaged stream or one of another length, an unknown filter. libpng then
+// reads the image from where it stands and reports as it always has.
+bool ReadImageWhole(TPngInput& Input, TBitmap& Rows, size_t RowBytes, int Channels, bool Bgr,
+                    TRowProgress& Progress) {
+  TImageData Found;
+  if (!FindImageData(Input, Found)) return false;
+  TPixelBuffer Data = MakePixelBuffer(Found.Bytes);
+  int64_t Put = 0;
+  static constexpr uint8_t Type[4] = {'I', 'D', 'A', 'T'};
+  for (const auto& [At, Length] : Found.Chunks) {
+    uint8_t Crc[4];
+    if (!Input.ReadAt(At + 8, Data.get() + Put, Length) || !Input.ReadAt(At + 8 + Length, Crc, 4)) return false;
+    if (libdeflate_crc32(libdeflate_crc32(0, Type, 4), Data.get() + Put, Length) != BigEndian32(Crc)) return false;
+    Put += Length;
+  }
+  // The filtered rows, a type byte and RowBytes each, are inflated into the
+  // end of the rows' memory (Height spare bytes after it): row Y's place
+  // never lies past its own filtered bytes, nor reaches the next row's, so
+  // the rows unfilter into place from the top down.
+  const int Height = Rows.Height(), Width = static_cast<int>(RowBytes) / Channels;
+  const size_t Filtered = RowBytes + 1, Stride = static_cast<size_t>(Rows.RowStride());
+  const size_t Count = Filtered * static_cast<size_t>(Height);
+  uint8_t* const Base = Rows.ScanLine(0) + (Stride - RowBytes) * static_cast<size_t>(Height);
+  if (!ZlibInflateExactly(Data.get(), static_cast<size_t>(Found.Bytes), Base, Count)) return false;
+  Data.reset();
+  // A row is unfiltered against the one above in the file's order, so that
+  // row turns to B, G, R once the next is done.
+  for (int Y = 0; Y < Height; ++Y) {
+    const uint8_t* Above = Y > 0 ? Rows.ScanLine(Y - 1) : nullptr;
+    if (!UnfilterPngRow(Base + static_cast<size_t>(Y) * Filtered, Rows.ScanLine(Y), Above, RowBytes, Channels))
+      return false;
+    if (Bgr && Y > 0) SwapRedBlue(Rows.ScanLine(Y - 1), Width, Channels);
+    Rows.ClearRowPadding(Y);
+    Progress.Rows(Y + 1);
+  }
+  if (Bgr) SwapRedBlue(Rows.ScanLine(Height - 1), Width, Channels);
+  return true;
+}
+
 // ---- Writing ------------------------------------------------------------------
 
 struct TPngDestination {
@@ -230,7 +338,7 @@ struct TPngChunks {
   png_color_16 Key;
   const TPngPhys* Phys;
   std::vector<png_text> Texts;
-  png_bytepp Rows;
+  png_bytepp Rows; // null: the header chunks alone
 };
 
 bool WritePng(TPngWriter& W, TPngChunks& C) {
@@ -247,11 +355,96 @@ bool WritePng(TPngWriter& W, TPngChunks& C) {
   png_set_filter(W.Png, PNG_FILTER_TYPE_BASE, C.FilterMask);
   png_set_compression_level(W.Png, C.Level);
   png_write_info(W.Png, W.Info);
+  if (!C.Rows) return true; // the caller writes the image data
   if (C.ColorType == PNG_COLOR_TYPE_PALETTE && C.Depth < 8) png_set_packing(W.Png);
   if (C.ColorType & PNG_COLOR_MASK_COLOR) png_set_bgr(W.Png);
   png_write_image(W.Png, C.Rows);
   png_write_end(W.Png, nullptr);
   return true;
+}
+
+// ---- Image data deflated on every core -----------------------------------------
+// Without interlacing the image data is made here rather than by libpng: the
+// rows filtered in bands on every core, the result deflated in chunks on every
+// core and joined into one zlib stream. The chunk and IDAT sizes are fixed,
+// so the file's bytes are the same at any worker count.
+
+// The image data's IDAT chunks hold this much at most.
+constexpr size_t IdatChunkBytes = size_t{1} << 20;
+
+size_t FileRowBytes(const TPngImage& Png, int Depth) {
+  if (Png.ColorType() == PngPalette && Depth < 8) return (static_cast<size_t>(Png.Width()) * size_t(Depth) + 7) / 8;
+  return static_cast<size_t>(Png.Width()) * static_cast<size_t>(Png.Channels());
+}
+
+// Row Y as the file holds it: colours R, G, B (then alpha); indices of fewer
+// than 8 bits packed from the high bits down, each cut to the depth.
+void FileRow(const TPngImage& Png, int Depth, int Y, uint8_t* Out) {
+  const uint8_t* S = Png.Row(Y);
+  const int W = Png.Width(), Channels = Png.Channels();
+  if (Png.ColorType() == PngPalette && Depth < 8) {
+    const int PerByte = 8 / Depth, Mask = (1 << Depth) - 1;
+    std::memset(Out, 0, FileRowBytes(Png, Depth));
+    for (int X = 0; X < W; ++X) Out[X / PerByte] |= uint8_t((S[X] & Mask) << (8 - Depth * (X % PerByte + 1)));
+  } else if (Channels >= 3) {
+    for (int X = 0; X < W; ++X, S += Channels, Out += Channels) {
+      Out[0] = S[2];
+      Out[1] = S[1];
+      Out[2] = S[0];
+      if (Channels == 4) Out[3] = S[3];
+    }
+  } else {
+    std::memcpy(Out, S, FileRowBytes(Png, Depth));
+  }
+}
+
+struct TImageStream {
+  TPixelBuffer Bytes;
+  size_t Size = 0;
+};
+
+// Filters is the set of row filters allowed (1 << filter type).
+TImageStream DeflateImageData(const TPngImage& Png, int Depth, unsigned Filters, int Level) {
+  const size_t RowBytes = FileRowBytes(Png, Depth), Stride = RowBytes + 1;
+  const size_t Count = Stride * static_cast<size_t>(Png.Height());
+  const int Bpp = std::max(1, Png.Channels() * Depth / 8);
+  const bool OneFilter = (Filters & (Filters - 1)) == 0;
+  const auto Only = TPngRowFilter(__builtin_ctz(Filters));
+  const TPixelBuffer Filtered = MakePixelBuffer(static_cast<int64_t>(Count));
+  ParallelRows(0, Png.Height(), static_cast<int64_t>(Stride), [&](int Y0, int Y1, const TRowGate&) {
+    std::vector<uint8_t> Above(RowBytes), Row(RowBytes), Scratch(Stride);
+    if (Y0 > 0) FileRow(Png, Depth, Y0 - 1, Above.data());
+    for (int Y = Y0; Y < Y1; ++Y) {
+      FileRow(Png, Depth, Y, Row.data());
+      const uint8_t* Prior = Y > 0 ? Above.data() : nullptr;
+      uint8_t* Out = Filtered.get() + static_cast<size_t>(Y) * Stride;
+      if (OneFilter)
+        FilterPngRow(Only, Row.data(), Prior, RowBytes, Bpp, Out);
+      else
+        FilterPngRowAdaptive(Filters, Row.data(), Prior, RowBytes, Bpp, Out, Scratch.data());
+      std::swap(Above, Row);
+    }
+  });
+  TImageStream Stream{MakePixelBuffer(static_cast<int64_t>(ZlibChunkedBound(Count))), 0};
+  Stream.Size = ZlibCompressChunked(Filtered.get(), Count, Stream.Bytes.get(), {}, Level);
+  return Stream;
+}
+
+void WriteChunk(TSafeFile& File, const char* Type, const uint8_t* Data, size_t Length) {
+  const uint8_t Head[8] = {uint8_t(Length >> 24), uint8_t(Length >> 16), uint8_t(Length >> 8), uint8_t(Length),
+                           uint8_t(Type[0]),      uint8_t(Type[1]),      uint8_t(Type[2]),     uint8_t(Type[3])};
+  File.Write(Head, sizeof Head);
+  if (Length > 0) File.Write(Data, Length);
+  uint32_t Crc = libdeflate_crc32(0, Head + 4, 4);
+  if (Length > 0) Crc = libdeflate_crc32(Crc, Data, Length); // a null buffer would restart the sum
+  const uint8_t Tail[4] = {uint8_t(Crc >> 24), uint8_t(Crc >> 16), uint8_t(Crc >> 8), uint8_t(Crc)};
+  File.Write(Tail, sizeof Tail);
+}
+
+void WriteImageData(TSafeFile& File, const TImageStream& Stream) {
+  for (size_t At = 0; At < Stream.Size; At += IdatChunkBytes)
+    WriteChunk(File, "IDAT", Stream.Bytes.get() + At, std::min(IdatChunkBytes, Stream.Size - At));
+  WriteChunk(File, "IEND", nullptr, 0);
 }
 
 TColor EntryColor(TPaletteEntry E) { return PaletteEntryColor(E); }
@@ -317,12 +510,12 @@ void TPngImage::Reset(int Width, int Height, uint8_t ColorType, uint8_t BitDepth
   Texts.clear();
 }
 
-void TPngImage::AllocateRows() {
+void TPngImage::AllocateRows(int64_t SpareBytes) {
   static constexpr TPixelFormat Formats[5] = {pf8bit, pf8bit, pf8bit, pf24bit, pf32bit};
   FRows.ReleaseImage();
   FRows.SetPixelFormat(Formats[Channels()]);
   // Grey and alpha has no bitmap format: its rows are two bytes a pixel.
-  FRows.SetSizeUnfilled(Channels() == 2 ? 2 * FWidth : FWidth, FHeight);
+  FRows.SetSizeUnfilled(Channels() == 2 ? 2 * FWidth : FWidth, FHeight, SpareBytes);
 }
 
 int TPngImage::MaxRowByte() const {
@@ -412,11 +605,16 @@ void TPngImage::Load(TPngInput& Input, const QString& Name) {
   Image.Reset(static_cast<int>(W), static_cast<int>(H), png_get_color_type(R.Png, R.Info), static_cast<uint8_t>(Depth));
   if (png_get_rowbytes(R.Png, R.Info) != Image.RowBytes()) InvalidGraphic(Name, "PNG: unexpected row layout");
   // The rows' memory is asked for at once, so that running out of it is told
-  // with the size the picture needs; it is touched only as rows arrive.
-  Image.AllocateRows();
+  // with the size the picture needs; it is touched only as rows arrive. An
+  // image inflated whole lands in it with a filter byte a row: a byte more
+  // per row at most.
+  const bool InflateWhole = R.Passes == 1 && Depth == 8;
+  Image.AllocateRows(InflateWhole ? int64_t{H} : 0);
   {
     TRowProgress Progress(OnProgress, this, int64_t{H} * R.Passes);
-    if (!ReadImage(R, Image.FRows, Progress)) Fail();
+    const bool Whole = InflateWhole && ReadImageWhole(Input, Image.FRows, Image.RowBytes(), Image.Channels(),
+                                                      Image.Channels() >= 3, Progress);
+    if (!Whole && !ReadImage(R, Image.FRows, Progress)) Fail();
   }
 
   if (ColorType == PNG_COLOR_TYPE_PALETTE) {
@@ -503,9 +701,15 @@ void TPngImage::SaveToFile(const QString& FileName) const {
       P.text_length = T.Text.size();
     C.Texts.push_back(P);
   }
-  std::vector<png_bytep> Rows(static_cast<size_t>(FHeight));
-  for (int Y = 0; Y < FHeight; ++Y) Rows[static_cast<size_t>(Y)] = const_cast<png_bytep>(Row(Y));
-  C.Rows = Rows.data();
+  // Interlaced rows go through libpng; the others are deflated here first.
+  std::vector<png_bytep> Rows;
+  TImageStream Stream;
+  if (C.Interlace == PNG_INTERLACE_NONE) {
+    Stream = DeflateImageData(*this, C.Depth, static_cast<unsigned>(C.FilterMask) >> 3, C.Level);
+  } else {
+    for (int Y = 0; Y < FHeight; ++Y) Rows.push_back(const_cast<png_bytep>(Row(Y)));
+    C.Rows = Rows.data();
+  }
 
   TSafeFile File(FileName);
   TPngWriter W;
@@ -517,6 +721,7 @@ void TPngImage::SaveToFile(const QString& FileName) const {
     if (W.Destination.Failure) std::rethrow_exception(W.Destination.Failure);
     InvalidGraphic(FileName, std::string("PNG: ") + W.Error.Message);
   }
+  if (!C.Rows) WriteImageData(File, Stream);
   File.Commit();
 }
 

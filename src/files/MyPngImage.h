@@ -122,8 +122,8 @@ private:
   size_t RowBytes() const { return static_cast<size_t>(FWidth) * static_cast<size_t>(Channels()); }
   void Reset(int Width, int Height, uint8_t ColorType, uint8_t BitDepth);
   void Load(TPngInput& Input, const QString& Name);
-  // FRows unfilled for the size and colour type.
-  void AllocateRows();
+  // FRows unfilled for the size and colour type, SpareBytes of room after them.
+  void AllocateRows(int64_t SpareBytes = 0);
   int MaxRowByte() const;
 
   int FWidth = 0;

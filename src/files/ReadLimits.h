@@ -39,6 +39,37 @@ public:
   using EInvalidGraphic::EInvalidGraphic;
 };
 
+// A decoder that went on longer than the file can justify, and was stopped.
+class EDecodingTooLong : public EInvalidGraphic {
+public:
+  using EInvalidGraphic::EInvalidGraphic;
+};
+
+// A picture of the reader's format in a form it cannot decode (a TIFF of a
+// sample layout no decoder here knows): the message's reason is Reason.
+class EUnsupportedGraphic : public EInvalidGraphic {
+public:
+  EUnsupportedGraphic(const std::string& What, int Reason) : EInvalidGraphic(What), FReason(Reason) {}
+  // A TUnsupportedKind.
+  int Reason() const { return FReason; }
+
+private:
+  int FReason;
+};
+
+// The forms EUnsupportedGraphic names; each has its own reason in the load
+// message.
+enum TUnsupportedKind : int {
+  ukTiffTiledPlanar = 1, // tiles with one plane per channel
+  ukSampleLayout = 2,    // sample sizes, counts or kinds no decoder here reads
+};
+
+// The user stopped a load while it ran: not the file's fault, never reported.
+class ELoadCancelled : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
 // Throw EInvalidGraphic, ENotItsFormat or ETruncatedGraphic naming the file,
 // with the reason.
 [[noreturn]] void InvalidGraphic(const QString& FileName, const std::string& Reason);

@@ -46,14 +46,15 @@ bool GnomeBackgroundKnown() {
          Answer.trimmed() == "true";
 }
 
-void SetGnomeKey(const QString& Key, const QString& Value) {
-  RunDesktopTool(QStringLiteral("gsettings"), {QStringLiteral("set"), QString::fromLatin1(GnomeBackground), Key, Value});
+bool SetGnomeKey(const QString& Key, const QString& Value) {
+  return RunDesktopTool(QStringLiteral("gsettings"), {QStringLiteral("set"), QString::fromLatin1(GnomeBackground), Key, Value});
 }
 
 } // namespace
 
-void SetWallpaper(const TBitmap& Bitmap, const QString& FileName, bool Tile, bool Stretch, bool FitScreen) {
-  if (Bitmap.Empty()) return;
+TWallpaperOutcome SetWallpaper(const TBitmap& Bitmap, const QString& FileName, bool Tile, bool Stretch,
+                               bool FitScreen) {
+  if (Bitmap.Empty()) return TWallpaperOutcome::NotSaved;
   TBitmap Copy;
   if (FitScreen) {
     const int Colors = CountColors(Bitmap);
@@ -66,22 +67,24 @@ void SetWallpaper(const TBitmap& Bitmap, const QString& FileName, bool Tile, boo
   } else {
     Copy.Assign(Bitmap);
   }
-  if (SaveBitmapToFile(FileName, Copy)) WriteWallpaperSettings(FileName, Tile, Stretch);
+  if (!SaveBitmapToFile(FileName, Copy)) return TWallpaperOutcome::NotSaved;
+  return WriteWallpaperSettings(FileName, Tile, Stretch) ? TWallpaperOutcome::Applied : TWallpaperOutcome::SavedOnly;
 }
 
-void WriteWallpaperSettings(const QString& FileName, bool Tile, bool Stretch) {
+bool WriteWallpaperSettings(const QString& FileName, bool Tile, bool Stretch) {
   const QString Key = QString::fromLatin1(WallpaperRegistryKey);
   RegistryWriteString(Key, QStringLiteral("Wallpaper"), FileName);
   RegistryWriteString(Key, QStringLiteral("TileWallpaper"), Tile ? QStringLiteral("1") : QStringLiteral("0"));
   RegistryWriteString(Key, QStringLiteral("WallpaperStyle"), Stretch ? QStringLiteral("2") : QStringLiteral("0"));
   const QString Uri = QUrl::fromLocalFile(FileName).toString(QUrl::FullyEncoded);
-  const bool Portal = AskPortal(Uri);
-  if (!GnomeBackgroundKnown()) return;
-  if (!Portal) {
-    SetGnomeKey(QStringLiteral("picture-uri"), Uri);
+  bool Taken = AskPortal(Uri);
+  if (!GnomeBackgroundKnown()) return Taken;
+  if (!Taken) {
+    Taken = SetGnomeKey(QStringLiteral("picture-uri"), Uri);
     SetGnomeKey(QStringLiteral("picture-uri-dark"), Uri);
   }
   SetGnomeKey(QStringLiteral("picture-options"), Tile      ? QStringLiteral("wallpaper")
                                                  : Stretch ? QStringLiteral("stretched")
                                                            : QStringLiteral("centered"));
+  return Taken;
 }

@@ -5,6 +5,7 @@
 #include "filters/TapSums.h"
 #include "platform/Rounding.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -34,6 +35,23 @@ int32_t TFilterMatrix::CalcDefaultDivisor() const {
   int64_t Sum = 0;
   for (int32_t V : FValues) Sum += V;
   return static_cast<int32_t>(std::clamp<int64_t>(Sum, INT32_MIN, INT32_MAX));
+}
+
+void TFilterMatrix::SetRadius(double Radius) {
+  if (!(Radius > 0) || !std::isfinite(Radius) || Radius == std::trunc(Radius)) return;
+  // In 64 bits: a huge radius matches no matrix instead of overflowing.
+  const double Side = 2 * std::trunc(Radius) + 3;
+  if (FWidth != Side || FHeight != Side) return;
+  const int32_t Ring = Round((Radius - std::trunc(Radius)) * 10);
+  const auto Scaled = [](int32_t V, int32_t K) {
+    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{V} * K, INT32_MIN, INT32_MAX));
+  };
+  for (int Y = 0; Y < FHeight; ++Y)
+    for (int X = 0; X < FWidth; ++X) {
+      const bool Outer = X == 0 || Y == 0 || X == FWidth - 1 || Y == FHeight - 1;
+      Cell(X, Y) = Scaled(Cell(X, Y), Outer ? Ring : 10);
+    }
+  FDivisor = CalcDefaultDivisor();
 }
 
 // ---- Convolution engine -------------------------------------------------------

@@ -51,6 +51,12 @@ public:
 
   // The sum of all values (0 or negative are possible: the caller decides).
   int32_t CalcDefaultDivisor() const;
+  // Turns a square box-like kernel of size 2 * Trunc(Radius) + 3 into one of
+  // fractional radius: inner values times 10, the outermost ring times
+  // Round(Frac(Radius) * 10), then the default divisor (1.3 on a 5 x 5 of
+  // ones: inner 10, ring 3, divisor 138). Nothing when Radius <= 0, when it
+  // has no fractional part, or for any other size.
+  void SetRadius(double Radius);
 
 private:
   size_t Index(int X, int Y) const { return static_cast<size_t>(X) + static_cast<size_t>(Y) * FWidth; }

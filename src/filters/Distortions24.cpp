@@ -219,15 +219,19 @@ void Lens24(const TBitmap& Src, TBitmap& Dst, double Strength, TColor BackColor,
 
 namespace {
 
-// The fisheye's source of target (I, J) around (CX, CY).
+// The fisheye's source of target (I, J) around (CX, CY): i - kx g^2 d and
+// cy + g - ky d^2 g, each square taken first. The order matters where the
+// position falls on a half or a whole pixel: (kx g) g would miss 3.5 by a
+// few units in the last place at (21, 0) of a 30 x 24 image at 100 %, and
+// the mixes would round the other way.
 struct TFisheye {
   double CX, CY, KX, KY;
   TFisheye(int CX, int CY, double PercentX, double PercentY)
       : CX(CX), CY(CY), KX(PercentX / 100 / CX / CY), KY(PercentY / 100 / CX / CY) {}
   void operator()(int I, int J, double& SX, double& SY) const {
     const double G = J - CY, D = I - CX;
-    SX = I - KX * G * G * D;
-    SY = CY + G - KY * D * D * G;
+    SX = I - KX * (G * G) * D;
+    SY = CY + G - KY * (D * D) * G;
   }
 };
 

@@ -3,6 +3,7 @@
 #include "filters/Blur24.h"
 #include "filters/Convolution.h"
 #include "filters/FilterLoops.h"
+#include "filters/FilterTargets.h"
 #include "filters/MatrixConst.h"
 #include "raster/Bitmap24.h"
 #include "raster/ColorUtils.h"
@@ -348,8 +349,9 @@ void EmbossFromSource24(const TBitmap& Src, TBitmap& Dst, int Direction, int Dis
                         const TRect& Rect) {
   TRect R = IntersectRect(NormalizeTRect(Rect), BitmapRect(Src));
   if (!Prepare24(Dst, R)) return;
+  // Src may be Dst itself (Emboss24): the neighbours must stay unfiltered.
   TBitmap Holder;
-  const TBitmap& Source = Source24(Src, Holder);
+  const TBitmap& Source = DistinctSource24(Src, Dst, Holder);
   static constexpr int Offsets[8][2] = {{1, 0}, {1, -1}, {0, -1}, {-1, 1}, {-1, 0}, {1, 1}, {0, 1}, {-1, -1}};
   const int Index = Direction >= 0 && Direction < 7 ? Direction : 7;
   const int64_t DX = int64_t{Offsets[Index][0]} * Distance, DY = int64_t{Offsets[Index][1]} * Distance;
@@ -367,6 +369,10 @@ void EmbossFromSource24(const TBitmap& Src, TBitmap& Dst, int Direction, int Dis
                 ClampByte(P.Red + C.Red - N.Red)};
     }
   }
+}
+
+void Emboss24(TBitmap& Bitmap, int Direction, int Distance, TColor Color, const TRect& Rect) {
+  EmbossFromSource24(Bitmap, Bitmap, Direction, Distance, Color, Rect);
 }
 
 // ---- Tone tables -----------------------------------------------------------------
@@ -717,4 +723,8 @@ void TintBitmapEx(TBitmap& Bitmap, TColor KeyColor, TColor NewKeyColor, TColor T
     if (Lighten > 0) L += (255 - L) * Lighten / 100;
     P = {Blue[L], Green[L], Red[L]};
   });
+}
+
+void TintBitmap(TBitmap& Bitmap, TColor KeyColor, TColor TintColor, int Percent) {
+  TintBitmapEx(Bitmap, KeyColor, KeyColor, TintColor, Percent, 0);
 }

@@ -71,7 +71,10 @@ void HighPass24(TBitmap& Bitmap, int Radius, const TRect& Rect);
 // and n = Src(x + dx, y + dy), or p when that lies outside the rect. Offsets
 // by Direction: 0 (d, 0), 1 (d, -d), 2 (0, -d), 3 (-d, d), 4 (-d, 0), 5 (d, d),
 // 6 (0, d), other (-d, -d); y grows downwards. Rect is clipped to both bitmaps.
+// Src may be Dst: it is then read from a copy.
 void EmbossFromSource24(const TBitmap& Src, TBitmap& Dst, int Direction, int Distance, TColor Color, const TRect& Rect);
+// The same in place, from a copy of the bitmap.
+void Emboss24(TBitmap& Bitmap, int Direction, int Distance, TColor Color, const TRect& Rect);
 
 // ---- Tone tables -----------------------------------------------------------------
 // Each byte through a 256-entry table built once per call.
@@ -157,3 +160,6 @@ void PartialDesat24(TBitmap& Bitmap, TColor Color, float Strength, float Sharpne
 // toward TintColor by Percent. Nothing when Percent <= 0; Percent and Lighten
 // are capped at 100.
 void TintBitmapEx(TBitmap& Bitmap, TColor KeyColor, TColor NewKeyColor, TColor TintColor, int Percent, int Lighten);
+// The disabled look of a glyph: the key pixels stay (snapped to KeyColor),
+// the others become their grey moved Percent % toward TintColor.
+void TintBitmap(TBitmap& Bitmap, TColor KeyColor, TColor TintColor, int Percent);

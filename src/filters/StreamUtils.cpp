@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QIODevice>
 
+#include <algorithm>
+
 EStreamReadError::EStreamReadError() : std::runtime_error(StreamReadErrorText) {}
 EStreamReadError::EStreamReadError(const QString& Text) : std::runtime_error(Text.toStdString()) {}
 
@@ -64,6 +66,21 @@ void WriteAnsiStr(QIODevice& S, const QByteArray& Str, int N) {
   if (N == 0) return;
   const qsizetype Count = (N < 0 || N > Str.size()) ? Str.size() : N;
   WriteBuf(S, Str.constData(), Count);
+}
+
+QByteArray ReadAnsiStr(QIODevice& S, int N) {
+  QByteArray Str;
+  if (N <= 0) return Str;
+  // In steps, so that what is allocated never runs ahead of the bytes the
+  // stream really holds: a huge N fails at the end of the data.
+  constexpr int Step = 64 * 1024;
+  while (Str.size() < N) {
+    const qsizetype Done = Str.size();
+    const qsizetype Count = std::min<qsizetype>(N - Done, Step);
+    Str.resize(Done + Count);
+    ReadBuf(S, Str.data() + Done, Count);
+  }
+  return Str;
 }
 
 // ---- Whole files ----------------------------------------------------------------

@@ -52,6 +52,8 @@ void ReadBuf(QIODevice& S, void* Data, int64_t Size);
 // The bytes of Str without length or terminator: nothing for N = 0, all of
 // it for N < 0 or N beyond its length, else its first N bytes.
 void WriteAnsiStr(QIODevice& S, const QByteArray& Str, int N);
+// Exactly N bytes (none for N <= 0).
+QByteArray ReadAnsiStr(QIODevice& S, int N);
 
 // ---- Whole files ----------------------------------------------------------------
 // Write fills a memory stream, which then goes to disk through a safe file:

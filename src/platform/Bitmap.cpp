@@ -97,7 +97,7 @@ int TBitmap::BytesPerRow(int Width, int BitsPerPixel) {
 
 int TBitmap::BitsPerPixel() const { return PixelFormatToBits(FFormat); }
 
-void TBitmap::Reallocate(int Width, int Height, TPixelFormat Format) {
+void TBitmap::Reallocate(int Width, int Height, TPixelFormat Format, int64_t SpareBytes) {
   if (Width <= 0 || Height <= 0) {
     std::free(FPixels);
     FPixels = nullptr;
@@ -111,7 +111,8 @@ void TBitmap::Reallocate(int Width, int Height, TPixelFormat Format) {
   const int64_t Bytes = Stride64 > INT64_MAX / Height ? INT64_MAX : Stride64 * Height;
   if (Stride64 > INT32_MAX) throw EPixelAllocError(Bytes);
   const int Stride = static_cast<int>(Stride64);
-  uint8_t* Pixels = AllocatePixels(Bytes, PixelAlignment);
+  if (SpareBytes < 0 || Bytes > INT64_MAX - SpareBytes) throw EPixelAllocError(Bytes);
+  uint8_t* Pixels = AllocatePixels(Bytes + SpareBytes, PixelAlignment);
   std::free(FPixels);
   FPixels = Pixels;
   FWidth = Width;
@@ -161,8 +162,8 @@ void TBitmap::SetSize(int Width, int Height) {
   Changed();
 }
 
-void TBitmap::SetSizeUnfilled(int Width, int Height) {
-  Reallocate(Width, Height, FFormat);
+void TBitmap::SetSizeUnfilled(int Width, int Height, int64_t SpareBytes) {
+  Reallocate(Width, Height, FFormat, SpareBytes);
   Changed();
 }
 

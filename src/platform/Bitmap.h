@@ -58,8 +58,9 @@ public:
   void SetSize(int Width, int Height);
   // For a reader that writes every row next: the new size's pixels are not
   // set (nor the old ones kept), so that memory is touched only as the rows
-  // arrive. Throws EPixelAllocError like SetSize.
-  void SetSizeUnfilled(int Width, int Height);
+  // arrive. SpareBytes of room follow the last row, for a reader that
+  // unpacks its data in place. Throws EPixelAllocError like SetSize.
+  void SetSizeUnfilled(int Width, int Height, int64_t SpareBytes = 0);
   // Zeroes the bytes of row Y past its last pixel: a reader that fills
   // unfilled rows pixel by pixel leaves no unset byte behind.
   void ClearRowPadding(int Y);
@@ -122,7 +123,7 @@ public:
 
 private:
   QImage MakeView(bool Writable) const;
-  void Reallocate(int Width, int Height, TPixelFormat Format);
+  void Reallocate(int Width, int Height, TPixelFormat Format, int64_t SpareBytes = 0);
   void FillArea(const TRect& R, TColor Color);
   int NearestPaletteIndex(TColor Color) const;
 

@@ -11,6 +11,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <random>
+#include <set>
 #include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -146,6 +147,19 @@ bool WriteAll(int Fd, const char* Data, size_t Size) {
 int64_t WriteLimit = -1;
 bool UnnamedAllowed = true;
 
+std::string RecordPath;
+std::set<std::string> RecordedFolders; // noted this session
+
+// Notes Folder in the record before a temporary file gets a name there.
+void RecordFolder(const std::string& Folder) {
+  if (RecordPath.empty() || !RecordedFolders.insert(Folder).second) return;
+  const int Fd = ::open(RecordPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+  if (Fd < 0) return;
+  const std::string Line = Folder + '\n';
+  WriteAll(Fd, Line.data(), Line.size());
+  ::close(Fd);
+}
+
 void SyncFolder(const std::string& Folder) {
   const int Fd = ::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (Fd < 0) return;
@@ -179,6 +193,7 @@ void TSafeFile::CreateTemporary(const std::string& Folder) {
     // Locked before it has a name, so no cleaner ever sees it unlocked.
     if (FFd >= 0) ::flock(FFd, LOCK_EX | LOCK_NB);
   }
+  if (FFd < 0) RecordFolder(Folder);
   for (int Attempt = 0; FFd < 0 && Attempt < 16; ++Attempt) {
     FTempName = TempNameFor(FTarget);
     FFd = ::open(FTempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -274,6 +289,7 @@ void TSafeFile::Commit() {
   // The mode is set only now: until then the file must stay readable for
   // ReadBackName.
   if (FMode >= 0) ::fchmod(FFd, static_cast<mode_t>(FMode));
+  if (FTempName.empty()) RecordFolder(FolderOf(FTarget));
   if (!FPassName.empty()) {
     if (const int Error = NameTemporary(FPassName)) Fail("cannot name the temporary file", Error);
   } else if (FTempName.empty()) {
@@ -298,4 +314,56 @@ void TSafeFile::Discard() noexcept {
     FTempName.clear();
   }
   FBuffer.clear();
+}
+
+bool PatchFileHead(const QString& FileName, size_t HeadSize,
+                   const std::function<bool(std::vector<uint8_t>& Head)>& Patch) {
+  const std::string Path = LocalPath(FileName);
+  const int In = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (In < 0) return false;
+  struct Closer {
+    int Fd;
+    ~Closer() { ::close(Fd); }
+  } CloseIn{In};
+
+  // Reads what remains of the count asked, short only at the end of the file.
+  const auto ReadSome = [&](char* Buffer, size_t Count) {
+    size_t Got = 0;
+    while (Got < Count) {
+      const ssize_t N = ::read(In, Buffer + Got, Count - Got);
+      if (N < 0 && errno == EINTR) continue;
+      if (N < 0) throw ESafeFileError(Path + ": read failed: " + std::strerror(errno));
+      if (N == 0) break;
+      Got += static_cast<size_t>(N);
+    }
+    return Got;
+  };
+  std::vector<uint8_t> Head(HeadSize);
+  Head.resize(ReadSome(reinterpret_cast<char*>(Head.data()), HeadSize));
+  if (!Patch(Head)) return false;
+
+  TSafeFile Out(FileName);
+  Out.Write(Head.data(), Head.size());
+  std::vector<char> Chunk(1 << 20);
+  while (const size_t N = ReadSome(Chunk.data(), Chunk.size())) Out.Write(Chunk.data(), N);
+  Out.Commit();
+  return true;
+}
+
+void SetSafeFileRecord(const QString& Path) {
+  RecordPath = LocalPath(Path);
+  RecordedFolders.clear();
+}
+
+void RemoveKilledSaveLeftovers() {
+  if (RecordPath.empty()) return;
+  QFile Record(QFile::decodeName(RecordPath.c_str()));
+  if (!Record.open(QIODevice::ReadOnly)) return;
+  std::set<std::string> Folders;
+  for (const QByteArray& Line : Record.readAll().split('\n'))
+    if (!Line.isEmpty()) Folders.insert(Line.toStdString());
+  Record.close();
+  for (const std::string& Folder : Folders) RemoveLeftTemporaries(Folder, std::string());
+  Record.resize(0);
+  RecordedFolders.clear();
 }

@@ -3,7 +3,7 @@
 // which is flushed to disk and renamed over the target only when the whole
 // file was written. A failed or killed save leaves the old file whole; what a
 // killed save leaves of its temporary file is removed by the next save in that
-// folder. Depends on QtCore (file names) and POSIX; used by every writer above
+// folder, and by the next start (RemoveKilledSaveLeftovers). Depends on QtCore (file names) and POSIX; used by every writer above
 // platform.
 #pragma once
 
@@ -11,11 +11,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-// An I/O failure of a safe write; the message names the file.
+// An I/O failure of a safe write or of a patch; the message names the file.
 class ESafeFileError : public std::runtime_error {
 public:
   using std::runtime_error::runtime_error;
@@ -100,7 +101,27 @@ QString SafeFileTarget(const QString& FileName);
 inline constexpr char SafeFilePassExtension[] = ".lmtmp";
 inline constexpr char SafeFilePassSignature[] = "Lumaretique Image";
 
+// The record of the folders in which a save gave its temporary file a name
+// (a named temporary file, the name an unnamed one takes just before the
+// rename, a pass name), kept at RecordPath: a save killed in that moment
+// leaves a file there, which the next start removes (RemoveKilledSaveLeftovers)
+// even when nothing is ever saved into that folder again. Each folder is
+// noted once a session. An empty path (the start value) keeps no record.
+void SetSafeFileRecord(const QString& RecordPath);
+// Removes the leftovers of killed saves (as a new save does in its folder)
+// from every folder the record names, then empties the record. The program
+// calls it at start.
+void RemoveKilledSaveLeftovers();
+
 // Test seam: false makes every safe file use the hidden named temporary file,
 // as on a file system without unnamed files; true (the start value) uses
 // unnamed ones where possible. Process-wide, interface thread only.
 void SetSafeFileUnnamedAllowed(bool Allowed);
+
+// Rewrites an existing file with its first bytes changed, through a
+// TSafeFile: Patch receives the first HeadSize bytes (fewer for a shorter
+// file) and answers whether to write. False (and the file untouched) when the
+// file cannot be opened or Patch declines; an I/O error while copying throws
+// ESafeFileError and leaves the file as it was.
+bool PatchFileHead(const QString& FileName, size_t HeadSize,
+                   const std::function<bool(std::vector<uint8_t>& Head)>& Patch);

@@ -52,6 +52,37 @@ const std::array<uint8_t, 65536>& GammaTable(int Mode) {
 }
 } // namespace BlendDetail
 
+// ---- Current blend function -----------------------------------------------------
+
+namespace {
+using TBlendFunction = TRGB (*)(TRGB a, TRGB b);
+
+const auto BlendFunctions = []<int... I>(std::integer_sequence<int, I...>) {
+  return std::array<TBlendFunction, BlendModeCount>{&BlendOf<I>...};
+}
+(std::make_integer_sequence<int, BlendModeCount>{});
+
+int SelectedMode = 0;
+} // namespace
+
+void SelectBlendMode(int Mode) { SelectedMode = NormalBlendMode(Mode); }
+
+int CurrentBlendMode() { return SelectedMode; }
+
+TRGB TCurrentBlendFn::operator()(TRGB a, TRGB b) const { return BlendFunctions[SelectedMode](a, b); }
+
+void BlendPixel(TRGB& d, TRGB s) { BlendPixel(d, s, TCurrentBlendFn{}); }
+void BlendPixelOpacity(TRGB& d, TRGB s, int Opacity) { BlendPixelOpacity(d, s, Opacity, TCurrentBlendFn{}); }
+void BlendPixelMask(TRGB& d, TRGB s, TRGB M) { BlendPixelMask(d, s, M, TCurrentBlendFn{}); }
+void BlendPixelMaskOpacity(TRGB& d, TRGB s, TRGB M, int Opacity) {
+  BlendPixelMaskOpacity(d, s, M, Opacity, TCurrentBlendFn{});
+}
+void BlendPixelAlpha(TRGB& d, TRGB s, int Alpha) { BlendPixelAlpha(d, s, Alpha, TCurrentBlendFn{}); }
+void BlendPixelPercentSigned(TRGB& d, TRGB s, int Percent) {
+  BlendPixelPercentSigned(d, s, Percent, TCurrentBlendFn{});
+}
+void BlendPixelAlphaSigned(TRGB& d, TRGB s, int Alpha) { BlendPixelAlphaSigned(d, s, Alpha, TCurrentBlendFn{}); }
+
 // ---- Merge loops ----------------------------------------------------------------
 
 namespace {
@@ -68,15 +99,16 @@ template <class Body> void WithWeigh(bool HasMask, int Opacity, Body&& B) {
     Opacity >= 100 ? B(TWeighConst<TWeigh::Full>{}) : B(TWeighConst<TWeigh::Opacity>{});
 }
 
+// The per-pixel operation of a weighing.
 template <TWeigh W, class Blend> inline void MergeOne(TRGB& d, TRGB s, TRGB M, int Opacity, Blend F) {
   if constexpr (W == TWeigh::Full)
-    d = F(d, s);
+    BlendPixel(d, s, F);
   else if constexpr (W == TWeigh::Opacity)
-    MixPercent(d, F(d, s), Opacity);
+    BlendPixelOpacity(d, s, Opacity, F);
   else if constexpr (W == TWeigh::Mask)
-    MixMask(d, F(d, s), M);
+    BlendPixelMask(d, s, M, F);
   else
-    MixMaskPercent(d, F(d, s), M, Opacity);
+    BlendPixelMaskOpacity(d, s, M, Opacity, F);
 }
 
 // The offset and stretched merges: one source row per destination row
@@ -124,12 +156,16 @@ void MergeRows(const TBitmap& Src, const TBitmap* Mask, TBitmap& Dst, const TRec
 }
 
 // ---- Row kernels of the channel modes ----
-// The offset merge in a mode with one formula per channel works on bytes: a
-// pass computes the blend results of a run of pixels into a buffer, a second
-// weighs them into the destination. Both are plain loops over bytes that the
-// compiler vectorises; they are built for the baseline instruction set and
-// once more for AVX2 (platform/VectorDispatch.h), chosen once per merge. The
-// results are those of MergeOne, pixel for pixel.
+// The offset merge in a mode with one formula per channel is the per-pixel
+// operation of its weighing taken apart channel by channel: a pass computes
+// the blend results of a run of pixels into a buffer with the mode's channel
+// formula (TChannelFn, which its blend function applies to each channel), a
+// second weighs them into the destination with BlendDetail::Weigh (the
+// per-pixel operations' weighing of one channel, in 16-bit form, with their
+// weights). Both are plain loops over bytes that the compiler vectorises;
+// they are built for the baseline instruction set and once more for AVX2
+// (platform/VectorDispatch.h), chosen once per merge. The results are those
+// of the per-pixel operations, pixel for pixel.
 
 constexpr int Chunk = 1024; // pixels per pass over the stack buffers
 
@@ -147,19 +183,12 @@ template <int Mode>
   for (int I = 0; I < N; ++I) R[I] = static_cast<uint8_t>(F(D[I], S[I]));
 }
 
-// D[i] := D[i] + (R[i] - D[i]) * w div Div, truncating toward zero, with w
-// the constant Weight or W[i], in 0..Div. The magnitude |R - D| * w fits in
-// 16 bits; the quotient is added to or taken from D.
+// D[i] := D[i] + (R[i] - D[i]) * w div Div (BlendDetail::Weigh), with w the
+// constant Weight or W[i].
 template <int Div, bool ConstWeight>
 [[gnu::always_inline]] inline void WeighBytes(uint8_t* __restrict D, const uint8_t* __restrict R,
                                               const uint8_t* __restrict W, uint8_t Weight, int N) {
-  static_assert(Div * 255 <= 65535);
-  for (int I = 0; I < N; ++I) {
-    const uint8_t Dv = D[I], Rv = R[I];
-    const uint16_t Mag = static_cast<uint16_t>(Rv > Dv ? Rv - Dv : Dv - Rv);
-    const uint16_t Q = static_cast<uint16_t>(Mag * (ConstWeight ? Weight : W[I])) / Div;
-    D[I] = static_cast<uint8_t>(Rv > Dv ? Dv + Q : Dv - Q);
-  }
+  for (int I = 0; I < N; ++I) D[I] = BlendDetail::Weigh<Div>(D[I], R[I], ConstWeight ? Weight : W[I]);
 }
 
 // One row of N pixels: D the destination, S the source, M the mask (its
@@ -353,6 +382,7 @@ void BlendRect24(const TBitmap& Src, TRect SrcRect, TBitmap& Dst, int X, int Y, 
   if (!ClipToBitmap(SrcRect, Src) || !ClipToBitmap(DstClip, Dst)) return;
   DstClip = IntersectRect(DstClip, ClampedBounds(X, Y, SrcRect.Width(), SrcRect.Height()));
   if (DstClip.IsEmpty()) return;
+  SelectBlendMode(BlendMode);
   MergeOffset(Src, Mask, Dst, DstClip, SrcRect.Left - X, SrcRect.Top - Y, Opacity, BlendMode);
 }
 
@@ -361,6 +391,7 @@ void BlendStretchRect24(const TBitmap& Src, TRect SrcRect, TBitmap& Dst, const T
   if (Opacity <= 0 || !MergeableFormats(Src, Dst, Mask)) return;
   Opacity = std::min(Opacity, 100);
   if (!ClipToBitmap(SrcRect, Src) || DstRect.IsEmpty() || !ClipToBitmap(DstClip, Dst)) return;
+  SelectBlendMode(BlendMode);
   StretchMerge(Src, SrcRect, Dst, DstRect, DstClip, Opacity, Mask, BlendMode);
 }
 
@@ -374,6 +405,7 @@ void BlendTransformRect24(const TBitmap& Src, TBitmap& Dst, const TRect& DstRect
   const TRect Readable = IntersectRect(SrcRect, BitmapRect(Src));
   if (Readable.IsEmpty()) return;
   Transformation.Prepare();
+  SelectBlendMode(BlendMode);
 
   if (Transformation.ScaleOnly() && Upright(Transformation)) {
     StretchMerge(Src, SrcRect, Dst, DstRect, DstClip, Opacity, Mask, BlendMode);
@@ -421,17 +453,18 @@ void BlendColorRect24(TColor Color, int Opacity, TBitmap& Dst, TRect Rect, int B
   Opacity = std::clamp(Opacity, -100, 100);
   if (!ClipToBitmap(Rect, Dst)) return;
   const TRGB C = ColorToTRGB(Color);
+  SelectBlendMode(BlendMode);
   auto Fill = [&](auto F, auto KindC) {
     constexpr int Kind = decltype(KindC)::value;
     for (int Y = Rect.Top; Y < Rect.Bottom; ++Y) {
       TRGB* D = RowOf(Dst, Y);
       for (int X = Rect.Left; X < Rect.Right; ++X) {
         if constexpr (Kind == 0)
-          D[X] = F(D[X], C);
+          BlendPixel(D[X], C, F);
         else if constexpr (Kind == 1)
-          MixPercent(D[X], F(D[X], C), Opacity);
+          BlendPixelOpacity(D[X], C, Opacity, F);
         else
-          WeighSigned100(D[X], F(D[X], C), Opacity);
+          BlendPixelPercentSigned(D[X], C, Opacity, F);
       }
     }
   };

@@ -11,8 +11,12 @@
 //
 // The mode codes are stored in layered files and menus: never renumber them.
 //
-// Every merge picks the template instantiation of its mode once per call
-// (WithBlendMode), so its pixel loops make no indirect call per pixel.
+// The per-pixel operations (BlendPixel...) are written once, over a blend
+// function: the merges call them with the instantiation of their mode, picked
+// once per call (WithBlendMode), inlined in their loops, so that no pixel
+// makes an indirect call. The same operations without that argument use the
+// process-wide current blend function, chosen by SelectBlendMode; every merge
+// selects its mode too and leaves it selected.
 //
 // How to add a mode: give it the next code, write its formula in TChannelFn
 // (one formula per channel) or BlendOf (the others, then listed in
@@ -61,6 +65,17 @@ inline TRGB FromHSV(int H, int S, int V) {
 
 // 255 - (255 - a) * (255 - b) div 255
 inline int Screen(int A, int B) { return 255 - (255 - A) * (255 - B) / 255; }
+// d + (r - d) * w div Div, truncating toward zero, for w in 0..Div, as
+// MixWeighted weighs each channel of a pixel, but worked on the magnitude
+// |r - d|, so that the product fits 16 bits and the byte loops of the merges
+// vectorise in 16-bit lanes.
+template <int Div> [[gnu::always_inline]] inline uint8_t Weigh(uint8_t d, uint8_t r, unsigned w) {
+  static_assert(Div * 255 <= 65535);
+  const uint16_t Mag = static_cast<uint16_t>(r > d ? r - d : d - r);
+  const uint16_t Q = static_cast<uint16_t>(Mag * w) / Div;
+  return static_cast<uint8_t>(r > d ? d + Q : d - Q);
+}
+
 // mode 16 with (a, b), mode 17 with (b, a) as the switching operand
 inline int OverlayOf(int Switch, int A, int B) {
   return Clamp255(Switch <= 128 ? A * B / 128 : 255 - (255 - A) * (255 - B) / 127);
@@ -148,9 +163,18 @@ template <int Mode> inline TRGB BlendOf(TRGB a, TRGB b) {
 }
 
 // A blend function as a value, so that loops take it as a template argument.
+// A channel mode's formula (and a gamma mode's table) is taken once, when the
+// value is made, not for every pixel.
 template <int Mode> struct TBlendFn {
   static constexpr int Code = Mode;
-  TRGB operator()(TRGB a, TRGB b) const { return BlendOf<Mode>(a, b); }
+  struct TNone {};
+  [[no_unique_address]] std::conditional_t<ChannelMode<Mode> && Mode != 0, TChannelFn<Mode>, TNone> Channel{};
+  TRGB operator()(TRGB a, TRGB b) const {
+    if constexpr (ChannelMode<Mode> && Mode != 0)
+      return BlendDetail::PerChannel(a, b, Channel);
+    else
+      return BlendOf<Mode>(a, b);
+  }
 };
 
 // Calls F(TBlendFn<code>{}) once with the instantiation of the given mode
@@ -160,6 +184,80 @@ template <class Fn> inline void WithBlendMode(int Mode, Fn&& F) {
   [&]<int... I>(std::integer_sequence<int, I...>) { ((Code == I ? (F(TBlendFn<I>{}), true) : false) || ...); }
   (std::make_integer_sequence<int, BlendModeCount>{});
 }
+
+// ---- Per-pixel operations -----------------------------------------------------
+// d is the destination pixel, changed in place; s the layer or paint pixel.
+// Each computes the blend result R of (d, s) with F, then weighs it into d.
+// Mask pixels are grey: their first byte m counts, 0 opaque. The unsigned
+// weighings never move d past R; their weight 0 or below leaves d.
+
+// d := R
+template <class Blend> [[gnu::always_inline]] inline void BlendPixel(TRGB& d, TRGB s, Blend F) { d = F(d, s); }
+// Opacity >= 100: d := R; otherwise d := d + Opacity * (R - d) div 100.
+template <class Blend> [[gnu::always_inline]] inline void BlendPixelOpacity(TRGB& d, TRGB s, int Opacity, Blend F) {
+  const TRGB R = F(d, s);
+  if (Opacity >= 100)
+    d = R;
+  else if (Opacity > 0)
+    Bitmap24Detail::MixWeighted<100>(d, R, Opacity);
+}
+// d := d + (R - d) * (255 - m) div 255, which is R for m = 0: one weighing
+// without a branch, so that the masked merges vectorise.
+template <class Blend> [[gnu::always_inline]] inline void BlendPixelMask(TRGB& d, TRGB s, TRGB M, Blend F) {
+  Bitmap24Detail::MixWeighted<255>(d, F(d, s), 255 - M.Blue);
+}
+// W := Opacity * (255 - m) div 100 (Opacity limited to 0..100), then
+// d := d + (R - d) * W div 255; m = 0 at 100 gives R.
+template <class Blend>
+[[gnu::always_inline]] inline void BlendPixelMaskOpacity(TRGB& d, TRGB s, TRGB M, int Opacity, Blend F) {
+  Bitmap24Detail::MixWeighted<255>(d, F(d, s), std::clamp(Opacity, 0, 100) * (255 - M.Blue) / 100);
+}
+// Alpha >= 255: d := R; otherwise d := d + Alpha * (R - d) div 255.
+template <class Blend> [[gnu::always_inline]] inline void BlendPixelAlpha(TRGB& d, TRGB s, int Alpha, Blend F) {
+  const TRGB R = F(d, s);
+  if (Alpha >= 255)
+    d = R;
+  else if (Alpha > 0)
+    Bitmap24Detail::MixWeighted<255>(d, R, Alpha);
+}
+// d := clamp(d + Percent * (R - d) div 100) with a weight of any sign (a
+// negative one moves d away from R), every channel clamped on its own.
+template <class Blend>
+[[gnu::always_inline]] inline void BlendPixelPercentSigned(TRGB& d, TRGB s, int Percent, Blend F) {
+  using BlendDetail::Clamp255;
+  const TRGB R = F(d, s);
+  d = {Clamp255(d.Blue + Percent * (R.Blue - d.Blue) / 100), Clamp255(d.Green + Percent * (R.Green - d.Green) / 100),
+       Clamp255(d.Red + Percent * (R.Red - d.Red) / 100)};
+}
+// d := clamp(d + Alpha * (R - d) div 255), Alpha of any sign.
+template <class Blend> [[gnu::always_inline]] inline void BlendPixelAlphaSigned(TRGB& d, TRGB s, int Alpha, Blend F) {
+  using BlendDetail::Clamp255;
+  const TRGB R = F(d, s);
+  d = {Clamp255(d.Blue + Alpha * (R.Blue - d.Blue) / 255), Clamp255(d.Green + Alpha * (R.Green - d.Green) / 255),
+       Clamp255(d.Red + Alpha * (R.Red - d.Red) / 255)};
+}
+
+// ---- Current blend function ---------------------------------------------------
+
+// Selects the low byte of Mode: 1..25 their function, every other value
+// (0 and 26..255) Normal. Normal is selected before the first call.
+void SelectBlendMode(int Mode);
+// The mode selected (0..25).
+int CurrentBlendMode();
+
+// The current blend function as a value, for the operations below.
+struct TCurrentBlendFn {
+  TRGB operator()(TRGB a, TRGB b) const;
+};
+
+// The per-pixel operations above through the current blend function.
+void BlendPixel(TRGB& d, TRGB s);
+void BlendPixelOpacity(TRGB& d, TRGB s, int Opacity);
+void BlendPixelMask(TRGB& d, TRGB s, TRGB M);
+void BlendPixelMaskOpacity(TRGB& d, TRGB s, TRGB M, int Opacity);
+void BlendPixelAlpha(TRGB& d, TRGB s, int Alpha);
+void BlendPixelPercentSigned(TRGB& d, TRGB s, int Percent);
+void BlendPixelAlphaSigned(TRGB& d, TRGB s, int Alpha);
 
 // ---- Row kernels ----------------------------------------------------------------
 // Byte-wise loops over N bytes of 24-bit rows, vectorised, for code that
@@ -176,20 +274,6 @@ void BlendChannelBytes(int Mode, uint8_t* R, const uint8_t* D, const uint8_t* S,
 // D[i] := D[i] + (T[i] - D[i]) * W[i] div 255, truncating toward zero, W[i]
 // in 0..255: MixAlpha byte by byte. T and W may not overlap D.
 void WeighBytes255(uint8_t* D, const uint8_t* T, const uint8_t* W, int N);
-
-// The signed weighings of a blend result R: d := clamp(d + Percent * (R - d)
-// div 100), or with Alpha div 255, of any sign (a negative one moves d away
-// from R); every channel clamped on its own.
-inline void WeighSigned100(TRGB& d, TRGB R, int Percent) {
-  using BlendDetail::Clamp255;
-  d = {Clamp255(d.Blue + Percent * (R.Blue - d.Blue) / 100), Clamp255(d.Green + Percent * (R.Green - d.Green) / 100),
-       Clamp255(d.Red + Percent * (R.Red - d.Red) / 100)};
-}
-inline void WeighSigned255(TRGB& d, TRGB R, int Alpha) {
-  using BlendDetail::Clamp255;
-  d = {Clamp255(d.Blue + Alpha * (R.Blue - d.Blue) / 255), Clamp255(d.Green + Alpha * (R.Green - d.Green) / 255),
-       Clamp255(d.Red + Alpha * (R.Red - d.Red) / 255)};
-}
 
 // ---- Reading grey masks -------------------------------------------------------
 

@@ -43,14 +43,7 @@ public:
       while (!FStack.empty()) {
         const TPoint P = FStack.back();
         FStack.pop_back();
-        if (!CanFillPixel(P.X, P.Y)) continue;
-        int Left = P.X, Right = P.X;
-        while (Left > FR.Left && CanFillPixel(Left - 1, P.Y)) --Left;
-        while (Right + 1 < FR.Right && CanFillPixel(Right + 1, P.Y)) ++Right;
-        Paint(Left, Right, P.Y);
-        MarkVisited(Left, Right, P.Y);
-        if (P.Y > FR.Top) PushSeeds(Left, Right, P.Y - 1);
-        if (P.Y + 1 < FR.Bottom) PushSeeds(Left, Right, P.Y + 1);
+        FillSpan(P.X, P.Y, Paint);
       }
     } catch (const std::bad_alloc&) {
       FStack.clear();
@@ -61,6 +54,25 @@ public:
   }
 
 private:
+  // The run through (X, Y), when that pixel can be filled, widened both ways,
+  // painted, and a seed pushed for each stretch of fillable pixels directly
+  // above and below it.
+  template <class F> void FillSpan(int X, int Y, F& Paint) {
+    if (!CanFillPixel(X, Y)) return;
+    int Left = X, Right = X;
+    while (Left > FR.Left && CanFillPixel(Left - 1, Y)) --Left;
+    while (Right + 1 < FR.Right && CanFillPixel(Right + 1, Y)) ++Right;
+    PaintFillSpan(Left, Right, Y, Paint);
+    if (Y > FR.Top) PushSeeds(Left, Right, Y - 1);
+    if (Y + 1 < FR.Bottom) PushSeeds(Left, Right, Y + 1);
+  }
+
+  // The run X1..X2 of row Y painted and marked visited.
+  template <class F> void PaintFillSpan(int X1, int X2, int Y, F& Paint) {
+    Paint(X1, X2, Y);
+    MarkVisited(X1, X2, Y);
+  }
+
   // (X, Y) lies in R, is not visited, is close enough to the seed colour and
   // is not fully transparent.
   bool CanFillPixel(int X, int Y) const {
@@ -142,10 +154,19 @@ int FloodFillEx(TBitmap& Bitmap, const TBitmap* Mask, int X, int Y, TColor Color
   TRect R;
   int Result;
   if (!Prepare(Bitmap, Mask, OutMask, X, Y, Opacity, ClipRect, R, Result)) return Result;
-  Opacity = std::min(Opacity, 100);
   // The platform's surface fill: the seed's exact colour, the mask ignored.
-  if (Tolerance <= 0 && Opacity == 100 && !OutMask) return Flood(Bitmap, nullptr, X, Y, Color, 0, 100, R, nullptr);
-  return Flood(Bitmap, Mask, X, Y, Color, ToleranceOf(Tolerance), Opacity, R, OutMask);
+  if (Tolerance <= 0 && Opacity >= 100 && !OutMask) return Flood(Bitmap, nullptr, X, Y, Color, 0, 100, R, nullptr);
+  return FloodFillTolerance(Bitmap, Mask, X, Y, Color, Tolerance, Opacity, R, OutMask);
+}
+
+int FloodFillTolerance(TBitmap& Bitmap, const TBitmap* Mask, int X, int Y, TColor Color, int Tolerance, int Opacity,
+                       const TRect& ClipRect, TBitmap* OutMask) {
+  // The same checks as the entry point: a caller passing a rectangle it has
+  // not clipped, or a seed outside it, gets the same answers.
+  TRect R;
+  int Result;
+  if (!Prepare(Bitmap, Mask, OutMask, X, Y, Opacity, ClipRect, R, Result)) return Result;
+  return Flood(Bitmap, Mask, X, Y, Color, ToleranceOf(Tolerance), std::min(Opacity, 100), R, OutMask);
 }
 
 int FloodFillLayerRegion(TBitmap& Bitmap, TBitmap* Mask, int X, int Y, int Tolerance, const TRect& ClipRect,

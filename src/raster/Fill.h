@@ -29,9 +29,13 @@ constexpr int FloodFillFailed = -1;
 //   size and be 24-bit (grey masks).
 // - Tolerance <= 0, Opacity 100 and no OutMask at all: the platform's fill of
 //   the surface of the seed's exact colour with Color; Mask plays no part.
-// - Otherwise the fill by colour closeness below.
-//
-// A pixel joins the region when it lies in the clipped rectangle, has not
+// - Otherwise FloodFillTolerance.
+int FloodFillEx(TBitmap& Bitmap, const TBitmap* Mask, int X, int Y, TColor Color, int Tolerance, int Opacity,
+                const TRect& ClipRect, TBitmap* OutMask);
+
+// The fill by colour closeness, ClipRect already clipped to the bitmap (it is
+// clipped again, and the arguments checked as above, so that any call is
+// safe). A pixel joins the region when it lies in the clipped rectangle, has not
 // been visited, lies within |Tolerance| of the seed's colour on each channel
 // (equal when below 1) and, with a usable Mask, its mask byte is below 255. With a usable
 // OutMask, OutMask is first made white and the region is set to 0 in it,
@@ -39,8 +43,8 @@ constexpr int FloodFillFailed = -1;
 // Opacity percent (FillColor24). The seed colour is taken once at the start
 // and visited pixels are never tested again, so painted pixels do not steer
 // the fill.
-int FloodFillEx(TBitmap& Bitmap, const TBitmap* Mask, int X, int Y, TColor Color, int Tolerance, int Opacity,
-                const TRect& ClipRect, TBitmap* OutMask);
+int FloodFillTolerance(TBitmap& Bitmap, const TBitmap* Mask, int X, int Y, TColor Color, int Tolerance, int Opacity,
+                       const TRect& ClipRect, TBitmap* OutMask);
 
 // The region the fill tool paints when painting goes to the layer's mask too,
 // recorded in OutMask (which the caller made white, of the layer's size):

@@ -123,6 +123,26 @@ void WrapShiftVertical(TBitmap& Bitmap, int Dy) {
   WrapShift(Bitmap, Dy, Bitmap.Height(), [W](int From, int To) { return Rect(0, From, W, To); });
 }
 
+void ShiftBitmap(TBitmap& Bitmap, int Dx, int Dy, bool Wrap) {
+  if (Bitmap.Empty()) return;
+  if (Wrap) {
+    if (Dx != 0) WrapShiftHorizontal(Bitmap, Dx);
+    if (Dy != 0) WrapShiftVertical(Bitmap, Dy);
+    return;
+  }
+  const int W = Bitmap.Width(), H = Bitmap.Height();
+  // A shift of the whole size or more would copy a reversed, that is
+  // mirrored, rectangle: it moves everything out, so nothing is copied.
+  if (Dx > 0 && Dx < W)
+    CanvasCopy(Bitmap, Rect(0, 0, W - Dx, H), Bitmap, Rect(Dx, 0, W, H));
+  else if (Dx < 0 && Dx > -W)
+    CanvasCopy(Bitmap, Rect(-Dx, 0, W, H), Bitmap, Rect(0, 0, W + Dx, H));
+  if (Dy > 0 && Dy < H)
+    CanvasCopy(Bitmap, Rect(0, 0, W, H - Dy), Bitmap, Rect(0, Dy, W, H));
+  else if (Dy < 0 && Dy > -H)
+    CanvasCopy(Bitmap, Rect(0, -Dy, W, H), Bitmap, Rect(0, 0, W, H + Dy));
+}
+
 void FillFrame(TCanvas& Canvas, const TRect& R, TColor Color, int Width) {
   if (R.IsEmpty()) return;
   const TBrush Saved = Canvas.Brush;

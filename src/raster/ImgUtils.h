@@ -34,6 +34,11 @@ void RotateBitmap180(TBitmap& Bitmap);
 
 // ---- Shifts -------------------------------------------------------------------
 
+// Wrap: the wrap-around shifts by Dx then Dy. Otherwise the bitmap is copied
+// onto itself moved by (Dx, Dy), first across, then down; the strips nothing
+// moves into keep their old pixels, and a shift of the whole size or more
+// changes nothing. Copies go through the canvas's clip rectangle.
+void ShiftBitmap(TBitmap& Bitmap, int Dx, int Dy, bool Wrap);
 // Columns move right by Dx (left when negative), those pushed out coming
 // back in on the other side. Dx is taken modulo the width.
 void WrapShiftHorizontal(TBitmap& Bitmap, int Dx);

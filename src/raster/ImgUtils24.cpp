@@ -133,6 +133,23 @@ void StretchBitmapInPlace(int W, int H, TStretchMode Mode, TBitmap& Bitmap) {
   StretchBitmap(W, H, Mode, Copy, Bitmap);
 }
 
+void StretchBitmapKeepTransparent(int W, int H, TBitmap& Bitmap, TColor BackColor, TStretchMode Mode) {
+  if (Bitmap.Empty() || W <= 0 || H <= 0) return;
+  const bool WasTransparent = Bitmap.Transparent;
+  const TColor Key = WasTransparent ? Bitmap.TransparentColor() : Bitmap.PixelColor(0, 0);
+  Bitmap.SetPixelFormat(pf24bit);
+  TBitmap Mask, Stretched;
+  MaskFromColor(Bitmap, Mask, Key, 7, true, WholeBitmapRect);
+  StretchBitmap(W, H, TStretchMode::smBilinear, Mask, Stretched);
+  ReplaceColor24(Bitmap, Key, BackColor, 7, WholeBitmapRect);
+  StretchBitmapInPlace(W, H, Mode, Bitmap);
+  FillColorByteRange24(Stretched, WholeBitmapRect, Bitmap, 0, 0, WholeBitmapRect, Key, 248, 255);
+  if (WasTransparent) {
+    Bitmap.SetTransparentColor(Key);
+    Bitmap.Transparent = true;
+  }
+}
+
 TRect DrawThumbnail24(TBitmap& Src, TBitmap& Dst, TColor BackColor, int Margin, int Shadow, TColor OuterColor) {
   Src.SetPixelFormat(pf24bit);
   Dst.SetPixelFormat(pf24bit);

@@ -64,6 +64,14 @@ void StretchBitmap(int W, int H, TStretchMode Mode, const TBitmap& Src, TBitmap&
 // Bitmap stretched to W x H through a copy of itself; nothing when it is
 // empty, already W x H, or W or H is 0 or less.
 void StretchBitmapInPlace(int W, int H, TStretchMode Mode, TBitmap& Bitmap);
+// Resizes a bitmap whose transparent colour must stay crisp: the key (the
+// transparent colour when Transparent, else the pixel at (0, 0)) is replaced
+// by BackColor before stretching with Mode, so that edges blend towards the
+// background; afterwards every pixel whose bilinearly stretched key mask is
+// 248..255 becomes the key again. Key matching allows 7 per channel. The
+// bitmap becomes 24-bit; a transparent one keeps its key as a fixed
+// transparent colour. Nothing for an empty bitmap or W or H of 0 or less.
+void StretchBitmapKeepTransparent(int W, int H, TBitmap& Bitmap, TColor BackColor, TStretchMode Mode);
 
 // ---- Thumbnails and bounds ------------------------------------------------------
 

@@ -18,16 +18,16 @@ template <class Blend> inline void OverPixel(TRGB& d, TRGB& M, TRGB s, int A, Bl
     d = s;
     SetMask(M, 255 - A);
   } else if (Alpha == 255) {
-    MixAlpha(d, F(d, s), A);
+    BlendPixelAlpha(d, s, A, F);
   } else if (A == 255) {
-    d = F(d, s);
+    BlendPixel(d, s, F);
     SetMask(M, 0);
   } else {
     // The coverage grows; the colour weight A * 255 div C makes the pixel,
     // composited later through its mask, show the paint over the old colour.
     const int C = std::clamp(Alpha + A - Alpha * A / 255, 0, 255);
     SetMask(M, 255 - C);
-    if (C > 0) MixAlpha(d, F(d, s), A * 255 / C);
+    if (C > 0) BlendPixelAlpha(d, s, A * 255 / C, F);
   }
 }
 
@@ -37,14 +37,14 @@ template <class Blend> inline void ErasePixel(TRGB& d, TRGB& M, TRGB s, int A, B
   const int Alpha = 255 - M.Blue;
   if (Alpha == 0) return; // nothing to take away
   if (Alpha == 255) {
-    WeighSigned255(d, F(d, s), A);
+    BlendPixelAlphaSigned(d, s, A, F);
     return;
   }
   const int C = std::clamp(Alpha + A - Alpha * A / 255, 0, 255);
   SetMask(M, 255 - C);
   // A full negative paint pushes by the whole difference; the coverage rule
   // would give it weights of up to -65025 on nearly cleared pixels.
-  if (C > 0) WeighSigned255(d, F(d, s), A == -255 ? -255 : A * 255 / C);
+  if (C > 0) BlendPixelAlphaSigned(d, s, A == -255 ? -255 : A * 255 / C, F);
 }
 
 // One target pixel: with a target mask the over (or erase) rule, without one
@@ -54,12 +54,12 @@ template <bool WithMask, bool Erase, class Blend> inline void Lay(TRGB& d, TRGB*
     if constexpr (WithMask)
       ErasePixel(d, *M, s, A, F);
     else
-      WeighSigned255(d, F(d, s), A);
+      BlendPixelAlphaSigned(d, s, A, F);
   } else {
     if constexpr (WithMask)
       OverPixel(d, *M, s, A, F);
     else
-      MixAlpha(d, F(d, s), A);
+      BlendPixelAlpha(d, s, A, F);
   }
 }
 
@@ -178,11 +178,16 @@ void BlendChannelRows(const TBitmap& Src, const TBitmap* SrcMask, int BlendMode,
 
 // The negative halves of FillColorOnLayer and BlendFillColorOnLayer.
 void EraseColorOnLayer(TColor Color, int BlendMode, TBitmap& Dst, TBitmap* DstMask, const TRect& R, int Opacity) {
+  SelectBlendMode(BlendMode);
   FillColor<true>(Color, BlendMode, Dst, DstMask, R, std::max(Opacity, -100) * 255 / 100);
 }
 } // namespace
 
 void PaintPixelOnLayer(TRGB& d, TRGB& M, TRGB s, int A) { OverPixel(d, M, s, A, TBlendFn<0>{}); }
+
+void BlendPixelOnLayer(TRGB& d, TRGB& M, TRGB s, int A) { OverPixel(d, M, s, A, TCurrentBlendFn{}); }
+
+void ErasePixelOnLayer(TRGB& d, TRGB& M, TRGB s, int A) { ErasePixel(d, M, s, A, TCurrentBlendFn{}); }
 
 void PaintBitmapOnLayer(const TBitmap& Src, const TBitmap* SrcMask, TRect SrcRect, TBitmap& Dst, TBitmap* DstMask,
                         int X, int Y, TRect DstClip, int Opacity) {
@@ -204,6 +209,7 @@ void BlendBitmapOnLayer(const TBitmap& Src, const TBitmap* SrcMask, TRect SrcRec
   if (!ClipToBitmap(SrcRect, Src) || !ClipTarget(DstClip, Dst, DstMask)) return;
   DstClip = IntersectRect(DstClip, ClampedBounds(X, Y, SrcRect.Width(), SrcRect.Height()));
   if (DstClip.IsEmpty()) return;
+  if ((BlendMode & 0xFF) != 0) SelectBlendMode(BlendMode);
   const int A0 = PositiveAlpha(Opacity);
   const int DX = SrcRect.Left - X, DY = SrcRect.Top - Y;
   if (IsChannelMode(BlendMode)) {
@@ -262,6 +268,7 @@ void BlendFillColorOnLayer(TColor Color, int BlendMode, TBitmap& Dst, TBitmap* D
   } else if (Opacity < 0) {
     EraseColorOnLayer(Color, BlendMode, Dst, DstMask, Rect, Opacity);
   } else {
+    SelectBlendMode(BlendMode);
     FillColor<false>(Color, BlendMode, Dst, DstMask, Rect, PositiveAlpha(Opacity));
   }
 }

@@ -2,8 +2,10 @@
 // tiled pattern laid "over" a 24-bit target and, when the target has a grey
 // mask, onto that mask too, so that paint on transparent pixels makes them
 // more opaque. Depends on raster/Bitmap24 (MixAlpha) and raster/BlendModes
-// (the blend functions); used by the painting tools, the fill pattern, the
-// clipboard paste and the layer merges.
+// (the blend functions, their per-pixel operations and the current blend
+// function, which the blending routines select and leave selected); used by
+// the painting tools, the fill pattern, the clipboard paste and the layer
+// merges.
 //
 // Paint alpha A: 255 is full paint. A positive Opacity percent becomes
 // A0 := min(Opacity, 100) * 255 div 100 once per call; each transparency
@@ -29,6 +31,17 @@
 // colour moves toward s by A * 255 div C. A <= 0 does nothing; above 255
 // counts as 255.
 void PaintPixelOnLayer(TRGB& d, TRGB& M, TRGB s, int A);
+// The same with the colour change through the current blend function
+// (SelectBlendMode): BlendPixelAlpha where PaintPixelOnLayer mixes; a fully
+// transparent pixel takes the paint colour itself, unblended.
+void BlendPixelOnLayer(TRGB& d, TRGB& M, TRGB s, int A);
+// Negative painting (A < 0, below -255 counts as -255): thins the coverage to
+// C = Alpha + A - Alpha * A div 255 and pushes the colour away from the
+// current blend result (BlendPixelAlphaSigned by A * 255 div C); a fully
+// transparent pixel stays as it is, an opaque one keeps its mask. A = -255 on
+// a partly covered pixel pushes by the whole difference (weight -255) rather
+// than by the coverage rule's -255 * 255 div C, which would reach -65025.
+void ErasePixelOnLayer(TRGB& d, TRGB& M, TRGB s, int A);
 
 // ---- Rectangle routines -------------------------------------------------------
 

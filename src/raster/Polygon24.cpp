@@ -141,6 +141,12 @@ private:
   std::vector<int> FPart;
 };
 
+// B grown to hold the bounds of Path.
+void AddPathBounds(TFloatRect& B, const TFloatPointArray& Path) {
+  const TFloatRect PB = FloatPointsBounds(Path);
+  B = {std::min(B.Left, PB.Left), std::min(B.Top, PB.Top), std::max(B.Right, PB.Right), std::max(B.Bottom, PB.Bottom)};
+}
+
 void FillPaths(TBitmap& Bitmap, const TFloatPointArray* const* Paths, size_t PathCount, TColor Color, bool Winding,
                bool Antialiased, int Opacity, const TRect& Clip) {
   TRect R = Clip;
@@ -148,12 +154,8 @@ void FillPaths(TBitmap& Bitmap, const TFloatPointArray* const* Paths, size_t Pat
   // Inclusive from here on.
   --R.Right;
   --R.Bottom;
-  TFloatRect B{9999999, 9999999, -9999999, -9999999};
-  for (size_t I = 0; I < PathCount; ++I) {
-    const TFloatRect PB = FloatPointsBounds(*Paths[I]);
-    B = {std::min(B.Left, PB.Left), std::min(B.Top, PB.Top), std::max(B.Right, PB.Right),
-         std::max(B.Bottom, PB.Bottom)};
-  }
+  TFloatRect B = FloatPointsBounds({});
+  for (size_t I = 0; I < PathCount; ++I) AddPathBounds(B, *Paths[I]);
   if (!(B.Right >= R.Left && B.Left <= R.Right && B.Bottom >= R.Top && B.Top <= R.Bottom)) return;
   const double X0 = ClampBetween(B.Left, R.Left, R.Right);
   const double X1 = ClampBetween(B.Right, R.Left, R.Right);
@@ -540,6 +542,12 @@ TFloatRect FloatPointsBounds(const TFloatPointArray& Points) {
     B.Right = std::max(B.Right, P.X);
     B.Bottom = std::max(B.Bottom, P.Y);
   }
+  return B;
+}
+
+TFloatRect PolyPointsBounds(const TPolyPoints& Points) {
+  TFloatRect B = FloatPointsBounds({});
+  for (const TFloatPointArray& Path : Points) AddPathBounds(B, Path);
   return B;
 }
 

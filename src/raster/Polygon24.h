@@ -220,6 +220,8 @@ void DrawPolyPolyline24(TBitmap& Bitmap, const TPolyPoints& Points, TColor Color
 // Smallest and largest X and Y; (9999999, 9999999, -9999999, -9999999) for no
 // points.
 TFloatRect FloatPointsBounds(const TFloatPointArray& Points);
+// The same over every sub-path.
+TFloatRect PolyPointsBounds(const TPolyPoints& Points);
 // The mean of the points; (0, 0) for none.
 TFloatPoint PointsCentroid(const TFloatPointArray& Points);
 // A limited to the range between B and C, whichever of the two is larger.

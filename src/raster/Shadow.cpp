@@ -138,6 +138,14 @@ void HardShadowCanvas(TCanvas& Canvas, const TRect& Q, int S, int P, TColor Colo
   HardShadowRects(Q, S, P, CanvasFill(Canvas, Color));
 }
 
+void ShadowRing24(TBitmap& Bitmap, const TRect& Q, int V, int LimitX, int LimitY) {
+  ShadowRingRects(Q, V, LimitX, LimitY, BitmapFill(Bitmap));
+}
+
+void ShadowRingCanvas(TCanvas& Canvas, const TRect& Q, int V, int LimitX, int LimitY, TColor Color) {
+  ShadowRingRects(Q, V, LimitX, LimitY, CanvasFill(Canvas, Color));
+}
+
 void SoftShadow24(TBitmap& Bitmap, const TRect& Q, int S, int P) {
   SoftShadowRects(Q, S, P, Rect(0, 0, Bitmap.Width(), Bitmap.Height()), BitmapFill(Bitmap));
 }

@@ -45,6 +45,15 @@ void FillShadowColor(TCanvas& Canvas, int Left, int Top, int Right, int Bottom, 
 void HardShadow24(TBitmap& Bitmap, const TRect& Q, int S, int P);
 void HardShadowCanvas(TCanvas& Canvas, const TRect& Q, int S, int P, TColor Color);
 
+// One ring of a soft shadow of Q at strength V: the row just below Q from
+// Q.Left to Q.Right (included) and the column just right of Q from Q.Top to
+// Q.Bottom (excluded), each fading in over its first four pixels. When
+// Q.Right >= LimitX and Q.Bottom >= LimitY the row ends at LimitX and the
+// column at LimitY, each followed by up to four fading pixels (8, 6, 4 and 2
+// tenths), which rounds the corner; ShadowNoLimit gives no fading end.
+void ShadowRing24(TBitmap& Bitmap, const TRect& Q, int V, int LimitX, int LimitY);
+void ShadowRingCanvas(TCanvas& Canvas, const TRect& Q, int V, int LimitX, int LimitY, TColor Color);
+
 // All the rings of a soft shadow of the shifted rectangle Q; the band is S
 // pixels wide (fewer when P is too small for every step to leave strength).
 void SoftShadow24(TBitmap& Bitmap, const TRect& Q, int S, int P);

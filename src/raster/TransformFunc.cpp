@@ -217,6 +217,8 @@ bool IsMaskPixelTransparent(const TBitmap& Mask, int X, int Y) {
 
 void ResetLayerBitmap(TBitmap& Bitmap, int W, int H, TColor Color) { NewBitmap24(Bitmap, W, H, Color); }
 
+void ShiftLayerBitmap(TBitmap& Bitmap, int Dx, int Dy, bool Wrap) { ShiftBitmap(Bitmap, Dx, Dy, Wrap); }
+
 int SplitToBitmapAndMask(const TBitmap& Src, TBitmap& Bitmap, TBitmap& Mask) {
   return ExtractTransparencyMask(Src, Bitmap, Mask);
 }

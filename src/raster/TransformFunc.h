@@ -78,6 +78,9 @@ bool IsMaskOpaque(const TBitmap& Mask);
 bool IsMaskPixelTransparent(const TBitmap& Mask, int X, int Y);
 // A new 24-bit W x H bitmap of Color.
 void ResetLayerBitmap(TBitmap& Bitmap, int W, int H, TColor Color);
+// ShiftBitmap: a layer's bitmap (or mask) moved by (Dx, Dy), wrapping round
+// or leaving the uncovered strips as they were.
+void ShiftLayerBitmap(TBitmap& Bitmap, int Dx, int Dy, bool Wrap);
 // Any bitmap split into a 24-bit copy and a grey mask; 2 mask from alpha, 1
 // mask from the transparent colour, 0 opaque (empty mask).
 int SplitToBitmapAndMask(const TBitmap& Src, TBitmap& Bitmap, TBitmap& Mask);

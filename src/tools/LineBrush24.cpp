@@ -224,3 +224,21 @@ void DrawBrushLine24(TBitmap& Bitmap, double X1, double Y1, double X2, double Y2
   if (ArrowStart) Barbs(X1, Y1, R);
 }
 
+void BrushPolygon24(TBitmap& Bitmap, const TFloatPointArray& Points, TColor Color, int Width, const TRect& Clip) {
+  if (Width <= 0 || Points.size() < 2) return;
+  for (size_t I = 0; I < Points.size(); ++I) {
+    const TFloatPoint& A = Points[I];
+    const TFloatPoint& B = Points[(I + 1) % Points.size()];
+    SolidSegment24(Bitmap, A.X, A.Y, B.X, B.Y, Color, Width, Clip);
+  }
+}
+
+void CanvasBrushLine(TCanvas& Canvas, double X1, double Y1, double X2, double Y2, const TRect& Rect) {
+  const TRect Area = IntersectRect(NormalizeTRect(Rect), Canvas.ClipRect());
+  if (Canvas.Pen.Width <= 0 || Area.IsEmpty() || !SegmentNearRect(X1, Y1, X2, Y2, Canvas.Pen.Width, Area)) return;
+  TBitmap Scratch(Area.Width(), Area.Height(), pf24bit, ColorToRGB(Canvas.Brush.Color));
+  DrawStyledSegment24(Scratch, X1 - Area.Left, Y1 - Area.Top, X2 - Area.Left, Y2 - Area.Top,
+                      ColorToRGB(Canvas.Pen.Color), Canvas.Pen.Width, static_cast<int>(Canvas.Pen.Style),
+                      WholeBitmapRect);
+  Canvas.Draw(Area.Left, Area.Top, Scratch);
+}

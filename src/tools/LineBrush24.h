@@ -1,8 +1,10 @@
 // Line brushes: wide anti-aliased lines on 24-bit bitmaps made of round dabs
 // placed one pixel of length apart along each segment, in six styles, with
-// optional arrow heads. Depends on raster (polygons, point plotting) and on
-// this library's gradient engine and bevel stamp image; used by the line tool
-// and path stroking.
+// optional arrow heads; closed outlines for selection masks; styled lines on
+// any canvas for the pen-style previews. Depends on raster (polygons, point
+// plotting) and on this library's gradient engine and bevel stamp image;
+// used by the line tool, path stroking, selection outlines and the pen-style
+// lists.
 //
 // Style codes: 0 solid, 1 long dash, 2 dots, 3 dash dot dot, 4 short dash
 // and three dots, 5 the bevelled "3D" tube; any other code draws nothing.
@@ -67,3 +69,14 @@ void DrawStyledSegment24(TBitmap& Bitmap, double X1, double Y1, double X2, doubl
 // barbs take the line's colour and width, style 5 for a 3D line, else solid.
 void DrawBrushLine24(TBitmap& Bitmap, double X1, double Y1, double X2, double Y2, TColor Color, int Width,
                      bool ArrowStart, bool ArrowEnd, int Style, const TRect& Clip);
+
+// A closed solid polyline: each segment, then the last point back to the
+// first. Nothing with Width <= 0 or fewer than 2 points.
+void BrushPolygon24(TBitmap& Bitmap, const TFloatPointArray& Points, TColor Color, int Width, const TRect& Clip);
+
+// A styled segment on any canvas with its pen's colour, width and style (the
+// style's ordinal as the style code), drawn over a scratch bitmap of the
+// brush colour covering Rect cut to the canvas's clip, which is then drawn
+// onto the canvas at that rectangle's corner. Nothing when the pen width is
+// 0 or less or the segment does not come near that rectangle.
+void CanvasBrushLine(TCanvas& Canvas, double X1, double Y1, double X2, double Y2, const TRect& Rect);

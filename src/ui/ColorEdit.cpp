@@ -15,18 +15,25 @@ namespace {
 
 QString CustomTextAll, DefaultTextAll;
 QPointer<QColorDialog> DefaultDialog;
+bool ShowHintAll = false;
 
 } // namespace
 
 void SetColorEditCustomText(const QString& Text) { CustomTextAll = Text; }
 void SetColorEditDefaultText(const QString& Text) { DefaultTextAll = Text; }
 void SetColorEditDefaultDialog(QColorDialog* Dialog) { DefaultDialog = Dialog; }
+void SetColorEditShowHint(bool Value) { ShowHintAll = Value; }
 
 TColorEdit::TColorEdit(QWidget* Parent)
     : TThemedCustomControl(Parent), FColorDialog(DefaultDialog), FColorPicker(new TColorPicker(this)),
       FDropDownBtn(new TPrevNextButton(this)) {
   setFocusPolicy(Qt::StrongFocus);
   FDropDownBtn->SetStyle(TPNStyle::stDown);
+  FColorPicker->SetTransparent(true);
+  FColorPicker->SetIndicatorBorder(TIndicatorBorder::ibNone);
+  FColorPicker->SetClickDropDown(false);
+  FColorPicker->SetParentOwner(true);
+  FColorPicker->ShowHint = ShowHintAll;
   FColorPicker->SetDefaultText(DefaultTextAll);
   FColorPicker->SetCustomText(CustomTextAll);
   FColorPicker->setToolTip(ColorToText(Color(), true));

@@ -22,6 +22,8 @@ void SetColorEditDefaultText(const QString& Text);
 // The colour dialog every colour edit created afterwards opens (none: the
 // swatch drops the palette).
 void SetColorEditDefaultDialog(QColorDialog* Dialog);
+// Whether the palettes of colour edits created afterwards show hints (off).
+void SetColorEditShowHint(bool Value);
 
 class TColorEdit : public TThemedCustomControl {
   Q_OBJECT
@@ -36,6 +38,9 @@ public:
   void SetCustomText(const QString& Value);
   QString DefaultText() const { return FColorPicker->DefaultText(); }
   void SetDefaultText(const QString& Value);
+  // Not owned.
+  QColorDialog* ColorDialog() const { return FColorDialog; }
+  void SetColorDialog(QColorDialog* Value) { FColorDialog = Value; }
   // A read-only field takes the focus but its colour cannot be changed.
   bool ReadOnly() const { return FReadOnly; }
   void SetReadOnly(bool Value);

@@ -9,6 +9,7 @@
 
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
 
 class TColorPopup;
@@ -29,8 +30,13 @@ void SetColorPickerDefaultColor(TColor Color);
 // so the click that closes a palette does not reopen it.
 bool ColorDropTooSoon();
 
+enum class TIndicatorBorder : uint8_t { ibNone, ibFlat, ibSunken, ibRaised };
+
 using TDropChangingEvent = std::function<void(QObject* Sender, bool& Allowed)>;
 using TChangingColor = std::function<void(QObject* Sender, TColor& Color)>;
+// The hint of a palette button (Cell -3 or -2) or of the comb area (-1),
+// which the handler may change.
+using THintEvent = std::function<void(QObject* Sender, int Cell, QString& Hint)>;
 
 class TColorPicker : public QWidget {
   Q_OBJECT
@@ -51,7 +57,36 @@ public:
   void SetCustomText(const QString& Value);
   QString DefaultText() const;
   void SetDefaultText(const QString& Value);
+  bool ShowSystemColors() const;
+  void SetShowSystemColors(bool Value);
+  // Negative values are 0.
+  int PopupSpacing() const;
+  void SetPopupSpacing(int Value);
+  // False: the control fills its rectangle with Color first.
+  bool Transparent() const { return FTransparent; }
+  void SetTransparent(bool Value);
+  // The background of an opaque picker and of a disabled swatch's checker:
+  // the parent's colour (so the style's) until one of its own is set.
+  TColor Color() const;
+  void SetColor(TColor Value);
+  TIndicatorBorder IndicatorBorder() const { return FIndicatorBorder; }
+  void SetIndicatorBorder(TIndicatorBorder Value);
+  // The inset of the swatch; negative values are 0.
+  int Margin() const { return FMargin; }
+  void SetMargin(int Value);
+  // A left press drops the palette.
+  bool ClickDropDown() const { return FClickDropDown; }
+  void SetClickDropDown(bool Value) { FClickDropDown = Value; }
+  // The palette aligns under the picker's parent instead of the picker.
+  bool ParentOwner() const { return FParentOwner; }
+  void SetParentOwner(bool Value) { FParentOwner = Value; }
   TColorPopup* Popup() const { return FColorPopup; }
+  // The caption's accelerator ("&Grid" gives Alt+G) clicks the picker while
+  // it is enabled and shown.
+  QString Caption() const { return FCaption; }
+  void SetCaption(const QString& Value);
+  // The palette shows hints over its cells, buttons and combs.
+  bool ShowHint = false;
 
   // Writes the program-wide default colour (unless none), then fires
   // OnDefaultSelect.
@@ -63,16 +98,25 @@ public:
   TNotifyEvent OnDropChanged;
   TDropChangingEvent OnDropChanging;
   TChangingColor OnChangingColor;
+  THintEvent OnHint;
 
 protected:
   void paintEvent(QPaintEvent* Event) override;
   void mousePressEvent(QMouseEvent* Event) override;
   void mouseReleaseEvent(QMouseEvent* Event) override;
   void changeEvent(QEvent* Event) override;
+  bool event(QEvent* Event) override;
 
 private:
+  bool FTransparent = true;
+  int FMargin = 0;
+  TIndicatorBorder FIndicatorBorder = TIndicatorBorder::ibFlat;
   bool FDroppedDown = false;
+  bool FClickDropDown = false;
   TColor FSelectionColor = clBlack;
   TColorPopup* FColorPopup = nullptr;
+  bool FParentOwner = false;
   bool FPressed = false;
+  QString FCaption;
+  int FShortcut = 0;
 };

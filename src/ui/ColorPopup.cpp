@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -30,7 +31,34 @@ constexpr std::array<uint32_t, 40> NamedColors = {
     0xFF00FF, 0xFFCC00, 0xFFFF00, 0x00FF00, 0x00FFFF, 0x00CCFF, 0x993366, 0xC0C0C0, //
     0xFF99CC, 0xFFCC99, 0xFFFF99, 0xCCFFCC, 0xCCFFFF, 0x99CCFF, 0xCC99FF, 0xFFFFFF};
 
+const char* const SystemHints[25] = {"system color: scroll bar",
+                                     "system color: background",
+                                     "system color: active caption",
+                                     "system color: inactive caption",
+                                     "system color: menu",
+                                     "system color: window",
+                                     "system color: window frame",
+                                     "system color: menu text",
+                                     "system color: window text",
+                                     "system color: caption text",
+                                     "system color: active border",
+                                     "system color: inactive border",
+                                     "system color: application workspace",
+                                     "system color: highlight",
+                                     "system color: highlight text",
+                                     "system color: button face",
+                                     "system color: button shadow",
+                                     "system color: gray text",
+                                     "system color: button text",
+                                     "system color: inactive caption text",
+                                     "system color: button highlight",
+                                     "system color: 3D dark shadow",
+                                     "system color: 3D light",
+                                     "system color: info text",
+                                     "system color: info background"};
+
 constexpr int NamedCount = 40;
+constexpr int SystemCount = 25;
 const double Cos30 = std::cos(std::numbers::pi / 6);
 
 TRect Shrunk(const TRect& R, int DX, int DY) { return Rect(R.Left + DX, R.Top + DY, R.Right - DX, R.Bottom - DY); }
@@ -113,6 +141,14 @@ void TColorPopup::SetSelectedColor(TColor Value) {
   SelectCellOf(Value);
 }
 
+void TColorPopup::SetSpacing(int Value) {
+  Value = std::max(Value, 0);
+  if (Value == FSpacing) return;
+  FSpacing = Value;
+  AdjustWindow();
+  update();
+}
+
 void TColorPopup::SetDefaultText(const QString& Value) {
   if (Value == FDefaultText) return;
   FDefaultText = Value;
@@ -124,6 +160,14 @@ void TColorPopup::SetCustomText(const QString& Value) {
   if (Value == FCustomText) return;
   FCustomText = Value;
   if (Value.isEmpty() && FSelectedIndex == CustomCell) FSelectedIndex = NoCell;
+  AdjustWindow();
+  if (isVisible()) ShowPopupAligned();
+}
+
+void TColorPopup::SetShowSysColors(bool Value) {
+  if (Value == FShowSysColors) return;
+  FShowSysColors = Value;
+  if (!Value && (FSelectedIndex >= NamedCount)) FSelectedIndex = NoCell;
   AdjustWindow();
   if (isVisible()) ShowPopupAligned();
 }
@@ -166,6 +210,10 @@ void TColorPopup::AdjustWindow() {
   } else {
     FDefaultTextRect = {};
   }
+  if (FShowSysColors) {
+    FSysRowCount = (SystemCount + FColumnCount - 1) / FColumnCount;
+    FWindowRect.Bottom += FSysRowCount * B + 2 * M;
+  }
   if (HasCustom()) {
     FWindowRect.Right = std::max(FWindowRect.Right, W);
     const int Wt = FWindowRect.Width() - 2 * M;
@@ -194,8 +242,7 @@ int TColorPopup::ShownHeight() const {
 
 void TColorPopup::ShowPopupAligned() {
   const int W = FWindowRect.Width(), H = ShownHeight();
-  // Under the picker's parent (the colour edit's field), not the swatch alone.
-  QWidget* Reference = FPicker->parentWidget() ? FPicker->parentWidget() : FPicker;
+  QWidget* Reference = FPicker->ParentOwner() && FPicker->parentWidget() ? FPicker->parentWidget() : FPicker;
   const QPoint Top = Reference->mapToGlobal(QPoint(0, 0));
   int X = Top.x(), Y = Top.y() + Reference->height();
   QScreen* Screen = Reference->screen() ? Reference->screen() : QGuiApplication::primaryScreen();
@@ -234,9 +281,13 @@ void TColorPopup::hideEvent(QHideEvent* Event) {
 
 // ---- Cells ------------------------------------------------------------------------------------
 
-bool TColorPopup::CellExists(int Cell) const { return Cell >= 0 && Cell < NamedCount; }
+bool TColorPopup::CellExists(int Cell) const { return Cell >= 0 && Cell <= LastCell(); }
 
-TColor TColorPopup::CellColor(int Cell) const { return CellExists(Cell) ? NamedCellColor(Cell) : clNone; }
+TColor TColorPopup::CellColor(int Cell) const {
+  if (Cell >= 0 && Cell < NamedCount) return NamedCellColor(Cell);
+  if (Cell >= NamedCount && Cell < NamedCount + SystemCount) return SystemColor(Cell - NamedCount);
+  return clNone;
+}
 
 TRect TColorPopup::CellRect(int Cell) const {
   if (Cell == CustomCell) return FCustomTextRect;
@@ -244,7 +295,8 @@ TRect TColorPopup::CellRect(int Cell) const {
   if (Cell < 0) return {};
   const int Column = Cell % FColumnCount, Row = Cell / FColumnCount;
   const int Left = Column * FBoxSize + FMargin + FSpacing;
-  const int Top = HasDefault() ? FDefaultTextRect.Bottom + Row * FBoxSize : Row * FBoxSize + 2 * FMargin;
+  int Top = HasDefault() ? FDefaultTextRect.Bottom + Row * FBoxSize : Row * FBoxSize + 2 * FMargin;
+  if (Cell >= NamedCount) Top += 3 * FMargin;
   return Bounds(Left, Top, FBoxSize, FBoxSize);
 }
 
@@ -254,8 +306,12 @@ int TColorPopup::CellAt(int X, int Y) const {
   if (HasDefault()) Y -= FDefaultTextRect.Height();
   if (X <= FSpacing) return NoCell;
   const int XX = X - FSpacing;
-  const int YY = Y - (5 * FMargin) / 2;
+  int YY = Y - (5 * FMargin) / 2;
   if (XX < 0 || YY < 0) return NoCell;
+  if (FShowSysColors && YY / FBoxSize >= FRowCount) {
+    YY -= 3 * FMargin;
+    if (YY / FBoxSize < FRowCount) return NoCell; // the gap above the system colours
+  }
   const int Column = XX / FBoxSize, Row = YY / FBoxSize;
   if (Column >= FColumnCount) return NoCell;
   const int Cell = Row * FColumnCount + Column;
@@ -266,9 +322,15 @@ void TColorPopup::SelectCellOf(TColor Color) {
   auto Select = [this](int Cell) { SetSelectedIndex(Cell); };
   if (Color == clNone) return Select(NoCell);
   if (Color == clDefault) return Select(DefaultCell);
+  const bool IsSystem = Color < 0;
+  if (FShowSysColors && IsSystem && (Color & 0xFF) < SystemCount && (Color & 0x00FFFF00) == 0)
+    return Select(NamedCount + (Color & 0xFF));
   const TColor Value = ColorToRGB(Color);
   for (int I = 0; I < NamedCount; ++I)
     if (SameColor24(NamedCellColor(I), Value)) return Select(I);
+  if (FShowSysColors && !IsSystem)
+    for (int I = 0; I < SystemCount; ++I)
+      if (SameColor24(ColorToRGB(SystemColor(I)), Value)) return Select(NamedCount + I);
   FCustomIndex = 0;
   const TCombArray& Greys = BWCombs();
   for (size_t I = 0; I < Greys.size(); ++I)
@@ -435,6 +497,56 @@ void TColorPopup::mouseMoveEvent(QMouseEvent* Event) {
   const int Cell = CellAt(P.x(), P.y());
   SetHoverIndex(Cell);
   if (Cell == NoCell && rect().contains(P) && (Event->buttons() & Qt::LeftButton)) CombDrag(P.x(), P.y());
+  if (FPicker->ShowHint) ShowHintAt(P);
+}
+
+QString TColorPopup::HintAt(int X, int Y, TRect& Area) {
+  const int Cell = CellAt(X, Y);
+  QString Hint;
+  if (Cell >= 0) {
+    Area = CellRect(Cell);
+    return Cell >= NamedCount ? QString::fromLatin1(SystemHints[Cell - NamedCount])
+                              : ColorToText(CellColor(Cell), true);
+  }
+  if (Cell == DefaultCell || Cell == CustomCell) {
+    Area = CellRect(Cell);
+    if (Cell == DefaultCell) {
+      if (ColorPickerDefaultColor() != clNone) Hint = ColorToText(ColorPickerDefaultColor(), true);
+    } else if (FCustomIndex != 0) {
+      Hint = ColorToText(CustomColor(), true);
+    }
+    if (FPicker->OnHint) FPicker->OnHint(FPicker, Cell, Hint);
+    return Hint.isEmpty() ? FPicker->toolTip() : Hint;
+  }
+  if (FSelectedIndex != CustomCell) return {};
+  // The comb area: every move updates the hint.
+  Area = Bounds(X, Y, 1, 1);
+  if (PtInRect(FSliderRect, {X, Y})) return QStringLiteral("%1%").arg(Round(FCenterIntensity * 100.0));
+  if (FSelectionMode != TSelectionMode::smNone && FCustomIndex != 0) return ColorToText(CustomColor(), true);
+  if (const int Comb = ColorCombAt(X, Y); Comb >= 0)
+    return ColorToText(ColorCombs()[static_cast<size_t>(Comb)].Color, true);
+  if (const int Comb = BWCombAt(X, Y); Comb >= 0) return ColorToText(BWCombs()[static_cast<size_t>(Comb)].Color, true);
+  if (FPicker->OnHint) FPicker->OnHint(FPicker, NoCell, Hint);
+  return Hint;
+}
+
+void TColorPopup::ShowHintAt(const QPoint& P) {
+  TRect Area;
+  const QString Hint = HintAt(P.x(), P.y(), Area);
+  if (Hint.isEmpty()) {
+    QToolTip::hideText();
+    return;
+  }
+  // The intensity shows 8 pixels above the pointer at the slider's right edge.
+  const QPoint At =
+      PtInRect(FSliderRect, {P.x(), P.y()}) && FSelectedIndex == CustomCell ? QPoint(FSliderRect.Right, P.y() - 8) : P;
+  QToolTip::showText(mapToGlobal(At), Hint, this, QRect(Area.Left, Area.Top, Area.Width(), Area.Height()));
+}
+
+bool TColorPopup::event(QEvent* Event) {
+  // Hints are shown by the moves themselves, and only when the picker asks.
+  if (Event->type() == QEvent::ToolTip) return true;
+  return QWidget::event(Event);
 }
 
 void TColorPopup::mousePressEvent(QMouseEvent* Event) {
@@ -461,7 +573,7 @@ void TColorPopup::mouseReleaseEvent(QMouseEvent* Event) {
 }
 
 int TColorPopup::NextCell(int Key, int From) const {
-  const int Last = NamedCount - 1;
+  const int Last = LastCell();
   const int First = HasDefault() ? DefaultCell : HasCustom() ? CustomCell : Last; // before cell 0
   const int After = HasCustom() ? CustomCell : HasDefault() ? DefaultCell : 0;    // after the last cell
   const bool Back = Key == Qt::Key_Left || Key == Qt::Key_Up;
@@ -562,7 +674,9 @@ void TColorPopup::PaintCombArea(QPainter& Screen) {
   const int Top = FColorCombRect.Top;
   const int Height = 2 * FRadius + FBWCombRect.Height() + 2 * FMargin;
   if (width() <= 0 || Height <= 0) return;
-  TBitmap Work(width(), Height, pf24bit, ColorToRGB(clMenu));
+  // A styled look gives the palette its menu colour (the palette background
+  // the main window takes from the style); without one, the button face.
+  TBitmap Work(width(), Height, pf24bit, ColorToRGB(IsStyleEnabled() ? ColorPopupBackColor : clBtnFace));
   TCanvas& Canvas = Work.Canvas();
   Canvas.Pen.Style = TPenStyle::psClear;
   Canvas.Brush.Style = TBrushStyle::bsSolid;
@@ -615,6 +729,11 @@ void TColorPopup::paintEvent(QPaintEvent*) {
   Canvas.setFont(FPicker->font());
   if (HasDefault()) PaintDefaultButton(Canvas);
   for (int I = 0; I < NamedCount; ++I) PaintCell(Canvas, I);
+  if (FShowSysColors) {
+    const int Y = FMargin + FRowCount * FBoxSize + (HasDefault() ? FDefaultTextRect.Bottom : 0);
+    EtchedLine(Canvas, FMargin + FSpacing, FWindowRect.Width() - FMargin - FSpacing, Y);
+    for (int I = NamedCount; I < NamedCount + SystemCount; ++I) PaintCell(Canvas, I);
+  }
   if (HasCustom()) PaintCustomButton(Canvas);
   if (FSelectedIndex == CustomCell) PaintCombArea(Canvas);
 }

@@ -1,8 +1,8 @@
 // TColorPopup: the palette window a colour picker drops: a default button, a
-// grid of 40 named colours, and a custom button that extends the window with
-// a hexagonal colour comb, a row of grey combs and an intensity slider.
-// Depends on the platform canvas, the DPI and drawing helpers and interface
-// colours of ui/, QtWidgets.
+// grid of 40 named colours, optionally the 25 system colours, and a custom
+// button that extends the window with a hexagonal colour comb, a row of grey
+// combs and an intensity slider. Depends on the platform canvas, the DPI and
+// drawing helpers and interface colours of ui/, QtWidgets.
 //
 // The window is a Qt popup: while it is shown it receives the mouse and the
 // keys (the platform's capture), and a press outside it closes it, cancelled.
@@ -35,7 +35,7 @@ struct TFloatRGB {
 // What a drag with the left button is changing.
 enum class TSelectionMode : uint8_t { smNone, smColor, smBW, smRamp };
 
-// Cell numbers besides the colour cells 0..39.
+// Cell numbers besides the colour cells 0..39 (named) and 40..64 (system).
 constexpr int NoCell = -1;
 constexpr int CustomCell = -2;
 constexpr int DefaultCell = -3;
@@ -54,12 +54,17 @@ public:
   // The colour last handed over; writing it selects the cell of the colour.
   TColor SelectedColor() const { return FCurrentColor; }
   void SetSelectedColor(TColor Value);
+  int Spacing() const { return FSpacing; }
+  void SetSpacing(int Value);
   QString DefaultText() const { return FDefaultText; }
   void SetDefaultText(const QString& Value);
   QString CustomText() const { return FCustomText; }
   void SetCustomText(const QString& Value);
+  bool ShowSysColors() const { return FShowSysColors; }
+  void SetShowSysColors(bool Value);
 
-  // Layout of the window and its parts (after a change of the texts).
+  // Layout of the window and its parts (after a change of the texts or of the
+  // system-colour switch).
   void AdjustWindow();
   // Shows the palette under the picker (or its parent), kept on the screen.
   void ShowPopupAligned();
@@ -93,6 +98,9 @@ public:
   // The colour comb or grey comb under a point of the window, -1 for none.
   int ColorCombAt(int X, int Y);
   int BWCombAt(int X, int Y);
+  // The hint at a point of the window and the area it holds for (empty text:
+  // none).
+  QString HintAt(int X, int Y, TRect& Area);
   // The height the window shows with: extended while the custom button is
   // the selection.
   int ShownHeight() const;
@@ -103,11 +111,13 @@ protected:
   void mousePressEvent(QMouseEvent* Event) override;
   void mouseReleaseEvent(QMouseEvent* Event) override;
   void keyPressEvent(QKeyEvent* Event) override;
+  bool event(QEvent* Event) override;
   void hideEvent(QHideEvent* Event) override;
 
 private:
   bool HasDefault() const { return !FDefaultText.isEmpty(); }
   bool HasCustom() const { return !FCustomText.isEmpty(); }
+  int LastCell() const { return FShowSysColors ? 64 : 39; }
   bool CellExists(int Cell) const;
   void BuildCombs();
   void DropCombs();
@@ -119,18 +129,21 @@ private:
   void PaintCustomButton(QPainter& Canvas);
   void PaintCombArea(QPainter& Canvas);
   int NextCell(int Key, int From) const;
+  void ShowHintAt(const QPoint& P);
 
   TColorPicker* FPicker;
   QString FDefaultText, FCustomText;
   TColor FCurrentColor = clNone;
   int FMargin = 2;
-  const int FSpacing = 4;
+  int FSpacing = 4;
   int FColumnCount = 8;
   int FRowCount = 5;
+  int FSysRowCount = 4;
   int FBoxSize = 19;
   int FSelectedIndex = NoCell;
   int FHoverIndex = NoCell;
   TRect FWindowRect, FCustomTextRect, FDefaultTextRect, FColorCombRect, FBWCombRect, FSliderRect, FCustomColorRect;
+  bool FShowSysColors = false;
   int FCombSize = 12;
   int FLevels = 7;
   TCombArray FBWCombs, FColorCombs;

@@ -3,9 +3,11 @@
 #include "platform/Bitmap.h"
 #include "platform/FontUtils.h"
 #include "raster/Shadow.h"
+#include "tools/LineBrush24.h"
 #include "ui/DlgColors.h"
 #include "ui/DlgEx.h"
 #include "ui/DrawUtils.h"
+#include "ui/ThemedCustomControl.h"
 #include "ui/UtilsDPI.h"
 
 #include <QAbstractItemView>
@@ -97,7 +99,24 @@ bool Highlighted(uint8_t State) {
 
 TRect ToTRect(const QRect& R) { return Bounds(R.x(), R.y(), R.width(), R.height()); }
 
+// The faces of the drawn buttons and list items: the style's list colour
+// (white in the light looks), so that the pictures and texts, made legible
+// for the style, read on them in the dark styles too.
+TColor FaceColor() { return ColorToRGB(clDlgList); }
+// The ink on a face: the style's text colour.
+TColor InkColor() { return ColorToRGB(clDlgText); }
+// The frame of a raised face: $474747 on a light face, else the text colour
+// mixed into the face.
+TColor FaceFrameColor() {
+  return ColorBrightness(FaceColor(), 0) >= 0.5 ? TColor(0x474747) : MixColorsF(FaceColor(), InkColor(), 0.45);
+}
+
 bool ListOpen(const QComboBox* Combo) { return Combo->view() && Combo->view()->isVisible(); }
+
+// The ground of an enabled brush or pen item.
+TColor StyleItemColor(uint8_t State) {
+  return (State & odSelected) && !(State & odComboBoxEdit) ? clDlgAccent : FaceColor();
+}
 
 // The background of the brush and pen items; false when the combo is
 // disabled (its own colour, nothing more to draw).
@@ -106,14 +125,13 @@ bool StyleItemBackground(const QComboBox* Combo, QPainter& Canvas, const QRect& 
     Canvas.fillRect(Rect, Combo->palette().color(QPalette::Base));
     return false;
   }
-  const bool Accent = (State & odSelected) && !(State & odComboBoxEdit);
-  Canvas.fillRect(Rect, ToQColor(Accent ? clDlgAccent : clWhite));
+  Canvas.fillRect(Rect, ToQColor(StyleItemColor(State)));
   return true;
 }
 
 void ListItemBackground(const QComboBox* Combo, QPainter& Canvas, const QRect& Rect, uint8_t State) {
   const bool Accent = (State & odSelected) && ListOpen(Combo);
-  Canvas.fillRect(Rect, ToQColor(Accent ? clDlgAccent : clWhite));
+  Canvas.fillRect(Rect, ToQColor(Accent ? clDlgAccent : FaceColor()));
 }
 
 } // namespace
@@ -122,6 +140,7 @@ int FontEditHeight(const QFont& Font, bool Ctl3D) { return QFontMetrics(Font).he
 
 int ControlEditHeight(const QWidget* Control) {
   bool Ctl3D = true;
+  if (auto* Themed = qobject_cast<const TThemedCustomControl*>(Control)) Ctl3D = Themed->Ctl3D();
   if (auto* Edit = qobject_cast<const QLineEdit*>(Control)) Ctl3D = Edit->hasFrame();
   return FontEditHeight(Control->font(), Ctl3D);
 }
@@ -228,8 +247,9 @@ void DrawBrushStyleItem(const QComboBox* Combo, QPainter& Canvas, int Index, con
   if (!StyleItemBackground(Combo, Canvas, Rect, State)) return;
   const QRect R = (State & odComboBoxEdit) ? Rect : Rect.adjusted(1, 1, -1, -1);
   Canvas.setBrushOrigin(R.topLeft());
-  Canvas.setBrush(QBrush(Qt::black, static_cast<Qt::BrushStyle>(ToQtBrushStyle(ComboBrushStyle(Combo, Index)))));
-  Canvas.setPen(Qt::black);
+  const QColor Ink = ToQColor(InkColor());
+  Canvas.setBrush(QBrush(Ink, static_cast<Qt::BrushStyle>(ToQtBrushStyle(ComboBrushStyle(Combo, Index)))));
+  Canvas.setPen(Ink);
   Canvas.drawRect(R.adjusted(0, 0, -1, -1));
 }
 
@@ -238,24 +258,33 @@ void DrawPenStyleItem(const QComboBox* Combo, QPainter& Canvas, int Index, const
   const int D = ScaleByDPI(4);
   const QRect R = Rect.adjusted(2 + D / 2, (4 * D) / 3, -(2 + D / 2), -((4 * D) / 3));
   const QString Item = Combo->itemText(Index);
+  const QColor Ink = ToQColor(InkColor());
   if (Item == u"psLine1") {
-    Canvas.fillRect(R, Qt::black);
+    Canvas.fillRect(R, Ink);
     return;
   }
   if (Item == u"psLine2") {
-    Canvas.setPen(Qt::black);
-    Canvas.setBrush(ToQColor(0xDCDCDC));
+    Canvas.setPen(Ink);
+    Canvas.setBrush(ToQColor(MixColorsF(FaceColor(), InkColor(), 0.14)));
     Canvas.drawRect(R.adjusted(0, 0, -1, -1));
     return;
   }
-  static const Qt::PenStyle Styles[] = {Qt::SolidLine,   Qt::DashLine,       Qt::DotLine,
-                                        Qt::DashDotLine, Qt::DashDotDotLine, Qt::NoPen};
+  // The line brushes draw the sample, so a row shows the very pattern the
+  // line tool and the path stroke draw (the last style is the 3D tube).
   const int Style = ComboPenStyle(Combo, Index);
-  if (Style < 0 || Style > 5) return;
-  QPen Pen(Qt::black, D, Styles[Style], Qt::FlatCap);
-  Canvas.setPen(Pen);
-  const int Y = R.top() + R.height() / 2;
-  Canvas.drawLine(R.left(), Y, R.right(), Y);
+  if (Style < 0 || Style > static_cast<int>(TPenStyle::psClear) || Rect.isEmpty()) return;
+  const TColor Ground = StyleItemColor(State);
+  TBitmap Row(Rect.width(), Rect.height(), pf24bit, ColorToRGB(Ground));
+  TCanvas& C = Row.Canvas();
+  C.Brush.Color = Ground;
+  C.Pen.Color = InkColor();
+  C.Pen.Width = D;
+  C.Pen.Style = static_cast<TPenStyle>(Style);
+  const QRect Inner = R.translated(-Rect.topLeft());
+  const double Y = Inner.top() + Inner.height() / 2;
+  ResetLineStyle();
+  CanvasBrushLine(C, Inner.left(), Y, Inner.left() + Inner.width(), Y, ToTRect(Inner));
+  Canvas.drawImage(Rect.topLeft(), Row.QImageView());
 }
 
 void DrawFontItem(const QComboBox* Combo, QPainter& Canvas, int Index, const QRect& Rect, uint8_t State) {
@@ -269,7 +298,8 @@ void DrawFontItem(const QComboBox* Combo, QPainter& Canvas, int Index, const QRe
     Text = u'<' + Name + u'>';
   if (Combo->font().pixelSize() > 0) Font.setPixelSize(Combo->font().pixelSize());
   Canvas.setFont(Font);
-  Canvas.setPen(Qt::black);
+  const bool Accent = (State & odSelected) && ListOpen(Combo);
+  Canvas.setPen(ToQColor(Accent ? clBlack : InkColor()));
   Canvas.drawText(Rect.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, Text);
 }
 
@@ -281,11 +311,11 @@ void DrawColorItem(const QComboBox* Combo, QPainter& Canvas, int Index, const QR
 void DrawToolButtonFrame(QPainter& Canvas, const QRect& Rect, uint8_t State, const QPixmap& Glyph,
                          const QPixmap& DisabledGlyph) {
   const TRect R = ToTRect(Rect.adjusted(1, 1, -1, -1));
-  FillRectColor(Canvas, clWhite, R);
+  FillRectColor(Canvas, FaceColor(), R);
   Canvas.setBrush(ToQColor(clDlgBorder));
   FillFrameRect(Canvas, R, 1);
   if (Highlighted(State)) {
-    Canvas.setBrush(ToQColor((State & tbsChecked) ? clDlgAccent : clBlack));
+    Canvas.setBrush(ToQColor((State & tbsChecked) ? clDlgAccent : InkColor()));
     FillFrameRect(Canvas, {R.Left + 1, R.Top + 1, R.Right - 1, R.Bottom - 1}, 2); // inside the border
   }
   DrawGlyph(Canvas, Rect, State, Glyph, DisabledGlyph);
@@ -303,9 +333,9 @@ void DrawToolButtonShadow(QPainter& Canvas, const QRect& Rect, uint8_t State, TC
   TBitmap Face(Rect.width(), Rect.height(), pf24bit, BackColor);
   const TRect R{0, 0, Rect.width() - 2, Rect.height() - 2};
   DrawShadow(Face.Canvas(), R, 2, 60, BackColor, true, false);
-  Face.Canvas().Brush.Color = clWhite;
+  Face.Canvas().Brush.Color = FaceColor();
   Face.Canvas().FillRect(R);
-  Face.Canvas().Brush.Color = 0x474747;
+  Face.Canvas().Brush.Color = FaceFrameColor();
   Face.Canvas().FrameRect(R);
   Canvas.drawImage(Rect.topLeft(), Face.QImageView());
   DrawGlyph(Canvas, Rect, State, Glyph, DisabledGlyph);

@@ -27,6 +27,14 @@ void TDirectionEdit::SetDirection(int Value) {
   update();
 }
 
+void TDirectionEdit::SetItemCount(int Value) {
+  if (Value < 3 || Value > 33 || Value == FItemCount) return;
+  FItemCount = Value;
+  SetDirection(0);
+  FSymmetry = false;
+  update();
+}
+
 void TDirectionEdit::SetItemRadius(int Value) {
   if (Value < 3 || Value > 20 || Value == FItemRadius) return;
   FItemRadius = Value;
@@ -40,12 +48,14 @@ void TDirectionEdit::SetActiveColor(TColor Value) {
 }
 
 void TDirectionEdit::SetSymmetry(bool Value) {
-  if (Value == FSymmetry) return;
+  if (Value == FSymmetry || FItemCount % 4 != 0) return;
   FSymmetry = Value;
   update();
 }
 
 double TDirectionEdit::AngleDegree() const { return FDirection * 360.0 / FItemCount; }
+
+double TDirectionEdit::AngleRadian() const { return FDirection * 2 * std::numbers::pi / FItemCount; }
 
 TRect TDirectionEdit::ItemRect(int I) const {
   const int IR = FItemRadius;

@@ -1,4 +1,4 @@
-// TDirectionEdit: picks one of eight directions laid out as small discs on
+// TDirectionEdit: picks one of ItemCount directions laid out as small discs on
 // a circle, the first at the top and the others clockwise; with Symmetry the
 // opposite disc is lit too. Depends on the polygon drawing of raster, the
 // interface colours of ui/, QtWidgets.
@@ -21,15 +21,21 @@ public:
   // A change fires OnChange, then repaints.
   int Direction() const { return FDirection; }
   void SetDirection(int Value);
+  // 3..33 (others ignored); a change resets Direction to 0 and Symmetry to
+  // false.
+  int ItemCount() const { return FItemCount; }
+  void SetItemCount(int Value);
   // The radius of a disc, 3..20 (others ignored).
   int ItemRadius() const { return FItemRadius; }
   void SetItemRadius(int Value);
   TColor ActiveColor() const { return FActiveColor; }
   void SetActiveColor(TColor Value);
+  // Only when ItemCount is a multiple of 4.
   bool Symmetry() const { return FSymmetry; }
   void SetSymmetry(bool Value);
   // Clockwise from the top.
   double AngleDegree() const;
+  double AngleRadian() const;
 
   // The rectangle of disc I and the first disc whose rectangle holds a point
   // (-1 for none).
@@ -47,8 +53,7 @@ protected:
   void changeEvent(QEvent* Event) override;
 
 private:
-  // Every dialog picks among 8 directions.
-  static constexpr int FItemCount = 8;
+  int FItemCount = 8;
   int FDirection = 0;
   int FItemRadius = 6;
   TColor FActiveColor = clRed;

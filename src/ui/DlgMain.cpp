@@ -18,6 +18,7 @@
 #include "ui/WinVersion.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -27,6 +28,7 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTextEdit>
+#include <QToolBar>
 
 #include <climits>
 #include <cmath>
@@ -447,4 +449,30 @@ void SetRadioIndexSilent(TRadioGroup* RadioGroup, int Index) {
 
 void UpdateActiveImage() {
   if (TDialogServices* S = DialogServices()) S->UpdateActiveImage();
+}
+
+namespace {
+
+template <class P> QAction* FindButton(const QToolBar* ToolBar, QAction* Default, P&& Matches) {
+  const QList<QAction*> Actions = ToolBar->actions();
+  for (auto It = Actions.rbegin(); It != Actions.rend(); ++It)
+    if (!(*It)->isSeparator() && Matches(*It)) return *It;
+  return Default;
+}
+
+} // namespace
+
+QAction* FindDownButton(const QToolBar* ToolBar, QAction* Default) {
+  return FindButton(ToolBar, Default, [](const QAction* A) { return A->isChecked(); });
+}
+
+QAction* FindButtonByTag(const QToolBar* ToolBar, int Tag, QAction* Default) {
+  return FindButton(ToolBar, Default, [Tag](const QAction* A) { return ControlTag(A) == Tag; });
+}
+
+QAction* FindButtonByImageIndex(const QToolBar* ToolBar, int ImageIndex, QAction* Default) {
+  return FindButton(ToolBar, Default, [ImageIndex](const QAction* A) {
+    const QVariant V = A->property("ImageIndex");
+    return V.isValid() && V.toInt() == ImageIndex;
+  });
 }

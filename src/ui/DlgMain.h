@@ -32,7 +32,9 @@
 #include <cstdint>
 
 class QAbstractButton;
+class QAction;
 class QEventLoop;
+class QToolBar;
 class TCustomSpinEdit;
 class TDirectionEdit;
 class TMySlider;
@@ -191,3 +193,9 @@ int AddSliderCursor(TMySlider* Slider, int Pos, TColor Color);
 void SetRadioIndexSilent(TRadioGroup* RadioGroup, int Index);
 // Repaints the view of the active image window.
 void UpdateActiveImage();
+// The toolbar's actions searched from the last to the first: the first that
+// is checked (down) / has that Tag / has that "ImageIndex" property;
+// Default when none does.
+QAction* FindDownButton(const QToolBar* ToolBar, QAction* Default);
+QAction* FindButtonByTag(const QToolBar* ToolBar, int Tag, QAction* Default);
+QAction* FindButtonByImageIndex(const QToolBar* ToolBar, int ImageIndex, QAction* Default);

@@ -89,6 +89,18 @@ void DrawGradient(QPainter& Canvas, const TRect& R, TColor Color1, TColor Color2
   }
 }
 
+void TileBitmap(QPainter& Canvas, const TRect& R, const TBitmap& Bitmap) {
+  if (Bitmap.Empty() || R.IsEmpty()) return;
+  QImage Tile = Bitmap.QImageView();
+  // A plain pixel copy: the alpha byte of a 32-bit bitmap is not a blend weight here.
+  if (Tile.hasAlphaChannel())
+    Tile = QImage(Tile.constBits(), Tile.width(), Tile.height(), Tile.bytesPerLine(), QImage::Format_RGB32);
+  const int W = Bitmap.Width(), H = Bitmap.Height();
+  for (int Y = R.Top; Y < R.Bottom; Y += H)
+    for (int X = R.Left; X < R.Right; X += W)
+      Canvas.drawImage(QPoint(X, Y), Tile, QRect(0, 0, std::min(W, R.Right - X), std::min(H, R.Bottom - Y)));
+}
+
 void Frame3D(QPainter& Canvas, const TRect& Rect, TColor TopColor, TColor BottomColor, int Width) {
   const QColor Top = ToQColor(TopColor), Bottom = ToQColor(BottomColor);
   // Inclusive edges of the current ring.

@@ -46,6 +46,9 @@ void FillRectColor(QPainter& Canvas, TColor Color, const TRect& Rect);
 // c1 + i x (c2 - c1) / n per channel (integer division), so Color2 itself is
 // never reached. Equal colours fill Rect plainly.
 void DrawGradient(QPainter& Canvas, const TRect& Rect, TColor Color1, TColor Color2, bool Horizontal);
+// Copies Bitmap repeatedly from Rect's top-left corner, cutting the last
+// tiles to Rect.
+void TileBitmap(QPainter& Canvas, const TRect& Rect, const TBitmap& Bitmap);
 
 // The platform's 3-D frame: Width rings from the outside in, each with its
 // left column and top row in TopColor and its right column and bottom row in

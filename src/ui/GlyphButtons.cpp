@@ -1,6 +1,10 @@
 #include "ui/GlyphButtons.h"
 
+#include "raster/Pixels.h"
 #include "ui/CompUtils.h"
+#include "ui/DlgColors.h"
+#include "ui/GlyphUtils.h"
+#include "ui/PanelIcons.h"
 #include "ui/ToolbarImages.h"
 
 #include <QAbstractButton>
@@ -81,17 +85,58 @@ QPixmap PictureGlyph(TButtonPicture Picture, int Side, const QColor& Ink) {
   return P;
 }
 
-// The side of the glyph inside a glyph button.
-int GlyphSide() { return std::max(16, GlyphButtonSize() - 6); }
+// The size the glyph pictures are drawn at, as the image list's pictures.
+constexpr int ListSide = 16;
 
-// Glyph in the button's text colour, and in its disabled text colour.
-template <class TDraw> QIcon InkIcon(const QWidget* Button, TDraw Draw) {
-  const QPalette& Pal = Button->palette();
+// The side of the glyph inside a glyph button.
+int GlyphSide() { return std::max(ListSide, GlyphButtonSize() - 6); }
+
+// One half of a glyph strip with its key pixels left out.
+QPixmap StripHalf(const TBitmap& Strip, int Left, int Side, TColor Key) {
+  QImage Image(Side, Side, QImage::Format_ARGB32);
+  const TRGB K = ColorToTRGB(Key);
+  for (int Y = 0; Y < Side; ++Y) {
+    const TRGB* Row = RowOf(Strip, Y) + Left;
+    auto* Out = reinterpret_cast<QRgb*>(Image.scanLine(Y));
+    for (int X = 0; X < Side; ++X) {
+      const TRGB P = Row[X];
+      Out[X] = P == K ? qRgba(0, 0, 0, 0) : qRgb(P.Red, P.Green, P.Blue);
+    }
+  }
+  return QPixmap::fromImage(Image);
+}
+
+// A picture drawn at the list size made into a glyph button's two images by
+// MakeScaledGlyph: the picture on the key colour (its soft edges over the
+// dialog's colour, towards which the resampling blends them), resized to the
+// button's glyph side with its disabled twin, the key left transparent.
+QIcon ScaledGlyphIcon(const QImage& Picture) {
+  const TColor Blend = ColorToRGB(clDlgWindow);
+  const QImage Source = Picture.convertToFormat(QImage::Format_ARGB32);
+  TBitmap Src(Source.width(), Source.height(), pf24bit, GlyphKeyColor);
+  const TRGB B = ColorToTRGB(Blend);
+  for (int Y = 0; Y < Source.height(); ++Y) {
+    const auto* In = reinterpret_cast<const QRgb*>(Source.constScanLine(Y));
+    TRGB* Row = RowOf(Src, Y);
+    for (int X = 0; X < Source.width(); ++X) {
+      const int A = qAlpha(In[X]);
+      if (A == 0) continue;
+      auto Over = [A](int C, int Ground) { return static_cast<uint8_t>((C * A + Ground * (255 - A) + 127) / 255); };
+      Row[X] = {Over(qBlue(In[X]), B.Blue), Over(qGreen(In[X]), B.Green), Over(qRed(In[X]), B.Red)};
+    }
+  }
+  const int Side = GlyphSide();
+  TBitmap Strip;
+  MakeScaledGlyph(Side, Side, Src, Strip, true, Blend);
   QIcon Icon;
-  Icon.addPixmap(Draw(Pal.color(QPalette::Active, QPalette::ButtonText)), QIcon::Normal);
-  Icon.addPixmap(Draw(Pal.color(QPalette::Disabled, QPalette::ButtonText)), QIcon::Disabled);
+  if (Strip.Width() < 2 * Side) return Icon;
+  Icon.addPixmap(StripHalf(Strip, 0, Side, GlyphKeyColor), QIcon::Normal);
+  Icon.addPixmap(StripHalf(Strip, Side, Side, GlyphKeyColor), QIcon::Disabled);
   return Icon;
 }
+
+// The picture in the button's text colour.
+QColor Ink(const QWidget* Button) { return Button->palette().color(QPalette::Active, QPalette::ButtonText); }
 
 void ShowIcon(QAbstractButton* Button, const QIcon& Icon, const QString& Name) {
   Button->setText(QString());
@@ -114,7 +159,7 @@ int GlyphButtonSize() {
 
 void SetupColorButton(QToolButton* Button, const QWidget* Control) {
   const int Side = GlyphButtonSize();
-  Button->setIcon(InkIcon(Button, [](const QColor& Ink) { return PipetteGlyph(GlyphSide(), Ink); }));
+  Button->setIcon(ScaledGlyphIcon(PipetteGlyph(ListSide, Ink(Button)).toImage()));
   Button->setIconSize({GlyphSide(), GlyphSide()});
   Button->setAutoRaise(true);
   Button->resize(Side, Side);
@@ -123,10 +168,9 @@ void SetupColorButton(QToolButton* Button, const QWidget* Control) {
 }
 
 void SetButtonPicture(QAbstractButton* Button, TButtonPicture Picture, const QString& Name) {
-  ShowIcon(Button, InkIcon(Button, [Picture](const QColor& Ink) { return PictureGlyph(Picture, GlyphSide(), Ink); }),
-           Name);
+  ShowIcon(Button, ScaledGlyphIcon(PictureGlyph(Picture, ListSide, Ink(Button)).toImage()), Name);
 }
 
 void SetButtonPicture(QAbstractButton* Button, TGlyph Glyph, const QString& Name) {
-  ShowIcon(Button, ToolbarIcon(Glyph, GlyphSide()), Name);
+  ShowIcon(Button, ScaledGlyphIcon(LegibleOnPanel(GlyphImage(Glyph, ListSide), clDlgWindow)), Name);
 }

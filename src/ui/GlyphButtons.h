@@ -1,8 +1,9 @@
 // Small glyph buttons: the pipette beside the colour edits, and the pictures
 // that small buttons show in place of a text character. The glyphs are drawn
-// by our own code at the button's size, so they stay sharp at any screen
-// resolution. Depends on the edit-height helper and the toolbar images of
-// ui/ and QtWidgets; used by the dialogs and the tool palette.
+// by our own code at the image list's size on its key colour, then resized
+// for the button by MakeScaledGlyph, which also makes their disabled look.
+// Depends on the edit-height helper, the glyph helpers and the toolbar
+// images of ui/ and QtWidgets; used by the dialogs and the tool palette.
 #pragma once
 
 enum class TGlyph : int;

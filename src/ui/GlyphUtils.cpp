@@ -6,6 +6,9 @@
 #include "raster/GreyMasks.h"
 #include "raster/ImgUtils24.h"
 #include "raster/Pixels.h"
+#include "ui/UtilsDPI.h"
+
+#include <cstring>
 
 #include <algorithm>
 
@@ -34,6 +37,14 @@ void OnKeyColor(const QImage& Image, TBitmap& B, TBitmap& Mask) {
       M[X] = {V, V, V};
     }
   }
+}
+
+// Copies Src into Dst at column X (rows from the top), clipped to Dst.
+void PutColumns24(const TBitmap& Src, TBitmap& Dst, int X) {
+  const int Width = std::min(Src.Width(), Dst.Width() - X);
+  const int Height = std::min(Src.Height(), Dst.Height());
+  for (int Y = 0; Y < Height && Width > 0; ++Y)
+    std::memcpy(RowOf(Dst, Y) + X, RowOf(Src, Y), static_cast<size_t>(Width) * sizeof(TRGB));
 }
 
 enum class TListLook { Scaled, Disabled };
@@ -115,4 +126,49 @@ TImageList MakeDisabledImageList(std::span<const QImage> List, int Size, TColor 
                                  int TintPercent, int LightenPercent, bool Shadow, std::span<const int> Indices) {
   return MakeImageList(List, Size,
                        {TListLook::Disabled, clBlack, NewKey, TintColor, TintPercent, LightenPercent, Shadow}, Indices);
+}
+
+void MakeScaledGlyph(int W, int H, TBitmap& Src, TBitmap& Dst, bool WithDisabled, TColor BlendColor) {
+  if (Src.Empty() || W <= 0 || H <= 0) return;
+  if (Src.PixelFormat() != pf24bit) Src.SetPixelFormat(pf24bit);
+  const TColor Key = Src.PixelColor(0, 0);
+  TBitmap Mask;
+  MaskFromColor(Src, Mask, Key, GlyphKeyTolerance, true, WholeBitmapRect);
+  StretchBitmapInPlace(W, H, TStretchMode::smBilinear, Mask);
+  ReplaceColor24(Src, Key, BlendColor, GlyphKeyTolerance, WholeBitmapRect);
+  TBitmap Scaled;
+  StretchBitmap(W, H, TStretchMode::smBicubic, Src, Scaled);
+  // The transparent areas keep a crisp key; only the edges are smooth.
+  const TRect All{0, 0, W, H};
+  FillColorByteRange24(Mask, All, Scaled, 0, 0, All, Key, 248, 255);
+  NewBitmap24(Dst, W * (WithDisabled ? 2 : 1), H, clWhite);
+  PutColumns24(Scaled, Dst, 0);
+  if (WithDisabled) {
+    TintBitmap(Scaled, Key, BlendColor, 50);
+    PutColumns24(Scaled, Dst, W);
+  }
+}
+
+bool ScaleSpeedButtonGlyph(TButtonGlyph& Button, bool Force, TColor BlendColor) {
+  TBitmap& Glyph = Button.Glyph;
+  if (Glyph.Empty() || Button.NumGlyphs <= 0) return false;
+  const int H = ScaleByDPI(Glyph.Height());
+  if (H == Glyph.Height() && !Force) return false;
+  const int Count = Button.NumGlyphs;
+  const int W = ScaleByDPI(Glyph.Width()) / Count;
+  const bool WithDisabled = Force || Count > 1;
+  // Only the first image of a strip is the picture; the others were its
+  // looks, which the new strip makes again.
+  TBitmap First(std::max(1, Glyph.Width() / Count), Glyph.Height(), pf24bit, clWhite);
+  TBitmap Whole;
+  Whole.Assign(Glyph);
+  Whole.SetPixelFormat(pf24bit);
+  for (int Y = 0; Y < First.Height(); ++Y)
+    std::memcpy(RowOf(First, Y), RowOf(Whole, Y), static_cast<size_t>(First.Width()) * sizeof(TRGB));
+  TBitmap Strip;
+  MakeScaledGlyph(W, H, First, Strip, WithDisabled, BlendColor);
+  if (Strip.Empty()) return false;
+  Glyph.Assign(Strip);
+  Button.NumGlyphs = WithDisabled ? 2 : 1;
+  return true;
 }

@@ -1,8 +1,10 @@
-// Image-list helpers: button pictures on a key colour turned into smooth
-// pictures of any size, with an alpha channel and an optional faint drop
-// shadow, enabled and disabled. Depends on the raster core (masks,
-// stretching, fills) and the glyph tinting of the filters; used by the main
-// window's large toolbar images (ToolbarImages.h).
+// Glyph and image-list helpers: button pictures drawn at 96 dpi on a key
+// colour turned into smooth pictures of any size, with an alpha channel (and
+// an optional faint drop shadow) for the toolbars' image lists, enabled and
+// disabled, and into two-image strips (normal, disabled) for glyph buttons.
+// Depends on the raster core (masks, stretching, fills) and the glyph
+// tinting of the filters; used by the main window's toolbars and by the
+// dialogs' glyph buttons.
 #pragma once
 
 #include "platform/Bitmap.h"
@@ -45,3 +47,22 @@ TImageList MakeScaledImageList(std::span<const QImage> List, int Size, TColor Bl
 // towards TintColor.
 TImageList MakeDisabledImageList(std::span<const QImage> List, int Size, TColor NewKey, TColor TintColor,
                                  int TintPercent, int LightenPercent, bool Shadow, std::span<const int> Indices = {});
+
+// A glyph (its key colour being its top-left pixel) resized to W x H with
+// smooth edges and a crisp key: Dst := a white 24-bit (W x (1 +
+// WithDisabled)) x H strip, the resized glyph on the left and, with
+// WithDisabled, its disabled look (grey mixed 50 % towards BlendColor) on
+// the right. Src becomes 24-bit.
+void MakeScaledGlyph(int W, int H, TBitmap& Src, TBitmap& Dst, bool WithDisabled, TColor BlendColor);
+
+// A glyph button's picture: a strip of NumGlyphs images side by side.
+struct TButtonGlyph {
+  TBitmap Glyph;
+  int NumGlyphs = 1;
+};
+
+// Rescales a button's glyph for the screen resolution: nothing when it has
+// none, or when ScaleByDPI leaves its height unchanged and Force is off;
+// otherwise a strip of the scaled glyph, with a disabled image when Force or
+// when the button had more than one image. True when the glyph changed.
+bool ScaleSpeedButtonGlyph(TButtonGlyph& Button, bool Force, TColor BlendColor);

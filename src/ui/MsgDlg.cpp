@@ -125,6 +125,8 @@ TMsgDlgForm::TMsgDlgForm(QWidget* Parent) : QDialog(Parent) {
   LblMsg = new QLabel(this);
   LblMsg->setObjectName(QStringLiteral("LblMsg"));
   LblMsg->setTextFormat(Qt::PlainText);
+  // Paths and addresses in a message can be copied.
+  LblMsg->setTextInteractionFlags(Qt::TextSelectableByMouse);
   LblMsg->move(S(60), S(56));
 
   EdiInput = new QLineEdit(this);

@@ -1,6 +1,6 @@
-// TMyBevel: a light control that draws a separator, a line, a fill or a
-// gradient, and its painter DrawBevel. Depends on the drawing helpers of ui/,
-// QtWidgets.
+// TMyBevel: a light control that draws one of twelve separator, frame,
+// gradient or shadow styles, and its painter DrawBevel. Depends on the drawing
+// helpers and the shadow painter of raster, QtWidgets.
 #pragma once
 
 #include "platform/Colors.h"
@@ -12,13 +12,25 @@
 
 class QPainter;
 
-// The styles the program's forms use.
-enum class TMyBevelStyle : uint8_t { bsFill, bsLine, bsSeparator, bsGradient };
+enum class TMyBevelStyle : uint8_t {
+  bsFill,
+  bsLine,
+  bsSeparator,
+  bsBox,
+  bsFrame,
+  bsGradient,
+  bsGradientV,
+  bsGradientH,
+  bsDoubleGradient,
+  bsLowered,
+  bsRaised,
+  bsShadowBox,
+};
 
 // Paints Style over Rect. Horizontal (width > height for a bevel) chooses the
 // direction of lines and of the plain gradient.
 void DrawBevel(QPainter& Canvas, const TRect& Rect, TMyBevelStyle Style, TColor DrawColor, TColor Color,
-               bool Horizontal);
+               uint32_t BorderWidth, bool Horizontal);
 
 class TMyBevel : public QWidget {
   Q_OBJECT
@@ -27,6 +39,8 @@ public:
 
   TMyBevelStyle Style() const { return FStyle; }
   void SetStyle(TMyBevelStyle Value);
+  uint32_t BorderWidth() const { return FBorderWidth; }
+  void SetBorderWidth(uint32_t Value);
   TColor DrawColor() const { return FDrawColor; }
   void SetDrawColor(TColor Value);
   TColor Color() const;
@@ -39,5 +53,6 @@ protected:
 
 private:
   TMyBevelStyle FStyle = TMyBevelStyle::bsSeparator;
+  uint32_t FBorderWidth = 1;
   TColor FDrawColor = clBtnShadow;
 };

@@ -3,6 +3,7 @@
 #include "platform/Bitmap.h"
 #include "platform/Rounding.h"
 #include "ui/ControlColor.h"
+#include "ui/DrawUtils.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -18,12 +19,15 @@ namespace {
 // Alternates the search direction of the hit test, for all sliders.
 bool HitFromFirst = false;
 
+TRect Shrunk(const TRect& R, int By) { return Rect(R.Left + By, R.Top + By, R.Right - By, R.Bottom - By); }
+
 } // namespace
 
 TMySlider::TMySlider(QWidget* Parent) : QWidget(Parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::StrongFocus);
   resize(150, 12);
+  FBarColors = {clBtnShadow, ControlColor(this)};
 }
 
 // ---- Properties ------------------------------------------------------------------
@@ -47,6 +51,31 @@ void TMySlider::SetMax(int Value) {
   update();
 }
 
+void TMySlider::SetDrawBar(bool Value) {
+  if (Value == FDrawBar) return;
+  FDrawBar = Value;
+  update();
+}
+
+void TMySlider::SetBarHeight(int Value) {
+  Value = std::max(Value, 1);
+  if (Value == FBarHeight) return;
+  FBarHeight = Value;
+  update();
+}
+
+void TMySlider::SetBarStyle(TSliderBarStyle Value) {
+  if (Value == FBarStyle) return;
+  FBarStyle = Value;
+  update();
+}
+
+void TMySlider::SetBarFrameStyle(TSliderBarFrame Value) {
+  if (Value == FBarFrameStyle) return;
+  FBarFrameStyle = Value;
+  update();
+}
+
 void TMySlider::SetBarPosition(TSliderBarPosition Value) {
   if (Value == FBarPosition) return;
   FBarPosition = Value;
@@ -56,7 +85,7 @@ void TMySlider::SetBarPosition(TSliderBarPosition Value) {
 void TMySlider::SetOrientation(TSliderOrientation Value) {
   if (Value == FOrientation) return;
   FOrientation = Value;
-  const int Thick = FCursorSize + 4;
+  const int Thick = FCursorSize + FBarHeight + 1;
   if (Value == TSliderOrientation::soHorizontal)
     resize(150, Thick);
   else
@@ -66,6 +95,12 @@ void TMySlider::SetOrientation(TSliderOrientation Value) {
 
 void TMySlider::SetCurrentCursor(int Value) {
   if (Value >= 0 && Value < CursorsCount()) FCurrentCursor = Value;
+}
+
+void TMySlider::SetBarColors(TColor Color1, TColor Color2) {
+  if (Color1 == FBarColors.Color1 && Color2 == FBarColors.Color2) return;
+  FBarColors = {Color1, Color2};
+  update();
 }
 
 int TMySlider::AddCursor(int Position, TColor PenColor, TColor BrushColor) {
@@ -105,6 +140,15 @@ int TMySlider::Length() const { return FOrientation == TSliderOrientation::soHor
 
 int TMySlider::Along(int X, int Y) const { return FOrientation == TSliderOrientation::soHorizontal ? X : Y; }
 
+TRect TMySlider::GetBarRect() const {
+  const int CS = FCursorSize;
+  const bool Horizontal = FOrientation == TSliderOrientation::soHorizontal;
+  TRect R = Horizontal ? Rect(CS, 0, width() - CS, FBarHeight) : Rect(0, CS, FBarHeight, height() - CS);
+  if (FBarPosition == TSliderBarPosition::bpBottomRight)
+    R = Horizontal ? OffsetRect(R, 0, CS + 1) : OffsetRect(R, CS + 1, 0);
+  return R;
+}
+
 int TMySlider::ValueToPixel(int Value) const {
   const double Span = double(FMaxValue) - FMinValue;
   return FCursorSize + Round((Length() - 2 * FCursorSize - 1) / Span * (double(Value) - FMinValue));
@@ -120,7 +164,8 @@ int TMySlider::PixelToValue(int Pixel) const {
 
 TPoint TMySlider::CursorPoint(int Index) const {
   const int Along = ValueToPixel(GetPosition(Index));
-  return FOrientation == TSliderOrientation::soHorizontal ? TPoint{Along, 0} : TPoint{0, Along};
+  const int Across = FDrawBar && FBarPosition == TSliderBarPosition::bpTopLeft ? FBarHeight : 0;
+  return FOrientation == TSliderOrientation::soHorizontal ? TPoint{Along, Across} : TPoint{Across, Along};
 }
 
 TRect TMySlider::CursorHitRect(int Index) const {
@@ -229,9 +274,56 @@ void TMySlider::changeEvent(QEvent* Event) {
 
 // ---- Painting -------------------------------------------------------------------------
 
+void TMySlider::PaintBar(QPainter& Canvas) {
+  TRect R = GetBarRect();
+  if (FBarFrameStyle != TSliderBarFrame::bfNone) {
+    if (FBarFrameStyle == TSliderBarFrame::bfRaised)
+      Frame3D(Canvas, R, clBtnHighlight, clBtnShadow, 1);
+    else
+      Frame3D(Canvas, R, clBtnShadow, clBtnHighlight, 1);
+    R = Shrunk(R, 1);
+  }
+  if (R.IsEmpty()) return;
+  const TColor C1 = FBarColors.Color1, C2 = FBarColors.Color2;
+  switch (FBarStyle) {
+  case TSliderBarStyle::bsBox:
+    if (C1 != clNone) {
+      Canvas.setBrush(ToQColor(C1));
+      FillFrameRect(Canvas, R, 1);
+      R = Shrunk(R, 1);
+    }
+    if (C2 != clNone && !R.IsEmpty()) FillRectColor(Canvas, C2, R);
+    break;
+  case TSliderBarStyle::bsGradient:
+    DrawGradient(Canvas, R, C1, C2, FOrientation == TSliderOrientation::soHorizontal);
+    break;
+  case TSliderBarStyle::bsProgress: {
+    const int First = CursorsCount() > 0 ? FCursors.front().Position : FMinValue;
+    if (CursorsCount() == 0 || First <= FMinValue) {
+      FillRectColor(Canvas, C1, R);
+    } else if (First >= FMaxValue) {
+      FillRectColor(Canvas, C2, R);
+    } else if (FOrientation == TSliderOrientation::soHorizontal) {
+      const int X = ValueToPixel(First);
+      FillRectColor(Canvas, C2, Rect(R.Left, R.Top, std::min(X + 1, R.Right), R.Bottom));
+      if (R.Right - (X + 1) >= 2) FillRectColor(Canvas, C1, Rect(X + 1, R.Top, R.Right, R.Bottom));
+    }
+    break;
+  }
+  case TSliderBarStyle::bsCustom:
+    if (OnCustomDrawBar) OnCustomDrawBar(this, Canvas, R);
+    break;
+  }
+}
+
 void TMySlider::paintEvent(QPaintEvent*) {
   if (width() <= 0 || height() <= 0) return;
   TBitmap Work(width(), height(), pf24bit, ColorToRGB(ControlColor(this)));
+  if (FDrawBar) {
+    QImage View = Work.QImageView();
+    QPainter Canvas(&View);
+    PaintBar(Canvas);
+  }
   TCanvas& Canvas = Work.Canvas();
   const bool Enabled = isEnabled();
   const int CS = FCursorSize;

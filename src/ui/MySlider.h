@@ -17,6 +17,7 @@
 #include <functional>
 #include <vector>
 
+class QPainter;
 
 struct TSliderCursor {
   int Position = 0; // the value
@@ -25,8 +26,14 @@ struct TSliderCursor {
   TColor BrushColor = clBlack;
 };
 
-// Where the line the cursors point at lies: bpTopLeft above (or left of)
-// them, so they point up (or left); bpBottomRight below (or right of) them.
+struct TBarColors {
+  TColor Color1 = clBtnShadow;
+  TColor Color2 = clBtnFace;
+};
+
+enum class TSliderBarStyle : uint8_t { bsBox, bsGradient, bsProgress, bsCustom };
+enum class TSliderBarFrame : uint8_t { bfNone, bfRaised, bfLowered };
+// bpTopLeft: the bar above (or left of) the cursors.
 enum class TSliderBarPosition : uint8_t { bpTopLeft, bpBottomRight };
 enum class TSliderOrientation : uint8_t { soHorizontal, soVertical };
 // What caused a change.
@@ -35,6 +42,8 @@ enum class TSliderChangeMode : uint8_t { cmProperty, cmMouse, cmKey };
 class TMySlider;
 using TSliderChangeEvent = std::function<void(TMySlider* Sender, int Index, TSliderChangeMode Mode)>;
 using TSliderBeforeChangeEvent = std::function<void(TMySlider* Sender, int Index, int& Value)>;
+// Draws the bar of style bsCustom inside ARect (the bar less its frame).
+using TSliderCustomDrawEvent = std::function<void(TMySlider* Sender, QPainter& ACanvs, const TRect& ARect)>;
 using TSliderMouseEvent =
     std::function<void(TMySlider* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)>;
 using TSliderKeyEvent = std::function<void(TMySlider* Sender, int Key, Qt::KeyboardModifiers Shift)>;
@@ -42,8 +51,8 @@ using TSliderKeyEvent = std::function<void(TMySlider* Sender, int Key, Qt::Keybo
 class TMySlider : public QWidget {
   Q_OBJECT
 public:
-  // 150 x 12, tab stop, the parent's colour. Every slider of the program
-  // shows its cursors alone, without a bar.
+  // 150 x 12, tab stop, the parent's colour; bar colours: button shadow and
+  // the control's colour.
   explicit TMySlider(QWidget* Parent = nullptr);
 
   // Half the base width and the height of a cursor triangle, 4..20.
@@ -57,11 +66,20 @@ public:
   // The step of Page Up and Page Down.
   int PageSize() const { return FPageSize; }
   void SetPageSize(int Value) { FPageSize = Value; }
+  bool DrawBar() const { return FDrawBar; }
+  void SetDrawBar(bool Value);
+  // At least 1.
+  int BarHeight() const { return FBarHeight; }
+  void SetBarHeight(int Value);
+  TSliderBarStyle BarStyle() const { return FBarStyle; }
+  void SetBarStyle(TSliderBarStyle Value);
+  TSliderBarFrame BarFrameStyle() const { return FBarFrameStyle; }
+  void SetBarFrameStyle(TSliderBarFrame Value);
   TSliderBarPosition BarPosition() const { return FBarPosition; }
   void SetBarPosition(TSliderBarPosition Value);
   TSliderOrientation Orientation() const { return FOrientation; }
   // A new orientation also resizes the control to 150 long and
-  // CursorSize + 4 thick.
+  // CursorSize + BarHeight + 1 thick.
   void SetOrientation(TSliderOrientation Value);
 
   // Cursors keep their order: none passes its neighbours.
@@ -74,6 +92,8 @@ public:
   // The cursor the keys move, -1 when none; only an existing index is taken.
   int CurrentCursor() const { return FCurrentCursor; }
   void SetCurrentCursor(int Value);
+  const TBarColors& BarColors() const { return FBarColors; }
+  void SetBarColors(TColor Color1, TColor Color2);
 
   // Appends a cursor at Position (its Default too, not clamped), makes it the
   // current cursor and answers its index. Does not repaint.
@@ -84,6 +104,10 @@ public:
   int GetPosition(int Index) const;
   // Moves a cursor as code does (mode cmProperty); a missing index is ignored.
   void SetPosProperty(int Index, int Value);
+
+  // The bar rectangle in the control's coordinates.
+  TRect GetBarRect() const;
+  void RepaintBar() { update(); }
 
   // Geometry: the pixel of a value along the bar, the value at a pixel along
   // the bar (not clamped), the point of a cursor's tip, the rectangle a click
@@ -97,6 +121,7 @@ public:
 
   TSliderChangeEvent OnChange;
   TSliderBeforeChangeEvent OnBeforeChange;
+  TSliderCustomDrawEvent OnCustomDrawBar;
   // After the slider's own handling of a press, a release, a key.
   TSliderMouseEvent OnMouseDown;
   TSliderMouseEvent OnMouseUp;
@@ -119,6 +144,7 @@ private:
   void Press(QMouseEvent* Event, bool Double);
   int Length() const;
   int Along(int X, int Y) const;
+  void PaintBar(QPainter& Canvas);
 
   int FCursorSize = 8;
   TSliderBarPosition FBarPosition = TSliderBarPosition::bpTopLeft;
@@ -126,6 +152,11 @@ private:
   int FDraggedCursor = -1;
   int FMinValue = 0;
   int FMaxValue = 100;
+  bool FDrawBar = true;
+  int FBarHeight = 3;
+  TSliderBarStyle FBarStyle = TSliderBarStyle::bsBox;
+  TSliderBarFrame FBarFrameStyle = TSliderBarFrame::bfLowered;
+  TBarColors FBarColors;
   int FPageSize = 8;
   std::vector<TSliderCursor> FCursors;
   int FCurrentCursor = -1;

@@ -129,7 +129,7 @@ public:
     const bool Separator = Item->menuItemType == QStyleOptionMenuItem::Separator;
     const int Height = MenuItemHeight(Separator, ScreenPixelsPerInch(), Metrics.height(), IconSize);
     if (Separator) return {Size.width(), Height};
-    QString Text = Item->text;
+    QString Text = MenuTextWithOwnShortCut(Item->text);
     Text.replace(QLatin1Char('\t'), QStringLiteral("XX"));
     Text.remove(QLatin1Char('&'));
     return {Column + Metrics.horizontalAdvance(Text) + CheckWidth(), Height};
@@ -336,6 +336,14 @@ int MenuItemHeight(bool Separator, int ScreenDpi, int FontHeight, int IconHeight
   return H;
 }
 
+QString MenuTextWithOwnShortCut(const QString& Text) {
+  const qsizetype Tab = Text.indexOf(QLatin1Char('\t'));
+  if (Tab < 0) return Text;
+  const QKeySequence Keys = QKeySequence::fromString(Text.mid(Tab + 1), QKeySequence::NativeText);
+  const QString Own = ShortCutText(Keys);
+  return Own.isEmpty() ? Text : Text.left(Tab + 1) + Own;
+}
+
 bool IsOwnerDrawn(const QMenu* Menu) { return Menu && Menu->property(OwnerDrawnProperty).toBool(); }
 
 void OwnerDrawMenu(QMenu* Menu) {
@@ -361,3 +369,7 @@ void OwnerDrawMainMenu(QMenuBar* Bar, bool TopLevel) {
 }
 
 bool MenusOwnerDrawn() { return MainMenuOwnerDrawn; }
+
+void SetMenuBarTextItems(QMenuBar* Bar) {
+  if (Bar && Bar->style() == MenuStyle()) Bar->setStyle(nullptr);
+}

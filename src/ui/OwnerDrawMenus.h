@@ -31,6 +31,10 @@ QString ShortCutToTextLoc(int ShortCut);
 int ShortCutOf(const QKeySequence& Keys);
 QString ShortCutText(const QKeySequence& Keys);
 
+// A menu item's text ("caption\tshort-cut", as menus give it to the style)
+// with its short-cut written by ShortCutToTextLoc; a text without one, or
+// whose short-cut has no code, is left as it is.
+QString MenuTextWithOwnShortCut(const QString& Text);
 // The menus' colours: at load the system menu colours and a dark red for
 // the short-cuts; SetMenuColors derives the selection and the greyed texts
 // from a base colour.
@@ -70,3 +74,6 @@ void OwnerDrawMainMenu(QMenuBar* Bar, bool TopLevel);
 bool MenusOwnerDrawn();
 // An item added later (with its submenu).
 void OwnerDrawMenuItem(QAction* Item);
+// The menu-bar entries drawn by the style again, as plain captions; their
+// submenus stay owner-drawn.
+void SetMenuBarTextItems(QMenuBar* Bar);

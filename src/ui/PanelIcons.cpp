@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr double LegibleContrast = 2.5;
+constexpr double LegibleContrast = 3.0;
 
 bool IsDarkPanel(TColor Panel) { return ColorBrightness(Panel, 0) < 0.5; }
 

@@ -10,7 +10,7 @@
 #include <QIcon>
 #include <QImage>
 
-// Every pixel whose contrast with the panel stays under 2.5 moves away from
+// Every pixel whose contrast with the panel stays under 3 moves away from
 // it: on a dark panel (brightness below one half) greys are mirrored (dark
 // ink becomes light ink) and colours move towards white, on a light panel
 // colours move towards black and greys (ink and paper) stay; hues and alpha

@@ -7,6 +7,7 @@
 #include "ui/DrawUtils.h"
 #include "ui/VisualStyles.h"
 
+#include <QAction>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMenu>
@@ -70,13 +71,23 @@ TSpecialEdit::TSpecialEdit(QWidget* Parent) : TThemedCustomControl(Parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::StrongFocus);
   SetControlColor(this, clWindow);
-  const int Height = FontEditHeight(font(), true);
+  const int Height = FontEditHeight(font(), Ctl3D() && BorderStyle() == TBorderStyle::bsSingle);
   setMinimumHeight(Height);
   resize(80, Height);
 }
 
 QSize TSpecialEdit::sizeHint() const {
-  return {80, FontEditHeight(font(), true)};
+  int Width = 80;
+  // A list that does not shorten its captions asks for room for the longest.
+  if (FDropDownMenu && !FMinimize) {
+    const QFontMetrics Metrics(font());
+    int Longest = 0;
+    for (const QAction* Item : FDropDownMenu->actions())
+      if (!Item->isSeparator()) Longest = std::max(Longest, Metrics.horizontalAdvance(QString(Item->text()).remove(u'&')));
+    const int Around = width() - TextRect().width(); // frame, margins and button
+    Width = std::max(Width, Longest + Around + 2);
+  }
+  return {Width, FontEditHeight(font(), Ctl3D() && BorderStyle() == TBorderStyle::bsSingle)};
 }
 
 QString TSpecialEdit::Text() const {
@@ -143,6 +154,12 @@ void TSpecialEdit::SetShowButton(bool Value) {
   update();
 }
 
+TPNStyle TSpecialEdit::ButtonStyle() const { return ShowButton() ? FButton->Style() : TPNStyle::stDown; }
+
+void TSpecialEdit::SetButtonStyle(TPNStyle Value) {
+  if (ShowButton()) FButton->SetStyle(Value);
+}
+
 QAction* TSpecialEdit::IndexToItem(int Index) const {
   if (!FDropDownMenu || Index < 0) return nullptr;
   int N = 0;
@@ -192,7 +209,7 @@ void TSpecialEdit::PlaceButton() {
 
 void TSpecialEdit::resizeEvent(QResizeEvent* Event) {
   TThemedCustomControl::resizeEvent(Event);
-  const int Height = FontEditHeight(font(), true);
+  const int Height = FontEditHeight(font(), Ctl3D() && BorderStyle() == TBorderStyle::bsSingle);
   if (height() < Height) {
     resize(width(), Height);
     return;
@@ -210,9 +227,11 @@ void TSpecialEdit::changeEvent(QEvent* Event) {
 
 void TSpecialEdit::Paint(QPainter& Canvas) {
   const TVisualStyle& Style = ActiveStyle();
-  const bool Styled = !Style.SystemStyle;
+  const bool Styled = IsStyleEnabled() && !Style.SystemStyle;
   const TColor Back = Styled ? (isEnabled() ? Style.EditField : Style.EditFieldDisabled) : ControlColor(this);
-  const TColor Fore = Styled ? (isEnabled() ? Style.WindowText : clGrayText)
+  // A style's greyed text is its own, readable on its disabled field.
+  const TColor Fore = Styled ? (isEnabled() ? Style.WindowText
+                                            : FromQColor(palette().color(QPalette::Disabled, QPalette::Text)))
                              : (isEnabled() ? FromQColor(palette().color(QPalette::WindowText)) : clBtnShadow);
   FillRectColor(Canvas, Back, ClientRect());
   Canvas.setFont(font());

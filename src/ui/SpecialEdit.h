@@ -54,6 +54,8 @@ public:
   void SetReadOnly(bool Value);
   bool ShowButton() const;
   void SetShowButton(bool Value);
+  TPNStyle ButtonStyle() const;
+  void SetButtonStyle(TPNStyle Value);
   TPrevNextButton* Button() const { return FButton; }
 
   // The menu item of an index, and the index of a menu item (-1 for none).

@@ -368,7 +368,7 @@ double TFloatSpinEdit::CheckValue(double Value) const {
 
 double TFloatSpinEdit::Value() const {
   double V = 0;
-  return TryStrToFloat(text(), V) ? CheckValue(V) : FMinValue;
+  return TryStrToFloatAnyPoint(text(), V) ? CheckValue(V) : FMinValue;
 }
 
 void TFloatSpinEdit::SetValue(double Value) { setText(FormatFloat(FFormat, CheckValue(Value))); }
@@ -381,12 +381,17 @@ void TFloatSpinEdit::NormaliseSilently() { SetValue2(text().isEmpty() ? double(T
 
 void TFloatSpinEdit::Commit() { SetValue(text().isEmpty() ? double(Tag()) : Value()); }
 
-QString TFloatSpinEdit::TypedText(QChar Key) const { return Key == u'.' ? DecimalSeparator() : QString(Key); }
+// Either point key writes the interface's decimal separator.
+QString TFloatSpinEdit::TypedText(QChar Key) const {
+  return Key == u'.' || Key == u',' ? DecimalSeparator() : QString(Key);
+}
 
 bool TFloatSpinEdit::AcceptsChar(QChar Key) {
   if (Key == u'+' || Key == u'-') return SelStart() == 0 && (FMinValue == FMaxValue || FMinValue < 0.0);
   const QString Separator = DecimalSeparator();
-  return QString(Key) == Separator && FFormat.contains(u'.') && !text().contains(Separator);
+  const bool Point = QString(Key) == Separator || Key == u'.' || Key == u',';
+  return Point && FFormat.contains(u'.') && !text().contains(Separator) && !text().contains(u'.') &&
+         !text().contains(u',');
 }
 
 void TFloatSpinEdit::StepUp() { SetValue(Value() + FIncrement); }

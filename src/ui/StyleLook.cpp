@@ -1,9 +1,14 @@
 #include "ui/StyleLook.h"
 
 #include "ui/DrawUtils.h"
+#include "ui/OwnerDrawMenus.h"
 
 #include <QApplication>
+#include <QPainter>
+#include <QProxyStyle>
 #include <QStyle>
+#include <QStyleFactory>
+#include <QStyleOptionMenuItem>
 #include <QToolTip>
 
 namespace {
@@ -19,9 +24,11 @@ struct TPlatformLook {
   QString StyleName;
 };
 
+QStyle* EngineOf(QStyle* Style);
+
 const TPlatformLook& PlatformLook() {
   static const TPlatformLook Look{QApplication::palette(), QToolTip::palette(), qApp->styleSheet(),
-                                  QApplication::style()->name()};
+                                  EngineOf(QApplication::style())->name()};
   return Look;
 }
 
@@ -33,9 +40,82 @@ TColor HighlightOf(const TVisualStyle& S) {
   return C;
 }
 
-// The engine that draws every control from the palette alone.
+// The application style: the engine (Fusion, or the platform's own), with
+// the program's short-cut texts in every menu (the room for a text longer
+// than the engine's own added to the item), and check boxes and radio
+// buttons framed so that they stand out on a dark panel.
+class TProgramStyle : public QProxyStyle {
+public:
+  using QProxyStyle::QProxyStyle;
+
+  QSize sizeFromContents(ContentsType Type, const QStyleOption* Option, const QSize& Size,
+                         const QWidget* Widget) const override {
+    const auto* Item = qstyleoption_cast<const QStyleOptionMenuItem*>(Option);
+    if (!Item || Type != CT_MenuItem) return QProxyStyle::sizeFromContents(Type, Option, Size, Widget);
+    QStyleOptionMenuItem Own(*Item);
+    const int Extra = WithOwnShortCut(Own);
+    const QSize Base = QProxyStyle::sizeFromContents(Type, &Own, Size, Widget);
+    return {Base.width() + Extra, Base.height()};
+  }
+
+  void drawControl(ControlElement Element, const QStyleOption* Option, QPainter* P,
+                   const QWidget* Widget) const override {
+    const auto* Item = qstyleoption_cast<const QStyleOptionMenuItem*>(Option);
+    if (!Item || Element != CE_MenuItem) {
+      QProxyStyle::drawControl(Element, Option, P, Widget);
+      return;
+    }
+    QStyleOptionMenuItem Own(*Item);
+    Own.reservedShortcutWidth += WithOwnShortCut(Own);
+    QProxyStyle::drawControl(Element, &Own, P, Widget);
+  }
+
+  void drawPrimitive(PrimitiveElement Element, const QStyleOption* Option, QPainter* P,
+                     const QWidget* Widget) const override {
+    QProxyStyle::drawPrimitive(Element, Option, P, Widget);
+    if (Element != PE_IndicatorCheckBox && Element != PE_IndicatorRadioButton) return;
+    const TColor Panel = FromQColor(Option->palette.color(QPalette::Window));
+    if (ColorBrightness(Panel, 0) >= 0.5) return;
+    // The engine outlines the box darker than the panel: invisible on a
+    // dark one.
+    const TColor Text = FromQColor(Option->palette.color(QPalette::WindowText));
+    P->save();
+    P->setRenderHint(QPainter::Antialiasing, Element == PE_IndicatorRadioButton);
+    P->setPen(ToQColor(MixColorsF(Panel, Text, Option->state & State_Enabled ? 0.6 : 0.35)));
+    P->setBrush(Qt::NoBrush);
+    const QRectF Box = QRectF(Option->rect).adjusted(0.5, 0.5, -0.5, -0.5);
+    if (Element == PE_IndicatorRadioButton)
+      P->drawEllipse(Box);
+    else
+      P->drawRect(Box);
+    P->restore();
+  }
+
+private:
+  // The program's short-cut text put in; the width it needs beyond the room
+  // the menu reserved.
+  static int WithOwnShortCut(QStyleOptionMenuItem& Item) {
+    Item.text = MenuTextWithOwnShortCut(Item.text);
+    const qsizetype Tab = Item.text.indexOf(QLatin1Char('\t'));
+    if (Tab < 0) return 0;
+    const int Needed = QFontMetrics(Item.font).horizontalAdvance(Item.text.mid(Tab + 1));
+    return std::max(0, Needed - Item.reservedShortcutWidth);
+  }
+};
+
+QStyle* EngineOf(QStyle* Style) {
+  if (auto* Program = dynamic_cast<TProgramStyle*>(Style)) return Program->baseStyle();
+  return Style;
+}
+
+// The application's style over the engine Name; kept when it is already.
 void UseStyleEngine(const QString& Name) {
-  if (QApplication::style()->name().compare(Name, Qt::CaseInsensitive) != 0) QApplication::setStyle(Name);
+  QStyle* Current = QApplication::style();
+  if (dynamic_cast<TProgramStyle*>(Current) && EngineOf(Current)->name().compare(Name, Qt::CaseInsensitive) == 0)
+    return;
+  QStyle* Engine = QStyleFactory::create(Name);
+  if (!Engine) Engine = QStyleFactory::create(QStringLiteral("Fusion"));
+  QApplication::setStyle(new TProgramStyle(Engine));
 }
 
 } // namespace

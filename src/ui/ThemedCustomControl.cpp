@@ -9,13 +9,35 @@
 
 TThemedCustomControl::TThemedCustomControl(QWidget* Parent) : QWidget(Parent) {
   setAttribute(Qt::WA_Hover);
-  const int F = FrameWidth();
-  setContentsMargins(F, F, F, F);
+  UpdateFrame();
+}
+
+void TThemedCustomControl::SetBorderStyle(TBorderStyle Value) {
+  if (Value == FBorderStyle) return;
+  FBorderStyle = Value;
+  UpdateFrame();
+}
+
+void TThemedCustomControl::SetCtl3D(bool Value) {
+  if (Value == FCtl3D) return;
+  FCtl3D = Value;
+  UpdateFrame();
+}
+
+int TThemedCustomControl::FrameWidth() const {
+  if (FBorderStyle != TBorderStyle::bsSingle) return 0;
+  return FCtl3D ? 2 : 1;
 }
 
 TRect TThemedCustomControl::ClientRect() const {
   const int F = FrameWidth();
   return Rect(F, F, std::max(F, width() - F), std::max(F, height() - F));
+}
+
+void TThemedCustomControl::UpdateFrame() {
+  const int F = FrameWidth();
+  setContentsMargins(F, F, F, F);
+  update();
 }
 
 void TThemedCustomControl::RedrawBorder() { update(); }
@@ -46,7 +68,17 @@ void TThemedCustomControl::paintEvent(QPaintEvent*) {
   Canvas.setClipRect(QRect(Client.Left, Client.Top, Client.Width(), Client.Height()));
   Paint(Canvas);
   Canvas.restore();
-  PaintBorder(Canvas, FMouseInControl);
+  if (FBorderStyle != TBorderStyle::bsSingle) return;
+  if (IsStyleEnabled()) {
+    PaintBorder(Canvas, FMouseInControl);
+  } else if (FCtl3D) {
+    // The platform's sunken client edge.
+    Frame3D(Canvas, Rect(0, 0, width(), height()), clBtnShadow, clBtnHighlight, 1);
+    Frame3D(Canvas, Rect(1, 1, width() - 1, height() - 1), cl3DDkShadow, cl3DLight, 1);
+  } else {
+    Canvas.setBrush(ToQColor(clWindowFrame));
+    FillFrameRect(Canvas, Rect(0, 0, width(), height()), 1);
+  }
 }
 
 void TThemedCustomControl::enterEvent(QEnterEvent* Event) {

@@ -11,18 +11,27 @@
 
 #include <QWidget>
 
+#include <cstdint>
+
 class QPainter;
+
+enum class TBorderStyle : uint8_t { bsNone, bsSingle };
 
 class TThemedCustomControl : public QWidget {
   Q_OBJECT
 public:
   explicit TThemedCustomControl(QWidget* Parent = nullptr);
 
+  TBorderStyle BorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TBorderStyle Value);
+  // A 3-D control's frame is the two-pixel client edge, a flat one's a single
+  // line.
+  bool Ctl3D() const { return FCtl3D; }
+  void SetCtl3D(bool Value);
   bool MouseInControl() const { return FMouseInControl; }
 
-  // Width of the frame around the client area: every control of the program
-  // has the single, 3-D border.
-  static constexpr int FrameWidth() { return 2; }
+  // Width of the frame around the client area: 2, 1 (flat) or 0 (no border).
+  int FrameWidth() const;
   // The client area inside the frame, in the control's coordinates.
   TRect ClientRect() const;
   // Repaints the frame.
@@ -42,5 +51,9 @@ protected:
   void changeEvent(QEvent* Event) override;
 
 private:
+  void UpdateFrame();
+
+  TBorderStyle FBorderStyle = TBorderStyle::bsSingle;
+  bool FCtl3D = true;
   bool FMouseInControl = false;
 };

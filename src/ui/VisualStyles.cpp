@@ -80,12 +80,12 @@ std::vector<TVisualStyle> MakeStyles() {
   return List;
 }
 
-const std::vector<TVisualStyle>& Styles() {
-  static const std::vector<TVisualStyle> List = MakeStyles();
+std::vector<TVisualStyle>& Styles() {
+  static std::vector<TVisualStyle> List = MakeStyles();
   return List;
 }
 
-// Index into Styles(), which never changes.
+// Index into Styles(); indices stay valid because styles are never removed.
 size_t Active = 0;
 
 } // namespace
@@ -96,6 +96,15 @@ const TVisualStyle* FindStyle(QStringView Name) {
   for (const TVisualStyle& S : Styles())
     if (S.Name == Name) return &S;
   return nullptr;
+}
+
+void RegisterStyle(const TVisualStyle& Style) {
+  for (TVisualStyle& S : Styles())
+    if (S.Name == Style.Name) {
+      S = Style;
+      return;
+    }
+  Styles().push_back(Style);
 }
 
 const TVisualStyle& ActiveStyle() { return Styles()[Active]; }
@@ -109,6 +118,7 @@ bool SetActiveStyle(QStringView Name) {
   return false;
 }
 
+bool IsStyleEnabled() { return ActiveStyle().Enabled; }
 
 bool IsSystemStyle() { return ActiveStyle().SystemStyle; }
 

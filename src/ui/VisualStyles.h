@@ -17,6 +17,7 @@
 struct TVisualStyle {
   QString Name;
   bool SystemStyle = false; // the operating system's own look
+  bool Enabled = true;      // styled drawing is available
   // Style colours.
   TColor Window = clWindow;    // scWindow
   TColor Panel = clBtnFace;    // scPanel
@@ -36,12 +37,17 @@ struct TVisualStyle {
 const std::vector<TVisualStyle>& RegisteredStyles();
 // The style of exactly that name (case-sensitive), or nullptr.
 const TVisualStyle* FindStyle(QStringView Name);
+// Adds a style (a name already registered is replaced).
+void RegisterStyle(const TVisualStyle& Style);
 
 // The active style; SetActiveStyle returns false and changes nothing for a
 // name that is not registered.
+// The reference is valid until the next RegisterStyle.
 const TVisualStyle& ActiveStyle();
 bool SetActiveStyle(QStringView Name);
 
+// The active style reports styled drawing available.
+bool IsStyleEnabled();
 // The active style is the operating system's own look.
 bool IsSystemStyle();
 // The style's panels are dark (brightness below one half): its pictures are

@@ -6,9 +6,12 @@
 #include "document/ui/ImgForm.h"
 #include "files/FreeImage.h"
 #include "files/FreeImageProvider.h"
+#include "app/ui/MainStatusBar.h"
+#include "i18n/LibLang.h"
 #include "support/ImageCompare.h"
 
 #include <QDir>
+#include <QKeyEvent>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QProcess>
@@ -45,6 +48,17 @@ protected:
   void OpenFile(TMainForm& Form, const QString& File) {
     SetFileDialogProvider([File](TFileDialogState&) { return QStringList{File}; });
     TriggerItem(Form, Form.MenuItem("MenuFichierOuvrir"), "MenuFichierOuvrir");
+  }
+  // Large enough that its decoding lasts well beyond the moment it is opened.
+  static void WriteBigJpeg(const QString& File) {
+    QImage Big(6000, 4000, QImage::Format_RGB32);
+    for (int Y = 0; Y < Big.height(); ++Y) {
+      auto* Row = reinterpret_cast<QRgb*>(Big.scanLine(Y));
+      for (int X = 0; X < Big.width(); ++X) Row[X] = qRgb(X * 7 ^ Y, Y * 3 ^ X, (X * Y) >> 5);
+    }
+    QImageWriter Writer(File, "jpeg");
+    Writer.setQuality(100);
+    ASSERT_TRUE(Writer.write(Big)) << Writer.errorString().toStdString();
   }
   struct TUnload {
     ~TUnload() { UnloadFreeImageLibrary(); }
@@ -99,15 +113,9 @@ TEST_F(FreeImageHostTest, TiffsThatCrashTheLibraryOpenAndLeaveTheEditorUp) {
 
 TEST_F(FreeImageHostTest, AHostKilledDuringALoadGivesTheMessageAndTheNextLoadWorks) {
   TScopedMsgDlgAnswers Answers(Messages.Provider());
-  // Large enough that its decoding lasts well beyond the moment it is opened.
-  QImage Big(4000, 4000, QImage::Format_RGB32);
-  for (int Y = 0; Y < Big.height(); ++Y)
-    for (int X = 0; X < Big.width(); ++X) Big.setPixel(X, Y, qRgb(X * 7 ^ Y, Y * 3 ^ X, (X * Y) >> 5));
   // A JPEG: a TIFF the library ends on is read again, by Qt's plugin.
   const QString BigFile = Path("big.jpg");
-  QImageWriter Writer(BigFile, "jpeg");
-  Writer.setQuality(100);
-  ASSERT_TRUE(Writer.write(Big)) << Writer.errorString().toStdString();
+  WriteBigJpeg(BigFile);
   const QString Small = Path("small.tif");
   const QString Again = Path("again.tif");
   ASSERT_TRUE(Bands(24, 18)->QImageView().save(Small, "TIFF"));
@@ -177,4 +185,84 @@ TEST_F(FreeImageHostTest, ScanningTiffsOpenWithTheirPixels) {
     EXPECT_IMAGES_MATCH(*Copy(Form->LeFond()), *Case.Expected) << Case.Name;
   }
   EXPECT_TRUE(Messages.Shown.isEmpty()) << Messages.Shown.join('|').toStdString();
+}
+
+// While the host decodes, the window keeps handling its events and the
+// status bar shows the open's progress; Escape stops the open, which leaves
+// no window and no message, and the next open works.
+TEST_F(FreeImageHostTest, EscapeCancelsAnOpenWhileTheHostDecodes) {
+  TScopedMsgDlgAnswers Answers(Messages.Provider());
+  const QString BigFile = Path("big.jpg");
+  WriteBigJpeg(BigFile);
+  const QString Small = Path("small.tif");
+  ASSERT_TRUE(Bands(24, 18)->QImageView().save(Small, "TIFF"));
+  auto Form = StartWithFreeImage();
+  if (!IsFreeImageLoaded()) GTEST_SKIP() << "no FreeImage library beside the program";
+  OpenFile(*Form, Small);
+  ASSERT_EQ(ImageWindows().size(), 1u) << Messages.Shown.join('|').toStdString();
+  const pid_t Host = HostPid();
+  ASSERT_GT(Host, 0);
+  // Once the host reads the file, a call queued to the window notes what
+  // the status bar shows and then presses Escape: both happen only if the
+  // window handles its events during the decoding.
+  QString Status;
+  bool ProgressShown = false;
+  std::atomic<bool> Posted = false, Stop = false;
+  std::thread Presser([&] {
+    while (!Stop)
+      if (HasOpen(Host, BigFile)) {
+        QMetaObject::invokeMethod(
+            Form.get(),
+            [&] {
+              Status = Form->StatusBar()->PanelText(0);
+              ProgressShown = Form->StatusBar()->ProgressDrawn();
+              QCoreApplication::postEvent(Form.get(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+            },
+            Qt::QueuedConnection);
+        Posted = true;
+        return;
+      }
+  });
+  OpenFile(*Form, BigFile);
+  Stop = true;
+  Presser.join();
+  ASSERT_TRUE(Posted) << "the host was never seen reading the file";
+  EXPECT_EQ(ImageWindows().size(), 1u);
+  EXPECT_TRUE(Messages.Shown.isEmpty()) << Messages.Shown.join('|').toStdString();
+  EXPECT_TRUE(Status.contains('%')) << Status.toStdString();
+  EXPECT_TRUE(ProgressShown);
+  EXPECT_NE(HostPid(), Host);
+  // The status bar is back to its ready text; the next file opens.
+  EXPECT_FALSE(Form->StatusBar()->ProgressDrawn());
+  const QString Again = Path("again.tif");
+  ASSERT_TRUE(QFile::copy(Small, Again));
+  OpenFile(*Form, Again);
+  EXPECT_EQ(ImageWindows().size(), 2u) << Messages.Shown.join('|').toStdString();
+}
+
+// A decoding that goes on past what its file justifies is stopped, and the
+// open reports the file with that reason.
+TEST_F(FreeImageHostTest, ADecodingPastItsBudgetIsStoppedWithItsReason) {
+  TScopedMsgDlgAnswers Answers(Messages.Provider());
+  const QString BigFile = Path("big.jpg");
+  WriteBigJpeg(BigFile);
+  auto Form = StartWithFreeImage();
+  if (!IsFreeImageLoaded()) GTEST_SKIP() << "no FreeImage library beside the program";
+  struct TBudget {
+    TDecodeBudget Saved = FreeImageDecodeBudget;
+    ~TBudget() { FreeImageDecodeBudget = Saved; }
+  } Restore;
+  // A budget no real decoding of this picture keeps.
+  FreeImageDecodeBudget.BaseMs = 0;
+  FreeImageDecodeBudget.PixelNs = 0.0001;
+  FreeImageDecodeBudget.ByteNs = 0;
+  OpenFile(*Form, BigFile);
+  EXPECT_TRUE(ImageWindows().empty());
+  ASSERT_EQ(Messages.Shown.size(), 1) << Messages.Shown.join('|').toStdString();
+  EXPECT_TRUE(Messages.Shown[0].contains("big.jpg")) << Messages.Shown[0].toStdString();
+  EXPECT_TRUE(Messages.Shown[0].endsWith(Tr(TrId::GetOeMsgTooLong))) << Messages.Shown[0].toStdString();
+  // With the budget back, the same file opens.
+  FreeImageDecodeBudget = Restore.Saved;
+  OpenFile(*Form, BigFile);
+  EXPECT_EQ(ImageWindows().size(), 1u) << Messages.Shown.join('|').toStdString();
 }

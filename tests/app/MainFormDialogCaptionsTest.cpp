@@ -114,7 +114,7 @@ TEST_F(MainFormDialogCaptionsTest, EveryDialogOfTheMenusShowsItsCaptionsWholeAtO
     } ResetDpi;
     TModalWalker Walker;
     auto Form = Start();
-    Form->ShellOpener = [](const QString&) {};
+    Form->ShellOpener = [](const QString&) { return true; };
     OpenThroughMenu(*Form, "photo.png", *FromQImage(Photo(200, 150)));
     ASSERT_TRUE(Form->UneImage());
     // A step to undo and a picture to paste.

@@ -7,7 +7,9 @@
 #include "dialogs/ui/LQ.h"
 #include "files/ui/Explor.h"
 #include "ui/SpecialEdit.h"
+#include "support/CutCaptions.h"
 #include "support/WaitFor.h"
+#include "ui/UtilsDPI.h"
 
 #include <QAction>
 #include <QDir>
@@ -231,4 +233,29 @@ TEST_F(MainFormExplorerTest, F5ScansTheFolderAgainAndEscapeStopsTheScan) {
   EXPECT_FALSE(B->Processing());
   EXPECT_GT(B->ListView->count(), 0);
   EXPECT_LT(B->ListView->count(), 64);
+}
+
+// The file names under the thumbnails are whole, at the default resolution
+// and at one and a half times it.
+TEST_F(MainFormExplorerTest, FileNamesUnderTheThumbnailsAreWholeAtBothScales) {
+  for (const int Dpi : {96, 144}) {
+    SCOPED_TRACE(Dpi);
+    Form.reset();
+    SetScreenPixelsPerInch(Dpi);
+    const struct TResetDpi {
+      ~TResetDpi() { SetScreenPixelsPerInch(96); }
+    } ResetDpi;
+    Form = Start();
+    TExplorForm* B = ShowBrowser();
+    ASSERT_NE(B, nullptr);
+    B->Explore(Folder->path(), QString(), false);
+    ASSERT_EQ(B->ListView->count(), 3);
+    const QStringList Cut = CutCaptions(B);
+    EXPECT_TRUE(Cut.isEmpty()) << Cut.join('\n').toStdString();
+    // The grid's cell holds the thumbnail and the line of its name.
+    const QModelIndex First = B->ListView->model()->index(0, 0);
+    EXPECT_GE(B->ListView->gridSize().height(), B->ListView->sizeHintForIndex(First).height());
+    // Hidden again, so that the next start does not show it by itself.
+    Form->MenuItem("MenuExplore")->trigger();
+  }
 }

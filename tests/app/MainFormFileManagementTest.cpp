@@ -112,8 +112,9 @@ TEST_F(MainFormFileManagementTest, NavigationStepsThroughTheFolderAndLoopsOnlyWh
 TEST_F(MainFormFileManagementTest, FullScreenStepsThroughTheFolderAndComesBackOnEscape) {
   TNewImgForm* W = Open(File("b"));
   ASSERT_NE(W, nullptr);
-  bool Shown = false;
+  bool Shown = false, FullScreen = false;
   QString SeenWhileShown;
+  EXPECT_FALSE(IsFullScreen());
   auto* Timer = new QTimer;
   Timer->setInterval(5);
   QObject::connect(Timer, &QTimer::timeout, [&, Timer] {
@@ -122,6 +123,7 @@ TEST_F(MainFormFileManagementTest, FullScreenStepsThroughTheFolderAndComesBackOn
     Timer->stop();
     Timer->deleteLater();
     Shown = true;
+    FullScreen = IsFullScreen();
     QTest::keyClick(View->View(), Qt::Key_PageDown);
     SeenWhileShown = Form->NomFichier();
     // Boucler is ticked: past the last image comes the first.
@@ -131,6 +133,8 @@ TEST_F(MainFormFileManagementTest, FullScreenStepsThroughTheFolderAndComesBackOn
   Timer->start();
   Trigger("MenuZoomPe");
   EXPECT_TRUE(Shown);
+  EXPECT_TRUE(FullScreen);
+  EXPECT_FALSE(IsFullScreen()) << "gone with Escape";
   EXPECT_EQ(SeenWhileShown, File("c"));
   EXPECT_EQ(Form->NomFichier(), File("a"));
   EXPECT_EQ(Form->EnfantActif(), W);

@@ -15,7 +15,12 @@ TEST_F(MainFormFileTypesTest, EveryStartRegistersTheOwnTypesForThisProgram) {
   EXPECT_TRUE(IsOwnExtension("lmi"));
   QFile Entry(DesktopEntryFile());
   ASSERT_TRUE(Entry.open(QIODevice::ReadOnly));
-  EXPECT_TRUE(Entry.readAll().contains(("\nExec=\"" + QCoreApplication::applicationFilePath() + "\" %f\n").toUtf8()));
+  const QByteArray Text = Entry.readAll();
+  EXPECT_TRUE(Text.contains(("\nExec=\"" + QCoreApplication::applicationFilePath() + "\" %f\n").toUtf8()));
+  // A launcher the desktop's application menus list.
+  EXPECT_FALSE(Text.contains("NoDisplay")) << Text.data();
+  EXPECT_TRUE(Text.contains("\nCategories=Graphics;RasterGraphics;2DGraphics;\n")) << Text.data();
+  EXPECT_TRUE(Text.contains(";image/png;")) << Text.data();
 }
 
 } // namespace

@@ -2,7 +2,11 @@
 // main window's menu bar, and a short-cut that runs its command from the
 // keyboard.
 #include "MainFormFixture.h"
+#include "support/PaintRecorder.h"
+#include "support/StyleGuard.h"
 #include "support/WaitFor.h"
+
+#include "app/ui/ProgramMain.h"
 
 #include "raster/FoncUtils.h"
 
@@ -115,6 +119,38 @@ TEST_F(MainFormMenuKeysTest, CaptionsAreTheCommandTablesOwn) {
     QAction* Item = ItemInMenuBar(Form->menuBar(), QString::fromLatin1(Name));
     ASSERT_NE(Item, nullptr) << Name;
     EXPECT_EQ(Item->text(), QString::fromUtf8(Caption)) << Name;
+  }
+}
+
+// The short-cut texts a menu shows, as it paints them, under the system
+// style (menus drawn by the program) and a style of ours (drawn by Qt's
+// engine): the program's key names, Shift before Ctrl.
+TEST_F(MainFormMenuKeysTest, MenusWriteTheirShortCutsWithTheProgramsKeyNames) {
+  for (const char* Skin : {"Windows", "Windows11 Dark"}) {
+    SCOPED_TRACE(Skin);
+    const TStyleGuard Guard;
+    TIniFile(State.MainIniFile).WriteString("Params", "Skin", Skin);
+    ApplySkin(State.MainIniFile);
+    State.SystemStyleAtStart = Startup().SystemStyleAtStart;
+    auto Form = Start();
+    OpenThroughMenu(*Form, "pic.png", *Bands(40, 30));
+    Form->RefreshMenuStates();
+    QStringList Texts;
+    for (const char* Name : {"MenuCalque", "MenuSelection"}) {
+      QMenu* Menu = Form->MenuNamed(Name);
+      ASSERT_NE(Menu, nullptr);
+      emit Menu->aboutToShow();
+      Menu->popup(Form->mapToGlobal(QPoint(10, 10)));
+      ASSERT_TRUE(WaitUntil([Menu] { return Menu->isVisible(); }));
+      for (const TPaintedText& T : RecordPainting(Menu).Texts) Texts << T.Text;
+      Menu->hide();
+    }
+    for (const char* Keys : {"Ctrl+Entrée", "Maj+Entrée", "Maj+Ctrl+A"})
+      EXPECT_TRUE(Texts.contains(QString::fromUtf8(Keys))) << Keys << " among " << Texts.join(" | ").toStdString();
+    for (const QString& T : Texts) {
+      EXPECT_FALSE(T.contains("Retour") || T.contains("Return") || T.contains("Shift")) << T.toStdString();
+      EXPECT_FALSE(T.startsWith("Ctrl+Maj")) << T.toStdString();
+    }
   }
 }
 

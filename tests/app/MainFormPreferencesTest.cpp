@@ -196,9 +196,13 @@ TEST_F(MainFormPreferencesTest, ChangingTheImageUnitRemakesTheSizeDialogsButTheP
 class MainFormHelpTest : public MainFormFixture {
 protected:
   QStringList Opened;
+  bool OpenerWorks = true;
   std::unique_ptr<TMainForm> StartWithOpener() {
     auto Form = Start();
-    Form->ShellOpener = [this](const QString& Target) { Opened << Target; };
+    Form->ShellOpener = [this](const QString& Target) {
+      Opened << Target;
+      return OpenerWorks;
+    };
     return Form;
   }
   void Touch(const QString& Name) {

@@ -1,8 +1,11 @@
-// Qt's own dialogs speak the interface's language whatever the system's
-// locale (this program's tests run under LANG and LC_ALL C.UTF-8), while the
-// program's own number fields keep the user's decimal point.
+// Qt's own dialogs and the program's own texts speak the interface's
+// language whatever the system's locale (this program's tests run under LANG
+// and LC_ALL C.UTF-8): dates, sizes and decimals in French; the number
+// fields take either decimal point.
 #include "MainFormFixture.h"
 
+#include "app/ui/AProposForm.h"
+#include "dialogs/ui/Prop.h"
 #include "dialogs/ui/Rot.h"
 #include "raster/Rotation24.h"
 #include "ui/SpinEdit.h"
@@ -10,7 +13,10 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTreeView>
 
 namespace {
@@ -19,7 +25,7 @@ class MainFormQtDialogsTest : public MainFormFixture {
 protected:
   void SetUp() override {
     MainFormFixture::SetUp();
-    // The program sets no default locale: the user's own stands.
+    // The system's locale (C here) until the program sets the interface's.
     QLocale::setDefault(QLocale::system());
   }
 };
@@ -66,7 +72,36 @@ TEST_F(MainFormQtDialogsTest, TheOpenDialogShowsSizesDatesAndTypesInFrench) {
                            ASSERT_NE(View, nullptr);
                            EXPECT_EQ(View->model()->headerData(3, Qt::Horizontal).toString(),
                                      "Dernière modification");
+                           // Each column as wide as its title and its texts.
+                           const QHeaderView* Header = View->header();
+                           const QAbstractItemView* Items = View;
+                           for (int Column = 1; Column <= 3; ++Column)
+                             EXPECT_TRUE(WaitUntil([&] {
+                               return Header->sectionSize(Column) >= Header->sectionSizeHint(Column) &&
+                                      Header->sectionSize(Column) >= Items->sizeHintForColumn(Column);
+                             })) << Column << ": " << Header->sectionSize(Column) << " for "
+                                 << Header->sectionSizeHint(Column) << " and " << Items->sizeHintForColumn(Column);
                          });
+}
+
+TEST_F(MainFormQtDialogsTest, TheAboutBoxAndThePropertiesWriteDatesAndNumbersInFrench) {
+  auto Form = Start();
+  OpenThroughMenu(*Form, "photo.png", *Bands(100, 50));
+  TriggerItem(*Form, Form->MenuItem("MenuFichierInfos"), "MenuFichierInfos");
+  auto* Properties = Form->findChild<TPropForm*>();
+  ASSERT_TRUE(Properties && Properties->isVisible());
+  const QString Text = Properties->LblImage->text();
+  // 100 x 50 x 3 bytes; the file's date in the short French form.
+  EXPECT_TRUE(Text.contains("Taille en mémoire : 14,65 Ko")) << Text.toStdString();
+  EXPECT_TRUE(QRegularExpression("Date : \\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d").match(Text).hasMatch()) << Text.toStdString();
+  Properties->close();
+
+  Form->RefreshMenuStates();
+  WithModal<TAProposForm>([&Form] { Form->MenuItem("MenuAproposLumaretique")->trigger(); },
+                          [](TAProposForm& About) {
+                            EXPECT_EQ(About.LblDate->text(), "01/09/2025 - Version 11.7.0 beta (64-bit)");
+                            About.reject();
+                          });
 }
 
 TEST_F(MainFormQtDialogsTest, ADecimalFieldStillTakesTheUsersDecimalPoint) {

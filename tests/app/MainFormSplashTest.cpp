@@ -126,6 +126,7 @@ TEST_F(MainFormSplashTest, ThePreferenceSwitchesItOffForTheNextStartAndOnAgain) 
     TSplashWatch Watch;
     auto Next = Make();
     EXPECT_EQ(Splash() != nullptr, !Off);
+    EXPECT_EQ(Startup().ShowSplash, !Off);
     EXPECT_EQ(Watch.Painted.isEmpty(), Off);
     ShowAndWaitPainted(*Next);
     EXPECT_EQ(Splash(), nullptr);

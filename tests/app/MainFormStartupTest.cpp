@@ -9,9 +9,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -122,4 +124,28 @@ TEST_F(MainFormStartupTest, AMessageOnScreenCountsAsAnOpenDialogue) {
   ShowMsgDlg("Test", mdkInformation, {mdbOk});
   EXPECT_EQ(During, 1);
   EXPECT_EQ(Form.DialogueEnCours, 0);
+}
+
+// What a save killed in the last session left in a folder (its temporary
+// file, named there) goes when the program starts, although nothing is
+// saved into that folder again; the user's files stay.
+TEST_F(MainFormStartupTest, CreationRemovesWhatKilledSavesLeft) {
+  const QString Config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+  ASSERT_TRUE(QDir().mkpath(Config));
+  const QString Folder = Dir.path() + "/pictures";
+  ASSERT_TRUE(QDir().mkpath(Folder));
+  const QString Leftover = Folder + "/.photo.jpg.0123456789ab.tmp", Mine = Folder + "/photo.jpg";
+  for (const QString& Name : {Leftover, Mine}) {
+    QFile F(Name);
+    ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+    F.write("bytes");
+  }
+  QFile Record(Config + "/SaveFolders.lst");
+  ASSERT_TRUE(Record.open(QIODevice::WriteOnly));
+  Record.write(QFile::encodeName(Folder) + "\n");
+  Record.close();
+  State.ProgramDir = Dir.path() + "/";
+  TMainForm Form(State);
+  EXPECT_FALSE(QFileInfo::exists(Leftover));
+  EXPECT_TRUE(QFileInfo::exists(Mine));
 }

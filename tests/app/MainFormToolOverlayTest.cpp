@@ -5,6 +5,7 @@
 #include "MainFormFixture.h"
 
 #include "app/ui/Cursors.h"
+#include "app/ui/MainStatusBar.h"
 #include "document/ui/MyImageLayeredView.h"
 #include "raster/FoncUtils.h"
 #include "tools/ui/Outils.h"
@@ -12,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QCursor>
+#include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -82,6 +84,40 @@ TEST_F(MainFormToolOverlayTest, PaintingToolShowsTheBrushOutlineThatFollowsTheMo
   // The layer tool has the plain cursor.
   ClickTool("BtnLayer");
   EXPECT_EQ(Window->Image->ImgCursor(), crDefault);
+}
+
+// The outline is taken off the view (and comes back at the next move over
+// it) when a command starts work with the busy cursor, when a menu opens and
+// when the mouse leaves the image; a command without the busy cursor keeps it.
+TEST_F(MainFormToolOverlayTest, CommandsMenusAndLeavingTheImageHideTheOutline) {
+  ClickTool("BtnPinceau1");
+  Form->Palette()->Control<TSpinEdit2>("SERBrush")->SetValue(4);
+  MouseTo(30, 40);
+  ASSERT_TRUE(Window->CursorEx->Visible());
+  ASSERT_GT(MarkedAround(30, 40), 8);
+
+  Form->DebutAction(QString(), true);
+  EXPECT_FALSE(Window->CursorEx->Visible());
+  EXPECT_EQ(MarkedAround(30, 40), 0);
+  Form->FinAction();
+  MouseTo(50, 40);
+  EXPECT_TRUE(Window->CursorEx->Visible());
+  EXPECT_GT(MarkedAround(50, 40), 8);
+  Form->DebutAction(QStringLiteral("Automatisation"), false);
+  EXPECT_TRUE(Window->CursorEx->Visible());
+  Form->FinAction();
+
+  emit Form->MenuNamed("MenuFiltre")->aboutToShow();
+  EXPECT_FALSE(Window->CursorEx->Visible());
+  EXPECT_EQ(MarkedAround(50, 40), 0);
+  emit Form->MenuNamed("MenuFiltre")->aboutToHide();
+  MouseTo(70, 40);
+  ASSERT_TRUE(Window->CursorEx->Visible());
+
+  QTest::mouseMove(Form->StatusBar(), QPoint(5, 5));
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(Window->CursorEx->Visible());
+  EXPECT_EQ(MarkedAround(70, 40), 0);
 }
 
 TEST_F(MainFormToolOverlayTest, PreferenceOffGivesTheToolCursorInstead) {

@@ -3,8 +3,11 @@
 #include "extensions/LayerExchangeFile.h"
 #include "support/WaitFor.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTest>
 #include <QToolBar>
 
 namespace {
@@ -80,6 +83,35 @@ TEST_F(OutsideProgramsTest, ScanningStartsTheChosenProgramOrEntryAndDropsAnythin
     EXPECT_FALSE(Form->MenuItem("PopFormNumeriser")->isEnabled());
   }
   EXPECT_EQ(ToolCalls("editor").size(), 4) << "nothing more started";
+}
+
+// A program that cannot start (its interpreter is gone) and a guide that no
+// program opens: the user is told what failed, with the path to copy, and
+// the window is usable again.
+TEST_F(OutsideProgramsTest, AProgramThatCannotStartAndAnUnopenedGuideAreReported) {
+  TScopedMsgDlgAnswers Answers(Messages.Provider());
+  const QString Broken = Bin.filePath("scanner");
+  QFile Script(Broken);
+  ASSERT_TRUE(Script.open(QIODevice::WriteOnly));
+  Script.write("#!/nonexistent/interpreter\n");
+  Script.close();
+  Script.setPermissions(Script.permissions() | QFileDevice::ExeOwner);
+  const QString Guide = QFileInfo(QStringLiteral(LUMA_EXECUTABLE)).dir().filePath("Lumaretique11.htm");
+  ASSERT_TRUE(QFile::copy(Guide, Path("Lumaretique11.htm")));
+
+  const auto Form = Start();
+  Choose(Broken);
+  TriggerItem(*Form, Form->MenuItem("MenuTwainExternal"), "MenuTwainExternal");
+  EXPECT_EQ(Messages.Shown, QStringList{"Impossible de lancer le programme :\r" + Broken +
+                                        "\rVérifiez qu'il est installé, ou choisissez-en un autre avec \"Numériser avec\"."});
+  EXPECT_TRUE(WaitUntil([&] { return Form->menuBar()->isEnabled(); }));
+
+  // No program on the search path opens the guide.
+  Messages.Shown.clear();
+  Form->RefreshMenuStates();
+  QTest::keyClick(Form.get(), Qt::Key_F1);
+  EXPECT_EQ(Messages.Shown, QStringList{"Aucun programme n'a pu ouvrir ce document.\rOuvrez-le dans un navigateur :\r" +
+                                        Path("Lumaretique11.htm")});
 }
 
 TEST_F(OutsideProgramsTest, TheLayerOpensInTheChosenProgramThroughTheExchangeFile) {

@@ -4,6 +4,7 @@
 #include "files/Wallpaper.h"
 #include "platform/Registry.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QUrl>
@@ -57,7 +58,7 @@ protected:
     Messages.Answers = {mrYes};
     TriggerItem(Form, Form.MenuItem(Item), Item);
     EXPECT_EQ(Messages.Shown.value(0), "Voulez-vous définir l'image actuelle comme papier peint ?");
-    Messages.Shown.clear();
+    if (!Messages.Shown.isEmpty()) Messages.Shown.removeFirst();
   }
 };
 
@@ -118,14 +119,18 @@ TEST_F(WallpaperTest, EachItemHandsTheSavedFileToThePortalAndItsPlacementToGnome
   EXPECT_FALSE(QFile::exists(WallpaperFile()));
 }
 
-TEST_F(WallpaperTest, WithoutAPortalGnomeTakesThePictureAndWithoutEitherTheFileStaysSaved) {
+TEST_F(WallpaperTest, WithoutAPortalGnomeTakesThePictureAndWithoutEitherTheUserIsToldWhereTheFileIs) {
   TScopedMsgDlgAnswers Answers(Messages.Provider());
   const auto Form = Start();
-  // No portal, no gsettings: the file is saved, nothing fails.
+  // No portal, no gsettings: the file is saved and the user learns where,
+  // to set it by hand.
+  const QString Untaken = "Le bureau n'a pas pris le papier peint.\rL'image est enregistrée dans :\r" +
+                          QDir::toNativeSeparators(WallpaperFile()) + "\rChoisissez-la dans les réglages du bureau.";
   SetAsWallpaper(*Form, *ManyColours(30, 30, 4), "MenuPapierPeintMosaique");
   EXPECT_EQ(ReadBmpHeader(WallpaperFile()).Width, 30);
   EXPECT_EQ(RegistryValue("TileWallpaper"), "1");
-  EXPECT_TRUE(Messages.Shown.isEmpty()) << Messages.Shown.join('\n').toStdString();
+  EXPECT_EQ(Messages.Shown, QStringList{Untaken});
+  Messages.Shown.clear();
 
   FakeTool("gsettings", "true\\n");
   SetAsWallpaper(*Form, *ManyColours(30, 30, 4), "MenuPapierPeintCentrer");
@@ -141,6 +146,7 @@ TEST_F(WallpaperTest, WithoutAPortalGnomeTakesThePictureAndWithoutEitherTheFileS
   QFile::remove(ToolLog("gsettings"));
   SetAsWallpaper(*Form, *ManyColours(30, 30, 4), "MenuPapierPeintCentrer");
   EXPECT_EQ(ToolCalls("gsettings"), QStringList{"writable org.gnome.desktop.background picture-options"});
+  EXPECT_EQ(Messages.Shown, QStringList{Untaken});
 }
 
 } // namespace

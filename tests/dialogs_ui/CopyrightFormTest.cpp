@@ -22,8 +22,11 @@ TEST(CopyrightText, PlaceholdersExpandInAnyCase) {
                                 Day),
             QStringLiteral("Photo.v2 Photo.v2.jpg 640 x 117"));
   EXPECT_EQ(ExpandCopyrightText(QStringLiteral("[<#n>|<#NE>]"), QString(), 1, 1, Day), QStringLiteral("[|]"));
-  EXPECT_EQ(ExpandCopyrightText(QStringLiteral("<#d>"), QString(), 1, 1, Day),
-            QLocale::system().toString(Day, QLocale::ShortFormat));
+  // The date in the interface's language (the default locale).
+  const QLocale Previous;
+  QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+  EXPECT_EQ(ExpandCopyrightText(QStringLiteral("<#d>"), QString(), 1, 1, Day), QStringLiteral("05/03/2024"));
+  QLocale::setDefault(Previous);
 }
 
 class CopyrightFormTest : public ImageDialogFixture {

@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -36,6 +37,10 @@ protected:
     Ini.write(QByteArray("[Params]\r\n") + Params);
     Ini.close();
     Form = std::make_unique<TMainForm>(State);
+    // The window makes its language's locale the default; the dialogs' own
+    // rules are checked with the C locale's decimal point here (the French
+    // texts through the main window's tests).
+    QLocale::setDefault(QLocale::c());
     Form->resize(900, 700);
     Form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));

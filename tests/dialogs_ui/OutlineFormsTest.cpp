@@ -14,9 +14,15 @@
 #include "tools/ui/PathOverlay.h"
 #include "ui/ColorEdit.h"
 #include "ui/TrackBar.h"
+#include "ui/UtilsDPI.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+
+#include <cmath>
+#include <vector>
 
 namespace {
 
@@ -233,6 +239,45 @@ TEST_F(OutlineFormsTest, TheStrokeRecordCoversTheReachableAreaAndShortPathsCanno
   D = OpenCRPath();
   ASSERT_TRUE(D);
   EXPECT_FALSE(D->CBRempl->isEnabled());
+  Click(D->BAnnuler);
+}
+
+// The columns of the combo's edit field that hold dark pixels, as runs:
+// their first columns.
+std::vector<int> DarkRunStarts(QComboBox* Combo) {
+  QStyleOptionComboBox Option;
+  Option.initFrom(Combo);
+  const QRect Edit = Combo->style()->subControlRect(QStyle::CC_ComboBox, &Option, QStyle::SC_ComboBoxEditField, Combo);
+  const QImage Shot = Combo->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  std::vector<int> Starts;
+  bool Before = false;
+  for (int X = Edit.left(); X <= Edit.right(); ++X) {
+    bool Dark = false;
+    for (int Y = Edit.top(); Y <= Edit.bottom() && !Dark; ++Y) Dark = qGray(Shot.pixel(X, Y)) < 128;
+    if (Dark && !Before) Starts.push_back(X);
+    Before = Dark;
+  }
+  return Starts;
+}
+
+// The stroke dialog's pen-style rows are drawn by the line brushes, so each
+// shows the rhythm the stroke itself takes: the dots of style 2 fall every
+// two cells of ceil(0.69 x width) steps.
+TEST_F(OutlineFormsTest, ThePenStyleRowsShowTheLineBrushPatterns) {
+  OpenImage(40, 30);
+  StartPath({{6, 4}, {30, 4}, {30, 22}, {6, 22}});
+  TCRPathForm* D = OpenCRPath();
+  ASSERT_TRUE(D);
+  Options(D, true, 3, false);
+  ASSERT_TRUE(D->CmbPen->isEnabled());
+  D->CmbPen->setCurrentIndex(0);
+  EXPECT_EQ(DarkRunStarts(D->CmbPen).size(), 1u); // solid
+  D->CmbPen->setCurrentIndex(2);
+  const std::vector<int> Dots = DarkRunStarts(D->CmbPen);
+  ASSERT_GE(Dots.size(), 4u);
+  const int Period = 2 * static_cast<int>(std::ceil(0.69 * ScaleByDPI(4)));
+  // The first dot is cut by the row's left edge, so count from the second.
+  for (size_t I = 2; I < Dots.size(); ++I) EXPECT_EQ(Dots[I] - Dots[I - 1], Period) << I;
   Click(D->BAnnuler);
 }
 

@@ -254,6 +254,37 @@ TEST_F(MergeTest, MergeAllIntoAMaskedBackgroundUsesTheOverRule) {
     }
 }
 
+TEST_F(MergeTest, FlattenLeavesOneLayerThatLooksTheSame) {
+  TLayerItem& Bkg = Image.Layers()[0];
+  Fill(Bkg.Mask(), W, H, [](int X, int Y) { return Grey(MaskByte(X, Y)); });
+  Bkg.Opacity = 70;
+  Bkg.BlendMode = 4;
+  Image.BackColor = RGB(10, 20, 30);
+  AddLayer(4, 3, {2, 2}, 60, true);
+  Image.MergeLayersForPreview(false);
+  TBitmap Before;
+  Before.Assign(Image.Bitmap());
+  Image.FlattenImage();
+  ASSERT_EQ(Image.Layers().Count(), 1);
+  EXPECT_TRUE(Image.Layers()[0].Mask().Empty());
+  EXPECT_EQ(Image.LayerIndex(), 0);
+  EXPECT_IMAGES_MATCH(Image.Layers()[0].Bitmap(), Before);
+  // Where the background was fully transparent the back colour shows.
+  ASSERT_EQ(MaskByte(5, 0), 255);
+  EXPECT_EQ(Px(Image.Layers()[0].Bitmap(), 5, 0), Rgb(10, 20, 30));
+  // Composited again, the flattened image shows exactly as before.
+  Solid(Image.Bitmap(), W, H, Grey(0));
+  Image.MergeLayersForPreview(false);
+  EXPECT_IMAGES_MATCH(Image.Bitmap(), Before);
+}
+
+TEST_F(MergeTest, FlattenOfAPlainBackgroundDoesNothing) {
+  Image.Layers()[0].Opacity = 40;
+  Image.FlattenImage();
+  EXPECT_EQ(Image.Layers()[0].Opacity, 40);
+  EXPECT_EQ(Px(Image.Layers()[0].Bitmap(), 3, 3), BkgPixel(3, 3));
+}
+
 TEST_F(MergeTest, ATransformedLayerMergesWhereItIsSeen) {
   TLayerItem& Inf = AddLayer(3, 3, {0, 0}, 100, false);
   TLayerItem& Sup = AddLayer(2, 2, {0, 0}, 100, false);

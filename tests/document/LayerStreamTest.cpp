@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <utility>
@@ -175,7 +176,37 @@ TEST(LayerStreamTest, ZlibBlocksHoldOneZlibStreamOfTheStoredBytes) {
       ASSERT_EQ(size_t(R.i32()), D.size() - 8) << "the block length counts itself";
       EXPECT_EQ(Inflated(D.data() + 12, D.size() - 12, Want.size()), Want) << W << "x" << H << " mask " << IsMask;
       EXPECT_LT(D.size(), Want.size()) << W << "x" << H << " mask " << IsMask;
+      // The block's stream is the one ZCompressToStream writes, and reads back
+      // whole, the stream left just after it.
+      std::vector<uint8_t> Z = Written([&](TStream& S) { ZCompressToStream(Want.data(), S, int64_t(Want.size())); });
+      EXPECT_TRUE(std::equal(Z.begin(), Z.end(), D.begin() + 12, D.end())) << W << "x" << H << " mask " << IsMask;
+      Z.push_back(0x5A);
+      TMemoryStream In(Z);
+      std::vector<uint8_t> Back(Want.size());
+      ZDecompressFromStream(Back.data(), In, int64_t(Back.size()), int64_t(Z.size()));
+      EXPECT_EQ(Back, Want);
+      EXPECT_EQ(In.Position(), int64_t(Z.size()) - 1);
     }
+  }
+}
+
+TEST(LayerStreamTest, ZDecompressFromStreamWantsExactlyItsCount) {
+  const std::vector<uint8_t> Data(5000, 7);
+  const std::vector<uint8_t> Z = Written([&](TStream& S) { ZCompressToStream(Data.data(), S, int64_t(Data.size())); });
+  std::vector<uint8_t> Out(Data.size() + 1);
+  struct TCase {
+    const char* What;
+    int64_t Count, Available;
+    std::vector<uint8_t> Bytes;
+  };
+  std::vector<uint8_t> Damaged = Z;
+  Damaged[Damaged.size() / 2] ^= 0xFF;
+  for (const TCase& C : {TCase{"one byte more", int64_t(Data.size()) + 1, int64_t(Z.size()), Z},
+                         TCase{"one byte less", int64_t(Data.size()) - 1, int64_t(Z.size()), Z},
+                         TCase{"cut short", int64_t(Data.size()), int64_t(Z.size()) - 3, Z},
+                         TCase{"damaged", int64_t(Data.size()), int64_t(Damaged.size()), Damaged}}) {
+    TMemoryStream In(C.Bytes);
+    EXPECT_EQ(ErrorOf([&] { ZDecompressFromStream(Out.data(), In, C.Count, C.Available); }), Invalid) << C.What;
   }
 }
 

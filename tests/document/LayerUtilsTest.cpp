@@ -2,7 +2,10 @@
 // layers, and the drop-shadow building blocks, against the formulas.
 #include "document/LayerUtils.h"
 #include "DocumentTestSupport.h"
+#include "document/CnvUtils.h"
+#include "filters/Filtres24.h"
 #include "raster/RandomGen.h"
+#include "raster/TransformFunc.h"
 #include "support/ImageCompare.h"
 #include "support/Printers.h"
 
@@ -10,6 +13,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 using namespace DocTest;
 
@@ -259,4 +263,59 @@ TEST(LayerUtilsTest, DrawLayerShadowAtHalfZoomKeepsRadiusOneAndHalvesTheOffset) 
   EXPECT_EQ(Px(Dst, 14, 5), Grey(255));
   // The blurred edge: column 12 + 1 averages one shadow and one empty column.
   EXPECT_EQ(Px(Dst, 13, 6), Weigh(Grey(255), Grey(0), 100 * (255 - 127) / 255, 100));
+}
+
+// A mask is drawn over white with bilinear samples, an image over the
+// destination with bicubic ones (or both by nearest neighbour): outside the
+// turned source a mask reads transparent and an image keeps what was there.
+TEST(LayerUtilsTest, PutBitmapTransformedSamplesMasksAndImagesTheirOwnWay) {
+  TBitmap Src;
+  Fill(Src, 12, 9, [](int X, int Y) { return Rgb(20 * X, 25 * Y, 90); });
+  struct Case {
+    bool Antialias, IsMask;
+    TAntialiasMode Mode;
+    TColor Back;
+  };
+  for (const Case& C : {Case{true, true, amBilinear, clWhite}, Case{false, true, amNearest, clWhite},
+                        Case{true, false, amBicubic, clNone}, Case{false, false, amNearest, clNone}}) {
+    SCOPED_TRACE(std::string(C.IsMask ? "mask" : "image") + (C.Antialias ? " smooth" : " sharp"));
+    TAffineTransformation T;
+    T.SetSrcRect({0, 0, 12, 9});
+    T.Rotate(6, 4.5, 30);
+    T.TranslateF(10, 10);
+    TBitmap Got, Want;
+    Fill(Got, 40, 40, [](int X, int Y) { return Grey((X * 7 + Y * 3) % 256); });
+    Want.Assign(Got);
+    PutBitmapTransformed(Src, Got, T, C.Antialias, C.IsMask);
+    DrawTransformed(Src, Want, T, C.Mode, C.Back);
+    EXPECT_IMAGES_MATCH(Got, Want);
+    EXPECT_EQ(Px(Got, 0, 0), Grey(0)); // far outside: untouched
+  }
+}
+
+TEST(LayerUtilsTest, GrayscaleRectGreysTheRectangleOnly) {
+  TBitmap B, Want;
+  Fill(B, 6, 4, [](int X, int Y) { return Rgb(40 * X, 60 * Y, 200); });
+  Want.Assign(B);
+  GrayscaleRect(B, {1, 1, 4, 3});
+  for (int Y = 0; Y < 4; ++Y)
+    for (int X = 0; X < 6; ++X) {
+      const TRGB P = Px(B, X, Y);
+      if (X >= 1 && X < 4 && Y >= 1 && Y < 3)
+        EXPECT_TRUE(P.Blue == P.Green && P.Green == P.Red) << X << "," << Y;
+      else
+        EXPECT_EQ(P, Px(Want, X, Y)) << X << "," << Y;
+    }
+  Grayscale24(Want, {1, 1, 4, 3});
+  EXPECT_IMAGES_MATCH(B, Want);
+}
+
+TEST(CnvUtilsTest, ClipCanvasNarrowsAndSetCanvasClipReplaces) {
+  TBitmap B(20, 10);
+  ClipCanvas(B.Canvas(), {5, 2, 30, 8});
+  EXPECT_EQ(B.Canvas().ClipRect(), TRect(5, 2, 20, 8));
+  ClipCanvas(B.Canvas(), {0, 0, 10, 5});
+  EXPECT_EQ(B.Canvas().ClipRect(), TRect(5, 2, 10, 5));
+  SetCanvasClip(B.Canvas(), {1, 1, 3, 3});
+  EXPECT_EQ(B.Canvas().ClipRect(), TRect(1, 1, 3, 3));
 }

@@ -342,11 +342,13 @@ protected:
 
 TEST_F(LayerListTest, ReorderingKeepsTheBackgroundBelow) {
   struct Case {
+    bool Exchange;
     int A, B;
     std::vector<int> Expected;
   };
   const Case Cases[] = {
-      {3, 1, {0, 3, 1, 2}}, {1, 3, {0, 2, 3, 1}}, {2, 0, {0, 1, 2, 3}}, {0, 2, {0, 1, 2, 3}}, {2, 2, {0, 1, 2, 3}},
+      {false, 3, 1, {0, 3, 1, 2}}, {false, 1, 3, {0, 2, 3, 1}}, {true, 1, 3, {0, 3, 2, 1}}, {false, 2, 0, {0, 1, 2, 3}},
+      {false, 0, 2, {0, 1, 2, 3}}, {true, 0, 3, {0, 1, 2, 3}},  {true, 2, 0, {0, 1, 2, 3}}, {false, 2, 2, {0, 1, 2, 3}},
   };
   for (const Case& C : Cases) {
     TMyImageLayered Fresh;
@@ -355,10 +357,13 @@ TEST_F(LayerListTest, ReorderingKeepsTheBackgroundBelow) {
       L->Tag = I;
       Fresh.Layers().Add(std::move(L));
     }
-    Fresh.Layers().Move(C.A, C.B);
+    if (C.Exchange)
+      Fresh.Layers().Exchange(C.A, C.B);
+    else
+      Fresh.Layers().Move(C.A, C.B);
     std::vector<int> Got;
     for (int I = 0; I < 4; ++I) Got.push_back(Fresh.Layers()[I].Tag);
-    EXPECT_EQ(Got, C.Expected) << "Move " << C.A << ", " << C.B;
+    EXPECT_EQ(Got, C.Expected) << (C.Exchange ? "Exchange " : "Move ") << C.A << ", " << C.B;
   }
 }
 
@@ -368,7 +373,9 @@ TEST_F(LayerListTest, IndexesOutsideTheListThrowAndChangeNothing) {
   EXPECT_THROW(L.GetItem(-1), std::out_of_range);
   EXPECT_THROW(L.Delete(4), std::out_of_range);
   EXPECT_THROW(L.Move(1, 4), std::out_of_range);
+  EXPECT_THROW(L.Exchange(-1, 2), std::out_of_range);
   EXPECT_THROW(L.Insert(5, std::make_unique<TLayerItem>()), std::out_of_range);
+  EXPECT_THROW(L.SetItem(7, std::make_unique<TLayerItem>()), std::out_of_range);
   EXPECT_EQ(Tags(), (std::vector<int>{0, 1, 2, 3}));
   EXPECT_EQ(View.Invalidates, 0);
 }
@@ -376,11 +383,41 @@ TEST_F(LayerListTest, IndexesOutsideTheListThrowAndChangeNothing) {
 TEST_F(LayerListTest, ChangesOfOrderAndMembershipInvalidate) {
   TLayerList& L = Image.Layers();
   L.Move(3, 1);
+  L.Exchange(1, 2);
   L.Add(PixelLayer(2, 2));
   L.Insert(2, PixelLayer(2, 2));
   L.Delete(2);
-  EXPECT_EQ(View.Invalidates, 4);
+  EXPECT_EQ(View.Invalidates, 5);
+  // Replacing an entry does not, and hands the old item back.
+  const TLayerItem* Old = &L[1];
+  const std::unique_ptr<TLayerItem> Back = L.SetItem(1, PixelLayer(2, 2));
+  EXPECT_EQ(Back.get(), Old);
+  EXPECT_EQ(View.Invalidates, 5);
+  EXPECT_EQ(L.IndexOf(Old), -1);
   EXPECT_EQ(L.IndexOf(&L[2]), 2);
+}
+
+TEST_F(LayerListTest, ReplacingTheBackgroundOrTheCurrentLayer) {
+  // A new background gives the composite its size; the old one no longer does.
+  std::unique_ptr<TLayerItem> Old = Image.Layers().SetItem(0, PixelLayer(7, 5));
+  EXPECT_EQ(Image.Bitmap().Width(), 7);
+  EXPECT_EQ(Image.Bitmap().Height(), 5);
+  Old->Bitmap().SetSize(9, 9);
+  EXPECT_EQ(Image.Bitmap().Width(), 7);
+
+  TLayerItem* Was = Image.CurrentLayer();
+  std::unique_ptr<TLayerItem> New = PixelLayer(3, 3);
+  TLayerItem* NewItem = New.get();
+  EXPECT_EQ(Image.SetCurrentLayer(std::move(New)).get(), Was);
+  EXPECT_EQ(Image.CurrentLayer(), NewItem);
+  EXPECT_EQ(Image.LayerIndex(), 3);
+  EXPECT_EQ(View.Invalidates, 0);
+  // Without a current layer the item comes back untouched.
+  TMyImageLayered Empty;
+  std::unique_ptr<TLayerItem> Spare = PixelLayer(1, 1);
+  TLayerItem* SpareItem = Spare.get();
+  EXPECT_EQ(Empty.SetCurrentLayer(std::move(Spare)).get(), SpareItem);
+  EXPECT_EQ(Empty.Layers().Count(), 0);
 }
 
 TEST_F(LayerListTest, DeletingTheCurrentLastLayerFollowsAndClearEmpties) {

@@ -42,6 +42,11 @@ TEST(SelectionModel, RectangleAndShapeRules) {
   S.SetShape(ssLineWidth);
   EXPECT_EQ(S.Shape(), ssRect);
   EXPECT_EQ(Rec.Options, (std::vector<TSelOption>{soChanged, soChanged, soChanged}));
+
+  S.CheckBounds = true;
+  S.SetBitmapRect({0, 0, 30, 30});
+  S.SetBmpSelRect({20, -5, 60, 10});
+  EXPECT_EQ(S.BmpSelRect(), (TRect{20, 0, 30, 10}));
 }
 
 TEST(SelectionModel, NudgesAndTheirRefusals) {
@@ -58,6 +63,11 @@ TEST(SelectionModel, NudgesAndTheirRefusals) {
   S.CanResizeSel = false;
   S.ResizeSel(1, 1);
   EXPECT_EQ(S.BmpSelRect(), (TRect{18, 10, 59, 40}));
+  S.CanMoveSel = true;
+  S.CheckBounds = true;
+  S.SetBitmapRect({0, 0, 100, 100});
+  S.MoveSel(100, 0); // moved back inside
+  EXPECT_EQ(S.BmpSelRect(), (TRect{59, 10, 100, 40}));
 }
 
 TEST(SelectionModel, QuarterTurnsSwapTheSidesAndTrianglesTurn) {
@@ -136,4 +146,9 @@ TEST(SelectionModel, DragOfEachZone) {
   G.Grid = 16;
   EXPECT_EQ(S.DragRect(pcMove, {7, 13}, false, Start, G), (TRect{16, 32, 56, 52}));
   EXPECT_EQ(S.DragRect(pcRight, {7, 0}, false, Start, G), (TRect{20, 20, 64, 40}));
+  // Kept inside a 70 x 50 bitmap: a move is pushed back whole, an edge cut.
+  S.CheckBounds = true;
+  S.SetBitmapRect({0, 0, 70, 50});
+  EXPECT_EQ(S.DragRect(pcMove, {30, 30}, false, Start, Zoom(1)), (TRect{30, 30, 70, 50}));
+  EXPECT_EQ(S.DragRect(pcBottomRight, {30, 30}, false, Start, Zoom(1)), (TRect{20, 20, 70, 50}));
 }

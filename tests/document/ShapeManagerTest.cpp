@@ -167,6 +167,19 @@ TEST_F(ManagerSettings, WindowOutlineStretchesTheReference) {
   // Same size elsewhere: moved only.
   M.PreparePoints({0, 0, 21, 17}, ssPolygon, First, Count);
   EXPECT_EQ(First[2], (TPoint{10, 16}));
+  // A capture that is cancelled gives the reference back.
+  M.BeginPoints({500, 500});
+  M.AddPoint({600, 500});
+  M.AddPoint({600, 600});
+  M.AddPoint({500, 600});
+  EXPECT_EQ(M.PointsCount(), 4);
+  M.CancelPoints();
+  EXPECT_EQ(M.PointsCount(), 3);
+  M.PreparePoints({0, 0, 1, 1}, ssPolygon, First, Count);
+  ASSERT_EQ(Count, 3);
+  EXPECT_EQ(First[1], (TPoint{0, 0})); // rebuilt for a one-pixel rectangle, not left stale
+  M.PreparePoints({0, 0, 21, 17}, ssPolygon, First, Count);
+  EXPECT_EQ(First[2], (TPoint{10, 16}));
   // Simple kinds leave the caller's pointer alone.
   const TPoint* Untouched = nullptr;
   int Zero = 0;
@@ -238,12 +251,19 @@ TEST_F(ManagerSettings, TraceStoresExposedSidesInScanOrder) {
   EXPECT_EQ(FilledPixels(M, 12, 9, 1, 1), PixelsOf(B, {0, 0, 0}));
 }
 
-TEST_F(ManagerSettings, TraceAtTheBitmapBorder) {
+TEST_F(ManagerSettings, TraceAtTheBitmapBorderAndByColour) {
   // Pixels on the border of the scanned area have those sides exposed.
   TBitmap B(3, 2, pf24bit, clBlack);
   TShapeManager M;
   EXPECT_EQ(M.MaskToPoints(&B, 0), (TRect{0, 0, 3, 2}));
   EXPECT_EQ(M.RefData().Flags, (TShapeByteArray{3, 2, 6, 9, 8, 12}));
+  // Colour range: within the tolerance on every channel.
+  TBitmap C(4, 1, pf24bit, clWhite);
+  RowOf(C, 0)[0] = {100, 50, 200};
+  RowOf(C, 0)[1] = {104, 46, 204};
+  RowOf(C, 0)[2] = {105, 50, 200};
+  EXPECT_EQ(M.BmpToPoints(&C, RGB(200, 50, 100), 4), (TRect{0, 0, 2, 1}));
+  EXPECT_EQ(M.RefData().Flags, (TShapeByteArray{1 | 2 | 8, 2 | 4 | 8}));
 }
 
 // ---- Reshaping bitmap shapes ---------------------------------------------------------------

@@ -80,20 +80,22 @@ TEST_F(UndoListTest, CursorWalksAndStopsAtBothEnds) {
   EXPECT_EQ(L.CurrentUndo(), C);
   EXPECT_EQ(L.PrevUndo(), B);
   EXPECT_EQ(L.NextUndo(), nullptr);
-  EXPECT_EQ(L.GetItem(0), A);
+  EXPECT_EQ(L.FirstUndo(), A);
+  EXPECT_EQ(L.LastUndo(), C);
   EXPECT_EQ(L.GetItem(3), nullptr);
   EXPECT_EQ(L.GetItem(-1), nullptr);
 
-  L.Undo();
-  L.Undo();
+  L.UndoRedoUntil(0);
   EXPECT_EQ(Log, (std::vector<std::string>{"u3", "u2"}));
   EXPECT_EQ(L.PrevUndo(), nullptr);
   Log.clear();
-  L.Redo();
-  L.Redo();
+  L.UndoRedoUntil(2);
   EXPECT_EQ(Log, (std::vector<std::string>{"r2", "r3"}));
-  EXPECT_EQ(L.ItemIndex(), 2);
   Log.clear();
+  L.UndoRedoUntil(-1);
+  L.UndoRedoUntil(3);
+  EXPECT_TRUE(Log.empty());
+  EXPECT_EQ(L.ItemIndex(), 2);
 
   L.UndoAll();
   EXPECT_EQ(Log, (std::vector<std::string>{"u3", "u2", "u1"}));

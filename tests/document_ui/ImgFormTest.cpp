@@ -296,6 +296,10 @@ TEST_F(ImgFormTest, TitlesCountUntitledAndImportedImages) {
   EXPECT_EQ(FindImageWindow(QStringLiteral("/tmp/a/photo.png")), File);
   EXPECT_EQ(FindImageWindow(QStringLiteral("/tmp/a/Photo.png")), nullptr);
   EXPECT_EQ(ImageWindows().size(), 4u);
+  EXPECT_EQ(FindLayerOfBitmap(&File->Image->Image().Layers()[1].Bitmap()), 1);
+  TBitmap Other;
+  EXPECT_EQ(FindLayerOfBitmap(&Other), -1);
+  EXPECT_EQ(FindLayerOfBitmap(nullptr), -1);
   // The eleventh window opens where the first did.
   EXPECT_EQ(File->DefaultWindowRect(10), File->DefaultWindowRect(0));
   EXPECT_NE(File->DefaultWindowRect(1), File->DefaultWindowRect(0));

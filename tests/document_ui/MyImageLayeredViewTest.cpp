@@ -2,10 +2,12 @@
 // current layer's pixels lie where LayerToClient puts them, in the view's
 // picture and, through ClientRectToBuffer, in the paint buffer, scrolled or
 // not; and the move cursor over a movable layer follows the layer when the
-// arrow keys move it away from under a still mouse.
+// arrow keys move it away from under a still mouse; the overlay effects
+// laid over the whole image; the comment kept in the metadata.
 #include "FakeImageWindowHost.h"
 
 #include "document/ui/MyImageLayeredView.h"
+#include "files/FreeMetadata.h"
 #include "raster/ui/FoncUtils.h"
 #include "support/Printers.h"
 
@@ -14,6 +16,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -99,4 +103,70 @@ TEST_F(LayeredViewTest, MoveCursorFollowsTheLayerUnderAStillMouse) {
   View.Image().CurrentLayer()->Locked = true;
   View.RefreshCursor();
   EXPECT_EQ(Shape(), Qt::CrossCursor);
+}
+
+TEST_F(LayeredViewTest, OverlayEffectsCoverTheWholeImage) {
+  View.SetZoom(1);
+  View.PaintAll();
+  const TRect Layer = View.BmpRectToBuffer(TRect{5, 7, 11, 11});
+  const TRect Image = View.BmpRectToBuffer(TRect{0, 0, 40, 30});
+  const TPoint L{Layer.Left, Layer.Top}, Last{Image.Right - 1, Image.Bottom - 1};
+  const auto At = [&](TPoint P) { return View.PaintBuffer().PixelColor(P.X, P.Y); };
+  const TColor Ramp = At(Last);
+  ASSERT_EQ(At(L), Blue);
+  ASSERT_EQ(Ramp, RGB(39 * 5, 29 * 7, 90));
+  struct TCase {
+    TOverlayFx Fx;
+    std::function<bool(TColor)> OverLayer, OverRamp;
+  };
+  const auto Grey = [](TColor C) { return GetRValue(C) == GetGValue(C) && GetGValue(C) == GetBValue(C); };
+  const auto Lighter = [](TColor C, TColor Than) {
+    return GetRValue(C) > GetRValue(Than) && GetGValue(C) > GetGValue(Than) && GetBValue(C) > GetBValue(Than);
+  };
+  const auto Darker = [](TColor C, TColor Than) {
+    return GetRValue(C) < GetRValue(Than) && GetGValue(C) < GetGValue(Than) && GetBValue(C) < GetBValue(Than);
+  };
+  for (const TCase& C : {
+           TCase{ofxNone, [](TColor P) { return P == Blue; }, [&](TColor P) { return P == Ramp; }},
+           TCase{ofxGray, Grey, Grey},
+           // The checkerboard at 47 %: white or light grey squares half over.
+           TCase{ofxTransparent,
+                 [](TColor P) { return GetRValue(P) == GetGValue(P) && GetRValue(P) > 80 && GetRValue(P) < 130; },
+                 [&](TColor P) { return P != Ramp; }},
+           TCase{ofxWhite, [](TColor P) { return P == RGB(153, 153, 255); }, [&](TColor P) { return Lighter(P, Ramp); }},
+           TCase{ofxBlack, [](TColor P) { return P == RGB(0, 0, 102); }, [&](TColor P) { return Darker(P, Ramp); }},
+       }) {
+    SCOPED_TRACE(int(C.Fx));
+    View.SetOverlayFx(C.Fx);
+    EXPECT_EQ(View.OverlayFx(), C.Fx);
+    View.PaintAll();
+    EXPECT_TRUE(C.OverLayer(At(L))) << std::hex << At(L);
+    EXPECT_TRUE(C.OverRamp(At(Last))) << std::hex << At(Last);
+  }
+}
+
+TEST_F(LayeredViewTest, CommentLivesInTheMetadataWithUseMetaComment) {
+  TMyImageLayered& Doc = View.Image();
+  Doc.Comment = QStringLiteral("own");
+  EXPECT_EQ(View.Comment(), QStringLiteral("own"));
+  View.SetComment(QStringLiteral("plain"));
+  EXPECT_EQ(Doc.Comment, QStringLiteral("plain"));
+  EXPECT_TRUE(Doc.Metadata.Empty());
+
+  View.UseMetaComment = true;
+  // No comment tag yet: the document's own comment still shows.
+  EXPECT_EQ(View.Comment(), QStringLiteral("plain"));
+  TFreeTag Exif;
+  Exif.Model = fmdExifMain;
+  Doc.Metadata.Append(Exif);
+  View.SetComment(QStringLiteral("Été"));
+  View.SetComment(QStringLiteral("Noël"));
+  ASSERT_EQ(Doc.Metadata.Length(), 2); // replaced, not appended twice
+  EXPECT_EQ(Doc.Metadata[1].Model, fmdComments);
+  EXPECT_EQ(Doc.Metadata[1].Data, (TFreeTagData{'N', 'o', 0xEB, 'l', 0}));
+  EXPECT_EQ(View.Comment(), QStringLiteral("Noël"));
+  EXPECT_EQ(Doc.Comment, QStringLiteral("Noël"));
+  // The tag is what shows, whatever the document's own text says.
+  Doc.Comment = QStringLiteral("stale");
+  EXPECT_EQ(View.Comment(), QStringLiteral("Noël"));
 }

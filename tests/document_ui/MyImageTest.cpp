@@ -131,6 +131,7 @@ TEST_F(MyImageTest, TooSmallDragsAreNotValid) {
 TEST_F(MyImageTest, ShiftKeepsLinesStraightAndSquaresFromTheRightCorner) {
   View.SetZoom(1);
   View.SelectionMode = TSelMode::smLine;
+  View.SetLineShape(ssLine);
   QApplication::processEvents();
   struct TCase {
     QPoint Delta;
@@ -231,6 +232,8 @@ TEST_F(MyImageTest, ArrowKeysScrollUnlessASelectionIsShown) {
 }
 
 TEST_F(MyImageTest, ShapeSettersAreRefusedWhileDrawing) {
+  View.SetLineShape(ssRect);
+  EXPECT_EQ(View.LineShape(), ssLineWidth);
   View.SetSelShape(ssLine);
   EXPECT_EQ(View.SelShape(), ssRect);
   View.SetSelShape(ssBitmap);
@@ -240,7 +243,11 @@ TEST_F(MyImageTest, ShapeSettersAreRefusedWhileDrawing) {
   EXPECT_EQ(View.SelShape(), ssRect); // a bitmap shape starts as a rectangle
   View.SetSelShape(ssEllipse);
   EXPECT_EQ(View.SelShape(), ssRect);
+  View.SetLineShape(ssLine);
+  EXPECT_EQ(View.LineShape(), ssLineWidth);
   Release(A + QPoint(30, 30));
+  View.SetLineShape(ssLine);
+  EXPECT_EQ(View.LineShape(), ssLine);
 }
 
 TEST_F(MyImageTest, AnEmptyBitmapNeverStartsADrawing) {

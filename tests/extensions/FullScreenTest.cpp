@@ -72,15 +72,23 @@ protected:
 
 TEST_F(FullScreenTest, SmallImagesShowAtFullSizeLargeOnesReducedToFit) {
   TFakeHost Small(40, 30);
+  EXPECT_FALSE(IsFullScreen());
   {
     TPeForm Form(Small);
+    EXPECT_FALSE(IsFullScreen()) << "made but not shown";
     Show(Form);
+    EXPECT_TRUE(IsFullScreen());
     EXPECT_EQ(Form.geometry().size(), Screen());
     EXPECT_EQ(Form.View()->Zoom(), 1.0);
     Form.Item("PopPeDiaporama")->trigger();
     EXPECT_TRUE(IsSlideShowRunning());
+    Form.hide();
+    EXPECT_FALSE(IsFullScreen());
+    EXPECT_FALSE(IsSlideShowRunning());
+    Show(Form);
   }
   // The form forgets itself when it goes.
+  EXPECT_FALSE(IsFullScreen());
   EXPECT_FALSE(IsSlideShowRunning());
   TFakeHost Large(Screen().width() * 3, Screen().height() * 3);
   TPeForm Form(Large);

@@ -125,7 +125,7 @@ TEST(BmpFile, ResolutionAt300DpiFillsBothFullFields) {
   EXPECT_NEAR(GetBmpDpi(Name), 299.9994, 1e-9);
 
   // Above 16 bits the whole field counts.
-  SaveBitmapToBmpFile(Name, *SmoothImage(4, 4), 2000);
+  ASSERT_TRUE(SetBmpDpi(Name, 2000));
   EXPECT_EQ(Get32(ReadBytes(Name), 38), 78740u);
   EXPECT_EQ(Get32(ReadBytes(Name), 42), 78740u);
   EXPECT_NEAR(GetBmpDpi(Name), 1999.996, 1e-9);
@@ -143,6 +143,7 @@ TEST(BmpFile, NoResolutionIsZero) {
   EXPECT_EQ(Get32(ReadBytes(Name), 38), 0u);
   EXPECT_EQ(GetBmpDpi(Name), 0);
   EXPECT_EQ(GetBmpDpi(Folder.Path("missing.bmp")), 0);
+  EXPECT_FALSE(SetBmpDpi(Folder.Path("missing.bmp"), 96));
 }
 
 TEST(BmpFile, ResolutionFieldsOnlyOnBitmapsWithAnInformationHeader) {
@@ -156,6 +157,8 @@ TEST(BmpFile, ResolutionFieldsOnlyOnBitmapsWithAnInformationHeader) {
     const QString Name = Folder.Path("f.bin");
     WriteBytes(Name, Bytes);
     EXPECT_EQ(GetBmpDpi(Name), 0);
+    EXPECT_FALSE(SetBmpDpi(Name, 300));
+    EXPECT_EQ(ReadBytes(Name), Bytes);
   }
 }
 

@@ -63,8 +63,14 @@ TEST_F(FileAssociationTest, RegisteringWritesAValidPackageAndDesktopEntryForTheT
 
   const QByteArray Entry = ReadAll(DesktopEntryFile());
   EXPECT_TRUE(Entry.contains("\nExec=\"/opt/Mes Applis/100%% \\\\\"Luma\\\\\"/lumaretique\" %f\n")) << Entry.data();
+  // A launcher the desktop's menus show, for the own types and the images
+  // the program reads.
   EXPECT_TRUE(Entry.contains(
-      "\nMimeType=application/vnd.lumaretique.lmi;application/vnd.lumaretique.lms;application/vnd.lumaretique.lmv;\n"));
+      "\nMimeType=application/vnd.lumaretique.lmi;application/vnd.lumaretique.lms;application/vnd.lumaretique.lmv;"));
+  for (const char* Type : {";image/png;", ";image/jpeg;", ";image/bmp;"}) EXPECT_TRUE(Entry.contains(Type)) << Type;
+  EXPECT_FALSE(Entry.contains("NoDisplay")) << Entry.data();
+  EXPECT_TRUE(Entry.contains("\nName=Lumaretique 11\n"));
+  EXPECT_TRUE(Entry.contains("\nCategories=Graphics;RasterGraphics;2DGraphics;\n")) << Entry.data();
   if (const auto Problems = Check("desktop-file-validate", {DesktopEntryFile()}))
     EXPECT_EQ(*Problems, "") << "desktop-file-validate";
   if (const auto Problems = Check("xmllint", {"--noout", MimePackageFile()})) EXPECT_EQ(*Problems, "") << "xmllint";

@@ -436,3 +436,18 @@ TEST(GifFrames, FramesOfAnotherProgramsAnimationAsItShowsThem) {
 }
 
 } // namespace
+
+// Bytes that start no block between two frames (another file's header
+// pasted in) are skipped up to the next block, as the readers of the first
+// GIF version do; the later frame, past the logical screen, is cut to it.
+TEST(GifFrames, StrayBytesBetweenBlocksAreSkipped) {
+  TGIFImage Gif;
+  Gif.LoadFromFile(LUMA_FILES_CORPUS "/real-files/test_extents_transparency.gif");
+  ASSERT_EQ(Gif.ImageCount(), 2);
+  EXPECT_EQ(Gif.Width, 100);
+  EXPECT_EQ(Gif.Frames[1].Left, 50);
+  TBitmap B;
+  GifFrameToBitmap(Gif, B, 1, true);
+  EXPECT_EQ(B.Width(), 100);
+  EXPECT_EQ(B.Height(), 100);
+}

@@ -34,6 +34,8 @@ const std::vector<THostileFile> HostileFiles = {
     {"png_read", "bad-image-data-cut-short.png"},
     {"png_read", "bad-idat-length-past-end.png"},
     {"png_read", "bad-small-file-declares-large-image.png"},
+    // A text chunk of 1 GiB in 57 bytes, which libpng allocated.
+    {"png_read", "bad-text-chunk-past-end.png"},
     {"bmp_read", "bad-rle8-end-of-line-escapes-only.bmp"},
     {"bmp_read", "bad-rle8-end-of-bitmap-huge.bmp"},
     {"bmp_read", "bad-rle4-literal-past-end.bmp"},

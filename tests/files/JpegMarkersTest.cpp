@@ -48,3 +48,33 @@ TEST(JpegMarkers, OtherDataIsNotTakenForACutJpeg) {
   // Damaged rather than short: bytes where a marker should be.
   EXPECT_FALSE(EndsEarly(QByteArray("\xFF\xD8garbage", 9)));
 }
+
+// An EXIF segment holding Block, put right after the start of image.
+QByteArray WithExif(const QByteArray& Jpg, const QByteArray& Block) {
+  const QByteArray Payload = QByteArray("Exif\0\0", 6) + Block;
+  const int Length = int(Payload.size()) + 2;
+  return Jpg.left(2) + QByteArray("\xFF\xE1", 2) + char(Length >> 8) + char(Length & 0xFF) + Payload + Jpg.mid(2);
+}
+
+// The image library walks EXIF blocks without bounds: a block it would
+// leave (cut in its header, an IFD or a value past its end) is dropped with
+// its segment, a whole one stays, and the rest of the file is kept as it is.
+TEST(JpegMarkers, UnreadableExifBlocksAreDroppedAndReadableOnesKept) {
+  const QByteArray Plain = Jpeg(false);
+  // Big-endian header, IFD0 at 8 with one entry: XResolution, a RATIONAL at 26.
+  const QByteArray Whole("MM\0\x2A\0\0\0\x08\0\x01\x01\x1A\0\x05\0\0\0\x01\0\0\0\x1A\0\0\0\0\0\0\0\x48\0\0\0\x01", 34);
+  QByteArray Data = WithExif(Plain, Whole);
+  EXPECT_FALSE(DropUnreadableExif(Data));
+  EXPECT_EQ(Data, WithExif(Plain, Whole));
+  const QByteArray Bad[] = {
+      Whole.left(7),                                              // cut in its header
+      Whole.left(20),                                             // cut in its IFD
+      Whole.left(30),                                             // its value cut
+      QByteArray(Whole).replace(4, 4, QByteArray("\0\0\x10\0", 4)), // IFD0 past the end
+  };
+  for (const QByteArray& Block : Bad) {
+    Data = WithExif(Plain, Block);
+    EXPECT_TRUE(DropUnreadableExif(Data)) << Block.size();
+    EXPECT_EQ(Data, Plain);
+  }
+}

@@ -159,14 +159,21 @@ TEST(MyJpegImage, JfifResolution) {
   EXPECT_EQ(GetJpegDpi(Name), 0);
 
   for (const auto& [Dpi, Stored] : std::vector<std::pair<double, int>>{{96, 96}, {72.5, 72}, {73.5, 74}, {0.2, 1}}) {
-    J.Dpi = Dpi;
-    J.SaveToFileEx(Name);
+    ASSERT_TRUE(SetJpegDpi(Name, Dpi));
     const std::vector<uint8_t> B = ReadBytes(Name);
     EXPECT_EQ(B[13], 1);
     EXPECT_EQ((B[14] << 8) | B[15], Stored) << Dpi;
     EXPECT_EQ((B[16] << 8) | B[17], Stored) << Dpi;
   }
   EXPECT_EQ(Folder.Files(), QStringList{"d.jpg"});
+  // The pixels survive the rewrite.
+  TMyJpegImage After;
+  After.LoadFromFile(Name);
+  EXPECT_IMAGES_MATCH(After.Bitmap(), J.Bitmap());
+  // The writer sets the density the same way while it writes.
+  J.Dpi = 73.5;
+  J.SaveToFileEx(Name);
+  EXPECT_EQ(GetJpegDpi(Name), 74);
 }
 
 TEST(MyJpegImage, ResolutionNeedsAJfifSegmentFirst) {
@@ -184,7 +191,10 @@ TEST(MyJpegImage, ResolutionNeedsAJfifSegmentFirst) {
   for (const auto& Bytes : {Exif, Jfxx}) {
     WriteBytes(Name, Bytes);
     EXPECT_EQ(GetJpegDpi(Name), 0);
+    EXPECT_FALSE(SetJpegDpi(Name, 300));
+    EXPECT_EQ(ReadBytes(Name), Bytes);
   }
+  EXPECT_FALSE(SetJpegDpi(Folder.Path("missing.jpg"), 300));
   EXPECT_EQ(GetJpegDpi(Folder.Path("missing.jpg")), 0);
   WriteBytes(Name, std::vector<uint8_t>(Jfif.begin(), Jfif.begin() + 10));
   EXPECT_THROW(GetJpegDpi(Name), EInvalidGraphic);

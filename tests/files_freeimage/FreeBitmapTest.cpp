@@ -469,6 +469,16 @@ TEST_F(FreeBitmapTest, ExifSurvivesAJpegRoundTrip) {
   EXPECT_TRUE(HasModel(Read, fmdExifRaw));
   EXPECT_EQ(GetMetadataComment(Read), "Bonjour");
   EXPECT_EQ(Extra.ResolutionX, 300.0f);
+  // The library counts the tags of each model as they were read.
+  TBmpFree Dib;
+  EXPECT_EQ(Dib.MetadataCount(fmdComments), 0); // no bitmap
+  ASSERT_TRUE(Dib.Load(Name, 0));
+  for (const int Model : {fmdComments, fmdExifMain, fmdExifExif}) {
+    int Tags = 0;
+    for (int I = 0; I < Read.Length(); ++I) Tags += Read[I].Model == Model;
+    EXPECT_EQ(Dib.MetadataCount(Model), Tags) << Model;
+  }
+  EXPECT_EQ(Dib.MetadataCount(fmdComments), 1);
   if (HasImageMagick()) {
     EXPECT_EQ(Identify(Name, "%[EXIF:Make] %[EXIF:PixelXDimension] %c"), "LumaTest 61 Bonjour");
   }
@@ -631,6 +641,24 @@ std::vector<uint8_t> IcoPngFile(uint32_t W, uint32_t H) {
   return B;
 }
 
+// A DDS file of W x H: a 128-byte header with a FourCC (when not empty) or
+// a plain format of Bits per pixel, and Data bytes of surface.
+std::vector<uint8_t> DdsFile(uint32_t W, uint32_t H, const char* FourCc, uint32_t Bits, size_t Data) {
+  std::vector<uint8_t> B(128 + Data, 0);
+  const auto Put = [&B](size_t At, uint32_t V) {
+    for (int I = 0; I < 4; ++I) B[At + size_t(I)] = uint8_t(V >> (8 * I));
+  };
+  std::memcpy(B.data(), "DDS ", 4);
+  Put(4, 124);
+  Put(12, H);
+  Put(16, W);
+  Put(76, 32);
+  Put(80, *FourCc ? 0x4 : 0x40);
+  if (*FourCc) std::memcpy(B.data() + 84, FourCc, 4);
+  Put(88, Bits);
+  return B;
+}
+
 TEST(FreeImageProbe, DeclaredSizesAndStructure) {
   using namespace std::string_literals;
   struct TCase {
@@ -651,18 +679,28 @@ TEST(FreeImageProbe, DeclaredSizesAndStructure) {
   const std::vector<uint8_t> Exr = Text("\x76\x2f\x31\x01\x02\0\0\0compression\0compression\0\x01\0\0\0\x00"
                                         "dataWindow\0box2i\0\x10\0\0\0\0\0\0\0\0\0\0\0\x09\0\0\0\x03\0\0\0\0"s);
   const TCase Cases[] = {
-      {"gif frame after an extension",
+      {"gif frame after an extension, without the data for its size",
        fifGif,
        {'G',  'I',  'F', '8', '9', 'a', 1, 0, 1,    0, 0x80, 0, 0, 1,    2,    3,    4,    5, 6,
         0x21, 0xF9, 4,   0,   0,   0,   0, 0, 0x2C, 0, 0,    0, 0, 0x34, 0x12, 0x78, 0x56, 0},
        0x1234,
        0x5678,
+       true},
+      {"gif frame with its data",
+       fifGif,
+       {'G', 'I', 'F', '8', '9', 'a', 4, 0, 4, 0, 0, 0, 0, 0x2C, 0, 0, 0, 0, 4, 0, 4, 0, 0, 2, 3, 1, 2, 3, 0, 0x3B},
+       4,
+       4,
        false},
       {"gif cut before its frame", fifGif, {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0, 0x21}, 0, 0, false},
       {"sgi", 28, Padded({0x01, 0xDA, 0, 1, 0, 3, 0x01, 0x00, 0x00, 0x20, 0, 3}, 512 + 256 * 32 * 3), 256, 32, false},
       {"sgi with 65535 channels", 28, Padded({0x01, 0xDA, 0, 1, 0, 3, 0, 61, 0, 37, 0xFF, 0xFF}, 600), 61, 37, true},
       {"sgi cut short", 28, Padded({0x01, 0xDA, 0, 1, 0, 3, 0, 61, 0, 37, 0, 3}, 600), 61, 37, true},
       {"dds", 24, {'D', 'D', 'S', ' ', 124, 0, 0, 0, 0, 0, 0, 0, 0x10, 0, 0, 0, 0x20, 0, 0, 0}, 32, 16, false},
+      {"dds of 24-bit rows", 24, DdsFile(32, 16, "", 24, 32 * 16 * 3), 32, 16, false},
+      {"dds of 24-bit rows cut short", 24, DdsFile(32, 16, "", 24, 32 * 16 * 3 - 1), 32, 16, true},
+      {"dds of DXT1 blocks", 24, DdsFile(32, 16, "DXT1", 0, 8 * 8 * 4), 32, 16, false},
+      {"dds of DXT5 blocks cut short", 24, DdsFile(32, 16, "DXT5", 0, 8 * 8 * 4), 32, 16, true},
       {"jpeg 2000 codestream",
        30,
        {0xFF, 0x4F, 0xFF, 0x51, 0, 41, 0, 0, 0, 0, 0, 100, 0, 0, 0, 50, 0, 0, 0, 10, 0, 0, 0, 5},

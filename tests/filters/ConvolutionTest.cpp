@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -194,6 +195,51 @@ TEST(FilterMatrixTest, CreateAssignAndDivisor) {
   Copy.Assign(nullptr);
   EXPECT_EQ(Copy.Size(), 0);
   EXPECT_EQ(Copy.Divisor(), 0);
+}
+
+// A square box of ones of odd side 2 Trunc(R) + 3 gets the weight 10 inside
+// and Round(Frac(R) * 10) on its outer ring (halves to even); any other
+// size, a whole or non-positive radius leaves the kernel as it was.
+TEST(FilterMatrixTest, SetRadiusWeightsTheOuterRingByTheFraction) {
+  struct TCase {
+    int W, H;
+    double Radius;
+    int32_t Inner, Ring, Divisor;
+  };
+  const TCase Cases[] = {
+      {5, 5, 1.3, 10, 3, 9 * 10 + 16 * 3},
+      {5, 5, 1.25, 10, 2, 9 * 10 + 16 * 2}, // 2.5 rounds to 2
+      {7, 7, 2.7, 10, 7, 25 * 10 + 24 * 7},
+      {3, 3, 0.5, 10, 5, 10 + 8 * 5},
+      // Unchanged: whole, negative, zero, a size that does not match.
+      {5, 5, 2.0, 1, 1, 1},
+      {5, 5, -1.5, 1, 1, 1},
+      {5, 5, 0.0, 1, 1, 1},
+      {3, 3, 1.5, 1, 1, 1},
+      {5, 3, 1.5, 1, 1, 1},
+      {5, 5, 1e300, 1, 1, 1},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(std::to_string(C.W) + "x" + std::to_string(C.H) + " radius " + std::to_string(C.Radius));
+    TFilterMatrix M(C.W, C.H);
+    std::fill(M.Values().begin(), M.Values().end(), 1);
+    M.SetRadius(C.Radius);
+    for (int Y = 0; Y < C.H; ++Y)
+      for (int X = 0; X < C.W; ++X) {
+        const bool Outer = X == 0 || Y == 0 || X == C.W - 1 || Y == C.H - 1;
+        ASSERT_EQ(M.GetValueXY(X, Y), Outer ? C.Ring : C.Inner) << X << ", " << Y;
+      }
+    EXPECT_EQ(M.Divisor(), C.Divisor);
+  }
+  // Weights that are not all ones are scaled cell by cell.
+  TFilterMatrix Peak(5, 5);
+  std::fill(Peak.Values().begin(), Peak.Values().end(), 2);
+  Peak.SetValueXY(2, 2, 7);
+  Peak.SetRadius(1.5);
+  EXPECT_EQ(Peak.GetValueXY(2, 2), 70);
+  EXPECT_EQ(Peak.GetValueXY(1, 1), 20);
+  EXPECT_EQ(Peak.GetValueXY(4, 0), 10);
+  EXPECT_EQ(Peak.Divisor(), 70 + 8 * 20 + 16 * 10);
 }
 
 // ---- Rank filters ------------------------------------------------------------------

@@ -179,7 +179,7 @@ TEST(FisheyeNearest24, RoundsTheMappingAndPaintsWhiteOutside) {
   for (int J = 0; J < 15; ++J)
     for (int I = 0; I < 21; ++I) {
       const double G = J - CY, D = I - CX;
-      const int X = Round(I - KX * G * G * D), Y = Round(CY + G - KY * D * D * G);
+      const int X = Round(I - KX * (G * G) * D), Y = Round(CY + G - KY * (D * D) * G);
       const bool Inside = X >= 0 && X < 21 && Y >= 0 && Y < 15;
       ASSERT_EQ(Px(Dst, I, J), Inside ? Px(Src, X, Y) : Grey(255)) << I << ", " << J;
     }
@@ -197,29 +197,58 @@ TEST(FisheyeBilinear24, ExactHalvesRoundToEven) {
   EXPECT_EQ(Px(Dst, 0, 0).Blue, 254);
 }
 
+// The formulas as written, squares first: kx = PercentX / 100 / cx / cy, the
+// source (i - kx g^2 d, cy + g - ky d^2 g), each column pair mixed down and
+// rounded, then the two across; white outside and beyond reach.
 TEST(FisheyeBilinear24, MixesDownThenAcrossWithWhiteOutside) {
-  TBitmap Src, Dst;
-  RandomImage(Src, 33, 21, 15);
-  FisheyeBilinear24(Src, Dst, 80, 50);
-  const int CX = 10, CY = 7;
-  const double KX = 80.0 / 100 / CX / CY, KY = 50.0 / 100 / CX / CY;
-  const auto At = [&](int X, int Y) { return X < 0 || X >= 21 || Y < 0 || Y >= 15 ? Grey(255) : Px(Src, X, Y); };
-  for (int J = 0; J < 15; ++J)
-    for (int I = 0; I < 21; ++I) {
-      const double G = J - CY, D = I - CX;
-      const double X = I - KX * G * G * D, Y = CY + G - KY * D * D * G;
-      const int X0 = static_cast<int>(std::floor(X)), Y0 = static_cast<int>(std::floor(Y));
-      TRGB E = Grey(255);
-      if (X0 >= -1 && X0 <= 20 && Y0 >= -1 && Y0 <= 14) {
-        const double FX = X - X0, FY = Y - Y0;
-        for (int C = 0; C < 3; ++C) {
-          const int L = Round(Channel(At(X0, Y0), C) * (1 - FY) + Channel(At(X0, Y0 + 1), C) * FY);
-          const int R = Round(Channel(At(X0 + 1, Y0), C) * (1 - FY) + Channel(At(X0 + 1, Y0 + 1), C) * FY);
-          SetChannel(E, C, Clip255(Round(L * (1 - FX) + R * FX)));
+  struct TCase {
+    int W, H;
+    double PX, PY;
+  };
+  const TCase Cases[] = {{21, 15, 80, 50}, {30, 24, 100, 100}, {30, 24, -70, 100}, {101, 77, 25, 25},
+                         {64, 48, 2.5, -20}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(std::to_string(C.W) + "x" + std::to_string(C.H) + " at " + std::to_string(C.PX) + ", " +
+                 std::to_string(C.PY));
+    TBitmap Src, Dst;
+    RandomImage(Src, 33, C.W, C.H);
+    FisheyeBilinear24(Src, Dst, C.PX, C.PY);
+    const int CX = (C.W - 1) / 2, CY = (C.H - 1) / 2;
+    const double KX = C.PX / 100 / CX / CY, KY = C.PY / 100 / CX / CY;
+    const auto At = [&](int X, int Y) { return X < 0 || X >= C.W || Y < 0 || Y >= C.H ? Grey(255) : Px(Src, X, Y); };
+    for (int J = 0; J < C.H; ++J)
+      for (int I = 0; I < C.W; ++I) {
+        const double G = J - CY, D = I - CX;
+        const double X = I - KX * (G * G) * D, Y = CY + G - KY * (D * D) * G;
+        const int X0 = static_cast<int>(std::floor(X)), Y0 = static_cast<int>(std::floor(Y));
+        TRGB E = Grey(255);
+        if (X0 >= -1 && X0 <= C.W - 1 && Y0 >= -1 && Y0 <= C.H - 1) {
+          const double FX = X - X0, FY = Y - Y0;
+          for (int K = 0; K < 3; ++K) {
+            const int L = Round(Channel(At(X0, Y0), K) * (1 - FY) + Channel(At(X0, Y0 + 1), K) * FY);
+            const int R = Round(Channel(At(X0 + 1, Y0), K) * (1 - FY) + Channel(At(X0 + 1, Y0 + 1), K) * FY);
+            SetChannel(E, K, Clip255(Round(L * (1 - FX) + R * FX)));
+          }
         }
+        ASSERT_EQ(Px(Dst, I, J), E) << I << ", " << J;
       }
-      ASSERT_EQ(Px(Dst, I, J), E) << I << ", " << J;
-    }
+  }
+}
+
+// 30 x 24 at 100 %: cx = 14, cy = 11, kx = ky = 1 / 154. Targets (21, 0)
+// and (7, 0) read (15.5, 3.5) and (12.5, 3.5): with rows 0 to 3 black and the
+// rest white each column mixes to 127.5, which rounds to the even 128, and
+// so does the mix across (a position a hair above 3.5 would give 127).
+// Target (14, 0) reads the pixel (14, 0) itself.
+TEST(FisheyeBilinear24, ExactHalvesOfTheMappingRoundToEven) {
+  TBitmap Src, Dst;
+  NewBitmap24(Src, 30, 24, clWhite);
+  for (int Y = 0; Y < 4; ++Y)
+    for (int X = 0; X < 30; ++X) SetPx(Src, X, Y, Grey(0));
+  FisheyeBilinear24(Src, Dst, 100, 100);
+  EXPECT_EQ(Px(Dst, 21, 0), Grey(128));
+  EXPECT_EQ(Px(Dst, 7, 0), Grey(128));
+  EXPECT_EQ(Px(Dst, 14, 0), Grey(0));
 }
 
 TEST(WavesFromSource, CrestsShiftByTheAmplitudeAndFarSamplesKeepThePixel) {

@@ -290,6 +290,48 @@ TEST(PointFilterTest, ThresholdAndTintEdges) {
   EXPECT_IMAGES_MATCH(Glyph, Same, 0, "percent 0");
 }
 
+// The glyph tint keeps the key (a pixel within 7 of it snaps to it) and turns
+// every other pixel into its grey moved Percent % toward the tint colour,
+// without lightening; Percent is capped at 100, and 0 or less does nothing.
+TEST(PointFilterTest, TintBitmapKeepsTheKeyAndTintsTheGrey) {
+  const TColor Key = RGB(50, 10, 100);
+  const auto Glyph = [](TBitmap& B) {
+    B.SetPixelFormat(pf24bit);
+    B.SetSize(4, 1);
+    SetPixel(B, 0, 0, {107, 17, 57}); // key + (7, 7, 7)
+    SetPixel(B, 1, 0, {100, 10, 58}); // key + (8, 0, 0): not the key
+    SetPixel(B, 2, 0, {200, 100, 0});
+    SetPixel(B, 3, 0, {255, 255, 255});
+  };
+  struct TCase {
+    int Percent;
+    TRGB Near, Red, Mixed, White;
+  };
+  // Greys: 56, 56 (168 div 3), 100, 255; red tint (B 0, G 0, R 255).
+  const TCase Cases[] = {
+      {50, {100, 10, 50}, {28, 28, 155}, {50, 50, 177}, {128, 128, 255}},
+      {100, {100, 10, 50}, {0, 0, 255}, {0, 0, 255}, {0, 0, 255}},
+      {250, {100, 10, 50}, {0, 0, 255}, {0, 0, 255}, {0, 0, 255}},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Percent);
+    TBitmap B;
+    Glyph(B);
+    TintBitmap(B, Key, clRed, C.Percent);
+    EXPECT_EQ(PixelAt(B, 0, 0), C.Near);
+    EXPECT_EQ(PixelAt(B, 1, 0), C.Red);
+    EXPECT_EQ(PixelAt(B, 2, 0), C.Mixed);
+    EXPECT_EQ(PixelAt(B, 3, 0), C.White);
+  }
+  for (const int Percent : {0, -20}) {
+    TBitmap B, Same;
+    Glyph(B);
+    Glyph(Same);
+    TintBitmap(B, Key, clRed, Percent);
+    EXPECT_IMAGES_MATCH(B, Same, 0, "percent <= 0");
+  }
+}
+
 // Every 24-bit colour, one red level at a time, through the hue shift: the
 // same bytes as the HSV round trip, hue by hue.
 TEST(PointFilterTest, HueShiftOfEveryColour) {
@@ -559,8 +601,10 @@ TEST(ReliefFilterTest, HighPassMixesTheNegatedBlurAtHalf) {
     }
 }
 
+// From a separate source and in place alike: the neighbour is always read
+// unfiltered, whichever way the offset points.
 TEST(ReliefFilterTest, EmbossSubtractsTheOffsetNeighbour) {
-  TBitmap Src, Actual, Expected;
+  TBitmap Src, Actual, InPlace, Expected;
   RandomImage(Src, 49);
   const int Offsets[8][2] = {{1, 0}, {1, -1}, {0, -1}, {-1, 1}, {-1, 0}, {1, 1}, {0, 1}, {-1, -1}};
   const TColor Color = RGB(128, 100, 160);
@@ -576,6 +620,9 @@ TEST(ReliefFilterTest, EmbossSubtractsTheOffsetNeighbour) {
           P = {Clip255(P.Blue + 160 - N.Blue), Clip255(P.Green + 100 - N.Green), Clip255(P.Red + 128 - N.Red)};
         });
         ASSERT_IMAGES_MATCH(Actual, Expected);
+        InPlace.Assign(Src);
+        Emboss24(InPlace, Direction, D, Color, R);
+        ASSERT_IMAGES_MATCH(InPlace, Expected);
       }
 }
 

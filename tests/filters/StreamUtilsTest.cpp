@@ -43,6 +43,12 @@ TEST(StreamUtils, AnsiStringsWriteTheBytesAskedFor) {
   const std::pair<int, QByteArray> Cases[] = {{0, ""}, {-1, "abcdef"}, {99, "abcdef"}, {2, "ab"}, {6, "abcdef"}};
   for (const auto& [N, Expected] : Cases)
     EXPECT_EQ(Written([&](QIODevice& D) { WriteAnsiStr(D, S, N); }), Expected) << N;
+  // Read back: exactly N bytes, none for N <= 0, the bytes past them left.
+  EXPECT_EQ(ReadAll(QByteArray("xyz"), [](QIODevice& D) { return ReadAnsiStr(D, 3); }), QByteArray("xyz"));
+  for (const int N : {0, -4})
+    EXPECT_TRUE(ReadFrom(QByteArray("xyz"), [N](QIODevice& D) { return ReadAnsiStr(D, N); }).isEmpty()) << N;
+  const QByteArray Long(200000, 'q');
+  EXPECT_EQ(ReadFrom(Long + "rest", [](QIODevice& D) { return ReadAnsiStr(D, 200000); }), Long);
 }
 
 TEST(StreamUtils, ReadsPastTheEndFailWithTheStreamMessage) {
@@ -51,6 +57,9 @@ TEST(StreamUtils, ReadsPastTheEndFailWithTheStreamMessage) {
       [](QIODevice& S) { ReadWord(S); },
       [](QIODevice& S) { ReadLong(S); },
       [](QIODevice& S) { ReadPoint(S); },
+      [](QIODevice& S) { ReadAnsiStr(S, 2); },
+      // A length far beyond the data fails at the end of the data.
+      [](QIODevice& S) { ReadAnsiStr(S, 0x7FFFFFFF); },
   };
   // Every read runs on one byte.
   for (const auto& Read : Reads) {

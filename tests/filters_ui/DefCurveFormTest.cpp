@@ -1,11 +1,12 @@
 // The curve-deformation dialog in a real main window, driven while it runs
 // modally: the default curve changes nothing, a raised curve deforms the
 // layer as the deformation routines do, layer mode grows the layer, the
-// vertex rules, and the curve files.
+// vertex rules, the curve files, and the thumbnail under its white veil.
 #include "FilterDialogFixture.h"
 
 #include "../support/Pixels.h"
 #include "document/MyGraphic.h"
+#include "document/ui/MyImageLayeredView.h"
 #include "filters/ui/CurveStroke.h"
 #include "filters/ui/DefCurveForm.h"
 #include "raster/DataFileError.h"
@@ -74,6 +75,24 @@ TEST_F(DefCurveFormTest, TheDefaultCurveChangesNothingButIsAnUndoStep) {
   });
   EXPECT_IMAGES_MATCH(Form->LeBitmap(), Original);
   EXPECT_EQ(UndoSteps(), 1);
+}
+
+TEST_F(DefCurveFormTest, TheThumbnailShowsTheWorkAreaUnderAWhiteVeil) {
+  Run("MenuFiltreCourbe", "MenuFiltre", [&] {
+    TMyImageLayeredView* T = D->ImgThumb;
+    EXPECT_EQ(T->OverlayFx(), ofxWhite);
+    ASSERT_EQ(T->Zoom(), 1.0);
+    T->PaintAll();
+    const TBitmap& Thumb = D->ThumbBitmap();
+    const TRect B = T->BmpRectToBuffer(TRect{0, 0, Thumb.Width(), Thumb.Height()});
+    for (const TPoint P : {TPoint{0, 0}, TPoint{20, 15}, TPoint{Thumb.Width() - 1, Thumb.Height() - 1}}) {
+      SCOPED_TRACE(::testing::Message() << P.X << ", " << P.Y);
+      const TColor Under = Thumb.PixelColor(P.X, P.Y), Shown = T->PaintBuffer().PixelColor(B.Left + P.X, B.Top + P.Y);
+      // Each channel 60 % of the way to white.
+      for (const auto Channel : {GetRValue, GetGValue, GetBValue})
+        EXPECT_NEAR(Channel(Shown), Channel(Under) + (255 - Channel(Under)) * 0.6, 1.0);
+    }
+  });
 }
 
 TEST_F(DefCurveFormTest, ARaisedCurveDeformsTheLayerAsTheRoutinesDo) {

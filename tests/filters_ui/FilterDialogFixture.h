@@ -12,6 +12,7 @@
 #include "ui/TrackBar.h"
 
 #include <QAction>
+#include <QLocale>
 #include <QMenu>
 #include <QRadioButton>
 #include <QPushButton>
@@ -55,6 +56,10 @@ protected:
       Ini.write("[Params]\r\nAutoReset=0\r\n");
     }
     Form = std::make_unique<TMainForm>(State);
+    // The window makes its language's locale the default; the dialogs' own
+    // rules are checked with the C locale's decimal point here (the French
+    // texts through the main window's tests).
+    QLocale::setDefault(QLocale::c());
     Form->resize(900, 700);
     Form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));

@@ -7,12 +7,16 @@
 #include "app/ui/MainStatusBar.h"
 #include "filters/Blur24.h"
 #include "filters/Filtres24.h"
+#include "filters/ui/BlurForms.h"
 #include "filters/ui/FrameForms.h"
 #include "filters/ui/ToneForms.h"
 #include "i18n/LibLang.h"
 #include "raster/FilterEvent.h"
+#include "platform/IniFile.h"
 #include "support/FakeClock.h"
+#include "support/MsgAnswers.h"
 #include "ui/MsgDlg.h"
+#include "ui/SpinEdit.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -140,6 +144,52 @@ TEST_F(FilterNFormTest, LivePreviewDrawsOnTheReleaseOfTheSlider) {
   EXPECT_TRUE(D->Changed);
   Click(D->BAnnuler);
   EXPECT_EQ(UndoSteps(), 0);
+}
+
+// A dialog made to preview every change: no Aperçu and no live-preview box;
+// the box is neither read from nor written to the settings; an emptied spin
+// edit is skipped silently while typing, and Ok still warns about it.
+TEST_F(FilterNFormTest, DirectPreviewPreviewsEveryChangeAndKeepsTheBoxOutOfTheSettings) {
+  TMessages Messages;
+  TScopedMsgDlgAnswers Answers(Messages.Provider());
+  auto* D = Open<TEstampForm>("MenuFiltreEstampage", "MenuFiltre");
+  ASSERT_TRUE(D);
+  Click(D->BAnnuler);
+  TIniFile(DialogsIniFile).WriteString("EstampForm", "CBRealTime", "1");
+  D->SetDirectPreview();
+  const auto Embossed = [this](int Width) {
+    return Expected([Width](TBitmap& B, const TRect& R) {
+      Emboss24(B, EmbossDirectionCode(7), Width, 0x808080, R);
+      Grayscale24(B, R);
+    });
+  };
+
+  D = Open<TEstampForm>("MenuFiltreEstampage", "MenuFiltre");
+  ASSERT_TRUE(D);
+  EXPECT_TRUE(D->DirectPreview);
+  EXPECT_TRUE(D->BApercu->isHidden());
+  EXPECT_TRUE(D->CBRealTime->isHidden());
+  EXPECT_FALSE(D->CBRealTime->isChecked()) << "the saved box is not read";
+  EXPECT_GT(D->BOk->y(), D->Width->y() + D->Width->height());
+  // Shown with an effect: previewed at once; then at every change.
+  EXPECT_IMAGES_MATCH(Form->LeBitmap(), *Embossed(3));
+  D->Width->SetValue(5);
+  EXPECT_IMAGES_MATCH(Form->LeBitmap(), *Embossed(5));
+  D->Width->clear();
+  EXPECT_TRUE(Messages.Shown.isEmpty());
+  EXPECT_IMAGES_MATCH(Form->LeBitmap(), *Embossed(5));
+  Click(D->BOk);
+  EXPECT_EQ(Messages.Shown, QStringList{"Renseignez tous les champs avant de continuer !"});
+  EXPECT_TRUE(D->isVisible());
+  D->Width->SetValue(4);
+  TIniFile(DialogsIniFile).DeleteKey("EstampForm", "CBRealTime");
+  Click(D->BOk);
+  EXPECT_FALSE(D->isVisible());
+  EXPECT_IMAGES_MATCH(Form->LeBitmap(), *Embossed(4));
+  EXPECT_EQ(UndoSteps(), 1);
+  const TIniFile Ini(DialogsIniFile);
+  EXPECT_EQ(Ini.ReadString("EstampForm", "SpinEdit2", ""), "4");
+  EXPECT_EQ(Ini.ReadString("EstampForm", "CBRealTime", "none"), "none");
 }
 
 TEST_F(FilterNFormTest, ResetPutsTheDefaultsBackAndTheUnfilteredLayer) {

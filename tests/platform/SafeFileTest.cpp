@@ -117,6 +117,7 @@ TEST(SafeFile, AReadOnlyFileIsNeverReplaced) {
   // folder would otherwise allow.
   EXPECT_TRUE(IsReadOnlyFile(Name));
   EXPECT_THROW(TSafeFile{Name}, ESafeFileError);
+  EXPECT_THROW(PatchFileHead(Name, 1, [](std::vector<uint8_t>& Head) { return !Head.empty(); }), ESafeFileError);
   EXPECT_EQ(Content(Name), "old");
   EXPECT_EQ(Entries(Dir), QStringList{"locked.bin"});
 }
@@ -146,6 +147,27 @@ TEST(SafeFile, AWriteLimitFailsLikeAFullDisk) {
   EXPECT_EQ(Content(Name), "old");
   EXPECT_EQ(Content(Dir.filePath("small.bin")), "fits");
   EXPECT_EQ(Entries(Dir), (QStringList{"full.bin", "small.bin"}));
+}
+
+TEST(SafeFile, PatchFileHead) {
+  QTemporaryDir Dir;
+  const QString Name = Dir.filePath("p.bin");
+  Put(Name, "0123456789" + QByteArray(3000000, 'r'));
+  EXPECT_TRUE(PatchFileHead(Name, 4, [](std::vector<uint8_t>& Head) {
+    EXPECT_EQ(Head, (std::vector<uint8_t>{'0', '1', '2', '3'}));
+    Head[1] = 'A';
+    return true;
+  }));
+  const QByteArray After = Content(Name);
+  EXPECT_EQ(After.left(10), "0A23456789");
+  EXPECT_EQ(After.size(), 3000010);
+  EXPECT_FALSE(PatchFileHead(Name, 4, [](std::vector<uint8_t>& Head) {
+    Head[0] = 'Z';
+    return false;
+  }));
+  EXPECT_EQ(Content(Name).left(2), "0A");
+  EXPECT_FALSE(PatchFileHead(Dir.filePath("missing"), 4, [](std::vector<uint8_t>&) { return true; }));
+  EXPECT_EQ(Entries(Dir), QStringList{"p.bin"});
 }
 
 // Forces the hidden named temporary file for its lifetime.
@@ -277,3 +299,35 @@ TEST(SafeFile, ATargetWithTheTemporaryExtensionIsNotCleanedAway) {
 }
 
 } // namespace
+
+// A save killed while its temporary file has a name leaves that file; the
+// record of such folders lets the next start remove it, although nothing is
+// saved into that folder again, and leaves the user's files alone.
+TEST(SafeFile, TheNextStartRemovesWhatAKilledSaveLeft) {
+  TNamedTemporaries Named;
+  QTemporaryDir Dir, Config;
+  const QString Record = Config.filePath("SaveFolders.lst");
+  SetSafeFileRecord(Record);
+  const QString Name = Dir.filePath("k.txt");
+  Put(Name, "before");
+  Put(Dir.filePath(".mine.tmp"), "the user's");
+  const pid_t Child = fork();
+  ASSERT_GE(Child, 0);
+  if (Child == 0) {
+    TSafeFile F(Name);
+    F.Write("half", 4);
+    raise(SIGKILL);
+    _exit(0);
+  }
+  int Status = 0;
+  waitpid(Child, &Status, 0);
+  ASSERT_TRUE(WIFSIGNALED(Status));
+  ASSERT_EQ(Entries(Dir).size(), 3u) << Entries(Dir).join(' ').toStdString();
+  // A new session: the record is read once and emptied.
+  SetSafeFileRecord(Record);
+  RemoveKilledSaveLeftovers();
+  EXPECT_EQ(Entries(Dir), (QStringList{".mine.tmp", "k.txt"}));
+  EXPECT_EQ(Content(Name), "before");
+  EXPECT_EQ(Content(Record), "");
+  SetSafeFileRecord(QString());
+}

@@ -564,3 +564,164 @@ TEST(BlendModes, MergesAtTheEndsOfTheIntRange) {
   for (int Y = 0; Y < 20; ++Y)
     for (int X = 0; X < 20; ++X) ASSERT_EQ(RowOf(Turned, Y)[X], RowOf(Turned, 0)[0]) << X << "," << Y;
 }
+
+// ---- The per-pixel operations through the selected blend function ----
+
+TEST(BlendModes, PerPixelOperationsListedValues) {
+  enum TOp { Opacity, PercentSigned, Alpha, AlphaSigned, Mask, MaskOpacity };
+  struct Case {
+    TOp Op;
+    int Mode;
+    TRGB d, s;
+    int Weight, m; // the operation's percent or alpha; the mask byte
+    TRGB R;
+  };
+  for (const Case& C : {
+           Case{Opacity, 0, Grey(0), Grey(255), 50, 0, Grey(127)},   // 0 + 50 * 255 div 100, truncated
+           Case{Opacity, 0, Grey(0), Grey(255), 150, 0, Grey(255)},  // above 100: R
+           Case{Opacity, 0, Grey(9), Grey(255), -20, 0, Grey(9)},    // no weight below 0
+           Case{Opacity, 6, Grey(200), Grey(100), 50, 0, Grey(139)}, // R = 78: 200 - 61
+           Case{PercentSigned, 0, Grey(100), Grey(150), -100, 0, Grey(50)},
+           Case{PercentSigned, 0, Rgb(100, 20, 100), Rgb(150, 200, 100), -100, 0, Rgb(50, 0, 100)},
+           Case{PercentSigned, 0, Grey(100), Grey(150), 300, 0, Grey(250)}, // no shortcut above 100
+           Case{PercentSigned, 21, Grey(200), Grey(100), 200, 0, Grey(255)},
+           Case{Alpha, 0, Grey(0), Grey(255), 128, 0, Grey(128)},
+           Case{Alpha, 3, Grey(90), Grey(10), 255, 0, Grey(90)},
+           Case{AlphaSigned, 0, Grey(100), Grey(200), -255, 0, Grey(0)},
+           Case{AlphaSigned, 0, Grey(100), Grey(200), -51, 0, Grey(80)},
+           Case{Mask, 0, Grey(0), Grey(255), 0, 0, Grey(255)},
+           Case{Mask, 0, Grey(0), Grey(255), 0, 255, Grey(0)},
+           Case{Mask, 0, Grey(0), Grey(255), 0, 55, Grey(200)},
+           Case{MaskOpacity, 0, Grey(0), Grey(255), 50, 55, Grey(100)}, // W = 50 * 200 div 100
+           Case{MaskOpacity, 0, Grey(0), Grey(255), 100, 0, Grey(255)},
+       }) {
+    SelectBlendMode(C.Mode);
+    TRGB d = C.d;
+    switch (C.Op) {
+    case Opacity:
+      BlendPixelOpacity(d, C.s, C.Weight);
+      break;
+    case PercentSigned:
+      BlendPixelPercentSigned(d, C.s, C.Weight);
+      break;
+    case Alpha:
+      BlendPixelAlpha(d, C.s, C.Weight);
+      break;
+    case AlphaSigned:
+      BlendPixelAlphaSigned(d, C.s, C.Weight);
+      break;
+    case Mask:
+      BlendPixelMask(d, C.s, Grey(C.m));
+      break;
+    case MaskOpacity:
+      BlendPixelMaskOpacity(d, C.s, Grey(C.m), C.Weight);
+      break;
+    }
+    EXPECT_EQ(d, C.R) << "operation " << C.Op << " mode " << C.Mode << " weight " << C.Weight << " m " << C.m;
+  }
+}
+
+TEST(BlendModes, SelectionTakesTheLowByteAndMergesLeaveTheirModeSelected) {
+  for (int Mode : {26, 255, 256, -256}) {
+    SelectBlendMode(Mode);
+    EXPECT_EQ(CurrentBlendMode(), 0) << Mode;
+  }
+  SelectBlendMode(256 + 6);
+  EXPECT_EQ(CurrentBlendMode(), 6);
+  TBitmap Src(4, 4, pf24bit, clWhite), Dst(4, 4, pf24bit, clBlack);
+  BlendRect24(Src, WholeBitmapRect, Dst, 0, 0, WholeBitmapRect, 100, nullptr, 21);
+  EXPECT_EQ(CurrentBlendMode(), 21);
+  BlendColorRect24(clRed, 40, Dst, WholeBitmapRect, 256 + 13);
+  EXPECT_EQ(CurrentBlendMode(), 13);
+  BlendStretchRect24(Src, WholeBitmapRect, Dst, {0, 0, 2, 2}, WholeBitmapRect, 100, nullptr, 300);
+  EXPECT_EQ(CurrentBlendMode(), 0);
+}
+
+namespace {
+// A merge written with the named per-pixel operations, as the merges choose
+// them: BlendPixel or BlendPixelOpacity without a mask, BlendPixelMask or
+// BlendPixelMaskOpacity with one, fully transparent mask pixels skipped.
+// SourceOf maps a destination pixel to its source pixel (false: none).
+template <class Map>
+void PerPixelMerge(const TBitmap& Src, TBitmap& Dst, const TBitmap* Mask, int Opacity, int Mode, Map SourceOf) {
+  SelectBlendMode(Mode);
+  for (int Y = 0; Y < Dst.Height(); ++Y)
+    for (int X = 0; X < Dst.Width(); ++X) {
+      TPoint S;
+      if (!SourceOf(X, Y, S)) continue;
+      TRGB& d = RowOf(Dst, Y)[X];
+      const TRGB s = RowOf(Src, S.Y)[S.X];
+      if (!Mask) {
+        Opacity >= 100 ? BlendPixel(d, s) : BlendPixelOpacity(d, s, Opacity);
+        continue;
+      }
+      const TRGB M = RowOf(*Mask, S.Y)[S.X];
+      if (M.Blue == 255) continue;
+      Opacity >= 100 ? BlendPixelMask(d, s, M) : BlendPixelMaskOpacity(d, s, M, Opacity);
+    }
+}
+} // namespace
+
+// The merge loops and the per-pixel operations are one definition: every
+// mode, weighing and mask gives the same pixels both ways, at 1:1 (the row
+// kernels of both instruction sets), stretched, and for a flat colour.
+TEST(BlendModes, MergesEqualThePerPixelOperationsInEveryMode) {
+  TBitmap Src(300, 7), Mask(300, 7), Base(300, 7);
+  FillRandom(Src, 41);
+  FillGreyMask(Mask, 42);
+  FillRandom(Base, 43);
+  for (bool Baseline : {false, true}) {
+    ForceBaselineKernels(Baseline);
+    for (int Mode = 0; Mode < BlendModeCount; ++Mode)
+      for (int Opacity : {100, 37})
+        for (const TBitmap* M : {static_cast<const TBitmap*>(nullptr), static_cast<const TBitmap*>(&Mask)}) {
+          SCOPED_TRACE("mode " + std::to_string(Mode) + " opacity " + std::to_string(Opacity) + " mask " +
+                       std::to_string(M != nullptr) + " baseline " + std::to_string(Baseline));
+          TBitmap Got, Want;
+          Got.Assign(Base);
+          Want.Assign(Base);
+          SeedRandom(9);
+          BlendRect24(Src, WholeBitmapRect, Got, 0, 0, WholeBitmapRect, Opacity, M, Mode);
+          SeedRandom(9);
+          PerPixelMerge(Src, Want, M, Opacity, Mode, [](int X, int Y, TPoint& S) {
+            S = {X, Y};
+            return true;
+          });
+          ASSERT_TRUE(ImagesMatch(Got, Want, 0, "offset"));
+
+          // Twice as wide, the same height: each source column twice.
+          TBitmap Wide(600, 7), WideWant;
+          FillRandom(Wide, 44);
+          WideWant.Assign(Wide);
+          SeedRandom(9);
+          BlendStretchRect24(Src, WholeBitmapRect, Wide, {0, 0, 600, 7}, WholeBitmapRect, Opacity, M, Mode);
+          SeedRandom(9);
+          PerPixelMerge(Src, WideWant, M, Opacity, Mode, [](int X, int Y, TPoint& S) {
+            S = {X / 2, Y};
+            return true;
+          });
+          ASSERT_TRUE(ImagesMatch(Wide, WideWant, 0, "stretch"));
+        }
+    for (int Mode = 0; Mode < BlendModeCount; ++Mode)
+      for (int Opacity : {100, 37, -60}) {
+        SCOPED_TRACE("colour mode " + std::to_string(Mode) + " opacity " + std::to_string(Opacity));
+        TBitmap Got, Want;
+        Got.Assign(Base);
+        Want.Assign(Base);
+        const TRGB C = Rgb(30, 140, 220);
+        SeedRandom(9);
+        BlendColorRect24(RGB(30, 140, 220), Opacity, Got, WholeBitmapRect, Mode);
+        SeedRandom(9);
+        SelectBlendMode(Mode);
+        for (int Y = 0; Y < Want.Height(); ++Y)
+          for (int X = 0; X < Want.Width(); ++X) {
+            TRGB& d = RowOf(Want, Y)[X];
+            Opacity == 100 ? BlendPixel(d, C)
+            : Opacity > 0  ? BlendPixelOpacity(d, C, Opacity)
+                           : BlendPixelPercentSigned(d, C, Opacity);
+          }
+        ASSERT_TRUE(ImagesMatch(Got, Want, 0, "colour"));
+      }
+  }
+  ForceBaselineKernels(false);
+}

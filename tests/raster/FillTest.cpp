@@ -103,6 +103,9 @@ TEST(FloodFill, NothingToDoIsDone) {
   EXPECT_EQ(FloodFillEx(B, nullptr, 5, 5, clRed, 10, 100, Rect(6, 0, 20, 15), nullptr), FloodFillDone);
   EXPECT_EQ(FloodFillEx(B, nullptr, 25, 5, clRed, 10, 100, Whole, nullptr), FloodFillDone);
   EXPECT_EQ(FloodFillEx(B, nullptr, 5, 5, clRed, 10, 100, Rect(0, 0, 0, 0), nullptr), FloodFillDone);
+  EXPECT_EQ(FloodFillTolerance(B, nullptr, 5, 5, clRed, 10, 0, Whole, nullptr), FloodFillDone);
+  EXPECT_EQ(FloodFillTolerance(B, nullptr, 5, 5, clRed, 10, 100, Rect(6, 0, 20, 15), nullptr), FloodFillDone);
+  EXPECT_EQ(FloodFillTolerance(B, nullptr, -1, 5, clRed, 10, 100, Rect(-5, -5, 40, 40), nullptr), FloodFillDone);
   EXPECT_IMAGES_MATCH(B, Before);
 }
 
@@ -113,6 +116,7 @@ TEST(FloodFill, MasksOfAnotherSizeFailBeforePainting) {
   EXPECT_EQ(FloodFillEx(B, &Small, 5, 5, clRed, 10, 50, Whole, nullptr), FloodFillFailed);
   EXPECT_EQ(FloodFillEx(B, nullptr, 5, 5, clRed, 10, 50, Whole, &Out), FloodFillFailed);
   EXPECT_EQ(FloodFillEx(B, &Eight, 5, 5, clRed, 10, 50, Whole, nullptr), FloodFillFailed);
+  EXPECT_EQ(FloodFillTolerance(B, &Small, 5, 5, clRed, 10, 50, Whole, nullptr), FloodFillFailed);
   EXPECT_IMAGES_MATCH(B, Before);
   TBitmap Wide(20, 15, pf32bit);
   EXPECT_EQ(FloodFillEx(Wide, nullptr, 5, 5, clRed, 0, 100, Whole, nullptr), FloodFillFailed);
@@ -211,6 +215,10 @@ TEST(FloodFill, PlatformFillIgnoresTheMaskAndEmptyOutMaskDoesNot) {
   EXPECT_TRUE(Get(C, 5, 1) == Grey(0));
   EXPECT_TRUE(Get(C, 5, 2) == Grey(255));
   EXPECT_TRUE(Get(C, 5, 3) == Grey(255));
+  // The tolerance fill called itself never takes the platform's way.
+  TBitmap D(10, 4);
+  EXPECT_EQ(FloodFillTolerance(D, &Mask, 0, 0, clBlack, 0, 100, Whole, nullptr), FloodFillDone);
+  EXPECT_IMAGES_MATCH(D, C);
 }
 
 TEST(FloodFill, MagicWandRecordsTheRegionOnly) {
@@ -225,7 +233,7 @@ TEST(FloodFill, MagicWandRecordsTheRegionOnly) {
 }
 
 // A tolerance of any size is taken by its magnitude: INT_MIN reaches every
-// colour, like INT_MAX.
+// colour, like INT_MAX, in both entry points.
 TEST(FloodFill, ToleranceMagnitudesUpToTheIntLimit) {
   TBitmap B, Before, Out(20, 15), AllIn(20, 15, pf24bit, clBlack);
   Blotches(B, 20, 15, 5);
@@ -233,6 +241,8 @@ TEST(FloodFill, ToleranceMagnitudesUpToTheIntLimit) {
   for (const int Tolerance : {INT_MIN, INT_MIN + 1, INT_MAX, -255}) {
     const std::string Name = "tolerance " + std::to_string(Tolerance);
     EXPECT_EQ(FloodFillEx(B, nullptr, 5, 5, clNone, Tolerance, 100, Whole, &Out), FloodFillDone) << Name;
+    EXPECT_IMAGES_MATCH(Out, AllIn, 0, Name + " region");
+    EXPECT_EQ(FloodFillTolerance(B, nullptr, 5, 5, clNone, Tolerance, 100, Whole, &Out), FloodFillDone) << Name;
     EXPECT_IMAGES_MATCH(Out, AllIn, 0, Name + " region");
     EXPECT_IMAGES_MATCH(B, Before, 0, Name + " bitmap");
   }

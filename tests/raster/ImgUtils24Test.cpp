@@ -246,6 +246,58 @@ TEST_F(StretchBitmapTest, InPlace) {
   }
 }
 
+// The key never bleeds into the picture: edges blend towards the background
+// colour, and what stays key-like is the key exactly.
+TEST(ImgUtils24, KeepTransparentKeepsTheKeyCrisp) {
+  for (TStretchMode Mode : {TStretchMode::smBilinear, TStretchMode::smBicubic, TStretchMode::smBest}) {
+    SCOPED_TRACE(int(Mode));
+    TBitmap B(12, 10, pf24bit, clWhite);
+    B.Canvas().Brush.Color = clRed;
+    B.Canvas().FillRect(Rect(3, 3, 9, 7));
+    B.Canvas().SetPixels(11, 0, RGB(250, 252, 255)); // within 7 of the key
+    StretchBitmapKeepTransparent(29, 23, B, clBlack, Mode);
+    ASSERT_EQ(B.Width(), 29);
+    ASSERT_EQ(B.Height(), 23);
+    EXPECT_FALSE(B.Transparent);
+    int Keys = 0;
+    for (int Y = 0; Y < 23; ++Y)
+      for (int X = 0; X < 29; ++X) {
+        const TRGB P = Px(B, X, Y);
+        if (P == TRGB{255, 255, 255}) {
+          ++Keys;
+          continue;
+        }
+        // Red blended with black only.
+        ASSERT_EQ(P.Green, 0) << X << "," << Y;
+        ASSERT_EQ(P.Blue, 0) << X << "," << Y;
+      }
+    EXPECT_EQ(Px(B, 28, 0), TRGB({255, 255, 255}));
+    EXPECT_EQ(Px(B, 14, 11), TRGB({0, 0, 255}));
+    EXPECT_GT(Keys, 29 * 23 / 2);
+  }
+}
+
+TEST(ImgUtils24, KeepTransparentUsesAndKeepsTheTransparentColour) {
+  TBitmap B(8, 8, pf8bit, clLime);
+  B.Canvas().SetPixels(0, 0, clBlue);
+  B.Canvas().Brush.Color = clRed;
+  B.Canvas().FillRect(Rect(2, 2, 6, 6));
+  B.Transparent = true;
+  B.SetTransparentColor(clLime);
+  StretchBitmapKeepTransparent(16, 16, B, clWhite, TStretchMode::smNearest);
+  EXPECT_EQ(B.PixelFormat(), pf24bit);
+  EXPECT_TRUE(B.Transparent);
+  EXPECT_EQ(B.TransparentColor(), clLime);
+  EXPECT_EQ(B.PixelColor(15, 15), clLime);
+  EXPECT_EQ(B.PixelColor(0, 0), clBlue);
+  EXPECT_EQ(B.PixelColor(7, 7), clRed);
+
+  TBitmap Before;
+  Before.Assign(B);
+  StretchBitmapKeepTransparent(0, 5, B, clWhite, TStretchMode::smBest);
+  EXPECT_IMAGES_MATCH(B, Before);
+}
+
 // ---- Thumbnails ----------------------------------------------------------------------
 
 TEST(ImgUtils24, ThumbnailNeverEnlarges) {

@@ -1,6 +1,7 @@
 #include "raster/ImgUtils.h"
 
 #include "raster/RectUtils.h"
+#include "raster/TransformFunc.h"
 
 #include "support/ImageCompare.h"
 #include "support/Printers.h"
@@ -264,6 +265,19 @@ TEST(ImgUtils, ShiftsOfARowOfSix) {
   Fill();
   WrapShiftHorizontal(B, 3);
   EXPECT_EQ(Row(), (std::vector<int>{3, 4, 5, 0, 1, 2}));
+  Fill();
+  ShiftBitmap(B, 3, 0, false);
+  EXPECT_EQ(Row(), (std::vector<int>{0, 1, 2, 0, 1, 2}));
+  Fill();
+  ShiftBitmap(B, -2, 0, false);
+  EXPECT_EQ(Row(), (std::vector<int>{2, 3, 4, 5, 4, 5}));
+  // A layer's bitmap or mask shifts the same way.
+  Fill();
+  ShiftLayerBitmap(B, -2, 0, true);
+  EXPECT_EQ(Row(), (std::vector<int>{2, 3, 4, 5, 0, 1}));
+  Fill();
+  ShiftLayerBitmap(B, 4, 0, false);
+  EXPECT_EQ(Row(), (std::vector<int>{0, 1, 2, 3, 0, 1}));
 }
 
 struct TShiftCase {
@@ -284,11 +298,36 @@ TEST_P(ShiftAnyFormat, WrapShiftsAreModuloTheSize) {
     SCOPED_TRACE(std::to_string(C.Dx) + "," + std::to_string(C.Dy));
     TBitmap B;
     B.Assign(Original);
-    WrapShiftHorizontal(B, C.Dx);
-    WrapShiftVertical(B, C.Dy);
+    ShiftBitmap(B, C.Dx, C.Dy, true);
     EXPECT_TRUE(PixelsMoved(Original, B, [&](int X, int Y, int& SX, int& SY) {
       SX = Wrap(X, C.Dx % W, W);
       SY = Wrap(Y, C.Dy % H, H);
+    }));
+  }
+}
+
+// Plain shifts: each direction copies what stays inside and leaves the strip
+// behind as it was; shifts of the whole size or more change nothing.
+TEST_P(ShiftAnyFormat, PlainShiftsLeaveTheUncoveredStrip) {
+  const int W = 9, H = 6;
+  TBitmap Original;
+  RandomBitmap(Original, GetParam(), W, H, 8);
+  for (TShiftCase C : {TShiftCase{2, 0}, TShiftCase{-3, 0}, TShiftCase{0, 4}, TShiftCase{0, -1}, TShiftCase{4, -2},
+                       TShiftCase{-1, 5}, TShiftCase{W, 0}, TShiftCase{-W - 1, H}, TShiftCase{INT32_MIN, 0}}) {
+    SCOPED_TRACE(std::to_string(C.Dx) + "," + std::to_string(C.Dy));
+    TBitmap B;
+    B.Assign(Original);
+    ShiftBitmap(B, C.Dx, C.Dy, false);
+    // One axis at a time, as slow as can be: a pixel moved into stays put
+    // when its source lies outside.
+    auto Axis = [](int V, int D, int Size) {
+      const int64_t S = int64_t(V) - D;
+      const bool Moved = D != 0 && D > -Size && D < Size && S >= 0 && S < Size;
+      return Moved ? int(S) : V;
+    };
+    EXPECT_TRUE(PixelsMoved(Original, B, [&](int X, int Y, int& SX, int& SY) {
+      SX = Axis(X, C.Dx, W);
+      SY = Axis(Y, C.Dy, H);
     }));
   }
 }

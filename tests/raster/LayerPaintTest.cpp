@@ -1,6 +1,7 @@
 #include "raster/LayerPaint.h"
 
 #include "platform/VectorDispatch.h"
+#include "raster/RandomGen.h"
 #include "support/BlendResult.h"
 #include "support/ImageCompare.h"
 #include "support/Pixels.h"
@@ -115,6 +116,93 @@ TEST(LayerPaint, BlendFillOnLayerMask) {
   BlendFillColorOnLayer(RGB(128, 128, 128), 6, Layer, &Clear, WholeBitmapRect, 40);
   EXPECT_EQ(Px(Layer, 0, 0), Grey(128)); // transparent: the paint colour itself, unblended
   EXPECT_EQ(Px(Clear, 0, 0), Grey(255 - 102));
+}
+
+// The per-pixel routines with the selected blend function: Product
+// (a * b div 255) and Normal.
+TEST(LayerPaint, BlendAndErasePixelOnLayer) {
+  struct Case {
+    bool Erase;
+    int Mode;
+    TLayerPixel Before;
+    int PaintColour, A;
+    TLayerPixel After;
+  };
+  for (const Case& C : {
+           Case{false, 6, {200, 255}, 128, 100, {128, 155}}, // transparent: the paint itself, unblended
+           Case{false, 6, {200, 0}, 128, 255, {100, 0}},     // opaque: the blend result
+           Case{false, 6, {200, 0}, 128, 100, {161, 0}},     // moved by 100 / 255 toward it
+           Case{false, 6, {200, 128}, 128, 128, {134, 63}},  // C = 192, weight 170
+           Case{false, 6, {200, 77}, 128, 255, {100, 0}},    // full paint covers
+           Case{false, 6, {200, 77}, 128, 0, {200, 77}},     // no paint
+           Case{true, 0, {100, 255}, 200, -127, {100, 255}}, // nothing to take away
+           Case{true, 0, {100, 0}, 200, -127, {51, 0}},      // opaque: pushed away, mask kept
+           Case{true, 0, {100, 128}, 110, -128, {80, 193}},  // C = 62, weight -526
+           Case{true, 0, {100, 128}, 110, 5, {100, 128}},    // not negative: nothing
+           Case{true, 6, {200, 0}, 128, -255, {255, 0}},     // away from the product, clamped
+       }) {
+    SelectBlendMode(C.Mode);
+    TRGB d = Grey(C.Before.Colour), M = Grey(C.Before.Mask);
+    (C.Erase ? ErasePixelOnLayer : BlendPixelOnLayer)(d, M, Grey(C.PaintColour), C.A);
+    EXPECT_EQ((TLayerPixel{d.Blue, M.Blue}), C.After)
+        << (C.Erase ? "erase " : "blend ") << ::testing::PrintToString(C.Before) << " mode " << C.Mode << " A " << C.A;
+  }
+}
+
+// The rectangle routines are the per-pixel ones over every pixel: a bitmap
+// and a flat colour laid in every mode, with and without each mask, equal
+// BlendPixelOnLayer (target mask) or BlendPixelAlpha (none) pixel by pixel,
+// and a negative fill equals ErasePixelOnLayer or BlendPixelAlphaSigned.
+TEST(LayerPaint, RectangleRoutinesEqualThePerPixelOnes) {
+  TBitmap Src(70, 5), SrcMask(70, 5), Base(70, 5), BaseMask(70, 5);
+  FillRandom(Src, 51);
+  FillGrey(SrcMask, 52);
+  FillRandom(Base, 53);
+  FillGrey(BaseMask, 54);
+  const TRGB Colour = Rgb(30, 140, 220);
+  for (int Mode = 1; Mode < BlendModeCount; ++Mode)
+    for (bool WithSrcMask : {false, true})
+      for (bool WithDstMask : {false, true}) {
+        SCOPED_TRACE("mode " + std::to_string(Mode) + " source mask " + std::to_string(WithSrcMask) + " target mask " +
+                     std::to_string(WithDstMask));
+        TBitmap Got, GotMask, Want, WantMask;
+        Got.Assign(Base), GotMask.Assign(BaseMask), Want.Assign(Base), WantMask.Assign(BaseMask);
+        SeedRandom(3);
+        BlendBitmapOnLayer(Src, WithSrcMask ? &SrcMask : nullptr, WholeBitmapRect, Mode, Got,
+                           WithDstMask ? &GotMask : nullptr, 0, 0, WholeBitmapRect, 60);
+        SeedRandom(3);
+        SelectBlendMode(Mode);
+        for (int Y = 0; Y < 5; ++Y)
+          for (int X = 0; X < 70; ++X) {
+            const int A = (60 * 255 / 100) * (255 - (WithSrcMask ? Px(SrcMask, X, Y).Blue : 0)) / 255;
+            if (WithDstMask)
+              BlendPixelOnLayer(RowOf(Want, Y)[X], RowOf(WantMask, Y)[X], Px(Src, X, Y), A);
+            else
+              BlendPixelAlpha(RowOf(Want, Y)[X], Px(Src, X, Y), A);
+          }
+        ASSERT_TRUE(ImagesMatch(Got, Want, 0, "bitmap"));
+        ASSERT_TRUE(ImagesMatch(GotMask, WantMask, 0, "bitmap mask"));
+
+        for (int Opacity : {45, -45}) {
+          Got.Assign(Base), GotMask.Assign(BaseMask), Want.Assign(Base), WantMask.Assign(BaseMask);
+          SeedRandom(4);
+          BlendFillColorOnLayer(RGB(30, 140, 220), Mode, Got, WithDstMask ? &GotMask : nullptr, WholeBitmapRect,
+                                Opacity);
+          SeedRandom(4);
+          SelectBlendMode(Mode);
+          const int A = Opacity * 255 / 100;
+          for (int Y = 0; Y < 5; ++Y)
+            for (int X = 0; X < 70; ++X) {
+              TRGB &d = RowOf(Want, Y)[X], &M = RowOf(WantMask, Y)[X];
+              if (WithDstMask)
+                (A < 0 ? ErasePixelOnLayer : BlendPixelOnLayer)(d, M, Colour, A);
+              else
+                A < 0 ? BlendPixelAlphaSigned(d, Colour, A) : BlendPixelAlpha(d, Colour, A);
+            }
+          ASSERT_TRUE(ImagesMatch(Got, Want, 0, "colour " + std::to_string(Opacity)));
+          ASSERT_TRUE(ImagesMatch(GotMask, WantMask, 0, "colour mask " + std::to_string(Opacity)));
+        }
+      }
 }
 
 TEST(LayerPaint, PaintAndBlendBitmapMatchReference) {

@@ -443,6 +443,7 @@ TEST(Polygon24Line, PolylineJoinsSegmentsOnce) {
 TEST(Polygon24Helpers, BoundsCentroidAndClamp) {
   EXPECT_EQ(FloatPointsBounds({}), (TFloatRect{9999999, 9999999, -9999999, -9999999}));
   EXPECT_EQ(FloatPointsBounds(Pts({{3, -1}, {-2, 5}, {1, 1}})), (TFloatRect{-2, -1, 3, 5}));
+  EXPECT_EQ(PolyPointsBounds({Pts({{3, -1}}), {}, Pts({{-2, 5}})}), (TFloatRect{-2, -1, 3, 5}));
   EXPECT_EQ(PointsCentroid({}), (TFloatPoint{0, 0}));
   EXPECT_EQ(PointsCentroid(Pts({{0, 0}, {4, 2}, {2, 4}})), (TFloatPoint{2, 2}));
   EXPECT_EQ(ClampBetween(5, 10, 0), 5);

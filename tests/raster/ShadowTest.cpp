@@ -3,6 +3,7 @@
 #include "raster/RandomGen.h"
 #include "support/ChildCost.h"
 #include "support/ImageCompare.h"
+#include "support/Pixels.h"
 #include "support/Printers.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 #include <array>
 #include <climits>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -96,6 +99,82 @@ INSTANTIATE_TEST_SUITE_P(Shadow, ShadowBand,
                                            TBandCase{4, 2, {2, 2, 2, 2}},
                                            // The fading steps count S as 4: 6 div 5 = 1.
                                            TBandCase{6, 6, {6, 6, 5, 4, 3, 2}}));
+
+// One ring of Q = (2, 2, 8, 6) at strength 50, worked out by hand: the row
+// y = 6 and the column x = 8, fading in over their first four pixels; with
+// limits inside the ring (6, 4) the row ends at x = 6 and the column at
+// y = 4, each followed by fading pixels while the ring reaches past them.
+struct TRingCase {
+  int LimitX, LimitY;
+  std::vector<std::pair<TPoint, int>> Strengths; // every pixel drawn
+};
+
+void PrintTo(const TRingCase& C, std::ostream* Out) { *Out << "limits " << C.LimitX << "," << C.LimitY; }
+
+class ShadowRing : public ::testing::TestWithParam<TRingCase> {};
+
+TEST_P(ShadowRing, DrawsTheRingAloneOnCanvasAndBitmap) {
+  const TRingCase& C = GetParam();
+  const TRect Q = Rect(2, 2, 8, 6);
+  std::array<std::array<int, 12>, 12> Want{};
+  for (const auto& [P, V] : C.Strengths) Want[P.Y][P.X] = V;
+  TBitmap Canvas = Plain(12, 12, 255);
+  ShadowRingCanvas(Canvas.Canvas(), Q, 50, C.LimitX, C.LimitY, clWhite);
+  TFixedRandomize Fixed(9);
+  TBitmap Bitmap = Plain(12, 12, 200);
+  ShadowRing24(Bitmap, Q, 50, C.LimitX, C.LimitY);
+  for (int Y = 0; Y < 12; ++Y)
+    for (int X = 0; X < 12; ++X) {
+      const int V = Want[Y][X];
+      EXPECT_EQ(RowOf(Canvas, Y)[X], Grey(255 - 255 * V / 100)) << "canvas at " << X << "," << Y;
+      if (V == 0)
+        EXPECT_EQ(RowOf(Bitmap, Y)[X], Grey(200)) << "bitmap at " << X << "," << Y;
+      else
+        EXPECT_NEAR(RowOf(Bitmap, Y)[X].Green, 200 - 200 * V / 100, 3) << "bitmap at " << X << "," << Y;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shadow, ShadowRing,
+                         ::testing::Values(TRingCase{ShadowNoLimit,
+                                                     ShadowNoLimit,
+                                                     {{{2, 6}, 10},
+                                                      {{3, 6}, 20},
+                                                      {{4, 6}, 30},
+                                                      {{5, 6}, 40},
+                                                      {{6, 6}, 50},
+                                                      {{7, 6}, 50},
+                                                      {{8, 6}, 50},
+                                                      {{8, 2}, 10},
+                                                      {{8, 3}, 20},
+                                                      {{8, 4}, 30},
+                                                      {{8, 5}, 40}}},
+                                           TRingCase{6,
+                                                     4,
+                                                     {{{2, 6}, 10},
+                                                      {{3, 6}, 20},
+                                                      {{4, 6}, 30},
+                                                      {{5, 6}, 40},
+                                                      {{6, 6}, 40},
+                                                      {{7, 6}, 30},
+                                                      {{8, 6}, 20},
+                                                      {{8, 2}, 10},
+                                                      {{8, 3}, 20},
+                                                      {{8, 4}, 40},
+                                                      {{8, 5}, 30}}},
+                                           // A limit past the ring on one axis: no fading end at all.
+                                           TRingCase{9,
+                                                     4,
+                                                     {{{2, 6}, 10},
+                                                      {{3, 6}, 20},
+                                                      {{4, 6}, 30},
+                                                      {{5, 6}, 40},
+                                                      {{6, 6}, 50},
+                                                      {{7, 6}, 50},
+                                                      {{8, 6}, 50},
+                                                      {{8, 2}, 10},
+                                                      {{8, 3}, 20},
+                                                      {{8, 4}, 30},
+                                                      {{8, 5}, 40}}}));
 
 TEST(Shadow, HardBitmapShadowDarkensTheTwoStripsOnly) {
   TFixedRandomize Fixed(3);

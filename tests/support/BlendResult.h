@@ -1,10 +1,10 @@
-// The blend result of one pixel pair, through the dispatch every merge uses.
+// The blend result of one pixel pair, through the selected blend function.
 #pragma once
 
 #include "raster/BlendModes.h"
 
 inline TRGB BlendResult(int Mode, TRGB a, TRGB b) {
-  TRGB R{};
-  WithBlendMode(Mode, [&](auto F) { R = F(a, b); });
-  return R;
+  SelectBlendMode(Mode);
+  BlendPixel(a, b);
+  return a;
 }

@@ -1,5 +1,6 @@
 #include "support/ChildCost.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -11,6 +12,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <thread>
 
 namespace {
@@ -37,6 +40,63 @@ int64_t StatusKB(const char* Key) {
     if (Line.compare(0, KeyLength, Key) == 0 && Line.size() > KeyLength && Line[KeyLength] == ':')
       return std::stoll(Line.substr(KeyLength + 1));
   return 0;
+}
+
+int64_t ProcessStatusKB(int Pid, const char* Key) {
+  std::ifstream Status("/proc/" + std::to_string(Pid) + "/status");
+  std::string Line;
+  const size_t KeyLength = std::strlen(Key);
+  while (std::getline(Status, Line))
+    if (Line.compare(0, KeyLength, Key) == 0 && Line.size() > KeyLength && Line[KeyLength] == ':')
+      return std::stoll(Line.substr(KeyLength + 1));
+  return 0;
+}
+
+void ResetPeakMemory(int Pid) { std::ofstream("/proc/" + std::to_string(Pid) + "/clear_refs") << "5"; }
+
+double ProcessCpuMs(int Pid) {
+  std::ifstream Stat("/proc/" + std::to_string(Pid) + "/stat");
+  const std::string Text((std::istreambuf_iterator<char>(Stat)), std::istreambuf_iterator<char>());
+  const size_t Close = Text.rfind(')');
+  if (Close == std::string::npos) return 0;
+  // After the name: state and ten more fields, then utime and stime in ticks.
+  std::istringstream After(Text.substr(Close + 2));
+  std::string Skip;
+  for (int I = 0; I < 11; ++I) After >> Skip;
+  double User = 0, System = 0;
+  After >> User >> System;
+  return (User + System) * 1000.0 / double(::sysconf(_SC_CLK_TCK));
+}
+
+int ChildProcessNamed(const char* Program) {
+  const std::string Parent = std::to_string(::getpid());
+  DIR* Proc = ::opendir("/proc");
+  if (!Proc) return -1;
+  int Found = -1;
+  while (const dirent* Entry = ::readdir(Proc)) {
+    const std::string Pid = Entry->d_name;
+    if (Pid.empty() || Pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream Stat("/proc/" + Pid + "/stat");
+    std::string Text((std::istreambuf_iterator<char>(Stat)), std::istreambuf_iterator<char>());
+    const size_t Close = Text.rfind(')');
+    if (Close == std::string::npos) continue;
+    // After the name: the state, then the parent's id.
+    std::istringstream After(Text.substr(Close + 2));
+    std::string State, ParentId;
+    After >> State >> ParentId;
+    if (ParentId != Parent) continue;
+    char Target[4096];
+    const ssize_t N = ::readlink(("/proc/" + Pid + "/exe").c_str(), Target, sizeof Target - 1);
+    if (N <= 0) continue;
+    const std::string Exe(Target, size_t(N));
+    const std::string Name = Program;
+    if (Exe.size() >= Name.size() && Exe.compare(Exe.size() - Name.size(), Name.size(), Name) == 0) {
+      Found = std::stoi(Pid);
+      break;
+    }
+  }
+  ::closedir(Proc);
+  return Found;
 }
 
 TChildCost MeasureInChild(const std::function<int()>& Body) {

@@ -20,6 +20,18 @@ struct TChildCost {
 // "VmHWM", "VmSize"), in KB; 0 when it cannot be read.
 int64_t StatusKB(const char* Key);
 
+// The same figure of the process Pid (this user's), in KB; 0 when it cannot
+// be read.
+int64_t ProcessStatusKB(int Pid, const char* Key);
+// Sets the resident peak ("VmHWM") of the process Pid back to its present
+// resident set, so that the next peak is that of what follows.
+void ResetPeakMemory(int Pid);
+// Processor time (user and system) the process Pid has used so far.
+double ProcessCpuMs(int Pid);
+// The child process of this one whose program file is named Program (the
+// FreeImage host, as a user would find it with ps); -1 when there is none.
+int ChildProcessNamed(const char* Program);
+
 // Runs Body in a forked child and reports its cost. The child is killed
 // after a generous watchdog (a hang is a failure, not a wait).
 TChildCost MeasureInChild(const std::function<int()>& Body);

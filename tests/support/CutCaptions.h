@@ -1,6 +1,6 @@
 // The captions a window shows cut short: labels, check and radio buttons,
-// push and tool buttons that show a text, group box titles, tabs and the
-// items of drop-down lists, each measured with its own font and the room
+// push and tool buttons that show a text, group box titles, tabs, the items
+// of drop-down lists, drop-down edits, column titles and list items, each measured with its own font and the room
 // its style leaves it, and every one of them that sticks out of a parent
 // that does not scroll. Shared by the tests that walk the palette and the
 // dialogs at several resolutions.
@@ -10,7 +10,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
+#include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyleOptionButton>
@@ -18,6 +20,8 @@
 #include <QStyleOptionGroupBox>
 #include <QTabBar>
 #include <QToolButton>
+
+#include "ui/SpecialEdit.h"
 
 #include <algorithm>
 
@@ -154,6 +158,43 @@ inline QStringList CutCaptions(const QWidget* Root) {
       const int Room = Tab.width() - Bar->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, Bar);
       Check(Bar, Bar->tabText(I), QSize(TextSize(Bar->fontMetrics(), Bar->tabText(I)).width(), 0), QSize(Room, 0));
     }
+  }
+  // A drop-down edit that keeps its captions whole shows all of its text.
+  for (const TSpecialEdit* E : Root->findChildren<TSpecialEdit*>()) {
+    if (!E->isVisible() || E->MinimizeText()) continue;
+    const QString Text = E->DisplayedText();
+    if (Text.isEmpty()) continue;
+    Check(E, Text, QSize(E->fontMetrics().horizontalAdvance(Text), 0), QSize(E->TextRect().width(), 0));
+  }
+  // Column titles, with the style's margins, in their sections.
+  for (const QHeaderView* H : Root->findChildren<QHeaderView*>()) {
+    if (!H->isVisible() || !H->model() || H->orientation() != Qt::Horizontal) continue;
+    const int Margins = 2 * H->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, H);
+    for (int S = 0; S < H->count(); ++S) {
+      const QString Text = H->model()->headerData(S, Qt::Horizontal).toString();
+      if (H->isSectionHidden(S) || Text.isEmpty()) continue;
+      Check(H, Text, QSize(H->fontMetrics().horizontalAdvance(Text) + Margins, 0), QSize(H->sectionSize(S), 0));
+    }
+  }
+  // The items of lists and trees in sight: as much room as they ask for
+  // (for a grid of thumbnails, its cell).
+  for (const QAbstractItemView* View : Root->findChildren<QAbstractItemView*>()) {
+    const QAbstractItemModel* Model = View->model();
+    if (!View->isVisible() || !Model || qobject_cast<const QComboBox*>(View->parentWidget())) continue;
+    const auto* List = qobject_cast<const QListView*>(View);
+    const QSize Grid = List ? List->gridSize() : QSize();
+    for (int Row = 0; Row < std::min(Model->rowCount(View->rootIndex()), 200); ++Row)
+      for (int Column = 0; Column < Model->columnCount(View->rootIndex()); ++Column) {
+        const QModelIndex Index = Model->index(Row, Column, View->rootIndex());
+        const QString Text = Index.data().toString();
+        const QRect Rect = View->visualRect(Index);
+        if (Text.isEmpty() || !Rect.intersects(View->viewport()->rect())) continue;
+        const QSize Needed = View->sizeHintForIndex(Index);
+        if (Grid.isValid())
+          Check(View, Text, QSize(0, Needed.height()), QSize(0, Grid.height()));
+        else
+          Check(View, Text, QSize(Needed.width(), 0), QSize(Rect.width(), 0));
+      }
   }
   // The owner-drawn lists show pictures, not their texts.
   for (const QComboBox* C : Root->findChildren<QComboBox*>()) {

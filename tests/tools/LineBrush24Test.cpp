@@ -135,4 +135,49 @@ TEST(BrushLine, BarbsAtTheEndOnlyOrBothEnds) {
   EXPECT_TRUE(PaintedNear(Both, 19, 26));
 }
 
+TEST(BrushPolygon, ClosesItsOutline) {
+  TBitmap B(30, 30, pf24bit, clWhite);
+  BrushPolygon24(B, {{5, 5}, {25, 5}, {5, 25}}, clBlack, 3, WholeBitmapRect);
+  EXPECT_NE(Px(B, 15, 5), Grey(255));
+  EXPECT_NE(Px(B, 5, 15), Grey(255));
+  EXPECT_NE(Px(B, 15, 15), Grey(255)); // from the third point back to the first
+  EXPECT_EQ(Px(B, 10, 10), Grey(255));
+
+  TBitmap One(30, 30, pf24bit, clWhite), Blank(30, 30, pf24bit, clWhite);
+  BrushPolygon24(One, {{5, 5}}, clBlack, 3, WholeBitmapRect);
+  BrushPolygon24(One, {{5, 5}, {25, 5}}, clBlack, 0, WholeBitmapRect);
+  EXPECT_IMAGES_MATCH(One, Blank);
+}
+
+TEST(CanvasBrushLine, DrawsOverTheBrushColourInsideTheRect) {
+  TBitmap B(40, 30, pf24bit, clWhite);
+  TCanvas& C = B.Canvas();
+  C.Pen.Color = clRed;
+  C.Pen.Width = 3;
+  C.Pen.Style = TPenStyle::psSolid;
+  C.Brush.Color = clYellow;
+  ResetLineStyle();
+  CanvasBrushLine(C, 5, 15, 35, 15, TRect{2, 10, 38, 20});
+  EXPECT_EQ(Px(B, 20, 15), Rgb(255, 0, 0));
+  EXPECT_EQ(Px(B, 3, 11), Rgb(255, 255, 0)); // the scratch's ground
+  EXPECT_EQ(Px(B, 1, 15), Grey(255));
+  EXPECT_EQ(Px(B, 20, 21), Grey(255));
+
+  // Dotted pen: the dots of style 2.
+  C.Pen.Width = 1;
+  C.Pen.Style = TPenStyle::psDot;
+  ResetLineStyle();
+  CanvasBrushLine(C, 0, 25, 16, 25, TRect{0, 22, 16, 28});
+  EXPECT_EQ(Px(B, 0, 25), Rgb(255, 0, 0));
+  EXPECT_EQ(Px(B, 1, 25), Rgb(255, 255, 0));
+
+  // Far from the rect, or a pen of no width: nothing, not even the ground.
+  TBitmap Before;
+  Before.Assign(B);
+  CanvasBrushLine(C, 100, 100, 120, 100, TRect{2, 2, 10, 8});
+  C.Pen.Width = 0;
+  CanvasBrushLine(C, 0, 5, 30, 5, TRect{2, 2, 10, 8});
+  EXPECT_IMAGES_MATCH(B, Before);
+}
+
 } // namespace

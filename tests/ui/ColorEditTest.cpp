@@ -119,32 +119,28 @@ TEST_F(ColorEditTest, KeysAndSwatchDropThePalette) {
   E.ColorPicker()->SetDroppedDown(false);
 }
 
-TEST_F(ColorEditTest, SwatchOpensTheProgramsColourDialog) {
+TEST_F(ColorEditTest, SwatchOpensTheColourDialogWhenThereIsOne) {
   QColorDialog Dialog;
   Dialog.setOption(QColorDialog::DontUseNativeDialog);
-  SetColorEditDefaultDialog(&Dialog);
-  TColorEdit& WithDialog = *new TColorEdit(&Host);
-  SetColorEditDefaultDialog(nullptr);
-  WithDialog.show();
-  auto Click = [&] { QTest::mouseClick(WithDialog.ColorPicker(), Qt::LeftButton, {}, QPoint(5, 5)); };
-  WithDialog.SetColor(RGB(1, 2, 3));
+  E.SetColorDialog(&Dialog);
+  E.SetColor(RGB(1, 2, 3));
   QColor Offered;
   QTimer::singleShot(0, &Dialog, [&] {
     Offered = Dialog.currentColor();
     Dialog.setCurrentColor(QColor(0x40, 0x50, 0x60));
     Dialog.accept();
   });
-  Click();
+  ClickSwatch();
   EXPECT_EQ(Offered, QColor(1, 2, 3));
-  EXPECT_EQ(WithDialog.Color(), RGB(0x40, 0x50, 0x60));
-  EXPECT_FALSE(WithDialog.ColorPicker()->DroppedDown());
+  EXPECT_EQ(E.Color(), RGB(0x40, 0x50, 0x60));
+  EXPECT_FALSE(E.ColorPicker()->DroppedDown());
   // Cancelled: nothing changes.
   QTimer::singleShot(0, &Dialog, [&] {
     Dialog.setCurrentColor(QColor(9, 9, 9));
     Dialog.reject();
   });
-  Click();
-  EXPECT_EQ(WithDialog.Color(), RGB(0x40, 0x50, 0x60));
+  ClickSwatch();
+  EXPECT_EQ(E.Color(), RGB(0x40, 0x50, 0x60));
 }
 
 TEST_F(ColorEditTest, ReadOnlyOnlyTakesTheFocus) {
@@ -191,18 +187,54 @@ TEST(ColorEditTexts, ProgramWideTextsWinOverTheEditsOwn) {
 TEST(ColorPicker, PaintsTheSwatchAndTheDisabledChecker) {
   TColorPicker P;
   P.resize(20, 12);
+  P.SetTransparent(false);
+  P.SetColor(RGB(1, 2, 3));
+  P.SetMargin(-3);
+  EXPECT_EQ(P.Margin(), 0);
+  P.SetMargin(2);
   P.SetSelectionColor(RGB(200, 0, 0));
   QImage Shot = GrabWidget(P);
-  EXPECT_EQ(PixelAt(Shot, 0, 0), RGB(200, 0, 0)); // the swatch, edge to edge
-  EXPECT_EQ(PixelAt(Shot, 19, 11), RGB(200, 0, 0));
+  EXPECT_EQ(PixelAt(Shot, 0, 0), RGB(1, 2, 3));            // the margin in Color
+  EXPECT_EQ(PixelAt(Shot, 2, 2), ColorToRGB(clBtnShadow)); // the flat outline
+  EXPECT_EQ(PixelAt(Shot, 10, 6), RGB(200, 0, 0));         // the swatch
   P.setEnabled(false);
   Shot = GrabWidget(P);
   EXPECT_EQ(PixelAt(Shot, 4, 4), ColorToRGB(clBtnShadow));
-  EXPECT_EQ(PixelAt(Shot, 5, 4), ColorToRGB(clBtnFace));
+  EXPECT_EQ(PixelAt(Shot, 5, 4), RGB(1, 2, 3));
   EXPECT_EQ(PixelAt(Shot, 5, 5), ColorToRGB(clBtnShadow));
 }
 
-TEST(ColorPicker, DefaultSelectAndClicks) {
+// Each indicator border around a swatch that fills the picker.
+TEST(ColorPicker, IndicatorBorders) {
+  const TColor Shadow = ColorToRGB(clBtnShadow), Light = ColorToRGB(clBtnHighlight), Red = RGB(200, 0, 0);
+  TColorPicker Defaults;
+  EXPECT_TRUE(Defaults.Transparent());
+  EXPECT_EQ(Defaults.IndicatorBorder(), TIndicatorBorder::ibFlat);
+  EXPECT_FALSE(Defaults.ClickDropDown());
+  EXPECT_FALSE(Defaults.ParentOwner());
+  Defaults.SetPopupSpacing(-5);
+  EXPECT_EQ(Defaults.PopupSpacing(), 0);
+  struct Case {
+    TIndicatorBorder Border;
+    TColor TopLeft, BottomRight, Inside;
+  };
+  for (const Case& C : {Case{TIndicatorBorder::ibNone, Red, Red, Red}, Case{TIndicatorBorder::ibFlat, Shadow, Shadow, Red},
+                        Case{TIndicatorBorder::ibSunken, Shadow, Light, Red},
+                        Case{TIndicatorBorder::ibRaised, Light, Shadow, Red}}) {
+    SCOPED_TRACE(static_cast<int>(C.Border));
+    TColorPicker P;
+    P.resize(20, 12);
+    P.SetTransparent(false);
+    P.SetIndicatorBorder(C.Border);
+    P.SetSelectionColor(Red);
+    const QImage Shot = GrabWidget(P);
+    EXPECT_EQ(PixelAt(Shot, 0, 0), C.TopLeft);
+    EXPECT_EQ(PixelAt(Shot, 19, 11), C.BottomRight);
+    EXPECT_EQ(PixelAt(Shot, 1, 1), C.Inside);
+  }
+}
+
+TEST(ColorPicker, DefaultSelectAndClickDropDown) {
   TColorPicker P;
   int Defaults = 0;
   P.OnDefaultSelect = [&](QObject*) { ++Defaults; };
@@ -216,12 +248,32 @@ TEST(ColorPicker, DefaultSelectAndClicks) {
   EXPECT_EQ(Defaults, 2);
   SetColorPickerDefaultColor(clNone);
 
-  // A click is the owner's to handle; it drops nothing itself.
-  int Clicks = 0;
-  P.OnClick = [&](QObject*) { ++Clicks; };
   P.resize(30, 20);
   QTest::mouseClick(&P, Qt::LeftButton, {}, QPoint(5, 5));
   EXPECT_FALSE(P.DroppedDown());
+  P.SetClickDropDown(true);
+  QTest::mousePress(&P, Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_TRUE(P.DroppedDown());
+  P.SetDroppedDown(false);
+}
+
+TEST(ColorPicker, CaptionAcceleratorClicksIt) {
+  QWidget Host;
+  auto* P = new TColorPicker(&Host);
+  int Clicks = 0;
+  P->OnClick = [&](QObject*) { ++Clicks; };
+  P->SetCaption("&Grid");
+  Host.show();
+  Host.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Host));
+  QTest::keyClick(&Host, Qt::Key_G, Qt::AltModifier);
+  EXPECT_EQ(Clicks, 1);
+  P->setEnabled(false);
+  QTest::keyClick(&Host, Qt::Key_G, Qt::AltModifier);
+  EXPECT_EQ(Clicks, 1);
+  P->setEnabled(true);
+  P->SetCaption("Grid"); // no accelerator any more
+  QTest::keyClick(&Host, Qt::Key_G, Qt::AltModifier);
   EXPECT_EQ(Clicks, 1);
 }
 

@@ -74,13 +74,15 @@ TEST_F(ColorPopupTest, LayoutAtNinetySixDpi) {
   EXPECT_EQ(Popup.CellAt(2, 50), NoCell);
   EXPECT_EQ(Popup.CellAt(80, 101), NoCell);
 
-  // The buttons make it taller.
+  // The buttons and the system rows make it taller.
   WithButtons();
+  Picker.SetShowSystemColors(true);
   EXPECT_GT(Popup.DefaultTextRect().Height(), 0);
   EXPECT_EQ(Popup.CellRect(0).Top, Popup.DefaultTextRect().Bottom);
-  // 103, then the default button and its margins.
-  EXPECT_EQ(Popup.CustomTextRect().Top, 103 + Popup.DefaultTextRect().Height() + 4);
-  for (int I : {0, 39}) {
+  EXPECT_EQ(Popup.CellRect(40).Top, Popup.DefaultTextRect().Bottom + 5 * 19 + 6);
+  // 103, then the default button and its margins, then four system rows and a gap.
+  EXPECT_EQ(Popup.CustomTextRect().Top, 103 + Popup.DefaultTextRect().Height() + 4 + 4 * 19 + 4);
+  for (int I : {0, 39, 40, 55, 64}) {
     const TRect R = Popup.CellRect(I);
     EXPECT_EQ(Popup.CellAt((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2), I) << I;
   }
@@ -140,11 +142,17 @@ TEST_F(ColorPopupTest, SelectingTheCellOfAColour) {
   Popup.SetSelectedColor(clBlack);
   EXPECT_EQ(Popup.SelectedIndex(), 0);
   EXPECT_EQ(Popup.height(), Popup.WindowRect().Bottom);
-  // A system colour is found by its value among the named cells.
+  // System colours by their value only while they are shown.
   Popup.SetSelectedColor(clBtnFace);
   EXPECT_EQ(Popup.SelectedIndex(), NoCell);
-  Popup.SetSelectedColor(clWindow);
-  EXPECT_EQ(Popup.SelectedIndex(), 39);
+  Picker.SetShowSystemColors(true);
+  Popup.SetSelectedColor(clBtnFace);
+  EXPECT_EQ(Popup.SelectedIndex(), 55);
+  // A plain colour: the first system cell that currently has it.
+  int First = 0;
+  while (!SameColor24(ColorToRGB(SystemColor(First)), ColorToRGB(clBtnFace))) ++First;
+  Popup.SetSelectedColor(ColorToRGB(clBtnFace));
+  EXPECT_EQ(Popup.SelectedIndex(), 40 + First);
 }
 
 TEST_F(ColorPopupTest, ClickingACellClosesWithItsColour) {
@@ -316,6 +324,37 @@ TEST_F(ColorPopupTest, PaintsCellsAndTheSelectionFrame) {
   EXPECT_NE(PixelAt(Shot, Popup.CellRect(8).Left, Popup.CellRect(8).Top), RGB(0, 0, 255));
   ColorPopupFrameColor = Saved;
   Picker.SetDroppedDown(false);
+}
+
+TEST_F(ColorPopupTest, Hints) {
+  WithButtons();
+  Picker.setToolTip("#000000");
+  Picker.SetShowSystemColors(true);
+  TRect Area;
+  const TRect Orange = Popup.CellRect(9);
+  EXPECT_EQ(Popup.HintAt(Orange.Left + 3, Orange.Top + 9, Area), "#FF6600");
+  EXPECT_EQ(Area, Orange);
+  const TRect Face = Popup.CellRect(55);
+  EXPECT_EQ(Popup.HintAt(Face.Left + 9, Face.Top + 9, Area), "system color: button face");
+  // Buttons: the default colour's text, or what OnHint answers, or the
+  // picker's own hint.
+  const TRect D = Popup.DefaultTextRect();
+  SetColorPickerDefaultColor(RGB(0x10, 0x20, 0x30));
+  EXPECT_EQ(Popup.HintAt(D.Left + 5, D.Top + 5, Area), "#102030");
+  EXPECT_EQ(Area, D);
+  SetColorPickerDefaultColor(clNone);
+  EXPECT_EQ(Popup.HintAt(D.Left + 5, D.Top + 5, Area), "#000000");
+  Picker.OnHint = [](QObject*, int Cell, QString& Hint) { Hint = QString("cell %1").arg(Cell); };
+  const TRect C = Popup.CustomTextRect();
+  EXPECT_EQ(Popup.HintAt(C.Left + 5, C.Top + 5, Area), "cell -2");
+  // The comb area: the intensity, a comb's colour, elsewhere OnHint's answer.
+  Popup.SetSelectedIndex(CustomCell);
+  const TRect S = Popup.SliderRect();
+  EXPECT_EQ(Popup.HintAt(S.Left + 2, S.Top + 2, Area), "100%");
+  EXPECT_EQ(Area, Bounds(S.Left + 2, S.Top + 2, 1, 1));
+  const TRect R = Popup.ColorCombRect();
+  EXPECT_EQ(Popup.HintAt(R.Left + Popup.Radius(), R.Top + Popup.Radius(), Area), "#FFFFFF");
+  EXPECT_EQ(Popup.HintAt(R.Left + 1, R.Top + 1, Area), "cell -1");
 }
 
 TEST_F(ColorPopupTest, KeptOnTheScreenAndAboveThePickerNearTheBottom) {

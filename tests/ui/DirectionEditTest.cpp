@@ -38,6 +38,7 @@ struct DirectionEditTest : ::testing::Test {
 TEST_F(DirectionEditTest, DefaultsAndLayout) {
   EXPECT_EQ(E.size(), QSize(54, 54));
   EXPECT_EQ(E.focusPolicy(), Qt::StrongFocus);
+  EXPECT_EQ(E.ItemCount(), 8);
   EXPECT_EQ(E.ItemRadius(), 6);
   EXPECT_EQ(E.ActiveColor(), clRed);
   EXPECT_EQ(E.ItemRect(0), Rect(20, 0, 33, 13));  // at the top
@@ -55,6 +56,22 @@ TEST_F(DirectionEditTest, SettersIgnoreValuesOutOfRange) {
   E.SetDirection(3);
   EXPECT_EQ(Changes, 1);
   EXPECT_DOUBLE_EQ(E.AngleDegree(), 135.0);
+  EXPECT_DOUBLE_EQ(E.AngleRadian(), 3 * std::numbers::pi / 4);
+
+  E.SetSymmetry(true);
+  EXPECT_TRUE(E.Symmetry());
+  for (int Count : {2, 34, 8}) {
+    E.SetItemCount(Count);
+    EXPECT_EQ(E.ItemCount(), 8);
+  }
+  E.SetItemCount(12);
+  EXPECT_EQ(E.ItemCount(), 12);
+  EXPECT_EQ(E.Direction(), 0);
+  EXPECT_EQ(Changes, 2);
+  EXPECT_FALSE(E.Symmetry());
+  E.SetItemCount(6);
+  E.SetSymmetry(true); // 6 is no multiple of 4
+  EXPECT_FALSE(E.Symmetry());
 
   for (int R : {2, 21}) {
     E.SetItemRadius(R);
@@ -89,6 +106,10 @@ TEST_F(DirectionEditTest, KeysWrapAround) {
     QTest::keyClick(&E, S.Key);
     EXPECT_EQ(E.Direction(), S.Expected) << S.Key;
   }
+  E.SetItemCount(12);
+  E.SetDirection(11);
+  QTest::keyClick(&E, Qt::Key_Right);
+  EXPECT_EQ(E.Direction(), 0);
 }
 
 TEST_F(DirectionEditTest, PaintsTheLitDiscsAndTheirOpposite) {

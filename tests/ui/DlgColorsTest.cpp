@@ -33,6 +33,7 @@ protected:
 TEST_F(DlgColorsTest, InitialValuesAreSystemColours) {
   EXPECT_EQ(ActiveStyle().Name, QStringLiteral("Windows"));
   EXPECT_TRUE(IsSystemStyle());
+  EXPECT_TRUE(IsStyleEnabled());
   EXPECT_EQ(clDlgWindow, clBtnFace);
   EXPECT_EQ(clDlgBorder, clBtnShadow);
   EXPECT_EQ(clDlgAccent, 0x0099FF);

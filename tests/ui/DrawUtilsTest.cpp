@@ -140,4 +140,33 @@ TEST_F(CanvasTest, Frame3DCornersTakeTheBottomColour) {
   EXPECT_EQ(CountPainted(), 14);
 }
 
+TEST_F(CanvasTest, TileBitmapRepeatsAndCuts) {
+  TBitmap Tile(3, 2, pf24bit, clWhite);
+  Tile.ScanLine(0)[0] = 0; // pixel (0, 0): blue 0, green 0, red 0
+  Tile.ScanLine(0)[1] = 0;
+  Tile.ScanLine(0)[2] = 0;
+  {
+    QPainter P(&Image);
+    FillRectColor(P, clRed, Rect(0, 0, 12, 8));
+    TileBitmap(P, Rect(1, 1, 8, 6), Tile);
+  }
+  for (int Y = 0; Y < 8; ++Y)
+    for (int X = 0; X < 12; ++X) {
+      const bool Inside = X >= 1 && X < 8 && Y >= 1 && Y < 6;
+      const bool Dot = Inside && (X - 1) % 3 == 0 && (Y - 1) % 2 == 0;
+      EXPECT_EQ(PixelAt(Image, X, Y), !Inside ? clRed : Dot ? clBlack : clWhite) << X << "," << Y;
+    }
+}
+
+TEST_F(CanvasTest, TileBitmapCopiesThirtyTwoBitPixelsWhateverTheirAlpha) {
+  TBitmap Tile(2, 2, pf32bit, clWhite); // alpha 0, as a bitmap that never had alpha
+  {
+    QPainter P(&Image);
+    FillRectColor(P, clRed, Rect(0, 0, 12, 8));
+    TileBitmap(P, Rect(0, 0, 2, 2), Tile);
+  }
+  EXPECT_EQ(PixelAt(Image, 1, 1), clWhite);
+  EXPECT_EQ(PixelAt(Image, 2, 1), clRed);
+}
+
 } // namespace

@@ -1,8 +1,13 @@
 #include "ui/GlyphUtils.h"
 
 #include "raster/Pixels.h"
+#include "ui/DlgColors.h"
+#include "ui/GlyphButtons.h"
+#include "ui/UtilsDPI.h"
 
+#include <QIcon>
 #include <QPainter>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +20,23 @@ QImage Square(int Size, QRect Block, QColor Color) {
   QPainter(&Image).fillRect(Block, Color);
   return Image;
 }
+
+// A 24-bit bitmap of Key with a Fill block.
+void Glyph(TBitmap& B, int W, int H, TColor Key, const TRect& Block, TColor Fill) {
+  TBitmap Fresh(W, H, pf24bit, Key);
+  for (int Y = Block.Top; Y < Block.Bottom; ++Y)
+    for (int X = Block.Left; X < Block.Right; ++X) RowOf(Fresh, Y)[X] = ColorToTRGB(Fill);
+  B.Swap(Fresh);
+}
+
+class ScreenDpi {
+public:
+  explicit ScreenDpi(int Dpi) : FOld(ScreenPixelsPerInch()) { SetScreenPixelsPerInch(Dpi); }
+  ~ScreenDpi() { SetScreenPixelsPerInch(FOld); }
+
+private:
+  int FOld;
+};
 
 } // namespace
 
@@ -77,4 +99,97 @@ TEST(GlyphUtils, DisabledLookIsTintedGreyAndIndicesChooseTheImages) {
   ASSERT_EQ(Disabled.size(), 2u);
   EXPECT_EQ(Disabled[0].pixel(8, 8), qRgba(187, 187, 187, 255));
   EXPECT_EQ(MakeScaledImageList(List, 16, clBlack, false).size(), 3u);
+}
+
+TEST(GlyphUtils, ScaledGlyphKeepsACrispKeyAndAddsTheDisabledImage) {
+  const TColor Key = RGB(255, 0, 255);
+  TBitmap Src, Dst;
+  Glyph(Src, 16, 16, Key, {4, 4, 12, 12}, clBlack);
+  MakeScaledGlyph(32, 32, Src, Dst, true, clWhite);
+  ASSERT_EQ(Dst.Width(), 64);
+  ASSERT_EQ(Dst.Height(), 32);
+  for (const int Left : {0, 32}) {
+    // Transparent corners keep the exact key in both images.
+    EXPECT_EQ(Dst.PixelColor(Left + 1, 1), Key);
+    EXPECT_EQ(Dst.PixelColor(Left + 30, 30), Key);
+  }
+  EXPECT_EQ(Dst.PixelColor(16, 16), clBlack);
+  // Disabled: the grey of black mixed half way to the blend colour.
+  const TRGB Grey = RowOf(Dst, 16)[48];
+  EXPECT_NEAR(Grey.Red, 127, 1);
+  EXPECT_EQ(Grey.Red, Grey.Green);
+  EXPECT_EQ(Grey.Red, Grey.Blue);
+  // Without the disabled image the strip holds one picture.
+  Glyph(Src, 16, 16, Key, {4, 4, 12, 12}, clBlack);
+  MakeScaledGlyph(24, 24, Src, Dst, false, clWhite);
+  EXPECT_EQ(Dst.Width(), 24);
+}
+
+TEST(GlyphUtils, SpeedButtonGlyphFollowsTheScreenResolution) {
+  const TColor Key = RGB(0, 128, 128);
+  TButtonGlyph Button;
+  Glyph(Button.Glyph, 16, 16, Key, {2, 2, 14, 14}, clRed);
+  {
+    ScreenDpi At(96);
+    EXPECT_FALSE(ScaleSpeedButtonGlyph(Button, false, clWhite));
+    EXPECT_EQ(Button.Glyph.Width(), 16);
+    EXPECT_EQ(Button.NumGlyphs, 1);
+  }
+  {
+    ScreenDpi At(144);
+    TButtonGlyph Copy;
+    Copy.Glyph.Assign(Button.Glyph);
+    EXPECT_TRUE(ScaleSpeedButtonGlyph(Copy, false, clWhite));
+    EXPECT_EQ(Copy.Glyph.Width(), 24);
+    EXPECT_EQ(Copy.Glyph.Height(), 24);
+    EXPECT_EQ(Copy.NumGlyphs, 1);
+  }
+  {
+    ScreenDpi At(96);
+    EXPECT_TRUE(ScaleSpeedButtonGlyph(Button, true, clWhite));
+    EXPECT_EQ(Button.Glyph.Width(), 32);
+    EXPECT_EQ(Button.Glyph.Height(), 16);
+    EXPECT_EQ(Button.NumGlyphs, 2);
+    EXPECT_EQ(Button.Glyph.PixelColor(8, 8), clRed);
+    // A two-image strip scales its first image only: the red picture stays
+    // whole instead of being squeezed with its disabled twin.
+    ScreenDpi Larger(192);
+    EXPECT_TRUE(ScaleSpeedButtonGlyph(Button, false, clWhite));
+    EXPECT_EQ(Button.Glyph.Width(), 64);
+    EXPECT_EQ(Button.Glyph.Height(), 32);
+    EXPECT_EQ(Button.Glyph.PixelColor(16, 16), clRed);
+    EXPECT_EQ(Button.Glyph.PixelColor(1, 1), Key);
+  }
+}
+
+// The pipette of the colour edits goes through MakeScaledGlyph: its key is
+// left transparent, and its disabled image is the grey of each picture pixel
+// mixed half way to the dialog's colour, over the same pixels.
+TEST(GlyphButtons, PipetteButtonShowsTheScaledGlyphAndItsDisabledTwin) {
+  const TColor OldWindow = clDlgWindow;
+  clDlgWindow = clWhite;
+  QToolButton Button;
+  SetupColorButton(&Button, nullptr);
+  clDlgWindow = OldWindow;
+  const int Side = Button.iconSize().width();
+  ASSERT_GE(Side, 16);
+  const QImage Normal = Button.icon().pixmap(Button.iconSize(), QIcon::Normal).toImage().convertToFormat(QImage::Format_ARGB32);
+  const QImage Disabled =
+      Button.icon().pixmap(Button.iconSize(), QIcon::Disabled).toImage().convertToFormat(QImage::Format_ARGB32);
+  ASSERT_EQ(Normal.size(), QSize(Side, Side));
+  ASSERT_EQ(Disabled.size(), QSize(Side, Side));
+  EXPECT_EQ(qAlpha(Normal.pixel(0, 0)), 0);
+  int Ink = 0;
+  for (int Y = 0; Y < Side; ++Y)
+    for (int X = 0; X < Side; ++X) {
+      const QRgb N = Normal.pixel(X, Y), D = Disabled.pixel(X, Y);
+      ASSERT_EQ(qAlpha(N), qAlpha(D)) << X << "," << Y;
+      ASSERT_TRUE(qAlpha(N) == 0 || qAlpha(N) == 255) << X << "," << Y;
+      if (qAlpha(N) == 0) continue;
+      if (qGray(N) < 64) ++Ink;
+      EXPECT_EQ(qRed(D), qGreen(D)) << X << "," << Y;
+      EXPECT_EQ(qRed(D), qBlue(D)) << X << "," << Y;
+      EXPECT_GE(qRed(D), 127) << X << "," << Y;
+    }
+  EXPECT_GT(Ink, Side); // the dark picture itself
 }

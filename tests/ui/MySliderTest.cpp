@@ -49,6 +49,7 @@ TEST_F(MySliderTest, DefaultsAndPropertyLimits) {
   EXPECT_EQ(S.size(), QSize(150, 12));
   EXPECT_EQ(S.focusPolicy(), Qt::StrongFocus);
   EXPECT_EQ(S.CursorSize(), 8);
+  EXPECT_EQ(S.GetBarRect(), Rect(8, 0, 142, 3));
   S.SetCursorSize(30);
   EXPECT_EQ(S.CursorSize(), 20);
   S.SetCursorSize(2);
@@ -61,9 +62,16 @@ TEST_F(MySliderTest, DefaultsAndPropertyLimits) {
   S.SetMin(99);
   EXPECT_EQ(S.Min(), 99);
   S.SetMin(0);
+  S.SetBarHeight(-5);
+  EXPECT_EQ(S.BarHeight(), 1);
+  S.SetBarHeight(3);
+  S.SetBarPosition(TSliderBarPosition::bpBottomRight);
+  EXPECT_EQ(S.GetBarRect(), Rect(8, 9, 142, 12));
+  EXPECT_EQ(S.CursorPoint(-1).Y, 0); // tip at the top edge, pointing down to the bar
 
   S.SetOrientation(TSliderOrientation::soVertical);
   EXPECT_EQ(S.size(), QSize(12, 150));
+  EXPECT_EQ(S.GetBarRect(), Rect(9, 8, 12, 142));
   S.SetOrientation(TSliderOrientation::soHorizontal);
   EXPECT_EQ(S.size(), QSize(150, 12));
 }
@@ -74,7 +82,7 @@ TEST_F(MySliderTest, GeometryRoundsHalvesToEven) {
   // The value under a pixel: Min + Round((p - 8) / 133 x 100), not clamped.
   for (int P : {0, 8, 74, 141, 149}) EXPECT_EQ(S.PixelToValue(P), Round((P - 8) / 133.0 * 100)) << P;
   const int I = S.AddCursor(30, clBlack, clWhite);
-  EXPECT_EQ(S.CursorHitRect(I), Rect(Pixel(30) - 8, 0, Pixel(30) + 8, 8));
+  EXPECT_EQ(S.CursorHitRect(I), Rect(Pixel(30) - 8, 3, Pixel(30) + 8, 11));
 }
 
 TEST_F(MySliderTest, AddCursorAndPositions) {
@@ -213,54 +221,145 @@ TEST_F(MySliderTest, Keys) {
   EXPECT_EQ(Empty.CurrentCursor(), -1);
 }
 
-TEST_F(MySliderTest, PaintsTheCursorsAlone) {
+TEST_F(MySliderTest, PaintsBarAndCursors) {
   const TColor Back = RGB(10, 20, 30);
   SetControlColor(&S, Back);
+  S.SetBarStyle(TSliderBarStyle::bsProgress);
+  S.SetBarFrameStyle(TSliderBarFrame::bfNone);
+  S.SetBarColors(RGB(0, 200, 0), RGB(0, 0, 200));
   S.AddCursor(50, RGB(255, 0, 0), RGB(250, 250, 0));
   QImage Shot = GrabWidget(S);
   const int X = Pixel(50);
+  // Up to and including the first cursor's pixel in Color2, the rest in Color1.
+  EXPECT_EQ(PixelAt(Shot, 8, 1), RGB(0, 0, 200));
+  EXPECT_EQ(PixelAt(Shot, X, 1), RGB(0, 0, 200));
+  EXPECT_EQ(PixelAt(Shot, X + 1, 1), RGB(0, 200, 0));
+  EXPECT_EQ(PixelAt(Shot, 141, 1), RGB(0, 200, 0));
+  EXPECT_EQ(PixelAt(Shot, 145, 1), Back); // beside the bar: the control's colour
   // The triangle: outline at its tip, fill inside, nothing beside it.
-  EXPECT_EQ(PixelAt(Shot, X, 0), RGB(255, 0, 0));
-  EXPECT_EQ(PixelAt(Shot, X, 5), RGB(250, 250, 0));
-  EXPECT_EQ(PixelAt(Shot, X - 7, 2), Back);
-  EXPECT_EQ(PixelAt(Shot, 20, 0), Back);
+  EXPECT_EQ(PixelAt(Shot, X, 3), RGB(255, 0, 0));
+  EXPECT_EQ(PixelAt(Shot, X, 8), RGB(250, 250, 0));
+  EXPECT_EQ(PixelAt(Shot, X - 7, 5), Back);
+
+  // Progress at Min is all Color1; a lowered frame and a box otherwise.
+  S.SetPosProperty(0, 0);
+  Shot = GrabWidget(S);
+  EXPECT_EQ(PixelAt(Shot, 20, 1), RGB(0, 200, 0));
+  S.SetBarStyle(TSliderBarStyle::bsBox);
+  S.SetBarFrameStyle(TSliderBarFrame::bfLowered);
+  S.SetBarHeight(5);
+  Shot = GrabWidget(S);
+  EXPECT_EQ(PixelAt(Shot, 20, 0), ColorToRGB(clBtnShadow));
+  EXPECT_EQ(PixelAt(Shot, 20, 4), ColorToRGB(clBtnHighlight));
+  EXPECT_EQ(PixelAt(Shot, 20, 1), RGB(0, 200, 0));
+  EXPECT_EQ(PixelAt(Shot, 20, 2), RGB(0, 0, 200));
 
   // Disabled cursors are drawn in the button colours.
-  S.SetPosProperty(0, 0);
   S.setEnabled(false);
   Shot = GrabWidget(S);
   const int X0 = Pixel(0);
-  EXPECT_EQ(PixelAt(Shot, X0, 0), ColorToRGB(clBtnShadow));
-  EXPECT_EQ(PixelAt(Shot, X0, 5), ColorToRGB(clBtnFace));
+  EXPECT_EQ(PixelAt(Shot, X0, 5), ColorToRGB(clBtnShadow)); // tip below the 5-pixel bar
+  EXPECT_EQ(PixelAt(Shot, X0, 10), ColorToRGB(clBtnFace));
 }
 
-TEST_F(MySliderTest, VerticalSliderRunsDownwardsPointingLeft) {
+// The bar of each style and frame on a horizontal slider with a 5-pixel bar
+// at the top: the bar rectangle is (8, 0, 142, 5), its inside (9, 1, 141, 4)
+// under a frame.
+TEST_F(MySliderTest, BarStylesDrawn) {
+  const TColor Back = RGB(10, 20, 30), C1 = RGB(0, 200, 0), C2 = RGB(0, 0, 200);
+  const TColor Shadow = ColorToRGB(clBtnShadow), Light = ColorToRGB(clBtnHighlight);
+  struct Probe {
+    int X, Y;
+    TColor Expected;
+  };
+  struct Case {
+    const char* Name;
+    TSliderBarStyle Style;
+    TSliderBarFrame Frame;
+    TColor Color1, Color2;
+    int Cursor; // the first cursor's position, -1 for none
+    std::vector<Probe> Probes;
+  };
+  const Case Cases[] = {
+      {"box", TSliderBarStyle::bsBox, TSliderBarFrame::bfNone, C1, C2, -1,
+       {{8, 0, C1}, {20, 0, C1}, {20, 4, C1}, {141, 2, C1}, {20, 2, C2}, {7, 2, Back}, {142, 2, Back}}},
+      {"box without its frame colour", TSliderBarStyle::bsBox, TSliderBarFrame::bfNone, clNone, C2, -1,
+       {{8, 0, C2}, {20, 2, C2}}},
+      {"box without its fill colour", TSliderBarStyle::bsBox, TSliderBarFrame::bfNone, C1, clNone, -1,
+       {{8, 0, C1}, {20, 2, Back}}},
+      {"raised box", TSliderBarStyle::bsBox, TSliderBarFrame::bfRaised, C1, C2, -1,
+       {{20, 0, Light}, {8, 2, Light}, {20, 4, Shadow}, {141, 2, Shadow}, {20, 1, C1}, {20, 2, C2}}},
+      {"lowered box", TSliderBarStyle::bsBox, TSliderBarFrame::bfLowered, C1, C2, -1,
+       {{20, 0, Shadow}, {20, 4, Light}, {9, 2, C1}}},
+      {"gradient", TSliderBarStyle::bsGradient, TSliderBarFrame::bfNone, clBlack, clWhite, -1,
+       {{8, 2, RGB(0, 0, 0)}, {75, 0, RGB(127, 127, 127)}, {141, 4, RGB(253, 253, 253)}}},
+      {"progress without cursors", TSliderBarStyle::bsProgress, TSliderBarFrame::bfNone, C1, C2, -1,
+       {{8, 2, C1}, {141, 2, C1}}},
+      {"progress at the maximum", TSliderBarStyle::bsProgress, TSliderBarFrame::bfNone, C1, C2, 100,
+       {{8, 2, C2}, {141, 2, C2}}},
+      {"progress in the middle", TSliderBarStyle::bsProgress, TSliderBarFrame::bfNone, C1, C2, 50,
+       {{8, 2, C2}, {Pixel(50), 2, C2}, {Pixel(50) + 1, 2, C1}, {141, 2, C1}}},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TMySlider Slider;
+    SetControlColor(&Slider, Back);
+    Slider.SetBarHeight(5);
+    Slider.SetBarStyle(C.Style);
+    Slider.SetBarFrameStyle(C.Frame);
+    Slider.SetBarColors(C.Color1, C.Color2);
+    if (C.Cursor >= 0) Slider.AddCursor(C.Cursor, Back, Back);
+    const QImage Shot = GrabWidget(Slider);
+    for (const Probe& P : C.Probes) EXPECT_EQ(PixelAt(Shot, P.X, P.Y), P.Expected) << P.X << "," << P.Y;
+  }
+
+  // Without the bar the cursors' tips sit at the edge and nothing else is drawn.
+  TMySlider Bare;
+  SetControlColor(&Bare, Back);
+  Bare.SetDrawBar(false);
+  Bare.SetBarColors(C1, C2);
+  Bare.AddCursor(50, RGB(255, 0, 0), RGB(250, 250, 0));
+  EXPECT_EQ(Bare.CursorPoint(0).Y, 0);
+  const QImage Shot = GrabWidget(Bare);
+  EXPECT_EQ(PixelAt(Shot, 20, 1), Back);
+  EXPECT_EQ(PixelAt(Shot, Pixel(50), 0), RGB(255, 0, 0));
+}
+
+TEST_F(MySliderTest, VerticalSliderRunsDownwardsWithTheBarAtTheLeft) {
   S.SetOrientation(TSliderOrientation::soVertical);
   SetControlColor(&S, RGB(10, 20, 30));
   S.AddCursor(50, RGB(255, 0, 0), RGB(250, 250, 0));
-  EXPECT_EQ(S.CursorPoint(0), (TPoint{0, Pixel(50)}));
-  EXPECT_EQ(S.CursorHitRect(0), Rect(0, Pixel(50) - 8, 8, Pixel(50) + 8));
+  EXPECT_EQ(S.CursorPoint(0), (TPoint{3, Pixel(50)}));
+  EXPECT_EQ(S.CursorHitRect(0), Rect(3, Pixel(50) - 8, 11, Pixel(50) + 8));
   const QImage Shot = GrabWidget(S);
-  EXPECT_EQ(PixelAt(Shot, 0, Pixel(50)), RGB(255, 0, 0));   // the tip
-  EXPECT_EQ(PixelAt(Shot, 5, Pixel(50)), RGB(250, 250, 0)); // the fill
-  EXPECT_EQ(PixelAt(Shot, 2, Pixel(50) - 6), RGB(10, 20, 30));
-  Mouse(QEvent::MouseButtonPress, 4, Pixel(50));
-  Mouse(QEvent::MouseMove, 4, Pixel(20));
-  Mouse(QEvent::MouseButtonRelease, 4, Pixel(20));
+  EXPECT_EQ(PixelAt(Shot, 3, Pixel(50)), RGB(255, 0, 0));   // the tip, pointing at the bar
+  EXPECT_EQ(PixelAt(Shot, 8, Pixel(50)), RGB(250, 250, 0)); // the fill
+  EXPECT_EQ(PixelAt(Shot, 5, Pixel(50) - 6), RGB(10, 20, 30));
+  Mouse(QEvent::MouseButtonPress, 7, Pixel(50));
+  Mouse(QEvent::MouseMove, 7, Pixel(20));
+  Mouse(QEvent::MouseButtonRelease, 7, Pixel(20));
   EXPECT_EQ(S.GetPosition(0), 20);
   QTest::keyClick(&S, Qt::Key_Down);
   EXPECT_EQ(S.GetPosition(0), 21);
 }
 
-TEST_F(MySliderTest, CursorsAtTheBottomRightPointDown) {
+TEST_F(MySliderTest, CursorsBelowTheBarPointDown) {
   SetControlColor(&S, RGB(10, 20, 30));
   S.SetBarPosition(TSliderBarPosition::bpBottomRight);
   S.AddCursor(0, RGB(255, 0, 0), RGB(250, 250, 0));
-  EXPECT_EQ(S.CursorPoint(0).Y, 0);
   const QImage Shot = GrabWidget(S);
-  EXPECT_EQ(PixelAt(Shot, 8, 8), RGB(255, 0, 0)); // the tip at the bottom
+  EXPECT_EQ(PixelAt(Shot, 8, 8), RGB(255, 0, 0)); // the tip just above the bar
   EXPECT_EQ(PixelAt(Shot, 8, 3), RGB(250, 250, 0));
   EXPECT_EQ(PixelAt(Shot, 3, 6), RGB(10, 20, 30));
+  EXPECT_EQ(PixelAt(Shot, 20, 9), ColorToRGB(clBtnShadow)); // the bar's lowered frame
+}
+
+TEST_F(MySliderTest, CustomBarGetsTheInnerRectangle) {
+  S.SetBarStyle(TSliderBarStyle::bsCustom);
+  TRect Seen;
+  S.OnCustomDrawBar = [&](TMySlider*, QPainter&, const TRect& R) { Seen = R; };
+  GrabWidget(S);
+  EXPECT_EQ(Seen, Rect(9, 1, 141, 2));
 }
 
 // AddSliderCursor keeps a cursor visible on the dialog background.

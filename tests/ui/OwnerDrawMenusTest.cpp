@@ -80,6 +80,23 @@ TEST(OwnerDrawMenus, MenusAreHookedOnceWithTheirSubmenus) {
   EXPECT_EQ(Later->style(), MenuStyle);
 }
 
+// A bar whose own entries were owner-drawn gets plain captions back; its
+// submenus keep the owner-drawn look.
+TEST(OwnerDrawMenus, MenuBarEntriesBackToPlainCaptions) {
+  QMenuBar Bar;
+  QMenu* File = Bar.addMenu("Fichier");
+  QStyle* BarStyle = Bar.style();
+  OwnerDrawMainMenu(&Bar, true);
+  ASSERT_NE(Bar.style(), BarStyle);
+  QStyle* MenuStyle = File->style();
+  EXPECT_EQ(Bar.style(), MenuStyle);
+  SetMenuBarTextItems(&Bar);
+  EXPECT_EQ(Bar.style(), BarStyle);
+  EXPECT_TRUE(IsOwnerDrawn(File));
+  EXPECT_EQ(File->style(), MenuStyle);
+  SetMenuBarTextItems(nullptr);
+}
+
 TEST(OwnerDrawMenus, MeasuresAndPaintsTheItems) {
   const int OldIcons = MenuIconSize();
   SetMenuIconSize(16);

@@ -2,8 +2,10 @@
 
 #include "ui/DlgMain.h"
 
+#include <QAction>
 #include <QRadioButton>
 #include <QTest>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -38,6 +40,25 @@ TEST(RadioGroupTest, ClicksAndCodeChooseOneItem) {
   EXPECT_TRUE(G.Button(0)->isChecked());
   EXPECT_EQ(Clicks, 2);
   EXPECT_TRUE(G.OnClick);
+}
+
+TEST(RadioGroupTest, ToolbarButtonLookups) {
+  QToolBar Bar;
+  QAction* A = Bar.addAction("a");
+  QAction* B = Bar.addAction("b");
+  Bar.addSeparator();
+  QAction* C = Bar.addAction("c");
+  for (QAction* X : {A, B, C}) X->setCheckable(true);
+  A->setChecked(true);
+  C->setChecked(true);
+  A->setProperty("Tag", 5);
+  B->setProperty("Tag", 5);
+  B->setProperty("ImageIndex", 3);
+  EXPECT_EQ(FindDownButton(&Bar, nullptr), C); // searched from the last
+  EXPECT_EQ(FindButtonByTag(&Bar, 5, nullptr), B);
+  EXPECT_EQ(FindButtonByTag(&Bar, 9, A), A);
+  EXPECT_EQ(FindButtonByImageIndex(&Bar, 3, nullptr), B);
+  EXPECT_EQ(FindButtonByImageIndex(&Bar, 0, nullptr), nullptr);
 }
 
 } // namespace

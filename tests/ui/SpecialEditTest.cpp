@@ -131,6 +131,7 @@ TEST_F(SpecialEditTest, ReadOnlyAndButton) {
   EXPECT_EQ(Edit->Button()->geometry(),
             QRect(R.Right - Arrow + Arrow % 2 - 3, R.Top, Arrow - Arrow % 2 + 3, R.Height()));
   EXPECT_EQ(Edit->TextRect().right(), Edit->Button()->x() - 3);
+  EXPECT_EQ(Edit->ButtonStyle(), TPNStyle::stDown);
 
   int Opened = 0;
   QObject::connect(&Menu, &QMenu::aboutToShow, [&] { ++Opened; });
@@ -146,8 +147,14 @@ TEST_F(SpecialEditTest, ReadOnlyAndButton) {
   EXPECT_EQ(Opened, 1);
   EXPECT_EQ(BtnClicks, 1);
   EXPECT_EQ(Edit->ItemIndex(), 1);
+  Edit->SetButtonStyle(TPNStyle::stRight);
+  EXPECT_EQ(Edit->ButtonStyle(), TPNStyle::stRight);
+  EXPECT_EQ(Edit->Button()->Style(), TPNStyle::stRight);
   Edit->SetShowButton(false);
   EXPECT_EQ(Edit->Button(), nullptr);
+  EXPECT_EQ(Edit->ButtonStyle(), TPNStyle::stDown);
+  Edit->SetButtonStyle(TPNStyle::stUp); // acts only while the button is shown
+  EXPECT_EQ(Edit->ButtonStyle(), TPNStyle::stDown);
 }
 
 TEST_F(SpecialEditTest, ShortenedTexts) {

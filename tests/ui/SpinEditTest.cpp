@@ -123,8 +123,8 @@ TEST_P(SpinEditTest, ParsingAndClamping) {
   EXPECT_EQ(Float->Value(), 2.5);
   Float->setText(L("12.5"));
   EXPECT_EQ(Float->Value(), 10);
-  Float->setText(GetParam() ? "2.5" : "2,5"); // the other locale's separator does not parse
-  EXPECT_EQ(Float->Value(), -1);
+  Float->setText(GetParam() ? "2.5" : "2,5"); // the other separator is read too
+  EXPECT_EQ(Float->Value(), 2.5);
   for (const char* Bad : {"inf", "nan", "-INF", "1e999", ""}) {
     Float->setText(QString::fromUtf8(Bad));
     EXPECT_EQ(Float->Value(), -1) << Bad;
@@ -175,21 +175,22 @@ TEST_P(SpinEditTest, FloatSeparatorAndSigns) {
   TBeepCounter Beeps;
   Type(Float, "1.5"); // a typed point is the locale's separator
   EXPECT_EQ(Float->text(), L("1.5"));
-  QTest::keyClick(Float, Qt::Key_Period); // a second separator
+  QTest::keyClick(Float, Qt::Key_Period); // a second separator, of either kind
   QTest::keyClick(Float, Sep().toLatin1());
+  QTest::keyClick(Float, Qt::Key_Comma);
   EXPECT_EQ(Float->text(), L("1.5"));
-  EXPECT_EQ(Beeps.Count(), 2);
+  EXPECT_EQ(Beeps.Count(), 3);
   Type(Float, "-2"); // range 0..0 is unbounded: a sign at the start passes
   EXPECT_EQ(Float->text(), "-2");
   Float->SetFormat("0");
   EXPECT_EQ(Float->text(), "-2");
   Type(Float, "3.");
   EXPECT_EQ(Float->text(), "3");
-  EXPECT_EQ(Beeps.Count(), 3);
+  EXPECT_EQ(Beeps.Count(), 4);
   Float->SetMinValue(0);
   Float->SetMaxValue(5);
   Type(Float, "-");
-  EXPECT_EQ(Beeps.Count(), 4);
+  EXPECT_EQ(Beeps.Count(), 5);
   // Pasted "inf" is refused by the parse: the value is the minimum, and
   // leaving the field shows it.
   QApplication::clipboard()->setText("inf");

@@ -69,4 +69,31 @@ TEST_F(ThemedCustomControlTest, StyledFrameFollowsTheState) {
   EXPECT_EQ(PixelAt(I, 1, 4), S.EditFieldDisabled);
 }
 
+TEST_F(ThemedCustomControlTest, FlatAndBorderlessFrames) {
+  Control.SetCtl3D(false);
+  EXPECT_EQ(Control.ClientRect(), Rect(1, 1, 11, 8));
+  QImage I = GrabWidget(Control);
+  EXPECT_EQ(PixelAt(I, 0, 4), ActiveStyle().EditBorderNormal);
+  EXPECT_EQ(PixelAt(I, 1, 4), RGB(0, 255, 0));
+  Control.SetBorderStyle(TBorderStyle::bsNone);
+  EXPECT_EQ(Control.FrameWidth(), 0);
+  I = GrabWidget(Control);
+  EXPECT_EQ(PixelAt(I, 0, 0), RGB(0, 255, 0));
+  EXPECT_EQ(Control.contentsMargins(), QMargins(0, 0, 0, 0));
+}
+
+TEST_F(ThemedCustomControlTest, StyleWithoutStyledDrawingGetsThePlatformEdge) {
+  TVisualStyle Plain = ActiveStyle();
+  Plain.Name = QStringLiteral("Plain test style");
+  Plain.Enabled = false;
+  RegisterStyle(Plain);
+  ASSERT_TRUE(SetActiveStyle(u"Plain test style"));
+  EXPECT_FALSE(IsStyleEnabled());
+  const QImage I = GrabWidget(Control);
+  EXPECT_EQ(PixelAt(I, 0, 4), ColorToRGB(clBtnShadow));
+  EXPECT_EQ(PixelAt(I, 1, 4), ColorToRGB(cl3DDkShadow));
+  EXPECT_EQ(PixelAt(I, 11, 4), ColorToRGB(clBtnHighlight));
+  EXPECT_EQ(PixelAt(I, 10, 4), ColorToRGB(cl3DLight));
+}
+
 } // namespace

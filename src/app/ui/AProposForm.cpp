@@ -78,8 +78,10 @@ TAProposForm::TAProposForm(QWidget* Parent) : TDialogFormEx(Parent) {
   Separator = new TMyBevel(this);
   Separator->setObjectName(QStringLiteral("Separator"));
   Separator->setGeometry(ScaleByDPI(Margin), ScaleByDPI(FormHeight - 66), ScaleByDPI(PictureWidth), ScaleByDPI(2));
-  Separator->SetStyle(TMyBevelStyle::bsLine);
-  Separator->SetDrawColor(clDlgBorder);
+  if (IsStyleEnabled()) {
+    Separator->SetStyle(TMyBevelStyle::bsLine);
+    Separator->SetDrawColor(clDlgBorder);
+  }
   BOk = new QPushButton(TranslationLoaded() ? Tr(TrId::GetTrBtnOk) : QStringLiteral("Ok"), this);
   BOk->setObjectName(QStringLiteral("BOk"));
   BOk->setGeometry(ScaleByDPI(FormWidth - Margin - 88), ScaleByDPI(FormHeight - 46), ScaleByDPI(88), ScaleByDPI(28));

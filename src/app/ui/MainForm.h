@@ -634,6 +634,9 @@ public:
   QColorDialog* GlobalColorDialog = nullptr;
   // The image cursor of the active window follows the tool and the mode.
   void MajCurseurImage() { UpdateImageCursor(); }
+  // The brush outline of the active window hidden (not locked: the next
+  // move of the mouse over the view shows it again).
+  void HideBrushCursor();
   // The clipboard holds a picture; with DansImage an image in 16M mode must
   // also be open to paste into.
   bool CollagePossible(bool DansImage) const;

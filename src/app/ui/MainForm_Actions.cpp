@@ -121,9 +121,13 @@ bool TMainForm::DisableMenu() const { return FDialogueForm || VerticesMode > 0 |
 void TMainForm::DebutAction(const QString& Msg, bool ChangerCurseur) {
   SetStatusText(Msg.isEmpty() ? Tr(TrId::GetTrStaProcessing) : Msg);
   // A slide show steps without the busy cursor.
-  if (ChangerCurseur && !FHourglass && !IsSlideShowRunning()) {
-    FHourglass = true;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+  if (ChangerCurseur && !IsSlideShowRunning()) {
+    // The work repaints under the XOR outline.
+    HideBrushCursor();
+    if (!FHourglass) {
+      FHourglass = true;
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
   }
 }
 

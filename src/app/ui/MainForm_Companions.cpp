@@ -115,9 +115,11 @@ void TCompanionHost::MenuTwainNumeriserClick(QObject* Sender) {
   // The own program is interactive from the menu; another takes no command
   // line.
   const bool Menu = Sender == F.MenuItem("MenuTwainNumeriser") || Sender == F.MenuItem("MenuTwainExternal");
-  Launch(Program,
-         IsTwainHelper(Program) ? TwainCommandLine(Menu, Server.Handle(), Language(), FSettingsFile) : QString(),
-         CleanMenuCaption(F.MenuItem("MenuTwainNumeriser")->text()));
+  if (FRunning) return;
+  if (!Launch(Program,
+              IsTwainHelper(Program) ? TwainCommandLine(Menu, Server.Handle(), Language(), FSettingsFile) : QString(),
+              CleanMenuCaption(F.MenuItem("MenuTwainNumeriser")->text())))
+    F.ProgramNotStarted(Program, QStringLiteral("MenuTwainExternal"));
 }
 
 bool TCompanionHost::Launch(const QString& Program, const QString& Params, const QString& Msg) {

@@ -8,11 +8,20 @@
 
 #include "document/MyImageLayered.h"
 #include "files/Wallpaper.h"
+#include "i18n/Format.h"
 #include "i18n/LibLang.h"
 #include "ui/MsgDlg.h"
 
 #include <QAction>
 #include <QDir>
+
+namespace {
+
+const QString WallpaperFailedMessage =
+    QStringLiteral("Le bureau n'a pas pris le papier peint.\rL'image est enregistrée dans :\r%s\rChoisissez-la dans les "
+                   "réglages du bureau.");
+
+} // namespace
 
 void TMainForm::MenuPapierPeintClick(QObject* Sender) {
   if (ShowMsgDlg(Tr(TrId::GetTrDlgImage1), mdkConfirmation, {mdbYes, mdbNo}) != mrYes) return;
@@ -23,8 +32,9 @@ void TMainForm::MenuPapierPeintClick(QObject* Sender) {
   QDir().mkpath(Folder);
   const QString FileName = Folder + u'/' + Tr(TrId::GetTrWallpaperFileName);
   Image().MergeLayersForPreview(false);
-  SetWallpaper(Image().Bitmap(), FileName, Sender == MenuItem("MenuPapierPeintMosaique"), false,
-               Sender == MenuItem("MenuPapierPeintAjuster"));
+  if (SetWallpaper(Image().Bitmap(), FileName, Sender == MenuItem("MenuPapierPeintMosaique"), false,
+                   Sender == MenuItem("MenuPapierPeintAjuster")) == TWallpaperOutcome::SavedOnly)
+    ShowMsgDlg(Format(WallpaperFailedMessage, {QDir::toNativeSeparators(FileName)}), mdkWarning, {mdbOk});
 }
 
 bool TMainForm::CallShellExtServer(int Index, bool ShowError) {

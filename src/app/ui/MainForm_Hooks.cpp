@@ -140,7 +140,7 @@ void TMainForm::HandleMouseMove(const QPoint& Global) {
   // The mouse left the image.
   FStatusBar->SetPanelText(2, QString());
   if (!(FToolHooks && FToolHooks->SelectionDrawing())) EndCombineSelMode();
-  if (TNewImgForm* Window = EnfantActif(); Window && Window->CursorEx) Window->CursorEx->Hide(false);
+  HideBrushCursor();
 }
 
 void TMainForm::HandleMouseClick(const QPoint& Global) {
@@ -240,7 +240,7 @@ void TMainForm::CheckForegroundState() {
 
 void TMainForm::StartPopup() {
   FStatusBar->SetPanelText(2, QString());
-  if (TNewImgForm* Window = EnfantActif(); Window && Window->CursorEx) Window->CursorEx->Hide(false);
+  HideBrushCursor();
 }
 
 void TMainForm::EndPopup() { UpdateImageCursor(); }

@@ -149,7 +149,7 @@ void TMainForm::ConnectLayerDialogCommands() {
     if (!ActionPossible(MenuItem(QStringLiteral("MenuFichierInfos"))) || !UneImage()) return;
     TPropForm* Form = CreateFormIfNeeded(Properties, this);
     DebutAction(QString(), true);
-    Form->ReadData(NomFichier(), DocumentInfoText(), Image().Metadata, true, Image().Comment);
+    Form->ReadData(NomFichier(), DocumentInfoText(), Image().Metadata, true, EnfantActif()->Image->Comment());
     FinAction();
     Form->show();
   });

@@ -4,6 +4,7 @@
 // paste.
 #include "app/ui/MainForm.h"
 
+#include "document/ui/ImgForm.h"
 #include "document/ui/Past.h"
 #include "ui/SpecialEdit.h"
 
@@ -39,6 +40,10 @@ void TMainForm::AfficherPalette(TColor& Couleur) {
   if (!ShowModalForm(GlobalColorDialog)) return;
   const QColor Chosen = GlobalColorDialog->selectedColor();
   Couleur = RGB(Chosen.red(), Chosen.green(), Chosen.blue());
+}
+
+void TMainForm::HideBrushCursor() {
+  if (TNewImgForm* W = EnfantActif(); W && W->CursorEx) W->CursorEx->Hide(false);
 }
 
 bool TMainForm::CollagePossible(bool DansImage) const {

@@ -79,7 +79,7 @@ template <class TRun> void TModuleHost::RunLoaded(TRun Run) {
       Source.SelectionRect = {R.Left, R.Top, R.Right, R.Bottom};
       Source.ImageRect = {0, 0, F.LeFond().Width(), F.LeFond().Height()};
     }
-    Source.StyleEnabled = -1; // styled drawing is always available here
+    Source.StyleEnabled = IsStyleEnabled() ? -1 : 0;
     FillHostRecord(Rec, Library.RegisterCompatibility(), Source);
   }
   Run();

@@ -8,15 +8,19 @@
 #include "document/ui/CalquePaste.h"
 #include "files/BmpExtOE.h"
 #include "files/FreeImage.h"
+#include "files/FreeImageHost.h"
 #include "files/ui/BmpOE2.h"
 #include "i18n/Format.h"
 #include "i18n/LibLang.h"
 #include "raster/DataFileError.h"
+#include "raster/FilterEvent.h"
 #include "raster/FoncUtils.h"
 #include "raster/Transparency.h"
 #include "ui/MsgDlg.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMimeData>
@@ -41,6 +45,69 @@ public:
 
 private:
   TMainForm& FForm;
+};
+
+// While the FreeImage host decodes a file for an open, the window stays
+// painted and the status bar shows the share of its time budget spent;
+// Escape cancels the open. The user's other input waits: a second command
+// must not start inside this one.
+class TOpenWaiter : public QObject, public TFreeImageHostWaiter {
+public:
+  explicit TOpenWaiter(TMainForm& Form) : FForm(Form) { SetFreeImageHostWaiter(this); }
+  ~TOpenWaiter() override {
+    SetFreeImageHostWaiter(nullptr);
+    WaitEnded();
+  }
+  TOpenWaiter(const TOpenWaiter&) = delete;
+  TOpenWaiter& operator=(const TOpenWaiter&) = delete;
+
+  bool Waiting(const QString&, int64_t SpentMs, int64_t AllowedMs) override {
+    if (!FShown) {
+      FShown = true;
+      qApp->installEventFilter(this);
+      FForm.StatusProgress(ProgressStageBegin, 100);
+    }
+    const int64_t Percent = SpentMs * 100 / std::max<int64_t>(AllowedMs, 1);
+    FForm.StatusProgress(ProgressStageReport, int(std::clamp<int64_t>(Percent, 0, 100)));
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    return !FCancelled;
+  }
+  void WaitEnded() override {
+    if (!FShown) return;
+    FShown = false;
+    qApp->removeEventFilter(this);
+    FForm.StatusProgress(ProgressStageEnd, 0);
+  }
+
+protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    switch (Event->type()) {
+    case QEvent::KeyPress:
+      if (static_cast<QKeyEvent*>(Event)->key() == Qt::Key_Escape) FCancelled = true;
+      return true;
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::Drop:
+      return true;
+    case QEvent::Close:
+      // The user's close waits too; the program's own closes go through.
+      return Event->spontaneous();
+    default:
+      return QObject::eventFilter(Watched, Event);
+    }
+  }
+
+private:
+  TMainForm& FForm;
+  bool FShown = false;
+  bool FCancelled = false;
 };
 
 // The open dialog and the drops take at most this many files at once.
@@ -86,7 +153,11 @@ void TMainForm::Ouvrir(const QString& Name, bool NewImg, bool Maj) {
     THookScope Scope(*this, [this](const TImageIOSender& Sender, const QString& F, bool& Continue,
                                    TImageIOStage Event) { LoadSaveEvent(Sender, F, Continue, Event); });
     int NbCol = 0;
-    std::unique_ptr<TMyImageLayered> Temp = ReadDocument(*this, FileName, NbCol);
+    std::unique_ptr<TMyImageLayered> Temp;
+    {
+      TOpenWaiter Waiter(*this);
+      Temp = ReadDocument(*this, FileName, NbCol);
+    }
     if (!Temp) return;
     // A file read only in part (a layered file with a damaged layer, a
     // picture cut short) must not look saved.

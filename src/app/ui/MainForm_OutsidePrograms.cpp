@@ -8,9 +8,12 @@
 #include "extensions/CompanionPrograms.h"
 #include "extensions/LayerExchangeFile.h"
 #include "files/ui/BmpOE2.h"
+#include "i18n/Format.h"
 #include "raster/FoncUtils.h"
+#include "ui/MsgDlg.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
@@ -18,6 +21,9 @@
 #include <QToolBar>
 
 namespace {
+
+const QString ProgramStartFailedMessage = QStringLiteral(
+    "Impossible de lancer le programme :\r%s\rVérifiez qu'il est installé, ou choisissez-en un autre avec \"%s\".");
 
 // The program's file name without its extension, for captions.
 QString ProgramName(const QString& Program) { return QFileInfo(Program).completeBaseName(); }
@@ -53,6 +59,11 @@ void TMainForm::SetTwainSoft(const QString& FileName) {
   Item->setEnabled(!Program.isEmpty());
 }
 
+void TMainForm::ProgramNotStarted(const QString& Program, const QString& ChooseItem) {
+  ShowMsgDlg(Format(ProgramStartFailedMessage, {QDir::toNativeSeparators(Program), TitreMenu(ChooseItem)}),
+             mdkError, {mdbOk});
+}
+
 void TMainForm::SetLayerSoft(const QString& FileName) {
   const QString Program = IsExeOrShortcut(FileName) ? FileName : QString();
   QAction* Item = MenuItem(QStringLiteral("MenuOuvrirCalqueAvec1"));
@@ -68,7 +79,10 @@ void TMainForm::MenuOuvrirCalqueAvec1Click() {
   if (FSettings.LayerSoft.isEmpty() || !UneImage() || !ExportToModule(*this, 2)) return;
   // The edited layer does not come back by itself: the user pastes it.
   int64_t Pid = 0;
-  if (!ShellOpen(FSettings.LayerSoft, u'"' + LayerExchangeFileName() + u'"', &Pid)) return;
+  if (!ShellOpen(FSettings.LayerSoft, u'"' + LayerExchangeFileName() + u'"', &Pid)) {
+    ProgramNotStarted(FSettings.LayerSoft, QStringLiteral("MenuOuvrirCalqueAvec2"));
+    return;
+  }
   showMinimized();
   RestoreAfterLayerEditor(Pid);
 }

@@ -14,6 +14,7 @@
 #include "extensions/ui/Impr.h"
 #include "files/FreeImage.h"
 #include "files/FreeImageProvider.h"
+#include "i18n/Format.h"
 #include "i18n/LibLang.h"
 #include "raster/FoncUtils.h"
 #include "tools/ui/Outils.h"
@@ -30,6 +31,8 @@ namespace {
 
 const QString WebSiteAddress = QStringLiteral("https://www.lumaretique.org/");
 const QString ForumAddress = QStringLiteral("https://www.lumaretique.org/forum/");
+const QString DocumentOpenFailedMessage =
+    QStringLiteral("Aucun programme n'a pu ouvrir ce document.\rOuvrez-le dans un navigateur :\r%s");
 
 // Dialogs made with the old unit are dropped; their next use makes them
 // again with the new one.
@@ -83,11 +86,11 @@ void TMainForm::ApplyPreferences() {
   SetLayerNumberAll(FSettings.NumCalque);
 }
 
-void TMainForm::OpenDocument(const QString& Target) {
-  if (ShellOpener)
-    ShellOpener(Target);
-  else
-    ShellOpen(Target, QString());
+bool TMainForm::OpenDocument(const QString& Target) {
+  if (ShellOpener ? ShellOpener(Target) : ShellOpen(Target, QString())) return true;
+  const QString Shown = Target.contains(QLatin1String("://")) ? Target : QDir::toNativeSeparators(Target);
+  ShowMsgDlg(Format(DocumentOpenFailedMessage, {Shown}), mdkWarning, {mdbOk});
+  return false;
 }
 
 void TMainForm::MenuAideInfosClick() {

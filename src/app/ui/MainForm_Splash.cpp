@@ -1,7 +1,7 @@
 // The splash window of one start: shown right after the single-instance
 // gate unless the settings switch it off, given the start-up's steps, freed
 // at the main window's first paint (or with the window, should that never
-// paint). Whether this start has a splash is whether FSplashForm is set.
+// paint). ShowSplash says whether this start has one.
 #include "app/ui/AProposForm.h"
 #include "app/ui/MainForm.h"
 #include "platform/IniFile.h"
@@ -13,7 +13,9 @@ void TMainForm::ShowSplashScreen() {
   // "0" switches it off; absent or anything else keeps it.
   if (TIniFile(FState.MainIniFile).ReadString(QStringLiteral("Params"), QStringLiteral("SplashScreen"), QString()) ==
       QLatin1String("0"))
-    return;
+    FState.ShowSplash = false;
+  Startup().ShowSplash = FState.ShowSplash;
+  if (!FState.ShowSplash) return;
   FSplashForm = std::make_unique<TAProposForm>();
   FSplashForm->SetMode(0);
   if (const QScreen* Screen = QGuiApplication::primaryScreen()) {

@@ -10,18 +10,29 @@
 #include "app/ui/MainForm.h"
 #include "files/FreeImage.h"
 #include "files/FreeMetadata.h"
+#include "i18n/InterfaceLocale.h"
 #include "raster/FoncUtils.h"
 #include "ui/DlgColors.h"
+#include "platform/SafeFile.h"
 #include "ui/MsgDlg.h"
 #include "ui/OwnerDrawMenus.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
+#include <QStandardPaths>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
 
 void TMainForm::InitStartupServices() {
+  // What saves killed in the last session left behind goes first; this
+  // session's saves are noted in the same record.
+  const QString ConfigFolder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+  QDir().mkpath(ConfigFolder);
+  SetSafeFileRecord(ConfigFolder + QStringLiteral("/SaveFolders.lst"));
+  RemoveKilledSaveLeftovers();
+
   FDataFolders = InitDataFolders(FState.ProgramDir);
   FSettings.ChargerPlugins = FDataFolders.ChargerPlugins;
   FSettings.PS8bfDir = FDataFolders.PS8bfDir;
@@ -33,6 +44,9 @@ void TMainForm::InitStartupServices() {
   // splash names each file examined.
   FState.TranslationLoaded = LoadLanguageModule(FState.ProgramDir, [this](const QString& File) { SplashAction(File); });
   Startup().TranslationLoaded = FState.TranslationLoaded;
+  // Dates, sizes and decimals are written in the interface's language, not
+  // the system's; number fields read "." and "," alike.
+  QLocale::setDefault(InterfaceLocale());
 }
 
 void TMainForm::LoadModules() {
@@ -71,6 +85,8 @@ void TMainForm::PreparerMenus() {
   SetMenuIconSize(std::max(FSettings.ToolButtonHeight - 8, 19));
   SetMenuColors(clDlgHighlight);
   OwnerDrawMainMenu(menuBar(), false);
+  // The bar's own entries stay plain captions drawn by the system.
+  SetMenuBarTextItems(menuBar());
   for (const char* Name : PopupMenuNames()) PreparerPopupMenu(MenuNamed(QString::fromLatin1(Name)));
 }
 

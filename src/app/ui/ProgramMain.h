@@ -22,6 +22,9 @@ struct TStartupState {
   QStringList Params; // the parameters, without the program name
   bool SystemStyleAtStart = true;
   bool TranslationLoaded = false;
+  // This start uses the splash window: cleared when the settings say
+  // "SplashScreen=0".
+  bool ShowSplash = true;
 };
 
 // The values of this run, set by InitApplication.

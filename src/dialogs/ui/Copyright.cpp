@@ -38,7 +38,7 @@ QString ExpandCopyrightText(QString Text, const QString& FileName, int Width, in
   const std::pair<const char*, QString> Places[] = {
       {"<#n>", Name},
       {"<#ne>", NameExt},
-      {"<#d>", QLocale::system().toString(Date, QLocale::ShortFormat)},
+      {"<#d>", QLocale().toString(Date, QLocale::ShortFormat)},
       {"<#w>", QString::number(Width)},
       {"<#h>", QString::number(Height)},
   };

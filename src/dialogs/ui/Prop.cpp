@@ -2,6 +2,8 @@
 
 #include "dialogs/ui/DialogParts.h"
 #include "dialogs/ui/LayerDialogHost.h"
+#include "document/ui/ImgForm.h"
+#include "document/ui/MyImageLayeredView.h"
 #include "files/BmpOE2.h"
 #include "files/FreeImageProvider.h"
 #include "files/FreeMetadata.h"
@@ -149,11 +151,9 @@ void TPropForm::BSaveCommentClick() {
     if (C.unicode() < 32) C = u' ';
   Text = Text.trimmed();
   TLayerDialogHost* Host = ActiveLayerDialogHost();
-  if (Host) {
-    TMyImageLayered& Image = ActiveImageDialogHost()->Image();
-    Image.Comment = Text;
-    // The comment tag travels with the metadata to the formats that keep it.
-    if (!Image.Metadata.Empty()) SetMetadataComment(Image.Metadata, ToWin1252(Text));
+  TNewImgForm* Window = ActiveImageWindow();
+  if (Host && Window) {
+    Window->Image->SetComment(Text);
     Host->MarkModified();
   }
   MemComment->setPlainText(Text);

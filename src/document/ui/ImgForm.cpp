@@ -1,6 +1,7 @@
 #include "document/ui/ImgForm.h"
 
 #include "document/ImageToolHost.h"
+#include "files/FreeImageProvider.h"
 #include "i18n/Format.h"
 #include "i18n/LibLang.h"
 #include "raster/FoncUtils.h"
@@ -107,6 +108,7 @@ void TNewImgForm::BuildView(QWidget* Client) {
   Image->GridUnit = FHost.UniteGrille();
   Image->GridStyle = TPenStyle::psDot;
   Image->SelectionMode = TSelMode::smShape;
+  Image->UseMetaComment = IsFreeImageLoaded();
   Image->AutoSelectLayer = FHost.SelCalqueAuto();
   Image->CheckLayerTranspOnSelect = !FHost.LimitesCalqueActif();
   if (FHost.Smoothing()) Image->SetOptimizeMode(omReduction);
@@ -585,6 +587,16 @@ TNewImgForm* FindImageWindow(const QString& FileName) {
   for (TNewImgForm* F : GImageWindows)
     if (F->NomFichier == FileName) return F;
   return nullptr;
+}
+
+int FindLayerOfBitmap(const TBitmap* Bitmap) {
+  if (!Bitmap) return -1;
+  for (TNewImgForm* F : GImageWindows) {
+    const TLayerList& L = F->Image->Image().Layers();
+    for (int I = 0; I < L.Count(); ++I)
+      if (&L[I].Bitmap() == Bitmap) return I;
+  }
+  return -1;
 }
 
 bool AnyUndoLeft() {

@@ -126,6 +126,9 @@ void SetUntitledCount(int Value);
 QString MakeWindowTitle(const QString& Title, TImageSourceType SrcType);
 // The first window showing FileName (exact comparison), or nullptr.
 TNewImgForm* FindImageWindow(const QString& FileName);
+// The index of the first layer, over all windows in order, whose bitmap is
+// Bitmap; -1 when none or for nullptr. Bitmap is only compared, never read.
+int FindLayerOfBitmap(const TBitmap* Bitmap);
 bool AnyUndoLeft();
 // Every image view and layers panel draws what is pending now.
 void UpdateImageWindows();

@@ -58,6 +58,11 @@ void TMyImage::SetSelShape(TMyShape Value) {
   FSelShape = Value;
 }
 
+void TMyImage::SetLineShape(TMyShape Value) {
+  if (Selecting() || Value == FLineShape || (Value != ssLine && Value != ssLineWidth)) return;
+  FLineShape = Value;
+}
+
 void TMyImage::SetPaused(bool Value) {
   if (FSelecting < 2) return;
   if (Value) {

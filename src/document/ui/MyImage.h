@@ -37,6 +37,11 @@ public:
   TMyShape SelShape() const { return FSelShape; }
   // Ignored while drawing, and for ssLine and ssLineWidth.
   void SetSelShape(TMyShape Value);
+  // The shape of smLine mode: ssLine, or ssLineWidth (drawn SelLineWidth
+  // wide).
+  TMyShape LineShape() const { return FLineShape; }
+  // Only ssLine or ssLineWidth, and not while drawing.
+  void SetLineShape(TMyShape Value);
   // A drawing is in progress (possibly paused).
   bool Selecting() const { return FSelecting > 1; }
   bool Paused() const { return FSelecting > 2; }
@@ -117,8 +122,7 @@ private:
   TShapeManager FShapeManager;
   TSelectionControl* FSel = nullptr;
   TMyShape FSelShape = ssRect;
-  // Lines are drawn with their width (SelLineWidth) in every mode.
-  static constexpr TMyShape FLineShape = ssLineWidth;
+  TMyShape FLineShape = ssLineWidth;
   bool FIgnorePopup = false;
   bool FMouseOnSel = false;
   TRect FBandClip;

@@ -1,7 +1,9 @@
 #include "document/ui/MyImageLayeredView.h"
 
 #include "document/LayerUtils.h"
+#include "files/FreeMetadata.h"
 #include "platform/CapsLock.h"
+#include "platform/Win1252.h"
 #include "raster/Bitmap24.h"
 #include "raster/RectUtils.h"
 #include "raster/TransformFunc.h"
@@ -27,6 +29,23 @@ void TMyImageLayeredView::SetDrawLayerActiveBounds(bool Value) {
   if (Value == FImage->DrawLayerActiveBounds) return;
   FImage->DrawLayerActiveBounds = Value;
   Invalidate();
+}
+
+void TMyImageLayeredView::SetOverlayFx(TOverlayFx Value) {
+  if (Value == FOverlayFx) return;
+  FOverlayFx = Value;
+  Invalidate();
+}
+
+QString TMyImageLayeredView::Comment() const {
+  if (UseMetaComment && HasModel(FImage->Metadata, fmdComments))
+    return FromWin1252(GetMetadataComment(FImage->Metadata));
+  return FImage->Comment;
+}
+
+void TMyImageLayeredView::SetComment(const QString& Value) {
+  FImage->Comment = Value;
+  if (UseMetaComment) SetMetadataComment(FImage->Metadata, ToWin1252(Value));
 }
 
 // ---- Coordinates ------------------------------------------------------------------------------
@@ -77,6 +96,7 @@ void TMyImageLayeredView::PaintLayers(TRect R) {
   else
     DrawMergedZoomed(B);
   if (FImage->DrawLayerActiveBounds) DrawActiveLayerBounds();
+  if (FOverlayFx != ofxNone) DrawOverlayFx(B);
   if (ShowGrid) {
     const TPoint O = PaintOffset();
     DrawGrid(PC, -O.X, -O.Y);
@@ -95,7 +115,7 @@ void TMyImageLayeredView::DrawCompositeZoomed(const TRect& R) {
 void TMyImageLayeredView::DrawLayersZoomed(TRect R) {
   R = IntersectRect(R, ClientRectToBuffer(ImgVisibleRect()));
   if (R.IsEmpty()) return;
-  if (FImage->NeedBkgTransparency()) DrawTransparencyChecker(R);
+  if (FImage->NeedBkgTransparency()) DrawTransparencyChecker(R, 100);
   for (int I = 0; I < FImage->Layers().Count(); ++I) DrawLayerZoomed(I, R);
 }
 
@@ -141,9 +161,9 @@ void TMyImageLayeredView::DrawLayerZoomed(int Index, const TRect& R) {
   }
 }
 
-void TMyImageLayeredView::DrawTransparencyChecker(const TRect& R) {
+void TMyImageLayeredView::DrawTransparencyChecker(const TRect& R, int Opacity) {
   const TPoint O = PaintOffset();
-  TileBitmapOpacity(CheckerTile(FTransparentBrushSize), FPaintBuffer, FImgZ.X() - O.X, FImgZ.Y() - O.Y, R, 100);
+  TileBitmapOpacity(CheckerTile(FTransparentBrushSize), FPaintBuffer, FImgZ.X() - O.X, FImgZ.Y() - O.Y, R, Opacity);
 }
 
 void TMyImageLayeredView::DrawActiveLayerBounds() {
@@ -153,6 +173,25 @@ void TMyImageLayeredView::DrawActiveLayerBounds() {
   PC.Pen = TPen{0xFFD8CE, 1, TPenStyle::psDot, TPenMode::pmXor};
   PC.Rectangle(BmpRectToBuffer(FImage->CurrentLayer()->BoundsRect()));
   PC.Pen.Mode = TPenMode::pmCopy;
+}
+
+void TMyImageLayeredView::DrawOverlayFx(const TRect& R) {
+  switch (FOverlayFx) {
+  case ofxGray:
+    GrayscaleRect(FPaintBuffer, R);
+    break;
+  case ofxTransparent:
+    DrawTransparencyChecker(R, 47);
+    break;
+  case ofxWhite:
+    FillColorOpacity(FPaintBuffer, clWhite, 60, false, R);
+    break;
+  case ofxBlack:
+    FillColorOpacity(FPaintBuffer, clBlack, 60, false, R);
+    break;
+  default:
+    break;
+  }
 }
 
 // ---- Moving layers ----------------------------------------------------------------------------------

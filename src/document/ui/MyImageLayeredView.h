@@ -2,7 +2,7 @@
 // (TMyImageLayered), composites the visible part of the stack at the zoom
 // into a paint buffer of the visible image's size (checkerboard under a
 // transparent background, smoothing of an opaque reduced image, the
-// current layer's outline and the grid), copies it into the
+// current layer's outline, an overlay and the grid), copies it into the
 // view's backing bitmap, and moves the current layer with the mouse and the
 // arrow keys. Depends on the zoomable view (MyCustomImage.h), the model and
 // its drawing routines (document/MyImageLayered.h, LayerUtils.h).
@@ -15,6 +15,9 @@
 
 #include <memory>
 
+// An effect laid over the whole displayed image.
+enum TOverlayFx : uint8_t { ofxNone, ofxGray, ofxTransparent, ofxWhite, ofxBlack };
+
 class TMyImageLayeredView : public TMyImage, public DocumentView {
   Q_OBJECT
 public:
@@ -26,6 +29,15 @@ public:
   double ResolutionX() const override { return FImage->ResolutionX > 0 ? FImage->ResolutionX : 96.0; }
   const TBitmap& PaintBuffer() const { return FPaintBuffer; }
 
+  // The image's comment: with UseMetaComment it lives in the first comment
+  // tag of the metadata (Windows-1252 there); without one, and always
+  // without UseMetaComment, it is the document's own.
+  bool UseMetaComment = false;
+  QString Comment() const;
+  // The document's own comment, and with UseMetaComment the comment tag
+  // (replaced, or appended when there is none): the writers that keep a
+  // plain comment and those that keep metadata then tell the same text.
+  void SetComment(const QString& Value);
 
   // ---- DocumentView
   void Invalidate() override;
@@ -38,6 +50,9 @@ public:
   // The cursor over a layer that can be moved (screen cursor index).
   int MoveLayerCursor = 0;
   void SetDrawLayerActiveBounds(bool Value);
+  TOverlayFx OverlayFx() const { return FOverlayFx; }
+  // On change: stored and the view composited again.
+  void SetOverlayFx(TOverlayFx Value);
 
   std::function<void(QObject* Sender, TSelOption Option)> OnMovingLayer;
   std::function<void(QObject* Sender, TLayerItem* Item)> OnAutoSelectLayer;
@@ -80,14 +95,16 @@ private:
   void DrawLayersZoomed(TRect R);
   void DrawMergedZoomed(const TRect& R);
   void DrawLayerZoomed(int Index, const TRect& R);
-  void DrawTransparencyChecker(const TRect& R);
+  void DrawTransparencyChecker(const TRect& R, int Opacity);
   void DrawActiveLayerBounds();
+  void DrawOverlayFx(const TRect& R);
   void TrackLayerMove(TPoint Mouse, bool Shift);
   void DoMovingLayer(TSelOption Option);
   void ShiftChanged(bool Shift);
 
   std::unique_ptr<TMyImageLayered> FImage;
   TBitmap FPaintBuffer;
+  TOverlayFx FOverlayFx = ofxNone;
   TPoint FPtOrigin;
   TPoint FLayerOrigin;
   TPoint FLastMouse;

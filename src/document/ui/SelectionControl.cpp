@@ -23,6 +23,11 @@ TSelectionControl::~TSelectionControl() {
   if (FImage) FImage->FSel = nullptr;
 }
 
+TRect TSelectionControl::BitmapRect() const {
+  const TBitmap* B = FImage->DisplayBitmap();
+  return B ? TRect{0, 0, B->Width(), B->Height()} : TRect{};
+}
+
 TRect TSelectionControl::BoundsRect() const { return FImage->BmpToClient(BmpSelRect()); }
 
 void TSelectionControl::ResetBounds() {

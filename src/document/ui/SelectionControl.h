@@ -54,6 +54,8 @@ public:
   void SetShape(TMyShape Value) override;
   void SetInvert(bool Value) override;
   void Transform(int Flag) override;
+  // The view's bitmap (the image), for CheckBounds.
+  TRect BitmapRect() const override;
 
   bool ShowBorder() const { return FShowBorder; }
   void SetShowBorder(bool Value);

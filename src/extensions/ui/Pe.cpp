@@ -315,7 +315,9 @@ bool TPeForm::eventFilter(QObject* Watched, QEvent* Event) {
   return TDialogFormEx::eventFilter(Watched, Event);
 }
 
-bool IsSlideShowRunning() { return TheForm && TheForm->IsSlideShowRunning(); }
+bool IsFullScreen() { return TheForm && TheForm->isVisible(); }
+
+bool IsSlideShowRunning() { return IsFullScreen() && TheForm->IsSlideShowRunning(); }
 
 void StopSlideShow() {
   if (TheForm) TheForm->StopSlideShow();

@@ -79,6 +79,8 @@ private:
   QDateTime FStartDateCur;
 };
 
+// The full-screen form exists and is shown.
+bool IsFullScreen();
 // Full screen with the slide show running.
 bool IsSlideShowRunning();
 void StopSlideShow();

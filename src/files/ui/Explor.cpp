@@ -38,6 +38,13 @@
 namespace {
 
 constexpr int HorzSpacing = 20;
+
+// The room under a thumbnail for its file name: 22 pixels at 96 dpi, and at
+// least the list font's line with the item's margins, so that a larger font
+// or scale does not cut the name.
+int LabelRoom(const QListWidget& List) {
+  return std::max(MulDiv(22, ScreenPixelsPerInch(), 96), List.fontMetrics().height() + 8);
+}
 constexpr int ToolBarOffset = 2; // the toolbar's left and top offset in its panel
 constexpr int PumpEvery = 7;     // files between two pumps of the event queue
 constexpr int PumpSleepMs = 33;
@@ -198,7 +205,7 @@ TExplorForm::TExplorForm(TExplorerHost& AHost, QWidget* Parent) : QWidget(Parent
   Host.PreparerPopupMenu(PopLst);
 
   FThumbSize = Round(Host.ToolButtonHeight() * 2.5);
-  FVertSpacing = MulDiv(22, ScreenPixelsPerInch(), 96);
+  FVertSpacing = LabelRoom(*ListView);
   FileMask = GetOpenMasks();
   DirFlags = ExplorDirFlags(Host.Folders());
   ReadSettings();
@@ -382,6 +389,7 @@ void TExplorForm::LayoutControls() {
   PnlBtn->setGeometry(0, 2, PanelWidth, height() - 2);
   ToolBar->move(ToolBarOffset, ToolBarOffset);
   ListView->setGeometry(PanelWidth, 2, std::max(0, width() - PanelWidth), height() - 2);
+  FVertSpacing = LabelRoom(*ListView);
   ListView->setIconSize(QSize(FThumbSize, FThumbSize));
   ListView->setGridSize(QSize(FThumbSize + HorzSpacing, FThumbSize + FVertSpacing));
 }

@@ -10,6 +10,7 @@
 #include <QIdentityProxyModel>
 #include <QMimeDatabase>
 #include <QStandardPaths>
+#include <QTreeView>
 #include <QXmlStreamReader>
 
 namespace {
@@ -89,4 +90,14 @@ void SpeakInterfaceLanguage(QFileDialog& Dialog) {
   const QLocale Locale = InterfaceLocale();
   Dialog.setLocale(Locale);
   Dialog.setProxyModel(new TLocalizedFileModel(Locale, &Dialog));
+  // The size, type and date columns as wide as their titles and texts, once
+  // each folder is read (Qt gives them a fixed width that cuts the French).
+  auto* View = Dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+  auto* Files = Dialog.findChild<QFileSystemModel*>();
+  if (!View) return;
+  const auto Fit = [View] {
+    for (const int Column : {SizeColumn, TypeColumn, DateColumn}) View->resizeColumnToContents(Column);
+  };
+  Fit();
+  if (Files) QObject::connect(Files, &QFileSystemModel::directoryLoaded, View, Fit, Qt::QueuedConnection);
 }

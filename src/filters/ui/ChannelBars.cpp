@@ -59,10 +59,24 @@ void NewChannelBars(TFilterNForm& Form, const TChannelBarLayout& Layout, TTrackB
   }
 }
 
+namespace {
+
+// The channel's colour moved towards white on a dark dialog (towards black
+// on a light one) until it reads on it as body text does (4.5:1).
+TColor LegibleLabelColor(TColor Color, TColor Background) {
+  const TColor Target = ColorBrightness(Background, 0) < 0.5 ? clWhite : clBlack;
+  TColor C = Color;
+  for (int Step = 1; Step <= 20 && ContrastRatio(C, Background) < 4.5; ++Step) C = MixColorsF(Color, Target, 0.05 * Step);
+  return C;
+}
+
+} // namespace
+
 void ColorChannelLabels(QLabel* const* Labels, int Count, int FirstChannel) {
   for (int I = 0; I < Count; ++I) {
     QPalette P = Labels[I]->palette();
-    P.setColor(QPalette::WindowText, ToQColor(LabelColors[FirstChannel + I]));
+    const TColor Background = FromQColor(P.color(Labels[I]->backgroundRole()));
+    P.setColor(QPalette::WindowText, ToQColor(LegibleLabelColor(LabelColors[FirstChannel + I], Background)));
     Labels[I]->setPalette(P);
   }
 }

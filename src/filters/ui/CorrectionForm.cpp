@@ -122,11 +122,13 @@ TCorrectionForm::TCorrectionForm(QWidget* Parent) : TMainDialogForm(Parent) {
     if (!Tr(TrId::GetTrLblColor).isEmpty()) LblColor->setText(Tr(TrId::GetTrLblColor));
   }
 
-  Separator->SetStyle(TMyBevelStyle::bsLine);
-  Separator->SetDrawColor(clDlgBorder);
-  Separator->resize(1, Separator->height());
-  PnlFond->SetColor(clDlgWindow);
-  if (!IsSystemStyle()) PnlOptions->SetColor(clDlgPanel);
+  if (IsStyleEnabled()) {
+    Separator->SetStyle(TMyBevelStyle::bsLine);
+    Separator->SetDrawColor(clDlgBorder);
+    Separator->resize(1, Separator->height());
+    PnlFond->SetColor(clDlgWindow);
+    if (!IsSystemStyle()) PnlOptions->SetColor(clDlgPanel);
+  }
 
   connect(CBGrille, &QCheckBox::toggled, this, [this] { RedrawGrid(); });
   ColorEdit->OnChange = [this](QObject*) { RedrawGrid(); };
@@ -145,6 +147,7 @@ TMySlider* TCorrectionForm::NewSlider(const char* Name, bool Horizontal, bool Ti
   S->setObjectName(QString::fromLatin1(Name));
   S->SetOrientation(Horizontal ? TSliderOrientation::soHorizontal : TSliderOrientation::soVertical);
   S->SetCursorSize(ScaleByDPI(S->CursorSize()));
+  S->SetDrawBar(false);
   S->SetPageSize(8);
   // The cursors point at the picture: down from above, right from the left.
   S->SetBarPosition(TipTowardsEnd ? TSliderBarPosition::bpBottomRight : TSliderBarPosition::bpTopLeft);

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 
@@ -50,9 +49,7 @@ template <class F> TPathVertexList ReadVertices(QIODevice& S, int Min, int Max, 
 }
 
 template <size_t N> void ReadMagic(QIODevice& S, const char (&Magic)[N]) {
-  char Bytes[N - 1];
-  ReadBuf(S, Bytes, N - 1);
-  if (std::memcmp(Bytes, Magic, N - 1) != 0) InvalidStreamData();
+  if (ReadAnsiStr(S, N - 1) != QByteArrayView(Magic, N - 1)) InvalidStreamData();
 }
 
 template <size_t N> void WriteMagic(QIODevice& S, const char (&Magic)[N]) {

@@ -1,6 +1,6 @@
 #include "filters/ui/DefCurveForm.h"
 
-#include "document/ui/MyImage.h"
+#include "document/ui/MyImageLayeredView.h"
 #include "filters/StreamUtils.h"
 #include "filters/ui/CurveStroke.h"
 #include "filters/FilterHost.h"
@@ -104,9 +104,12 @@ TDefCurveForm::TDefCurveForm(QWidget* Parent) : TMainDialogForm(Parent) {
   connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
   connect(BAnnuler, &QPushButton::clicked, this, [this] { close(); });
 
-  ImgThumb = new TMyImage(PnlFond);
+  ImgThumb = new TMyImageLayeredView(PnlFond);
   ImgThumb->SetMarge(1);
   ImgThumb->KeyScroll = false;
+  ImgThumb->SetBorderColor(clBtnShadow);
+  ImgThumb->SetOverlayFx(ofxWhite);
+  ImgThumb->Image().AddBackground(1, 1, clWhite, QString());
   ImgThumb->setFrameShape(QFrame::NoFrame);
   ImgThumb->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   ImgThumb->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -137,7 +140,7 @@ TDefCurveForm::~TDefCurveForm() {
 }
 
 bool TDefCurveForm::Horizontal() const { return RBHorz->isChecked(); }
-TBitmap& TDefCurveForm::ThumbBitmap() { return ImgThumb->Bitmap(); }
+TBitmap& TDefCurveForm::ThumbBitmap() { return ImgThumb->Image().Layers()[0].Bitmap(); }
 TColor TDefCurveForm::DeformBackColor() const { return CEFond->isEnabled() ? CEFond->Color() : clWhite; }
 
 QString TDefCurveForm::GetIniCustomVar(int Index) { return Index == 0 ? FFichierCourbe : QString(); }
@@ -199,9 +202,8 @@ void TDefCurveForm::SizeDefCurveDialog() {
 void TDefCurveForm::MakeDeformThumb() {
   TFilterHost* H = FilterHost();
   const TDeformHost* D = DeformHost();
-  TBitmap& Thumb = ThumbBitmap();
   if (!H || !H->UneImage()) {
-    NewBitmap24(Thumb, 1, 1, clWhite);
+    NewBitmap24(ThumbBitmap(), 1, 1, clWhite);
     return;
   }
   TRect S = H->LaSelection();
@@ -210,12 +212,12 @@ void TDefCurveForm::MakeDeformThumb() {
   int W = std::max(S.Width(), 1), Ht = std::max(S.Height(), 1);
   if (W >= AvailW && Ht >= AvailH) FitSize(W, Ht, AvailW, AvailH);
   W = std::min(W, AvailW), Ht = std::min(Ht, AvailH);
-  NewBitmap24(Thumb, W, Ht, DeformBackColor());
+  ImgThumb->Image().AddBackground(W, Ht, DeformBackColor(), QString());
   const bool Alpha = D && D->HasAlpha();
-  StretchRect24Interpolated(H->LeBitmap(), S, Thumb, {0, 0, W, Ht}, WholeBitmapRect, amBicubic, 100,
+  StretchRect24Interpolated(H->LeBitmap(), S, ThumbBitmap(), {0, 0, W, Ht}, WholeBitmapRect, amBicubic, 100,
                             Alpha ? &H->LeMasque() : nullptr);
   ImgThumb->setGeometry((PnlFond->width() - W - 2) / 2, (PnlFond->height() - Ht - 2) / 2, W + 2, Ht + 2);
-  ImgThumb->BitmapChanged();
+  ImgThumb->Invalidate();
   Path->ReAlign();
 }
 

@@ -23,7 +23,7 @@ class QPushButton;
 class QRadioButton;
 class QToolButton;
 class TColorEdit;
-class TMyImage;
+class TMyImageLayeredView;
 namespace MyImage {
 class TMyImage;
 }
@@ -63,7 +63,8 @@ public:
   QWidget* PnlFond = nullptr;
   QWidget* PnlOptions = nullptr;
   MyImage::TMyImage* ImgApercu = nullptr;
-  TMyImage* ImgThumb = nullptr;
+  // The work rectangle under the curve, faded by a white overlay.
+  TMyImageLayeredView* ImgThumb = nullptr;
   TPathOverlay* Path = nullptr;
   QCheckBox* CBGrille = nullptr;
   QLabel* LblColor = nullptr;
@@ -78,7 +79,7 @@ public:
 
   const QString& FichierCourbe() const { return FFichierCourbe; }
   bool FlagChanged() const { return FFlagChanged; }
-  // The thumbnail's bitmap, the curve's space.
+  // The thumbnail's bitmap (its background layer), the curve's space.
   TBitmap& ThumbBitmap();
   TColor DeformBackColor() const;
 

@@ -128,6 +128,17 @@ void TFilterNForm::DeleteMainBar() {
   PlaceInTabOrder(nullptr);
 }
 
+void TFilterNForm::SetDirectPreview() {
+  BApercu->hide();
+  CBRealTime->hide();
+  DirectPreview = true;
+  ArrangeButtons();
+}
+
+void TFilterNForm::AcceptIniControl(QWidget* Control, bool& Accept) {
+  if (DirectPreview && Control == CBRealTime) Accept = false;
+}
+
 void TFilterNForm::ChangerCouleur(TColor Couleur) {
   if (IsPipetteForm && DefaultColorEdit) DefaultColorEdit->SetColor(Couleur);
 }
@@ -366,7 +377,7 @@ void TFilterNForm::ArrangeButtons() {
 
 // ---- Handlers ----------------------------------------------------------------------------------------------------
 
-bool TFilterNForm::LivePreview() const { return CBRealTime->isChecked(); }
+bool TFilterNForm::LivePreview() const { return DirectPreview || CBRealTime->isChecked(); }
 
 void TFilterNForm::ParamChanged(bool Apply) {
   Changed = true;
@@ -411,8 +422,8 @@ void TFilterNForm::CBRealTimeClick() {
 void TFilterNForm::BApercuClick() {
   if (Preview && !Changed) return;
   if (HasEmptySpinEdit()) {
-    if (!CBRealTime->isChecked())
-      ShowMsgDlg(Tr(TrId::GetTrDldGlb1), mdkWarning, TMsgDlgButtons{mdbOk});
+    // Not while typing with every change previewed.
+    if (!LivePreview()) ShowMsgDlg(Tr(TrId::GetTrDldGlb1), mdkWarning, TMsgDlgButtons{mdbOk});
     return;
   }
   if (!CanApply()) return;

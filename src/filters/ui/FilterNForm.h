@@ -65,6 +65,9 @@ public:
 
   // The current layer holds a preview result.
   bool Preview = false;
+  // Every change previews at once; the live-preview box and Aperçu are
+  // hidden (SetDirectPreview).
+  bool DirectPreview = false;
   int CompOrder = 0;
   // LblN's caption, formatted with TBN's position.
   QString FormatStr = QStringLiteral("%d");
@@ -91,6 +94,9 @@ public:
   virtual bool CanApply() { return true; }
   virtual void ApplyFilter() {}
   virtual void ResetParams() {}
+  // The live-preview box is not kept in the settings while DirectPreview is
+  // set.
+  void AcceptIniControl(QWidget* Control, bool& Accept) override;
 
   // The cleaned caption of the main menu item of that name.
   QString Title(const QString& MenuItemName) const;
@@ -99,6 +105,9 @@ public:
   virtual QString FilterTitle() const { return windowTitle(); }
   void SetMainBar(int Min, int Max, int Frequency, int PgSize, int Pos, const QString& BarFormat);
   void DeleteMainBar();
+  // For a descendant whose every change should preview: hides Aperçu and
+  // the live-preview box, sets DirectPreview and arranges the buttons again.
+  void SetDirectPreview();
 
   // Builders: Spacing is the gap in design pixels above the new control.
   QLabel* NewLabel(const QString& Caption, int Spacing);

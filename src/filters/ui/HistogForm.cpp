@@ -64,6 +64,7 @@ TMySlider* THistogForm::NewLevelSlider(int Top) {
   auto* S = new TMySlider(this);
   const int Cursor = Rescale(S->CursorSize());
   S->SetCursorSize(Cursor);
+  S->SetDrawBar(false);
   S->SetMin(0);
   S->SetMax(255);
   S->SetPageSize(8);

@@ -63,6 +63,7 @@ TLevelsExForm::TLevelsExForm(QWidget* Parent) : TFilterNForm(Parent) {
   Zones = new TMySlider(this);
   const int Cursor = Rescale(Zones->CursorSize());
   Zones->SetCursorSize(Cursor);
+  Zones->SetDrawBar(false);
   Zones->SetMin(0);
   Zones->SetMax(400);
   Zones->SetPageSize(10);

@@ -68,6 +68,7 @@ public:
   struct TCloneSource {
     QPointer<TMyImageLayeredView> View; // the source image's view
     TLayerItem* Layer = nullptr;
+    const TBitmap* Bitmap = nullptr; // Layer's, the key it is found by
     TBitmap* LastTarget = nullptr;
     TPoint Point{};                   // source-layer coordinates
     TPoint Offset{OffsetNotSet, 0};   // aligned mode

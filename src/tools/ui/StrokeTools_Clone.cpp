@@ -5,6 +5,7 @@
 #include "document/MyImageLayered.h"
 #include "document/Pattern.h"
 #include "document/Undo.h"
+#include "document/ui/ImgForm.h"
 #include "document/ui/MyImageLayeredView.h"
 #include "platform/Rounding.h"
 #include "tools/FiltresOutils24.h"
@@ -22,16 +23,16 @@ constexpr int BtnTampon = 10;
 void TStrokeTools::InitTampon(TMyImageLayeredView& View, int X, int Y) {
   FClone.View = &View;
   FClone.Layer = View.Image().CurrentLayer();
+  FClone.Bitmap = FClone.Layer ? &FClone.Layer->Bitmap() : nullptr;
   FClone.LastTarget = nullptr;
   FClone.Point = View.ClientToLayer(TPoint{X, Y});
   FClone.Offset = {OffsetNotSet, 0};
 }
 
 void TStrokeTools::CommencerTampon(Qt::MouseButton Button, int X, int Y) {
-  // The source is found by its layer in its image: a layer deleted, or its
-  // window closed, leaves no source.
-  const bool Found = FClone.View && FClone.Layer && FClone.View->Image().Layers().IndexOf(FClone.Layer) >= 0;
-  if (!Found) {
+  // The source is found by its bitmap in every open image: its layer
+  // deleted, or its window closed, leaves no source.
+  if (FindLayerOfBitmap(FClone.Bitmap) < 0) {
     ShowMsgDlg(QStringLiteral("Vous devez définir l'origine du tampon en maintenant la touche CTRL enfoncée\n"
                               "et en cliquant sur la zone à dupliquer."),
                mdkInformation, {mdbOk});

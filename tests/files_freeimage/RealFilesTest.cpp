@@ -1,0 +1,198 @@
+// Real files from public test suites that readers got wrong, each through
+// the load chain with FreeImage in its host: it opens with the right pixels
+// (its reference image where one is given), or it is refused with a message
+// that names the file and gives the reason; in either case within a time
+// and a memory bound, in this process and in the host. The bounds are
+// generous for a sanitized build on a loaded machine and far below what
+// these files once cost (45 s, 1 GB).
+#include "FreeImageTestSupport.h"
+#include "files/BmpOE2.h"
+#include "files/FreeImageHost.h"
+#include "i18n/LibLang.h"
+#include "raster/DataFileError.h"
+#include "support/ChildCost.h"
+#include "support/ImageCompare.h"
+
+#include <QDir>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+
+namespace {
+
+QString RealFile(const QString& Name) { return QStringLiteral(LUMA_REAL_FILES "/") + Name; }
+
+// What opening one file came to.
+struct TOpened {
+  bool Done = false;
+  PBitmap Bitmap;
+  QStringList Messages;
+  double Seconds = 0;
+  int64_t PeakKB = 0;     // growth of this process's resident peak
+  int64_t HostPeakKB = 0; // the host's resident peak during the load
+};
+
+TOpened Open(const QString& FileName) {
+  TOpened Result;
+  const TFileErrorHandler Previous =
+      SetFileErrorHandler([&Result](const QString& Message) { Result.Messages << Message; });
+  // The peaks start from the resident sets before the load.
+  ResetPeakMemory(getpid());
+  const int64_t Before = ProcessStatusKB(getpid(), "VmRSS");
+  if (const pid_t Host = ChildProcessNamed(FreeImageHostName); Host > 0) ResetPeakMemory(Host);
+  const auto Start = std::chrono::steady_clock::now();
+  QString Name = FileName;
+  Result.Bitmap = std::make_unique<TBitmap>();
+  Result.Done = LoadBitmapFromFile(Name, *Result.Bitmap, QString());
+  Result.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+  Result.PeakKB = ProcessStatusKB(getpid(), "VmHWM") - Before;
+  if (const pid_t Host = ChildProcessNamed(FreeImageHostName); Host > 0) Result.HostPeakKB = ProcessStatusKB(Host, "VmHWM");
+  SetFileErrorHandler(Previous);
+  return Result;
+}
+
+// Refused with one message naming the file and giving Reason.
+void ExpectRefused(const TOpened& Opened, const QString& FileName, TrId Reason) {
+  EXPECT_FALSE(Opened.Done);
+  ASSERT_EQ(Opened.Messages.size(), 1);
+  EXPECT_TRUE(Opened.Messages[0].contains(QFileInfo(FileName).fileName())) << Opened.Messages[0].toStdString();
+  EXPECT_TRUE(Opened.Messages[0].endsWith(Tr(Reason))) << Opened.Messages[0].toStdString();
+}
+
+// Within the bounds every file here must keep: a few seconds, and little
+// memory beyond its picture on either side.
+void ExpectCheap(const TOpened& Opened, int64_t PictureKB) {
+  EXPECT_LT(Opened.Seconds, 20.0);
+  EXPECT_LT(Opened.PeakKB, 64 * 1024 + 4 * PictureKB);
+  EXPECT_LT(Opened.HostPeakKB, 512 * 1024 + 4 * PictureKB);
+}
+
+PBitmap Reference(const QString& Name, bool Alpha) { return QtDecode(RealFile(Name), Alpha); }
+
+class RealFiles : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (!EnsureFreeImage()) GTEST_SKIP() << "no Plugins_64/FreeImage_64.lml beside the test program";
+  }
+};
+
+struct TRefusal {
+  const char* Name;
+  TrId Reason;
+};
+
+TEST_F(RealFiles, FilesThatCannotOpenAreRefusedWithTheirReasonAtOnce) {
+  const TRefusal Cases[] = {
+      // Files far shorter than what they declare: one kept the library
+      // busy for most of a minute, the PNGs made libpng allocate 1 GiB.
+      {"timeout-c60a3d7314213624607bfb3e38d551a8b24a7435.dds", TrId::GetOeMsgTruncated},
+      {"timeout-041dd17dfde800360a47a172269df127af138c6b.dds", TrId::GetOeMsgTruncated},
+      {"huge_tEXt_chunk.png", TrId::GetOeMsgTruncated},
+      {"huge_zTXt_chunk.png", TrId::GetOeMsgTruncated},
+      {"huge_iTXt_chunk.png", TrId::GetOeMsgTruncated},
+      // A gain-map JPEG cut before the first byte of its scan.
+      {"ultrahdr.jpg", TrId::GetOeMsgTruncated},
+      {"tiff_tiled_planar_16bit_RGB.tiff", TrId::GetOeMsgTiledPlanar},
+      {"tiff_tiled_planar_16bit_RGBa.tiff", TrId::GetOeMsgTiledPlanar},
+      {"12bit.cropped.tif", TrId::GetOeMsgSampleLayout},
+      {"16_bit_binary_pgm.tiff", TrId::GetOeMsgSampleLayout},
+      {"hopper_unknown_pixel_mode.tif", TrId::GetOeMsgSampleLayout},
+  };
+  for (const TRefusal& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    const TOpened Opened = Open(RealFile(Case.Name));
+    ExpectRefused(Opened, RealFile(Case.Name), Case.Reason);
+    EXPECT_LT(Opened.Seconds, 5.0);
+    EXPECT_LT(Opened.PeakKB, 32 * 1024);
+    EXPECT_LT(Opened.HostPeakKB, 256 * 1024);
+  }
+}
+
+// The colours as they show, multiplied by their alpha: the reference was
+// made from 8-bit samples, which at a low alpha give coarser straight
+// colours than the 16-bit file holds.
+PBitmap Premultiplied(const TBitmap& Bitmap) {
+  auto Out = std::make_unique<TBitmap>();
+  Out->Assign(Bitmap);
+  for (int Y = 0; Y < Out->Height(); ++Y)
+    for (uint8_t* P = Out->ScanLine(Y); P < Out->ScanLine(Y) + 4 * Out->Width(); P += 4)
+      for (int C = 0; C < 3; ++C) P[C] = uint8_t((P[C] * P[3] + 127) / 255);
+  return Out;
+}
+
+TEST_F(RealFiles, PremultipliedSixteenBitTiffsMatchTheirReference) {
+  const PBitmap Want = Premultiplied(*Reference("tiff_16bit_RGBa_target.png", true));
+  // The second one crashes the library: Qt's plugin reads it in a new host.
+  for (const QString& File : {RealFile("tiff_strip_planar_16bit_RGBa.tiff"),
+                              QStringLiteral(LUMA_FILES_CORPUS "/freeimage-crashers/tiff_16bit_RGBa.tiff")}) {
+    SCOPED_TRACE(File.toStdString());
+    const TOpened Opened = Open(File);
+    ASSERT_TRUE(Opened.Done) << Opened.Messages.join('|').toStdString();
+    ASSERT_EQ(Opened.Bitmap->PixelFormat(), pf32bit);
+    EXPECT_IMAGES_MATCH(*Premultiplied(*Opened.Bitmap), *Want, 2);
+    ExpectCheap(Opened, 16);
+  }
+}
+
+TEST_F(RealFiles, SignedGreyOpensAsGreyWithoutAlpha) {
+  const TOpened Opened = Open(RealFile("8bit.s.tif"));
+  ASSERT_TRUE(Opened.Done) << Opened.Messages.join('|').toStdString();
+  EXPECT_EQ(Opened.Bitmap->PixelFormat(), pf24bit);
+  EXPECT_IMAGES_MATCH(*Opened.Bitmap, *Reference("8bit.s.tif", false));
+  ExpectCheap(Opened, 64);
+}
+
+TEST_F(RealFiles, AnIconsMaskIsItsTransparency) {
+  const TOpened Opened = Open(RealFile("hopper_mask.ico"));
+  ASSERT_TRUE(Opened.Done) << Opened.Messages.join('|').toStdString();
+  ASSERT_EQ(Opened.Bitmap->PixelFormat(), pf32bit);
+  const PBitmap Want = Reference("hopper_mask.png", true);
+  ASSERT_EQ(Opened.Bitmap->Width(), Want->Width());
+  ASSERT_EQ(Opened.Bitmap->Height(), Want->Height());
+  // The alpha everywhere, the colours where they show.
+  for (int Y = 0; Y < Want->Height(); ++Y)
+    for (int X = 0; X < Want->Width(); ++X) {
+      const uint8_t* G = Opened.Bitmap->ScanLine(Y) + 4 * X;
+      const uint8_t* W = Want->ScanLine(Y) + 4 * X;
+      ASSERT_EQ(G[3], W[3]) << X << "," << Y;
+      if (W[3]) ASSERT_TRUE(G[0] == W[0] && G[1] == W[1] && G[2] == W[2]) << X << "," << Y;
+    }
+  ExpectCheap(Opened, 1);
+}
+
+TEST_F(RealFiles, AJpegWithACutExifBlockOpensTheSameEveryTime) {
+  const TOpened First = Open(RealFile("truncated_exif_dpi.jpg"));
+  ASSERT_TRUE(First.Done) << First.Messages.join('|').toStdString();
+  EXPECT_EQ(First.Bitmap->Width(), 480);
+  EXPECT_EQ(First.Bitmap->Height(), 640);
+  EXPECT_IMAGES_MATCH(*First.Bitmap, *Reference("truncated_exif_dpi.jpg", false), 3);
+  for (int Again = 0; Again < 3; ++Again) {
+    const TOpened Next = Open(RealFile("truncated_exif_dpi.jpg"));
+    ASSERT_TRUE(Next.Done);
+    EXPECT_IMAGES_MATCH(*Next.Bitmap, *First.Bitmap);
+  }
+  ExpectCheap(First, 1200);
+}
+
+TEST_F(RealFiles, FilesAPeerOpensOpen) {
+  for (const char* Name : {"test_extents_transparency.gif", "tiff_tiled_planar_raw.tif", "tiff_tiled_planar_lzw.tiff"}) {
+    SCOPED_TRACE(Name);
+    const TOpened Opened = Open(RealFile(Name));
+    ASSERT_TRUE(Opened.Done) << Opened.Messages.join('|').toStdString();
+    const PBitmap Want = Reference(Name, false);
+    ASSERT_EQ(Opened.Bitmap->Width(), Want->Width());
+    ASSERT_EQ(Opened.Bitmap->Height(), Want->Height());
+    ExpectCheap(Opened, 400);
+  }
+  // The tiles of separate planes give the same picture as Qt's plugin.
+  for (const char* Name : {"tiff_tiled_planar_raw.tif", "tiff_tiled_planar_lzw.tiff"}) {
+    const TOpened Opened = Open(RealFile(Name));
+    ASSERT_TRUE(Opened.Done);
+    EXPECT_IMAGES_MATCH(*To24(*Opened.Bitmap), *Reference(Name, false)) << Name;
+  }
+}
+
+} // namespace

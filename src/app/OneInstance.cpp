@@ -14,6 +14,8 @@
 
 #include <unistd.h>
 
+#include <utility>
+
 namespace {
 
 constexpr char Acknowledgement = 'k';
@@ -21,11 +23,13 @@ constexpr int RetryMs = 50;
 // One parameter's UTF-8 bytes, at most: far beyond any path.
 constexpr quint32 MaxParamBytes = 64 * 1024;
 
-// Per user and per program file: the user id and the executable's full
-// name. Short, so that the socket's path stays within the system's limit.
+// Per user, per display and per program file: the user id, the display and
+// session, and the executable's full name. Short, so that the socket's path
+// stays within the system's limit.
 QString BaseName() {
   const QString Program = QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
-  const QByteArray Key = Program.toUtf8() + '\0' + QByteArray::number(::getuid());
+  const QByteArray Key = Program.toUtf8() + '\0' + QByteArray::number(::getuid()) + '\0' +
+                         TOneInstance::DisplayKey().toUtf8();
   return QStringLiteral("lumaretique-") +
          QString::fromLatin1(QCryptographicHash::hash(Key, QCryptographicHash::Sha1).toHex().left(16));
 }
@@ -55,9 +59,34 @@ QStringList WithAbsoluteFiles(const QStringList& Params) {
 
 TOneInstance::TOneInstance(QObject* Parent) : QObject(Parent) {}
 
-TOneInstance::~TOneInstance() {
-  // The socket closes with its server; the lock when its last holder goes.
-  if (FServer) FServer->close();
+QString TOneInstance::DisplayKey() {
+  const QString Wayland = qEnvironmentVariable("WAYLAND_DISPLAY");
+  QString Display;
+  if (!Wayland.isEmpty()) {
+    Display = QStringLiteral("wayland:") + Wayland;
+  } else if (QString X = qEnvironmentVariable("DISPLAY"); !X.isEmpty()) {
+    // ":0" and ":0.0" are one display: its screens share the desktop.
+    const qsizetype Colon = X.lastIndexOf(u':');
+    const qsizetype Dot = X.indexOf(u'.', Colon + 1);
+    if (Colon >= 0 && Dot > Colon) X.truncate(Dot);
+    Display = QStringLiteral("x11:") + X;
+  }
+  const QString Session = qEnvironmentVariable("XDG_SESSION_ID");
+  if (Session.isEmpty()) return Display;
+  return Display + QStringLiteral(";session:") + Session;
+}
+
+void TOneInstance::SetReceiverReady() {
+  if (FReceiverReady) return;
+  FReceiverReady = true;
+  for (const QStringList& Params : std::exchange(FKept, {})) emit InstanceStarted(Params);
+}
+
+void TOneInstance::Deliver(const QStringList& Params) {
+  if (FReceiverReady)
+    emit InstanceStarted(Params);
+  else
+    FKept << Params;
 }
 
 QString TOneInstance::LockFileName() { return RuntimeFolder() + u'/' + BaseName() + QStringLiteral(".lock"); }
@@ -107,40 +136,84 @@ bool TOneInstance::HandOff(const QStringList& Params) {
   return false;
 }
 
+// The gate's listening end, on a thread of its own: later starts have their
+// answer at once, however long the interface thread is busy (building its
+// window, running a command); what they hand over reaches the gate on the
+// interface thread through its event queue.
+class TGateListener : public QObject {
+public:
+  explicit TGateListener(TOneInstance& Gate) : FGate(Gate) {}
+  // On the listener's thread.
+  void Listen(const QString& Name) {
+    FServer = new QLocalServer(this);
+    FServer->setSocketOptions(QLocalServer::UserAccessOption);
+    // Without the socket this instance still runs; later starts, finding
+    // no one to answer, then run on their own.
+    if (!FServer->listen(Name)) return;
+    connect(FServer, &QLocalServer::newConnection, this, &TGateListener::Receive);
+  }
+  // On the listener's thread: the server and its sockets go.
+  void Close() {
+    delete FServer;
+    FServer = nullptr;
+    FBuffers.clear();
+  }
+
+private:
+  void Receive() {
+    while (QLocalSocket* Socket = FServer->nextPendingConnection()) {
+      connect(Socket, &QLocalSocket::disconnected, Socket, &QObject::deleteLater);
+      const auto Read = [this, Socket] {
+        QByteArray& Buffer = FBuffers[Socket];
+        Buffer += Socket->readAll();
+        QStringList Params;
+        const THandOffParse Result = DecodeHandOff(Buffer, Params);
+        if (Result == THandOffParse::Incomplete) return;
+        FBuffers.remove(Socket);
+        if (Result == THandOffParse::Invalid) {
+          Socket->abort();
+          return;
+        }
+        Socket->write(QByteArray(1, Acknowledgement));
+        Socket->flush();
+        Socket->disconnectFromServer();
+        TOneInstance* Gate = &FGate;
+        QMetaObject::invokeMethod(Gate, [Gate, Params] { Gate->Deliver(Params); }, Qt::QueuedConnection);
+      };
+      connect(Socket, &QLocalSocket::readyRead, this, Read);
+      connect(Socket, &QObject::destroyed, this, [this, Socket] { FBuffers.remove(Socket); });
+      Read();
+    }
+  }
+
+  TOneInstance& FGate;
+  QLocalServer* FServer = nullptr;
+  QHash<QLocalSocket*, QByteArray> FBuffers; // bytes received so far
+};
+
 void TOneInstance::Listen() {
   // A socket left by a first instance that was killed is dead: remove it.
   QLocalServer::removeServer(ServerName());
-  FServer = new QLocalServer(this);
-  FServer->setSocketOptions(QLocalServer::UserAccessOption);
-  // Without the socket this instance still runs; later starts, finding
-  // no one to answer, then run on their own.
-  if (!FServer->listen(ServerName())) return;
-  connect(FServer, &QLocalServer::newConnection, this, &TOneInstance::Receive);
+  FThread = std::make_unique<QThread>();
+  FThread->setObjectName(QStringLiteral("SingleInstanceGate"));
+  FListener = std::make_unique<TGateListener>(*this);
+  FListener->moveToThread(FThread.get());
+  FThread->start();
+  // Listening before Init returns.
+  TGateListener* Listener = FListener.get();
+  QMetaObject::invokeMethod(
+      Listener, [Listener, Name = ServerName()] { Listener->Listen(Name); }, Qt::BlockingQueuedConnection);
 }
 
-void TOneInstance::Receive() {
-  while (QLocalSocket* Socket = FServer->nextPendingConnection()) {
-    connect(Socket, &QLocalSocket::disconnected, Socket, &QObject::deleteLater);
-    const auto Read = [this, Socket] {
-      QByteArray& Buffer = FBuffers[Socket];
-      Buffer += Socket->readAll();
-      QStringList Params;
-      const THandOffParse Result = DecodeHandOff(Buffer, Params);
-      if (Result == THandOffParse::Incomplete) return;
-      FBuffers.remove(Socket);
-      if (Result == THandOffParse::Invalid) {
-        Socket->abort();
-        return;
-      }
-      Socket->write(QByteArray(1, Acknowledgement));
-      Socket->flush();
-      Socket->disconnectFromServer();
-      emit InstanceStarted(Params);
-    };
-    connect(Socket, &QLocalSocket::readyRead, this, Read);
-    connect(Socket, &QObject::destroyed, this, [this, Socket] { FBuffers.remove(Socket); });
-    Read();
-  }
+TOneInstance::~TOneInstance() {
+  // The socket closes with its server, on its thread; the lock when its last
+  // holder goes.
+  if (!FThread) return;
+  TGateListener* Listener = FListener.get();
+  QMetaObject::invokeMethod(Listener, [Listener] { Listener->Close(); }, Qt::BlockingQueuedConnection);
+  FThread->quit();
+  FThread->wait();
+  FListener.reset();
 }
 
 // The message: the count, then each parameter as its byte length and its

@@ -1,30 +1,34 @@
-// The single-instance gate: per user and per program file, one first
-// instance receives the command lines of later starts, which then end
-// without a window.
+// The single-instance gate: per user, per display and per program file, one
+// first instance receives the command lines of later starts, which then end
+// without a window. A start on another display (X or Wayland) or in another
+// login session meets a gate of its own, so it shows its own window.
 //
 // The first instance holds a lock file in the user's runtime folder for its
-// whole life and listens on a local socket beside it. The lock elects
+// whole life and listens on a local socket beside it, on a thread of its own
+// so that a later start has its answer at once. The lock elects
 // exactly one first instance among starts at the same instant; a lock whose
 // process died (killed, crashed) is stale and taken over at once, the dead
 // socket removed with it. A later start connects, sends its parameters and
 // waits for the first instance's acknowledgement; when no first instance
 // answers within HandOffWaitMs it runs on its own, so a start never hangs
-// and never loses the files it was given.
+// and never loses the files it was given. The first instance acknowledges a
+// hand-off at once but keeps it until its receiver says it is ready
+// (SetReceiverReady): a window still being built never sees one.
 //
 // Depends on QtCore and QtNetwork; used by the main window's start-up.
 #pragma once
 
 #include <QByteArray>
-#include <QHash>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
 
-class QLocalServer;
-class QLocalSocket;
 class QLockFile;
+class QThread;
+class TGateListener;
 
 // The hand-off message (checked before anything is allocated: at most
 // MaxParams parameters of at most 64 KiB each, nothing after them).
@@ -53,9 +57,17 @@ public:
   // This process holds the lock (and, when the socket could be made, its
   // first gate listens on it).
   bool IsFirstInstance() const { return FFirst; }
+  // From now on hand-offs are passed on as they come; those kept until now
+  // are passed on first, in the order they came.
+  void SetReceiverReady();
 
-  // The lock and socket names of this user and program file, inside the
-  // runtime folder.
+  // What tells one display (and login session) from another: the Wayland
+  // display, else the X display without its screen number, then the
+  // session id; empty without any of them.
+  static QString DisplayKey();
+
+  // The lock and socket names of this user, display and program file,
+  // inside the runtime folder.
   static QString LockFileName();
   static QString ServerName();
 
@@ -64,12 +76,17 @@ signals:
   void InstanceStarted(const QStringList& Params);
 
 private:
+  friend class TGateListener;
   bool HandOff(const QStringList& Params);
   void Listen();
-  void Receive();
+  // On the interface thread: passed on, or kept until the receiver is ready.
+  void Deliver(const QStringList& Params);
 
   std::shared_ptr<QLockFile> FLock;
-  QLocalServer* FServer = nullptr;
-  QHash<QLocalSocket*, QByteArray> FBuffers; // bytes received so far
+  // The listening end and its thread (first instance only).
+  std::unique_ptr<QThread> FThread;
+  std::unique_ptr<TGateListener> FListener;
   bool FFirst = false;
+  bool FReceiverReady = false;
+  QList<QStringList> FKept; // hand-offs received before the receiver was ready
 };

@@ -6,31 +6,70 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 // Empty while the default is current.
 QString CurrentPath;
 
+// A link at Name, which no read or write of the exchange file follows.
+bool IsLink(const QString& Name) {
+  struct stat Info {};
+  return ::lstat(QFile::encodeName(Name).constData(), &Info) == 0 && S_ISLNK(Info.st_mode);
+}
+
+// Folder made when missing, mode 0700; true when it is a real folder of
+// this user's (not a link), its mode then set to 0700.
+bool MakePrivateFolder(const QString& Folder) {
+  const QByteArray Path = QFile::encodeName(Folder);
+  if (::mkdir(Path.constData(), 0700) != 0 && errno != EEXIST) return false;
+  struct stat Info {};
+  if (::lstat(Path.constData(), &Info) != 0 || !S_ISDIR(Info.st_mode) || Info.st_uid != ::getuid()) return false;
+  return (Info.st_mode & 07777) == 0700 || ::chmod(Path.constData(), 0700) == 0;
+}
+
 } // namespace
 
-QString DefaultLayerExchangeFileName() { return QDir::tempPath() + QStringLiteral("/Lumaretique_Layer.png"); }
+QString LayerExchangeFolder() {
+  // The runtime folder is the user's own; the cache folder stands in where
+  // there is none.
+  for (const auto Location : {QStandardPaths::RuntimeLocation, QStandardPaths::CacheLocation}) {
+    const QString Base = QStandardPaths::writableLocation(Location);
+    if (Base.isEmpty() || !QDir().mkpath(Base)) continue;
+    const QString Folder = Base + QStringLiteral("/lumaretique");
+    if (MakePrivateFolder(Folder)) return Folder;
+  }
+  return QString();
+}
+
+QString DefaultLayerExchangeFileName() {
+  const QString Folder = LayerExchangeFolder();
+  return Folder.isEmpty() ? QString() : Folder + QStringLiteral("/Lumaretique_Layer.png");
+}
 
 QString LayerExchangeFileName() { return CurrentPath.isEmpty() ? DefaultLayerExchangeFileName() : CurrentPath; }
 
 bool SaveLayerExchangeFile(const TPngImage& Png, const QString& Path) {
   CurrentPath = Path;
   const QString Name = LayerExchangeFileName();
+  if (Name.isEmpty()) return false;
+  // A link put in its place is removed, never written through.
+  if (IsLink(Name) && !QFile::remove(Name)) return false;
   Png.SaveToFile(Name);
-  return QFileInfo(Name).isFile();
+  return QFileInfo(Name).isFile() && !IsLink(Name);
 }
 
 bool LoadLayerExchangeFile(TBitmap& Bitmap, const QString& Path) {
   const QString Name = Path.isEmpty() ? DefaultLayerExchangeFileName() : Path;
-  if (!QFileInfo(Name).isFile()) return false;
+  if (Name.isEmpty() || IsLink(Name) || !QFileInfo(Name).isFile()) return false;
   Bitmap.ReleaseImage();
   LoadPngToBitmap(Name, Bitmap);
   return !Bitmap.Empty();
@@ -38,7 +77,7 @@ bool LoadLayerExchangeFile(TBitmap& Bitmap, const QString& Path) {
 
 void DeleteLayerExchangeFile() {
   const QString Name = LayerExchangeFileName();
-  if (QFileInfo::exists(Name)) QFile::remove(Name);
+  if (!Name.isEmpty() && (IsLink(Name) || QFileInfo::exists(Name))) QFile::remove(Name);
 }
 
 void PasteResultBitmap(const TBitmap& Result, TBitmap& Layer, TBitmap* Mask, const TRect& Rect) {

@@ -1,4 +1,4 @@
-// The layer exchange file: a PNG in the temporary folder through which
+// The layer exchange file: a PNG in a folder of the user's own through which
 // filter programs and an outside layer editor receive a part of a layer and
 // give a result back, and the paste of such a result into the layer.
 // Depends on the PNG picture (files) and the raster copies; used by the main
@@ -11,8 +11,14 @@
 
 class TPngImage;
 
-// The temporary folder followed by "Lumaretique_Layer.png" (the folder read
-// at each call, so TMPDIR is followed).
+// The user's own folder of the exchange file: "lumaretique" in the runtime
+// folder (else in the cache folder), made with mode 0700; a folder that is a
+// link or another user's is refused. Empty when none can be had. Read at
+// each call, so the environment is followed.
+QString LayerExchangeFolder();
+// That folder followed by "Lumaretique_Layer.png"; empty without a folder.
+// Nothing ever follows a link at that name: a save removes it first, a
+// load refuses it.
 QString DefaultLayerExchangeFileName();
 // The path of the last SaveLayerExchangeFile, the default until then.
 QString LayerExchangeFileName();

@@ -107,7 +107,14 @@ TPoint Midpoint(TPoint A, TPoint B) { return {(A.X + B.X) / 2, (A.Y + B.Y) / 2};
 
 } // namespace
 
-bool ShellOpen(const QString& FileName, const QString& Params) {
+bool ShellOpen(const QString& FileName, const QString& Params, int64_t* Pid) {
+  if (Pid) *Pid = 0;
+  const auto Detach = [Pid](const QString& Program, const QStringList& Args) {
+    qint64 Started = 0;
+    const bool Ok = QProcess::startDetached(Program, Args, QString(), &Started);
+    if (Ok && Pid) *Pid = Started;
+    return Ok;
+  };
   if (FileName.isEmpty()) return false;
   if (IsWebAddress(FileName)) return QDesktopServices::openUrl(QUrl(FileName));
   QFileInfo Info(FileName);
@@ -120,10 +127,10 @@ bool ShellOpen(const QString& FileName, const QString& Params) {
   }
   if (IsDesktopEntryName(FileName)) {
     const QStringList Command = DesktopEntryCommand(FileName, QProcess::splitCommand(Params));
-    return !Command.isEmpty() && QProcess::startDetached(Command.first(), Command.mid(1));
+    return !Command.isEmpty() && Detach(Command.first(), Command.mid(1));
   }
   if (Info.isFile() && Info.isExecutable())
-    return QProcess::startDetached(Info.absoluteFilePath(), QProcess::splitCommand(Params));
+    return Detach(Info.absoluteFilePath(), QProcess::splitCommand(Params));
   return QDesktopServices::openUrl(QUrl::fromLocalFile(Info.absoluteFilePath()));
 }
 

@@ -21,8 +21,9 @@ class QDateTime;
 // through its Exec line, is started with Params (split like a command line;
 // an entry takes them as its files), a document or a web address goes to its
 // associated program (Params then has no meaning). Does not wait; true when
-// the start succeeded.
-bool ShellOpen(const QString& FileName, const QString& Params);
+// the start succeeded. Pid, when given, receives the process id of a
+// program started directly (a program or an entry's Exec), else 0.
+bool ShellOpen(const QString& FileName, const QString& Params, int64_t* Pid = nullptr);
 // SubFolder inside the per-user configuration folder, with a trailing
 // delimiter, created when missing; the program's folder when it cannot be.
 QString UserDataFolder(const QString& SubFolder);

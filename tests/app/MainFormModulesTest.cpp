@@ -157,6 +157,27 @@ TEST_F(MainFormModulesTest, TheFilterInvertsTheSelectionInOneStepThatUndoTakesBa
   EXPECT_IMAGES_MATCH(Form->LeBitmap(), Expected);
 }
 
+// The module's toolbar button runs the filter without offering it for
+// Edit > Repeat (only its menu item does).
+TEST_F(MainFormModulesTest, TheToolbarButtonRunsTheFilterWithoutRepeat) {
+  Launch();
+  TBitmap Picture(30, 20, pf24bit);
+  FillRandom(Picture, 3);
+  Form->NouvelleImage(nullptr, &Picture, QString(), srcNew, 16777216);
+  Form->MenuSelToutClick();
+  Form->MajMenus();
+  QAction* Button = nullptr;
+  for (QAction* B : Form->ToolBar(4)->actions())
+    if (B->toolTip() == "Module de test") Button = B;
+  ASSERT_NE(Button, nullptr);
+  ASSERT_TRUE(Button->isEnabled());
+  Button->trigger();
+  ASSERT_NE(Form->ListeUndo().CurrentUndo(), nullptr);
+  EXPECT_EQ(Form->ListeUndo().CurrentUndo()->Caption, "Inverser");
+  EXPECT_FALSE(Form->LastFilter().Event);
+  EXPECT_TRUE(Form->LastFilter().Caption.isEmpty());
+}
+
 TEST_F(MainFormModulesTest, AboutBoxOfTheHostOrOfTheModule) {
   Launch();
   QStringList Labels;

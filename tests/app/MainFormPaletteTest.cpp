@@ -7,6 +7,7 @@
 #include "support/WaitFor.h"
 #include "tools/ui/Outils.h"
 #include "ui/DlgColors.h"
+#include "ui/SimplePanel.h"
 #include "ui/SpecialEdit.h"
 #include "ui/UtilsDPI.h"
 
@@ -18,6 +19,7 @@
 #include <QMenu>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QHelpEvent>
@@ -65,6 +67,27 @@ TEST_F(MainFormPaletteTest, PaletteDocksRightThenLeftAndTheImageAreaMakesRoom) {
   Palette->SetAlignment(0);
   EXPECT_TRUE(Palette->isWindow());
   EXPECT_EQ(Form.MdiArea()->x(), 0);
+}
+
+// A first window's frame, title bar included, lies inside the screen's work
+// area; a floating palette sits at the right of the image area below the
+// toolbars, never over the zoom buttons.
+TEST_F(MainFormPaletteTest, TheFirstWindowAndAFloatingPaletteAreFullyInView) {
+  TMainForm Form(State);
+  TOutilsForm* Palette = ShowFrame(Form);
+  ASSERT_NE(Palette, nullptr);
+  const QRect Area = Form.screen()->availableGeometry();
+  EXPECT_EQ(Form.frameGeometry().topLeft(), Area.topLeft() + QPoint(10, 10));
+
+  Palette->SetAlignment(0);
+  ASSERT_TRUE(WaitUntil([Palette] { return Palette->isVisible(); }));
+  const QRect Placed = Palette->frameGeometry();
+  const QWidget* Tools = Form.PnlOutils();
+  EXPECT_GE(Placed.top(), Tools->mapToGlobal(QPoint(0, Tools->height())).y());
+  const QToolBar* Zoom = Form.ToolBar(2);
+  EXPECT_FALSE(Placed.intersects(QRect(Zoom->mapToGlobal(QPoint(0, 0)), Zoom->size())));
+  const QWidget* Client = Form.centralWidget();
+  EXPECT_LT(Placed.right(), Client->mapToGlobal(QPoint(Client->width(), 0)).x());
 }
 
 TEST_F(MainFormPaletteTest, ToolButtonsAndKeysSelectTools) {

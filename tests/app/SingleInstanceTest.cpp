@@ -36,13 +36,14 @@ protected:
       if (const QString F = Ini.ReadString("Files", "File" + QString::number(I), ""); !F.isEmpty()) Files << F;
     return Files;
   }
-  // A later start: it ends by itself, with status 0, within a second.
+  // A later start: it ends by itself, with status 0, without waiting for a
+  // hand-off's longest wait.
   void HandsOver(const QStringList& Args) {
     QElapsedTimer Clock;
     Clock.start();
     TEditorProcess Later(Home.path(), Args, Home.path());
     ASSERT_TRUE(Later.WaitEnded()) << Later.Errors();
-    EXPECT_LT(Clock.elapsed(), 1000);
+    EXPECT_LT(Clock.elapsed(), TOneInstance::HandOffWaitMs);
     EXPECT_TRUE(Later.ExitedNormally());
     EXPECT_EQ(Later.ExitCode(), 0) << Later.Errors();
   }
@@ -108,8 +109,9 @@ TEST_F(SingleInstance, SimultaneousStartsElectOneFirst) {
   EXPECT_EQ(Files, (QStringList{File("a.png"), File("b.png"), File("c.png"), File("d.png")}));
 }
 
-// With RunMulti every start runs; only the first writes the settings.
-TEST_F(SingleInstance, RunMultiKeepsStartsApart) {
+// With RunMulti every start runs, and each writes the settings as it ends:
+// the last one to exit has the last word.
+TEST_F(SingleInstance, RunMultiKeepsStartsApartAndTheLastToExitWrites) {
   QDir().mkpath(Home.path() + "/Lumaretique 11");
   TIniFile(IniFile()).WriteString("Params", "RunMulti", "1");
   TEditorProcess First(Home.path(), {File("a.png")});
@@ -117,9 +119,76 @@ TEST_F(SingleInstance, RunMultiKeepsStartsApart) {
   TEditorProcess Second(Home.path(), {File("b.png")});
   ASSERT_TRUE(Second.WaitReady()) << Second.Errors();
   ASSERT_TRUE(First.CloseBySignal());
+  EXPECT_EQ(Recent(), QStringList{File("a.png")});
   ASSERT_TRUE(Second.CloseBySignal());
   EXPECT_EQ(Second.ExitCode(), 0) << Second.Errors();
-  EXPECT_EQ(Recent(), QStringList{File("a.png")});
+  EXPECT_EQ(Recent(), QStringList{File("b.png")});
+}
+
+// A later start that comes while the first is still starting: the first
+// keeps it and opens its files once its own are open; none is lost and the
+// first does not crash.
+TEST_F(SingleInstance, ALaterStartDuringTheFirstsStartUpIsKept) {
+  TEditorProcess First(Home.path(), {File("a.png")});
+  // As soon as the first one's gate exists, before its window is whole.
+  ASSERT_TRUE(WaitUntil([&] {
+    return !QDir(Home.path() + "/run").entryList({"lumaretique-*.socket"}, QDir::System).isEmpty() ||
+           !First.Running();
+  }));
+  {
+    TEditorProcess Later(Home.path(), {File("b.png")});
+    ASSERT_TRUE(Later.WaitEnded()) << Later.Errors();
+    EXPECT_EQ(Later.ExitCode(), 0) << Later.Errors();
+  }
+  ASSERT_TRUE(First.WaitReady()) << First.Errors();
+  ASSERT_TRUE(First.CloseBySignal());
+  EXPECT_TRUE(First.ExitedNormally()) << First.Errors();
+  EXPECT_EQ(Recent(), (QStringList{File("b.png"), File("a.png")}));
+}
+
+// A start on another display, or in another login session, is a first
+// instance of its own there: it shows its own window. (Wayland displays
+// here: an X display would have the bus started through it.)
+TEST_F(SingleInstance, AStartOnAnotherDisplayRunsItsOwnWindow) {
+  const auto On = [](const char* Display, const char* Session) {
+    QProcessEnvironment Env;
+    Env.insert("WAYLAND_DISPLAY", Display);
+    Env.insert("XDG_SESSION_ID", Session);
+    return Env;
+  };
+  TEditorProcess First(Home.path(), {File("a.png")}, {}, On("wayland-71", "1"));
+  ASSERT_TRUE(First.WaitReady()) << First.Errors();
+  TEditorProcess OtherDisplay(Home.path(), {File("b.png")}, {}, On("wayland-72", "1"));
+  ASSERT_TRUE(OtherDisplay.WaitReady()) << OtherDisplay.Errors();
+  TEditorProcess OtherSession(Home.path(), {File("c.png")}, {}, On("wayland-71", "2"));
+  ASSERT_TRUE(OtherSession.WaitReady()) << OtherSession.Errors();
+  {
+    TEditorProcess Later(Home.path(), {File("d.png")}, {}, On("wayland-71", "1"));
+    ASSERT_TRUE(Later.WaitEnded()) << Later.Errors();
+    EXPECT_EQ(Later.ExitCode(), 0) << Later.Errors();
+  }
+  for (TEditorProcess* P : {&OtherDisplay, &OtherSession, &First}) ASSERT_TRUE(P->CloseBySignal());
+  EXPECT_EQ(Recent(), (QStringList{File("d.png"), File("a.png")}));
+}
+
+// An X display is one display whatever screen is named; Wayland's name wins
+// over an X display (XWayland sets both).
+TEST(DisplayKey, NamesTheDisplayAndTheSession) {
+  const QByteArray Saved[] = {qgetenv("DISPLAY"), qgetenv("WAYLAND_DISPLAY"), qgetenv("XDG_SESSION_ID")};
+  const auto Key = [](const char* X, const char* Wayland, const char* Session) {
+    qputenv("DISPLAY", X);
+    qputenv("WAYLAND_DISPLAY", Wayland);
+    qputenv("XDG_SESSION_ID", Session);
+    return TOneInstance::DisplayKey();
+  };
+  EXPECT_EQ(Key(":1", "", ""), Key(":1.0", "", ""));
+  EXPECT_EQ(Key("host:10.0", "", ""), Key("host:10", "", ""));
+  EXPECT_NE(Key(":1", "", ""), Key(":2", "", ""));
+  EXPECT_NE(Key(":1", "", "3"), Key(":1", "", "4"));
+  EXPECT_EQ(Key(":0", "wayland-0", ""), Key(":1", "wayland-0", ""));
+  EXPECT_NE(Key(":0", "wayland-0", ""), Key(":0", "wayland-1", ""));
+  const char* Names[] = {"DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_ID"};
+  for (int I = 0; I < 3; ++I) Saved[I].isNull() ? qunsetenv(Names[I]) : qputenv(Names[I], Saved[I]);
 }
 
 // The hand-off message is checked before anything is allocated.

@@ -1,12 +1,18 @@
 // The main window as a first user meets it: three images opened, switched by
 // the Window menu, by a click and by Ctrl+Tab, one closed; the status bar,
-// the caption, the menus' separators, the zoom list and the dialog locks.
+// the caption, the menus' separators, the zoom list, the dialog locks and
+// the toolbar after a dialog.
 #include "MainFormFixture.h"
 
 #include "app/ui/MainStatusBar.h"
+#include "filters/ui/FilterNForm.h"
 #include "platform/Beep.h"
+#include "support/ImageCompare.h"
+#include "ui/DlgMain.h"
 #include "ui/SpecialEdit.h"
+#include "ui/TrackBar.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QMdiArea>
@@ -241,3 +247,81 @@ TEST_F(WindowSwitchTest, CtrlWClosesTheActiveImage) {
   EXPECT_EQ(FileShown(*Form), "b.png");
 }
 
+
+// While an adjustment dialog works on one image, no way leads to another:
+// the Window menu's items and commands, the area's next-window key, a click
+// on another window. Ok then changes the image the dialog opened on, and
+// the caption, the status bar and the Window menu's check mark agree.
+TEST_F(WindowSwitchTest, AnOpenDialogKeepsItsImageActive) {
+  TScopedMsgDlgAnswers Answers(Messages.Provider());
+  auto Form = Start();
+  OpenThree(*Form);
+  TNewImgForm* C = ImageWindows()[2];
+  TNewImgForm* A = ImageWindows()[0];
+  ASSERT_EQ(Form->EnfantActif(), C);
+  const PBitmap BeforeA = Copy(A->Image->Image().Layers()[0].Bitmap());
+  const PBitmap BeforeC = Background(*Form);
+  TriggerItem(*Form, Form->MenuItem("MenuReglageLum"), "MenuReglageLum");
+  auto* Dialog = qobject_cast<TMainDialogForm*>(Form->DialogueForm());
+  ASSERT_NE(Dialog, nullptr);
+
+  QMenu* WindowMenu = Form->MenuNamed("MenuFenetre");
+  emit WindowMenu->aboutToShow();
+  for (QAction* Item : WindowMenu->actions())
+    if (!Item->isSeparator() && Item->isVisible())
+      EXPECT_FALSE(Item->isEnabled()) << Item->text().toStdString();
+  WindowMenuItem(*Form, "a.png")->trigger();
+  ResetBeepCount();
+  Form->MenuItem("PopFormReorganiser")->trigger();
+  EXPECT_EQ(BeepCount(), 1);
+  QTest::keyPress(C->Image, Qt::Key_Control);
+  QTest::keyClick(C->Image, Qt::Key_Tab, Qt::ControlModifier);
+  QTest::keyRelease(C->Image, Qt::Key_Control, Qt::ControlModifier);
+  Form->MdiArea()->activateNextSubWindow();
+  QTest::mouseClick(A->Image->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
+  QApplication::processEvents();
+  EXPECT_EQ(Form->EnfantActif(), C);
+  EXPECT_EQ(Form->MdiArea()->activeSubWindow(), C);
+  EXPECT_EQ(A->windowTitle(), "a.png");
+  EXPECT_EQ(FileShown(*Form), "c.png");
+
+  auto* Lum = qobject_cast<TFilterNForm*>(Dialog);
+  ASSERT_NE(Lum, nullptr);
+  Lum->TBN->SetPosition(Lum->TBN->Position() + 30);
+  Dialog->OkButton->click();
+  ASSERT_TRUE(WaitUntil([&] { return !Dialog->isVisible(); }));
+  EXPECT_FALSE(ImagesMatch(*Background(*Form), *BeforeC));
+  EXPECT_IMAGES_MATCH(A->Image->Image().Layers()[0].Bitmap(), *BeforeA);
+  EXPECT_EQ(C->ListeUndo->Count(), 1);
+  EXPECT_EQ(A->ListeUndo->Count(), 0);
+  EXPECT_EQ(FileShown(*Form), "c.png");
+  EXPECT_TRUE(WindowMenuItem(*Form, "c.png")->isChecked());
+  EXPECT_FALSE(WindowMenuItem(*Form, "a.png")->isChecked());
+  // Free again: the Window menu switches.
+  emit WindowMenu->aboutToShow();
+  WindowMenuItem(*Form, "a.png")->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Form->EnfantActif() == A; }));
+  EXPECT_EQ(FileShown(*Form), "a.png");
+}
+
+// A key in an open dialog runs the menu rules, which disable the commands
+// while it is open; its Ok runs them again: the toolbar comes back.
+TEST_F(WindowSwitchTest, TheToolbarComesBackWhenADialogCloses) {
+  TScopedMsgDlgAnswers Answers(Messages.Provider());
+  auto Form = Start();
+  OpenThree(*Form);
+  QAction* Undo = Form->ToolBar(1)->findChild<QAction*>("BtnUndo");
+  QAction* Blur = Form->ToolBar(3)->findChild<QAction*>("BtnFlou");
+  ASSERT_TRUE(Blur->isEnabled());
+  TriggerItem(*Form, Form->MenuItem("MenuFiltreFiltre"), "MenuFiltreFiltre");
+  auto* Dialog = qobject_cast<TMainDialogForm*>(Form->DialogueForm());
+  ASSERT_NE(Dialog, nullptr);
+  QApplication::setActiveWindow(Dialog);
+  QTest::keyClick(Dialog->focusWidget() ? Dialog->focusWidget() : Dialog, Qt::Key_Tab);
+  EXPECT_FALSE(Blur->isEnabled());
+  Dialog->OkButton->click();
+  ASSERT_TRUE(WaitUntil([&] { return !Dialog->isVisible(); }));
+  EXPECT_TRUE(Blur->isEnabled());
+  EXPECT_TRUE(Undo->isEnabled());
+  EXPECT_EQ(Form->ListeUndo().Count(), 1);
+}

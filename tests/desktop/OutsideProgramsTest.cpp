@@ -146,4 +146,30 @@ TEST_F(OutsideProgramsTest, TheLayerOpensInTheChosenProgramThroughTheExchangeFil
   EXPECT_EQ(ToolCalls("editor").size(), 2);
 }
 
+// The window, minimised while the layer editor runs, comes back when that
+// program ends. The exchange file lies in the user's own folder.
+TEST_F(OutsideProgramsTest, TheWindowComesBackWhenTheLayerEditorEnds) {
+  TScopedMsgDlgAnswers Answers(Messages.Provider());
+  const QString Release = Path("release");
+  const QString Waiting = Bin.filePath("waiting-editor");
+  QFile Script(Waiting);
+  ASSERT_TRUE(Script.open(QIODevice::WriteOnly));
+  Script.write(QStringLiteral("#!/bin/sh\nwhile [ ! -e '%1' ]; do sleep 0.05; done\n").arg(Release).toUtf8());
+  Script.close();
+  ASSERT_TRUE(Script.setPermissions(Script.permissions() | QFile::ExeOwner | QFile::ExeUser));
+  const auto Form = Start();
+  TMyImageLayered Doc;
+  Doc.AddBackground(30, 20, clWhite, "#0");
+  Form->NouvelleImage(&Doc, nullptr, QString(), srcNew, 16777216);
+  Choose(Waiting);
+  TriggerItem(*Form, Form->MenuItem("MenuOuvrirCalqueAvec2"), "MenuOuvrirCalqueAvec2");
+  EXPECT_TRUE(Form->isMinimized());
+  EXPECT_EQ(QFileInfo(LayerExchangeFileName()).absolutePath(), LayerExchangeFolder());
+  EXPECT_EQ(QFileInfo(LayerExchangeFolder()).permissions(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                               QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+  QFile Released(Release);
+  ASSERT_TRUE(Released.open(QIODevice::WriteOnly));
+  EXPECT_TRUE(WaitUntil([&] { return !Form->isMinimized(); }));
+}
+
 } // namespace

@@ -7,12 +7,14 @@
 #include "support/ImageCompare.h"
 #include "support/Pixels.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -226,19 +228,62 @@ TEST(XDataImageTest, BitmapsTheLayoutCannotCarryAreRefused) {
   EXPECT_EQ(Viewer.XData(), Bytes.data());
 }
 
+// The exchange file in a runtime folder and a cache folder of the test's.
 class LayerExchangeFileTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    OldTmp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", Dir.path().toLocal8Bit());
+    for (const char* Name : {"XDG_RUNTIME_DIR", "XDG_CACHE_HOME"}) Old.emplace_back(Name, qgetenv(Name));
+    qputenv("XDG_RUNTIME_DIR", Dir.path().toLocal8Bit());
+    qputenv("XDG_CACHE_HOME", Cache.path().toLocal8Bit());
   }
   void TearDown() override {
     QFile::remove(DefaultLayerExchangeFileName());
-    qputenv("TMPDIR", OldTmp);
+    for (const auto& [Name, Value] : Old) qputenv(Name, Value);
   }
-  QTemporaryDir Dir;
-  QByteArray OldTmp;
+  static void SmallPng(TPngImage& Png) {
+    TBitmap B;
+    Random24(B, 4, 3, 5);
+    Png.AssignBitmap(B);
+  }
+  QTemporaryDir Dir, Cache;
+  std::vector<std::pair<const char*, QByteArray>> Old;
 };
+
+// The folder is the user's own (mode 0700, made when missing); a link
+// planted at the file's name is removed by a save, never written through,
+// and refused by a load; a folder that is a link is not used.
+TEST_F(LayerExchangeFileTest, ThePrivateFolderRefusesLinks) {
+  const QString Folder = Dir.path() + "/lumaretique";
+  EXPECT_EQ(DefaultLayerExchangeFileName(), Folder + "/Lumaretique_Layer.png");
+  EXPECT_EQ(QFileInfo(Folder).permissions(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                  QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+  const QString Victim = Dir.path() + "/victim.txt";
+  QFile V(Victim);
+  ASSERT_TRUE(V.open(QIODevice::WriteOnly));
+  V.write("keep");
+  V.close();
+  ASSERT_TRUE(QFile::link(Victim, DefaultLayerExchangeFileName()));
+  TBitmap B(2, 2);
+  EXPECT_FALSE(LoadLayerExchangeFile(B, QString()));
+  TPngImage Png;
+  SmallPng(Png);
+  ASSERT_TRUE(SaveLayerExchangeFile(Png, QString()));
+  EXPECT_FALSE(QFileInfo(DefaultLayerExchangeFileName()).isSymLink());
+  ASSERT_TRUE(V.open(QIODevice::ReadOnly));
+  EXPECT_EQ(V.readAll(), "keep");
+  V.close();
+  ASSERT_TRUE(LoadLayerExchangeFile(B, QString()));
+  EXPECT_EQ(B.Width(), 4);
+
+  // Another folder linked in place of ours: the cache folder serves instead.
+  DeleteLayerExchangeFile();
+  ASSERT_TRUE(QDir(Folder).removeRecursively());
+  QTemporaryDir Elsewhere;
+  ASSERT_TRUE(QFile::link(Elsewhere.path(), Folder));
+  const QString Name = DefaultLayerExchangeFileName();
+  EXPECT_TRUE(Name.startsWith(Cache.path() + "/")) << Name.toStdString();
+  EXPECT_TRUE(Name.endsWith("/lumaretique/Lumaretique_Layer.png")) << Name.toStdString();
+}
 
 TEST_F(LayerExchangeFileTest, ThePngTravelsWithItsAlphaAndThePathFollowsTheLastSave) {
   TBitmap B, M, B32;
@@ -247,7 +292,6 @@ TEST_F(LayerExchangeFileTest, ThePngTravelsWithItsAlphaAndThePathFollowsTheLastS
   SetPx(M, 0, 0, Grey(255)); // fully clear somewhere keeps the alpha partial
   TPngImage Png;
   BitmapMaskToPng(B, M, Png, false);
-  EXPECT_EQ(DefaultLayerExchangeFileName(), Dir.path() + "/Lumaretique_Layer.png");
   ASSERT_TRUE(SaveLayerExchangeFile(Png, QString()));
   ASSERT_TRUE(LoadLayerExchangeFile(B32, QString()));
   ASSERT_EQ(B32.PixelFormat(), pf32bit);

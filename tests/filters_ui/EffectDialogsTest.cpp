@@ -276,9 +276,11 @@ TEST_F(EffectBehaviourTest, ProgressiveContourWithoutSelectionRunsInsideTheLayer
   Click(D->BOk);
   ASSERT_EQ(Shown.size(), 1u);
   EXPECT_EQ(Shown[0], Tr(TrId::GetTrDldGlb2));
-  EXPECT_TRUE(D->isVisible());
+  EXPECT_FALSE(D->isVisible()); // a refused Ok still closes the dialog
   EXPECT_IMAGES_MATCH(Form->LeBitmap(), Original);
   // Width 3 contours the whole layer as a rectangle: its corner goes black.
+  D = OpenEffect<TProgCtrForm>("MenuFiltreProgressif");
+  ASSERT_TRUE(D);
   D->EdiWidth->SetValue2(3);
   D->RGEffect->SetItemIndex(0);
   Click(D->BOk);

@@ -8,11 +8,14 @@
 #include "filters/Blur24.h"
 #include "filters/Filtres24.h"
 #include "filters/ui/BlurForms.h"
+#include "filters/ui/FrameForms.h"
 #include "filters/ui/ToneForms.h"
+#include "i18n/LibLang.h"
 #include "raster/FilterEvent.h"
 #include "platform/IniFile.h"
 #include "support/FakeClock.h"
 #include "support/MsgAnswers.h"
+#include "ui/MsgDlg.h"
 #include "ui/SpinEdit.h"
 
 #include <QCheckBox>
@@ -250,20 +253,40 @@ public:
   }
 };
 
-TEST_F(FilterNFormTest, ARefusedFinalApplicationKeepsTheDialogOpen) {
+// Ok whose final application is refused closes the dialog all the same: the
+// layer keeps what it showed (nothing here), the prepared undo step stays, and Repeat is
+// not offered.
+TEST_F(FilterNFormTest, ARefusedFinalApplicationClosesTheDialog) {
   Form->PreparerUndo(miFiltre, "Probe");
   auto* D = new TProbeForm(Form.get());
   D->show();
   D->TBN->SetPosition(20);
   D->Allowed = false;
   Click(D->BOk);
-  EXPECT_TRUE(D->isVisible());
+  EXPECT_FALSE(D->isVisible());
+  EXPECT_EQ(D->Runs, 0);
   EXPECT_IMAGES_MATCH(Form->LeBitmap(), Original);
-  EXPECT_FALSE(Form->EnfantActif()->Image->Image().Modified);
-  D->Allowed = true;
+  EXPECT_EQ(UndoSteps(), 1);
+  EXPECT_FALSE(Form->LastFilter().Event);
+}
+
+// The same through a real dialog opened from its menu: a 3D frame wider than
+// a third of the image refuses, says why, and Ok closes it.
+TEST_F(FilterNFormTest, OkOnARefusedFrameClosesTheDialogAfterItsMessage) {
+  QStringList Shown;
+  TScopedMsgDlgAnswers Answers([&](const TMsgDlgRequest& R) {
+    Shown << R.Msg;
+    return TMsgDlgAnswer{mrOk, {}};
+  });
+  auto* D = Open<TFrame3DForm>("MenuEncadrementRelief", "MenuFiltre");
+  ASSERT_TRUE(D);
+  MoveSlider(D->TBN, 6); // 10 pixels: 31 needed, the image is 30 high
   Click(D->BOk);
   EXPECT_FALSE(D->isVisible());
-  EXPECT_IMAGES_MATCH(Form->LeBitmap(), *Expected([](TBitmap& B, const TRect& R) { BrightnessRGB24(B, 20, 20, 20, R); }));
+  EXPECT_EQ(Shown, QStringList{Tr(TrId::GetTrDldGlb2)});
+  EXPECT_IMAGES_MATCH(Form->LeBitmap(), Original);
+  EXPECT_FALSE(Form->LastFilter().Event);
+  EXPECT_EQ(Form->DialogueForm(), nullptr);
 }
 
 TEST_F(FilterNFormTest, AChangeDuringAPreviewStartsTheNewOneAfterIt) {

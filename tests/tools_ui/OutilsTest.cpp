@@ -56,6 +56,7 @@ public:
   bool Terminating() const override { return false; }
   bool CheckActionKey() const override { return true; }
   QWidget* MainWindow() const override { return const_cast<QMainWindow*>(&Main); }
+  int ToolPanelHeight() const override { return 0; }
   void PaletteDocked(int Alignment) override {
     DockedTo = Alignment;
     ++DockCount;

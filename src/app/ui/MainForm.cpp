@@ -2,6 +2,7 @@
 
 #include "app/FrameLayout.h"
 #include "app/MainMenuTable.h"
+#include "app/OneInstance.h"
 #include "app/StatusProgress.h"
 #include "app/ui/AProposForm.h"
 #include "app/ui/MainStatusBar.h"
@@ -267,7 +268,7 @@ TMainForm::~TMainForm() {
   if (ProgressSink() == this) SetProgressSink(nullptr);
   if (DialogServices() == this) SetDialogServices(nullptr);
   if (MainFormWindow() == this) SetMainFormWindow(nullptr);
-  if (!FSecondInstance && FSaveSettingsAtExit) SaveSettings(FState.MainIniFile, FSettings);
+  if (!FSecondInstance) SaveSettings(FState.MainIniFile, FSettings);
 }
 
 QString TMainForm::TitreMenu(const QString& ItemName) const {
@@ -516,7 +517,10 @@ void TMainForm::LayoutFrame() {
 }
 
 void TMainForm::ApplySettings() {
-  setGeometry(FSettings.WindowRect);
+  // The stored place is the frame's, title bar included, so that the window
+  // it fitted into the work area stays inside it; the size is the client's.
+  resize(FSettings.WindowRect.size());
+  move(FSettings.WindowRect.topLeft());
   if (FSettings.Maximize) setWindowState(windowState() | Qt::WindowMaximized);
   MenuItem("MenuAffichageBarreFiltres")->setChecked(FSettings.FilterBar);
   MenuItem("MenuAffichageMaximiser")->setChecked(FSettings.MaximizeImgWin);
@@ -556,6 +560,7 @@ void TMainForm::ConnectCommands() {
   Connect("MenuFenetreReduire", [this] { MenuFenetreReduireClick(); });
   Connect("MenuFenetreRestaure", [this] { MenuFenetreRestaureClick(); });
   connect(FMenus.value("MenuFenetre"), &QMenu::aboutToShow, this, &TMainForm::UpdateWindowMenu);
+  connect(FMdiArea, &QMdiArea::subWindowActivated, this, &TMainForm::KeepDialogImageActive);
   ConnectZoomListCommands();
   InstallLayerHooks();
   ConnectFileCommands();
@@ -662,6 +667,8 @@ void TMainForm::FormPaint() {
   OpenFiles({});
   FState.Options.OpenAsImportOption = false;
   Startup().Options.OpenAsImportOption = false;
+  // The window is whole: the hand-offs of later starts, kept until now, open.
+  if (FOneInstance) FOneInstance->SetReceiverReady();
   setFocus();
   qCInfo(LogStartup, "ready");
 }
@@ -691,7 +698,7 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
 
 void TMainForm::StoreWindowState() {
   FSettings.Maximize = isMaximized();
-  if (!FSettings.Maximize) FSettings.WindowRect = geometry();
+  if (!FSettings.Maximize) FSettings.WindowRect = QRect(frameGeometry().topLeft(), size());
 }
 
 void TMainForm::closeEvent(QCloseEvent* Event) {

@@ -45,8 +45,10 @@ class QColorDialog;
 class QDialog;
 class QKeyEvent;
 class QMdiArea;
+class QMdiSubWindow;
 class QMenu;
 class QMimeData;
+class QTimer;
 class QToolBar;
 class TMainStatusBar;
 class TSimplePanel;
@@ -355,6 +357,9 @@ public:
   void MenuFenetreMosaiqueVClick();
   void MenuFenetreReduireClick();
   void MenuFenetreRestaureClick();
+  // While a dialog is registered the area's activation returns to the image
+  // the dialog works on, however another window was activated.
+  void KeepDialogImageActive(QMdiSubWindow* Activated);
 
 protected:
   void closeEvent(QCloseEvent* Event) override;
@@ -784,7 +789,8 @@ public:
   // Each module item or button of Items enabled by its module's rule.
   void MenuPluginClick(const QList<QAction*>& Items);
   void MajBtnPlugins();
-  void PluginMenuClick(int N, QObject* Sender);
+  // Remember: a filter run offers Edit > Repeat (not from its toolbar button).
+  void PluginMenuClick(int N, QObject* Sender, bool Remember = true);
   void PluginAProposClick(int N);
 
 private:

@@ -163,6 +163,9 @@ void TMainForm::SetDialogueForm(QWidget* Form) {
     DisableImageWindows(EnfantActif());
   if (VerticesMode == 2 && Path) Path->setEnabled(!Form);
   if (Free) setFocus();
+  // The rules disabled the commands while the dialog was open (a key in it
+  // runs them); they run again as it goes.
+  if (!Form) MajMenus();
 }
 
 void TMainForm::SetModalForm(QWidget* Form) {

@@ -242,7 +242,8 @@ void TCompanionHost::NewLayer(const TXDataImage& Block) {
   const TRect Place = VisibleCenterRect(Host, {0, 0, Bmp.Width(), Bmp.Height()});
   AddLayerFromBitmap(*F.LayerNav(), Name, Bmp, Mask.Empty() ? nullptr : &Mask, Place.TopLeft());
   if (F.ToolHooks()) F.ToolHooks()->SetTool(13);
-  F.PreparerUndo(miCreateLayer, Name);
+  F.PreparerUndo(miCreateLayer, F.TitreMenu(QStringLiteral("MenuCalqueNouveau")) + QStringLiteral(" > ") +
+                                     F.TitreMenu(QStringLiteral("MenuCalque")));
   F.RefreshBitmap();
   F.MajMenus();
 }

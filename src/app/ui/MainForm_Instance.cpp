@@ -1,8 +1,11 @@
 // The single-instance gate on the main window's side: the first instance
 // opens the files a later start hands over, restored and raised; a later
-// start ends once they are handed over.
+// start ends once they are handed over. The gate keeps what it receives
+// while this window is being built and gives it at the first paint
+// (FormPaint), once the window is whole and its own files are open.
 #include "app/OneInstance.h"
 #include "app/ui/MainForm.h"
+#include "app/ui/ProgramsHost.h"
 #include "platform/IniFile.h"
 
 #include <QApplication>
@@ -12,17 +15,15 @@ bool TMainForm::InitOneInstance() {
                                                              QString()) == QLatin1String("1");
   FOneInstance = new TOneInstance(this);
   connect(FOneInstance, &TOneInstance::InstanceStarted, this, &TMainForm::InstanceStarted);
-  if (!FOneInstance->Init(FState.Params, Multi)) return true;
-  // Several instances write one settings file: the first one's stands.
-  FSaveSettingsAtExit = FOneInstance->IsFirstInstance();
-  return false;
+  // Several instances write one settings file: each writes at its exit, so
+  // the last one to exit has the last word.
+  return !FOneInstance->Init(FState.Params, Multi);
 }
 
 void TMainForm::InstanceStarted(const QStringList& Params) {
-  // Restored and raised even when the files cannot be opened now.
-  if (isMinimized()) showNormal();
-  raise();
-  activateWindow();
+  // Restored (maximised again when it was) and raised even when the files
+  // cannot be opened now: also the way back from a minimised window.
+  RestoreApplication(*this);
   QApplication::alert(this);
   if (DisableMenu()) return;
   DebutDialogueEx();
@@ -40,7 +41,6 @@ void TMainForm::InstanceStarted(const QStringList& Params) {
   }
   OpenFiles(Files);
   FinDialogueEx();
-  if (!FPendingFiles.isEmpty()) return; // before the first paint: opened there
   ExplorerFollowImage();
   FState.Options.OpenAsImportOption = false;
 }

@@ -73,10 +73,12 @@ void TMainForm::MenuFichierClick() {
 
 void TMainForm::UpdateWindowMenu() {
   // The image windows list themselves after the separator; the commands
-  // need a window and no dialog.
+  // and the windows' own items need a window and no dialog.
   const bool Any = !ImageWindows().empty();
   MenuItem("ImgSep")->setVisible(Any);
   for (const char* Name : {"MenuFenetreCascade", "MenuFenetreMosaiqueH", "MenuFenetreMosaiqueV", "MenuFenetreReduire",
                            "MenuFenetreRestaure"})
     EnableCommand(Name, Any && !FDialogueForm);
+  for (QAction* Item : MenuNamed("MenuFenetre")->actions())
+    if (Item->property("imageWindow").isValid()) Item->setEnabled(!FDialogueForm);
 }

@@ -206,7 +206,7 @@ int TMainForm::FillModuleToolBar(QToolBar* Bar) {
     Button->setProperty("Tag", N);
     Button->setToolTip(SplitModuleCaption(FModuleHost->Items[N].Caption).Name);
     connect(Button, &QAction::triggered, this, [this, N, Button] {
-      if (ActionPossible(Button)) PluginMenuClick(N, Button);
+      if (ActionPossible(Button)) PluginMenuClick(N, Button, false);
     });
   }
   return int(Indexes.size());
@@ -244,7 +244,7 @@ void TMainForm::MajBtnPlugins() {
   if (FModuleHost) MenuPluginClick(ToolBar(4)->actions());
 }
 
-void TMainForm::PluginMenuClick(int N, QObject* Sender) {
+void TMainForm::PluginMenuClick(int N, QObject* Sender, bool Remember) {
   const TPluginItem Item = FModuleHost->Items[N];
   const bool Undoable = Item.PluginType == ptFilter || Item.PluginType == ptImage;
   if (!Undoable) {
@@ -276,7 +276,7 @@ void TMainForm::PluginMenuClick(int N, QObject* Sender) {
     AfficherInfos();
   RefreshBitmap();
   LayerChanged();
-  if (Item.PluginType == ptFilter) DernierFiltre(Title, Sender, [this, N](QObject* S) { PluginMenuClick(N, S); }, 0);
+  if (Item.PluginType == ptFilter && Remember) DernierFiltre(Title, Sender, [this, N](QObject* S) { PluginMenuClick(N, S); }, 0);
 }
 
 void TMainForm::PluginAProposClick(int N) {

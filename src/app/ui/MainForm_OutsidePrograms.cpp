@@ -14,8 +14,10 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QTimer>
 #include <QToolBar>
 
 namespace {
@@ -25,6 +27,16 @@ const QString ProgramStartFailedMessage = QStringLiteral(
 
 // The program's file name without its extension, for captions.
 QString ProgramName(const QString& Program) { return QFileInfo(Program).completeBaseName(); }
+
+// Process Pid exists and has not ended (an ended one waiting for its
+// parent to collect it counts as ended).
+bool ProcessRunning(int64_t Pid) {
+  QFile Stat(QStringLiteral("/proc/%1/stat").arg(Pid));
+  if (!Stat.open(QIODevice::ReadOnly)) return false;
+  const QByteArray Line = Stat.readAll();
+  const qsizetype Name = Line.lastIndexOf(')');
+  return Name < 0 || Line.mid(Name + 2, 1) != "Z";
+}
 
 } // namespace
 
@@ -66,10 +78,26 @@ void TMainForm::SetLayerSoft(const QString& FileName) {
 void TMainForm::MenuOuvrirCalqueAvec1Click() {
   if (FSettings.LayerSoft.isEmpty() || !UneImage() || !ExportToModule(*this, 2)) return;
   // The edited layer does not come back by itself: the user pastes it.
-  if (ShellOpen(FSettings.LayerSoft, u'"' + LayerExchangeFileName() + u'"'))
-    showMinimized();
-  else
+  int64_t Pid = 0;
+  if (!ShellOpen(FSettings.LayerSoft, u'"' + LayerExchangeFileName() + u'"', &Pid)) {
     ProgramNotStarted(FSettings.LayerSoft, QStringLiteral("MenuOuvrirCalqueAvec2"));
+    return;
+  }
+  showMinimized();
+  RestoreAfterLayerEditor(Pid);
+}
+
+void TMainForm::RestoreAfterLayerEditor(int64_t Pid) {
+  delete FLayerEditorWatch;
+  if (Pid <= 0) return;
+  // The program is not this process's child: its end is seen by polling.
+  FLayerEditorWatch = new QTimer(this);
+  connect(FLayerEditorWatch, &QTimer::timeout, this, [this, Pid] {
+    if (ProcessRunning(Pid)) return;
+    FLayerEditorWatch->deleteLater();
+    if (isMinimized()) RestoreApplication(*this);
+  });
+  FLayerEditorWatch->start(250);
 }
 
 void TMainForm::ConnectLayerEditorCommands() {

@@ -20,6 +20,7 @@
 #include "tools/ui/Outils.h"
 #include "tools/ui/StrokeTools.h"
 #include "ui/MsgDlg.h"
+#include "ui/SimplePanel.h"
 
 #include <QApplication>
 #include <QMdiArea>
@@ -65,6 +66,7 @@ public:
     return !F.DialogueForm() && !QApplication::activeModalWidget() && F.DialogueEnCours <= 0;
   }
   QWidget* MainWindow() const override { return F.centralWidget(); }
+  int ToolPanelHeight() const override { return F.PnlOutils()->height(); }
   void PaletteDocked(int) override { F.LayoutFrame(); }
   bool ChooseColor(TColor& Color) override {
     const TColor Before = Color;

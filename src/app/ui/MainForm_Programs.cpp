@@ -8,6 +8,7 @@
 #include "app/ui/MainForm.h"
 #include "app/ui/MainLayerHost.h"
 #include "app/ui/ProgramsHost.h"
+#include "app/ui/ToolHooks.h"
 #include "document/Calque.h"
 #include "document/MyImageLayered.h"
 #include "extensions/ExeModules.h"
@@ -82,7 +83,8 @@ void TProgramsHost::Start() {
 }
 
 void TProgramsHost::RunExeFilter(QAction* Item, int N) {
-  if (!F.ActionPossible(Item) || F.RefuseEmptySelection()) return;
+  // An empty work area: nothing to hand over, nothing said (ExportToModule).
+  if (!F.ActionPossible(Item)) return;
   Modules.SetCurrentFilterPlugin(N);
   if (!Modules.CurrentFilterPluginAvailable()) return;
   // Without an image the program may make one from nothing.
@@ -129,7 +131,8 @@ void TProgramsHost::PasteResult(QAction* Item, TBitmap& Result, const TRect& R) 
     F.MasquerSelection();
     const TRect Place = VisibleCenterRect(Host, {0, 0, Result.Width(), Result.Height()});
     AddLayerFromBitmap(*F.LayerNav(), NextLayerName(F.Image()), Result, nullptr, Place.TopLeft());
-    F.PreparerUndo(miCreateLayer, Title);
+    if (F.ToolHooks()) F.ToolHooks()->SetTool(13);
+    F.PreparerUndo(miCreateLayer, F.TitreMenu(QStringLiteral("MenuCalqueNouveau")) + QStringLiteral(" > ") + Title);
   }
   F.RefreshBitmap();
   F.MajMenus();

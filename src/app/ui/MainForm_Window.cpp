@@ -1,11 +1,21 @@
-// The window menu's commands of the main window.
+// The window menu's commands of the main window, and the lock that keeps
+// the image a dialog works on active.
 #include "app/ui/MainForm.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 
+void TMainForm::KeepDialogImageActive(QMdiSubWindow* Activated) {
+  // Whatever reached the area (a key, a click): while a dialog works on an
+  // image, the windows it disabled give the activation back to that image.
+  TNewImgForm* Locked = EnfantActif();
+  if (!FDialogueForm || !Activated || Activated->isEnabled() || !Locked || Activated == Locked) return;
+  FMdiArea->setActiveSubWindow(Locked);
+}
+
 void TMainForm::MenuFenetreCascadeClick() {
+  if (!ActionPossible(nullptr)) return;
   // Each window is sized to its image again in its cascade place, and
   // follows the zoom from now on.
   FMdiArea->setUpdatesEnabled(false);
@@ -53,16 +63,22 @@ void TileWindows(TMainForm& Form, bool Rows) {
 
 } // namespace
 
-void TMainForm::MenuFenetreMosaiqueHClick() { TileWindows(*this, true); }
+void TMainForm::MenuFenetreMosaiqueHClick() {
+  if (ActionPossible(nullptr)) TileWindows(*this, true);
+}
 
-void TMainForm::MenuFenetreMosaiqueVClick() { TileWindows(*this, false); }
+void TMainForm::MenuFenetreMosaiqueVClick() {
+  if (ActionPossible(nullptr)) TileWindows(*this, false);
+}
 
 void TMainForm::MenuFenetreReduireClick() {
+  if (!ActionPossible(nullptr)) return;
   const std::vector<TNewImgForm*> Windows = ImageWindows();
   for (auto It = Windows.rbegin(); It != Windows.rend(); ++It) (*It)->showMinimized();
 }
 
 void TMainForm::MenuFenetreRestaureClick() {
+  if (!ActionPossible(nullptr)) return;
   const std::vector<TNewImgForm*> Windows = ImageWindows();
   for (TNewImgForm* W : Windows) W->showNormal();
 }

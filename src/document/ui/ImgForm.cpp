@@ -403,6 +403,9 @@ void TNewImgForm::SetLayerNavSize() {
 
 void TNewImgForm::ActivateImage() {
   if (GActiveImageWindow == this) return;
+  // The image a dialog works on stays the active one until it closes: the
+  // windows it disabled cannot take its place.
+  if (GActiveImageWindow && !isEnabled() && OpenDialog()) return;
   GActiveImageWindow = this;
   HideOtherSelections(this);
   Image->UpdatePending();

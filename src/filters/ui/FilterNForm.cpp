@@ -489,8 +489,8 @@ void TFilterNForm::BOkClick() {
     close();
     return;
   }
-  // A final application the dialog refuses keeps it open, with its message.
-  if (Changed && !CanApply()) return;
+  // A final application the dialog refuses (it says why) still closes it:
+  // the layer keeps what it shows and Repeat is not offered.
   CloseOk();
   if (Changed) BApercuClick();
   TFilterHost* H = FilterHost();

@@ -128,8 +128,11 @@ void TOutilsForm::PlacePalette() {
   if (Alignment() != 0) return;
   const QWidget* Main = FServices.MainWindow();
   if (!Main) return;
+  // At the right of the frame's client area, below its toolbars, 2 pixels
+  // and the 4 of the frame's edge in; the palette's own frame included.
   const QPoint Origin = Main->mapToGlobal(QPoint(0, 0));
-  move(Origin.x() + Main->width() - width() - 2 - 4, Origin.y() + 2 + 4);
+  move(Origin.x() + Main->width() - frameGeometry().width() - 2 - 4,
+       Origin.y() + FServices.ToolPanelHeight() + 2 + 4);
 }
 
 int TOutilsForm::Alignment() const { return FAlignment; }

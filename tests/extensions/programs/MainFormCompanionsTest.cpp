@@ -94,6 +94,7 @@ TEST_F(MainFormCompanionsTest, ScannedImagesOpenInTheirOwnWindowAndCircleTextBec
   Circle->trigger();
   ASSERT_TRUE(WaitUntil([&] { return FrameBack(*Form) && Form->Image().Layers().Count() == 2; }));
   EXPECT_EQ(Form->Image().CurrentLayer()->Caption, "Courbe");
+  EXPECT_EQ(Form->ListeUndo().CurrentUndo()->Caption, "Nouveau > Calque");
   EXPECT_EQ(Form->LeBitmap().Width(), 3);
   EXPECT_TRUE(Form->HasAlpha());
   EXPECT_EQ(LogLines().value(1), "-hwnd=" + LogLines().value(0).section("-hwnd=", 1).section(' ', 0, 0) + " -lng=FR");

@@ -1,6 +1,8 @@
 #include "MainFormFixture.h"
 
 #include "document/Undo.h"
+#include "document/ui/SelectionControl.h"
+#include "extensions/LayerExchangeFile.h"
 #include "files/BmpExtOE.h"
 #include "support/ImageCompare.h"
 #include "support/Pixels.h"
@@ -80,7 +82,7 @@ TEST_F(MainFormProgramsTest, AFilterProgramChangesTheLayerInOneUndoStep) {
     }
   EXPECT_IMAGES_MATCH(Form->LeBitmap(), Inverted);
   EXPECT_EQ(Form->ListeUndo().CurrentUndo()->Caption, "Inverser");
-  EXPECT_FALSE(QFileInfo::exists(Dir.path() + "/tmp/Lumaretique_Layer.png")); // deleted after the run
+  EXPECT_FALSE(QFileInfo::exists(DefaultLayerExchangeFileName())); // deleted after the run
   Form->Undo();
   EXPECT_IMAGES_MATCH(Form->LeBitmap(), *Before);
 }
@@ -135,11 +137,28 @@ TEST_F(MainFormProgramsTest, AResultOfAnotherSizeBecomesANewLayer) {
   const PBitmap Before = Copy(Form->LeFond());
   Run(*Form, ItemIn(*Form, "MenuPluginFiltre", "Grandir..."));
   ASSERT_EQ(Form->Image().Layers().Count(), 2);
+  EXPECT_EQ(Form->ListeUndo().CurrentUndo()->Caption, "Nouveau > Grandir");
   EXPECT_EQ(Form->LeBitmap().Width(), 5);
   EXPECT_EQ(Px(Form->LeBitmap(), 4, 3), Rgb(255, 0, 0));
   EXPECT_IMAGES_MATCH(*Copy(Form->LeFond()), *Before);
   Form->Undo();
   EXPECT_EQ(Form->Image().Layers().Count(), 1);
+}
+
+// A selection outside the image leaves nothing to hand over: the program is
+// not run and nothing is said.
+TEST_F(MainFormProgramsTest, AnEmptyWorkAreaRunsNothingAndSaysNothing) {
+  Describe("MyFilter1.ini", "invert \"%f\"", {{"Caption", "Inverser"}});
+  TScopedMsgDlgAnswers Answers(Messages.Provider());
+  const auto Form = Start();
+  OpenPicture(*Form);
+  Form->MenuItem("MenuSelTout")->trigger();
+  Form->Sel()->SetBmpSelRect({100, 100, 120, 110});
+  const PBitmap Before = Copy(Form->LeBitmap());
+  Run(*Form, ItemIn(*Form, "MenuPluginFiltre", "Inverser..."));
+  EXPECT_TRUE(Messages.Shown.isEmpty()) << Messages.Shown.join('|').toStdString();
+  EXPECT_IMAGES_MATCH(Form->LeBitmap(), *Before);
+  EXPECT_EQ(Form->ListeUndo().Count(), 0);
 }
 
 TEST_F(MainFormProgramsTest, ImportAndExportProgramsJoinTheOpenAndSaveChain) {

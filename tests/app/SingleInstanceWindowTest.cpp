@@ -1,0 +1,44 @@
+// The first instance's window and what a later start hands over before that
+// window is ready: kept by the gate and opened after the window's own files,
+// so that an option handed over ("-tempfile") reaches only the files handed
+// over with it.
+#include "MainFormFixture.h"
+
+#include "app/OneInstance.h"
+
+#include <QLocalSocket>
+
+namespace {
+
+using SingleInstanceWindowTest = MainFormFixture;
+
+TEST_F(SingleInstanceWindowTest, AHandOffBeforeTheFirstPaintWaitsForTheWindowsOwnFiles) {
+  TScopedMsgDlgAnswers Answers(Messages.Provider());
+  const PBitmap B = Bands(12, 10);
+  const QString Own = WritePng("own.png", *B);
+  const QString Handed = WritePng("handed.png", *B);
+  State.Params = {Own};
+  auto Form = std::make_unique<TMainForm>(State);
+  ASSERT_FALSE(Form->IsSecondInstance());
+
+  // A later start's message, acknowledged while the window is not shown yet.
+  QLocalSocket Later;
+  Later.connectToServer(TOneInstance::ServerName());
+  ASSERT_TRUE(Later.waitForConnected(5000)) << Later.errorString().toStdString();
+  Later.write(EncodeHandOff({"-tempfile", Handed}));
+  Later.flush();
+  ASSERT_TRUE(WaitUntil([&] { return Later.bytesAvailable() > 0; }));
+  EXPECT_TRUE(ImageWindows().empty());
+
+  Form->resize(1000, 750);
+  Form->show();
+  ASSERT_TRUE(WaitUntil([] { return ImageWindows().size() == 2; }));
+  TNewImgForm* First = ImageWindows()[0];
+  TNewImgForm* Second = ImageWindows()[1];
+  EXPECT_TRUE(First->IsFileSource());
+  EXPECT_EQ(First->windowTitle(), "own.png");
+  EXPECT_EQ(Second->SourceType, srcImport);
+  EXPECT_NE(Second->windowTitle(), "handed.png");
+}
+
+} // namespace

@@ -12,11 +12,13 @@ function(luma_library name)
   set_target_properties(${target} PROPERTIES AUTOMOC ON)
 endfunction()
 
-# luma_test(<name> DEPS <libs...> [WRAPPER <program> <args...>])
+# luma_test(<name> DEPS <libs...> [WRAPPER <program> <args...>] [SHARDS <n>])
 # One GoogleTest program per tests/ folder, built from every .cpp in it;
-# WRAPPER runs it inside another program (a private session bus).
+# WRAPPER runs it inside another program (a private session bus). SHARDS
+# splits a long program's cases into n ctest entries that run side by side,
+# each with its own home; <target>_TESTS names the entries.
 function(luma_test name)
-  cmake_parse_arguments(ARG "" "" "DEPS;WRAPPER" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS" "DEPS;WRAPPER" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   set(target test_${name})
   add_executable(${target} ${sources})
@@ -26,8 +28,21 @@ function(luma_test name)
   set_target_properties(${target} PROPERTIES AUTOMOC ON)
   # One ctest entry per program: starting a sanitized Qt process per test
   # case would cost more than the cases themselves.
-  luma_isolated_test(${target} COMMAND ${ARG_WRAPPER} $<TARGET_FILE:${target}> --gtest_brief=1)
-  set_tests_properties(${target} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 900)
+  if(NOT ARG_SHARDS OR ARG_SHARDS LESS 2)
+    luma_isolated_test(${target} COMMAND ${ARG_WRAPPER} $<TARGET_FILE:${target}> --gtest_brief=1)
+    set_tests_properties(${target} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 900)
+    set(${target}_TESTS ${target} PARENT_SCOPE)
+    return()
+  endif()
+  set(tests)
+  math(EXPR last "${ARG_SHARDS} - 1")
+  foreach(shard RANGE ${last})
+    luma_isolated_test(${target}_${shard} COMMAND ${ARG_WRAPPER} $<TARGET_FILE:${target}> --gtest_brief=1)
+    set_tests_properties(${target}_${shard} PROPERTIES TIMEOUT 900 ENVIRONMENT
+      "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}")
+    list(APPEND tests ${target}_${shard})
+  endforeach()
+  set(${target}_TESTS ${tests} PARENT_SCOPE)
 endfunction()
 
 # luma_isolated_test(<name> COMMAND <program> <args...>)

@@ -125,6 +125,9 @@ void RunChildCase(const QString& Dir, const char* Name, const QString& Sanitizer
   QProcess Child;
   QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
   Env.insert(ChildDirVar, Dir);
+  // The child runs the one case it is given, whichever shard runs this one.
+  Env.remove("GTEST_TOTAL_SHARDS");
+  Env.remove("GTEST_SHARD_INDEX");
   Env.insert("QT_QPA_PLATFORM", "offscreen");
   Env.insert("XDG_CONFIG_HOME", Dir);
   if (Sanitized) Env.insert("ASAN_OPTIONS", Env.value("ASAN_OPTIONS") + ":" + Sanitizer);

@@ -2,6 +2,7 @@
 
 #include "document/ui/SelectionControl.h"
 #include "i18n/LibLang.h"
+#include "platform/IniFile.h"
 #include "support/CutCaptions.h"
 #include "support/TranslationReset.h"
 #include "support/WaitFor.h"
@@ -28,6 +29,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -88,6 +91,65 @@ TEST_F(MainFormPaletteTest, TheFirstWindowAndAFloatingPaletteAreFullyInView) {
   EXPECT_FALSE(Placed.intersects(QRect(Zoom->mapToGlobal(QPoint(0, 0)), Zoom->size())));
   const QWidget* Client = Form.centralWidget();
   EXPECT_LT(Placed.right(), Client->mapToGlobal(QPoint(Client->width(), 0)).x());
+}
+
+// A window manager frames and places the main window after the palette's
+// first show: the client area, toolbars with it, moves down by a title bar.
+// A floating palette where it was placed follows, so that it never covers
+// the toolbars; one that the user moved, or that a stored position placed,
+// stays where it is, and so does every palette once the user acted.
+TEST_F(MainFormPaletteTest, AFloatingPaletteStaysBelowToolbarsThatMoveAtStartUp) {
+  TIniFile(State.MainIniFile).WriteString("Tools", "ToolsAlignment", "0");
+  struct TCase {
+    const char* Label;
+    QPoint Stored; // the palette's stored position, if any
+    std::function<void(TMainForm&, TOutilsForm&)> Before;
+    bool Follows;
+  };
+  const TCase Cases[] = {
+      {"placed", {}, [](TMainForm&, TOutilsForm&) {}, true},
+      {"stored position", {120, 100}, [](TMainForm&, TOutilsForm&) {}, false},
+      {"moved by the user", {}, [](TMainForm&, TOutilsForm& P) { P.move(P.pos() - QPoint(200, 0)); }, false},
+      {"after a key", {}, [](TMainForm& F, TOutilsForm&) { QTest::keyClick(&F, Qt::Key_Shift); }, false},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Label);
+    QFile::remove(Dir.filePath("LumaretiqueDialogs.ini"));
+    if (!C.Stored.isNull()) {
+      TIniFile Dialogs(Dir.filePath("LumaretiqueDialogs.ini"));
+      Dialogs.WriteString("OutilsForm", "$Left", QString::number(C.Stored.x()));
+      Dialogs.WriteString("OutilsForm", "$Top", QString::number(C.Stored.y()));
+    }
+    TMainForm Form(State);
+    // Inside the screen, which would otherwise push the palette back in.
+    Form.resize(Form.screen()->availableGeometry().width() - 60, 500);
+    Form.show();
+    ASSERT_TRUE(WaitUntil([&Form] { return Form.Palette() && Form.Palette()->isVisible(); }));
+    TOutilsForm* Palette = Form.Palette();
+    ASSERT_EQ(Palette->Alignment(), 0);
+    if (!C.Stored.isNull()) {
+      EXPECT_EQ(Palette->pos(), C.Stored);
+    }
+    C.Before(Form, *Palette);
+    const QPoint Before = Palette->pos();
+
+    const QWidget* Tools = Form.PnlOutils();
+    const auto ToolsRect = [Tools] { return QRect(Tools->mapToGlobal(QPoint(0, 0)), Tools->size()); };
+    const int TitleBar = 24;
+    const QRect Expected = ToolsRect().translated(0, TitleBar);
+    Form.move(Form.pos() + QPoint(0, TitleBar));
+    ASSERT_TRUE(WaitUntil([&] { return ToolsRect() == Expected; }));
+    // The palette answers once the move has been handled.
+    QCoreApplication::sendPostedEvents();
+    const QRect Placed = Palette->frameGeometry();
+    if (C.Follows) {
+      EXPECT_GT(Placed.top(), ToolsRect().bottom());
+      EXPECT_FALSE(Placed.intersects(ToolsRect()));
+      EXPECT_LE(Placed.right(), ToolsRect().right());
+    } else {
+      EXPECT_EQ(Palette->pos(), Before);
+    }
+  }
 }
 
 TEST_F(MainFormPaletteTest, ToolButtonsAndKeysSelectTools) {

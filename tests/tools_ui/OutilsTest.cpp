@@ -56,7 +56,7 @@ public:
   bool Terminating() const override { return false; }
   bool CheckActionKey() const override { return true; }
   QWidget* MainWindow() const override { return const_cast<QMainWindow*>(&Main); }
-  int ToolPanelHeight() const override { return 0; }
+  QWidget* ToolPanel() const override { return nullptr; }
   void PaletteDocked(int Alignment) override {
     DockedTo = Alignment;
     ++DockCount;

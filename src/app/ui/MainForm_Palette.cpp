@@ -66,7 +66,7 @@ public:
     return !F.DialogueForm() && !QApplication::activeModalWidget() && F.DialogueEnCours <= 0;
   }
   QWidget* MainWindow() const override { return F.centralWidget(); }
-  int ToolPanelHeight() const override { return F.PnlOutils()->height(); }
+  QWidget* ToolPanel() const override { return F.PnlOutils(); }
   void PaletteDocked(int) override { F.LayoutFrame(); }
   bool ChooseColor(TColor& Color) override {
     const TColor Before = Color;

@@ -168,6 +168,10 @@ bool TOutilsForm::KeyHeld(int Key) const {
 }
 
 bool TOutilsForm::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Event->type() == QEvent::Move || Event->type() == QEvent::Resize || Event->type() == QEvent::Expose)
+    GeometryChanged(Watched);
+  else if (Event->type() == QEvent::KeyPress || Event->type() == QEvent::MouseButtonPress)
+    FFollowMainWindow = false;
   if (Event->type() == QEvent::KeyPress || Event->type() == QEvent::KeyRelease) {
     const auto* Key = static_cast<QKeyEvent*>(Event);
     const bool Down = Event->type() == QEvent::KeyPress;

@@ -188,6 +188,7 @@ protected:
   void FormHide() override;
   bool eventFilter(QObject* Watched, QEvent* Event) override;
   void paintEvent(QPaintEvent* Event) override;
+  void showEvent(QShowEvent* Event) override;
   void changeEvent(QEvent* Event) override;
 
 private:
@@ -258,7 +259,20 @@ private:
   // The notebook ends under the last control the shown page keeps; with the
   // eraser, the page switch and "Inverser" sit at its foot.
   void PlaceEraserControls(bool Eraser);
+  // Below the main window's toolbars at its right; a floating palette only.
   void PlacePalette();
+  // A window is placed by its frame, which the window manager adds only
+  // after the palette's show: when the palette's window hears of it (a move,
+  // resize or expose), a palette whose client area still stands where the
+  // show put it is moved again so that its frame stands there (PlacePalette's
+  // position, or the stored one). Until the user's first key or click, a
+  // placed palette also follows the main window, which the window manager
+  // may still be framing and placing. A palette the user moved stays put.
+  void GeometryChanged(const QObject* Watched);
+  void PlaceAgain();
+  void KeepShownPosition(QPoint At, bool Placed);
+  QMargins FrameMargins() const;
+  void MoveFrameTo(QPoint At);
 
   TPaletteServices& FServices;
   std::array<QToolButton*, ToolCount> FToolButtons{};
@@ -295,4 +309,11 @@ private:
   bool FIgnoreLayerOptionChange = false;
   bool FCtrlHeld = false;
   bool FSpaceHeld = false;
+  // The frame position the palette was shown at, its client area and frame
+  // then, and whether PlacePalette chose it.
+  QPoint FShownAt, FShownClient;
+  QMargins FShownFrame;
+  bool FShownPlaced = false;
+  bool FFollowMainWindow = true; // until the user's first key or click
+  bool FReplacePending = false, FReplaceOnFrame = false, FReplaceOnMain = false;
 };

@@ -21,12 +21,15 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -131,8 +134,66 @@ void TOutilsForm::PlacePalette() {
   // At the right of the frame's client area, below its toolbars, 2 pixels
   // and the 4 of the frame's edge in; the palette's own frame included.
   const QPoint Origin = Main->mapToGlobal(QPoint(0, 0));
-  move(Origin.x() + Main->width() - frameGeometry().width() - 2 - 4,
-       Origin.y() + FServices.ToolPanelHeight() + 2 + 4);
+  const QWidget* Tools = FServices.ToolPanel();
+  const int Below = Tools ? Tools->mapToGlobal(QPoint(0, Tools->height())).y() : Origin.y();
+  const QMargins Frame = FrameMargins();
+  const QPoint At(Origin.x() + Main->width() - (Frame.left() + width() + Frame.right()) - 2 - 4, Below + 2 + 4);
+  MoveFrameTo(At);
+  KeepShownPosition(At, true);
+}
+
+void TOutilsForm::showEvent(QShowEvent* Event) {
+  TMainDialogForm::showEvent(Event);
+  // The settings may have moved it to its stored position.
+  if (!Event->spontaneous() && Alignment() == 0 && geometry().topLeft() != FShownClient)
+    KeepShownPosition(pos(), false);
+}
+
+QMargins TOutilsForm::FrameMargins() const {
+  // Asked of the window, which hears of them from the window manager; the
+  // widget's own copy may lag behind.
+  return windowHandle() ? windowHandle()->frameMargins() : QMargins();
+}
+
+void TOutilsForm::MoveFrameTo(QPoint At) {
+  const QMargins Frame = FrameMargins();
+  setGeometry(QRect(At + QPoint(Frame.left(), Frame.top()), size()));
+}
+
+void TOutilsForm::KeepShownPosition(QPoint At, bool Placed) {
+  FShownAt = At;
+  FShownClient = geometry().topLeft();
+  FShownFrame = FrameMargins();
+  FShownPlaced = Placed;
+}
+
+void TOutilsForm::GeometryChanged(const QObject* Watched) {
+  // The frame comes to the palette's window without moving its client area,
+  // so only the window hears of it; the main window's client area moves.
+  const QWidget* Main = FServices.MainWindow();
+  const bool Own = windowHandle() && Watched == windowHandle();
+  const bool OfMain = FFollowMainWindow && Main && Watched == Main->window();
+  if (Alignment() != 0 || !isVisible() || (!Own && !OfMain)) return;
+  FReplaceOnFrame = FReplaceOnFrame || Own;
+  FReplaceOnMain = FReplaceOnMain || OfMain;
+  if (FReplacePending) return;
+  FReplacePending = true;
+  // Once the window has taken its new geometry.
+  QMetaObject::invokeMethod(this, &TOutilsForm::PlaceAgain, Qt::QueuedConnection);
+}
+
+void TOutilsForm::PlaceAgain() {
+  const bool Framed = std::exchange(FReplaceOnFrame, false) && FrameMargins() != FShownFrame;
+  const bool MainMoved = std::exchange(FReplaceOnMain, false) && FFollowMainWindow && FShownPlaced;
+  FReplacePending = false;
+  // A palette the user moved stays where he put it.
+  if (Alignment() != 0 || !isVisible() || geometry().topLeft() != FShownClient || (!Framed && !MainMoved)) return;
+  if (FShownPlaced) {
+    PlacePalette();
+  } else {
+    MoveFrameTo(FShownAt);
+    KeepShownPosition(FShownAt, false);
+  }
 }
 
 int TOutilsForm::Alignment() const { return FAlignment; }

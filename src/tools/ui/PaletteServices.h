@@ -52,9 +52,9 @@ public:
   virtual bool CheckActionKey() const = 0;
   // The frame the palette docks into.
   virtual QWidget* MainWindow() const = 0;
-  // The height of the frame's toolbars at the top of MainWindow: a floating
-  // palette is placed below them.
-  virtual int ToolPanelHeight() const = 0;
+  // The frame's toolbars at the top of MainWindow (none in a bare frame): a
+  // floating palette is placed below their bottom edge.
+  virtual QWidget* ToolPanel() const = 0;
   // The docking side changed: the module panel moves to the other side and
   // the frame lays out its client area again.
   virtual void PaletteDocked(int Alignment) = 0;

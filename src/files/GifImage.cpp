@@ -83,9 +83,11 @@ int64_t LzwDataBytes(QIODevice& Device) {
 // An interlaced frame is decoded in the order of its rows, then put in place.
 template <class F> void DecodeFrameRows(GifFileType* Gif, TGIFFrame& Frame, F&& Fail) {
   const size_t W = static_cast<size_t>(Frame.Width), H = static_cast<size_t>(Frame.Height);
-  // No reservation of the whole frame: the vector's geometric growth keeps
-  // the memory touched in step with the rows decoded.
+  // The whole frame is reserved (its size is one the LZW data can hold):
+  // reserved pages are touched only as rows arrive, and no regrowth copies
+  // the rows already decoded.
   std::vector<uint8_t> Stored;
+  Stored.reserve(W * H);
   for (size_t Row = 0; Row < H; ++Row) {
     Stored.resize(Stored.size() + W);
     if (DGifGetLine(Gif, Stored.data() + Row * W, Frame.Width) == GIF_ERROR)

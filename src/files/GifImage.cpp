@@ -1,5 +1,6 @@
 #include "files/GifImage.h"
 
+#include "files/GifLzw.h"
 #include "files/ReadLimits.h"
 #include "platform/SafeFile.h"
 #include "platform/Win1252.h"
@@ -24,13 +25,6 @@ namespace {
 // repeated give 4091 pixels per 12 bits.
 constexpr int64_t MaxLzwPixels = 8192;
 constexpr int64_t PerLzwBytes = 3;
-
-// A screen is bounded by the pixels its frames really produced: the frame
-// player fills one cell per screen pixel, so a screen may have at most this
-// many cells per frame pixel (room for a transparent margin), or any size up
-// to MinScreenCells.
-constexpr int64_t ScreenCellsPerFramePixel = 4;
-constexpr int64_t MinScreenCells = int64_t(1) << 20;
 
 // Rows of an interlaced image in the order they are stored.
 template <class F> void ForEachStoredRow(int Height, bool Interlaced, F&& Row) {
@@ -343,7 +337,7 @@ void TGIFImage::LoadFromDevice(QIODevice& Device, const QString& Name) {
     SpanW = std::max<int64_t>(SpanW, int64_t{F.Left} + F.Width);
     SpanH = std::max<int64_t>(SpanH, int64_t{F.Top} + F.Height);
   }
-  const int64_t MaxCells = std::min(MaxReadPixels, std::max(MinScreenCells, FramePixels * ScreenCellsPerFramePixel));
+  const int64_t MaxCells = std::min(MaxReadPixels, GifMostShownPixels(FramePixels));
   const auto Fits = [&](int64_t W, int64_t H) { return W > 0 && H > 0 && W * H <= MaxCells; };
   int64_t ScreenW = Gif->SWidth, ScreenH = Gif->SHeight;
   if (!Fits(ScreenW, ScreenH)) {

@@ -71,7 +71,9 @@ public:
     FProcess.kill();
     FProcess.waitForFinished();
   }
-  bool Running() const { return FProcess.state() == QProcess::Running; }
+  // Still starting counts: until the system has started it the process may
+  // yet win any race it runs.
+  bool Running() const { return FProcess.state() != QProcess::NotRunning; }
   bool ExitedNormally() const { return FProcess.exitStatus() == QProcess::NormalExit; }
   int ExitCode() const { return FProcess.exitCode(); }
   // Its standard error so far.

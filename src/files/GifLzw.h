@@ -1,8 +1,8 @@
 // What a GIF's data stands for: the pixels a frame's LZW codes produce,
 // counted without decoding them, and how far beyond those a picture may be
-// filled in. Depends on nothing; used by the GIF reader (screens around
-// their frames) and by the FreeImage probe (frames cut short, which the
-// library pads out to their declared size).
+// filled in. Depends on nothing; used by the GIF reader (the room a frame's
+// rows take at once, screens around frames) and by the FreeImage probe
+// (frames cut short, which the library pads out to their declared size).
 #pragma once
 
 #include <algorithm>

@@ -24,7 +24,6 @@ inline int64_t GifMostShownPixels(int64_t Produced) {
 // Counts the pixels of one frame's LZW data: only the length of each table
 // entry is kept, so a frame of any size is measured in a few kilobytes and
 // in time linear in its bytes.
-
 class TGifLzwCount {
 public:
   // MinCodeSize is the byte before the frame's data sub-blocks; data of a

@@ -124,9 +124,10 @@ size_t ZlibCompressChunked(const uint8_t* Data, size_t Count, uint8_t* Out,
 
 TChunkedInflate::TChunkedInflate(const uint8_t* In, size_t Size, size_t Count) : FIn(In), FSize(Size), FCount(Count) {
   const size_t Chunks = ChunkCount(Count);
-  // A zlib header without a preset dictionary, and room for the trailer.
-  if (Chunks < 2 || Size < HeaderSize + TrailerSize || (In[0] & 0x0F) != 8 || (In[1] & 0x20) != 0 ||
-      (In[0] << 8 | In[1]) % 31 != 0)
+  // A zlib header as the whole inflate takes it (deflate, a window of at
+  // most 32 KB, no preset dictionary), and room for the trailer.
+  if (Chunks < 2 || Size < HeaderSize + TrailerSize || (In[0] & 0x0F) != 8 || (In[0] >> 4) > 7 ||
+      (In[1] & 0x20) != 0 || (In[0] << 8 | In[1]) % 31 != 0)
     return;
   std::vector<size_t> Starts{HeaderSize};
   const uint8_t* const End = In + Size - TrailerSize;
@@ -170,27 +171,33 @@ bool TChunkedInflate::Sound() const {
   return CombinedSum(FSums, FCount) == (uint32_t(T[0]) << 24 | uint32_t(T[1]) << 16 | uint32_t(T[2]) << 8 | T[3]);
 }
 
-bool ZlibInflateExactly(const uint8_t* In, size_t Size, uint8_t* Out, size_t Count) {
-  struct TFreeDecompressor {
-    void operator()(libdeflate_decompressor* D) const noexcept { libdeflate_free_decompressor(D); }
-  };
-  using TDecompressor = std::unique_ptr<libdeflate_decompressor, TFreeDecompressor>;
-  const auto NewDecompressor = [] {
-    TDecompressor D(libdeflate_alloc_decompressor());
-    if (!D) throw std::bad_alloc();
-    return D;
-  };
-  TChunkedInflate Split(In, Size, Count);
-  if (Split.Chunks() > 0) {
-    ParallelRows(0, Split.Chunks(), int64_t(ChunkSize), [&](int K0, int K1, const TRowGate& Go) {
-      const TDecompressor D = NewDecompressor();
-      std::vector<uint8_t> Scratch;
-      for (int K = K0; K < K1 && Go(K); ++K) Split.Inflate(K, Out, D.get(), Scratch);
-    });
-    if (Split.Sound()) return true;
+bool TChunkedInflate::Finish(uint8_t* Out, libdeflate_decompressor* D, size_t& Used) const {
+  if (Sound()) {
+    Used = FSize;
+    return true;
   }
-  size_t Used = 0, Made = 0;
-  return libdeflate_zlib_decompress_ex(NewDecompressor().get(), In, Size, Out, Count, &Used, &Made) ==
-             LIBDEFLATE_SUCCESS &&
-         Made == Count;
+  size_t Made = 0;
+  return libdeflate_zlib_decompress_ex(D, FIn, FSize, Out, FCount, &Used, &Made) == LIBDEFLATE_SUCCESS &&
+         Made == FCount;
+}
+
+void TFreeDecompressor::operator()(libdeflate_decompressor* D) const noexcept { libdeflate_free_decompressor(D); }
+
+TDecompressor NewDecompressor() {
+  TDecompressor D(libdeflate_alloc_decompressor());
+  if (!D) throw std::bad_alloc();
+  return D;
+}
+
+bool ZlibInflateExactly(const uint8_t* In, size_t Size, uint8_t* Out, size_t Count, size_t* Used) {
+  TChunkedInflate Split(In, Size, Count);
+  ParallelRows(0, Split.Chunks(), int64_t(ChunkSize), [&](int K0, int K1, const TRowGate& Go) {
+    const TDecompressor D = NewDecompressor();
+    std::vector<uint8_t> Scratch;
+    for (int K = K0; K < K1 && Go(K); ++K) Split.Inflate(K, Out, D.get(), Scratch);
+  });
+  size_t Taken = 0;
+  const bool Whole = Split.Finish(Out, NewDecompressor().get(), Taken);
+  if (Used) *Used = Taken;
+  return Whole;
 }

@@ -13,9 +13,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 struct libdeflate_decompressor;
+
+// A libdeflate decompressor, freed with it; NewDecompressor throws
+// std::bad_alloc when none can be made. One per thread.
+struct TFreeDecompressor {
+  void operator()(libdeflate_decompressor* D) const noexcept;
+};
+using TDecompressor = std::unique_ptr<libdeflate_decompressor, TFreeDecompressor>;
+TDecompressor NewDecompressor();
 
 // The most bytes ZlibCompressChunked writes for Count bytes of input.
 size_t ZlibChunkedBound(size_t Count);
@@ -32,10 +41,11 @@ size_t ZlibCompressChunked(const uint8_t* Data, size_t Count, uint8_t* Out,
                            int Level = LayerDeflateLevel);
 
 // Inflates the zlib stream In into exactly Count bytes at Out: its chunks on
-// every core when it is split as above, else whole in one call; bytes after
-// the stream's end are let be. False for damaged data or a stream of another
-// length.
-bool ZlibInflateExactly(const uint8_t* In, size_t Size, uint8_t* Out, size_t Count);
+// every core when it is split as above, else whole in one call that stops at
+// the first byte it cannot decode; bytes after the stream's end are let be.
+// False for damaged data or a stream of another length. Used, when given,
+// receives the bytes the stream took.
+bool ZlibInflateExactly(const uint8_t* In, size_t Size, uint8_t* Out, size_t Count, size_t* Used = nullptr);
 
 // Inflating a stream ZlibCompressChunked made on several threads, one chunk
 // each: after the first, each chunk begins at a byte boundary right after
@@ -56,6 +66,10 @@ public:
   void Inflate(int K, uint8_t* Out, libdeflate_decompressor* D, std::vector<uint8_t>& Scratch);
   // Once every chunk has inflated: whether Out holds the stream's output.
   bool Sound() const;
+  // Once every chunk has run (or with none): whether Out holds exactly Count
+  // bytes of the stream's output, the chunks' when they are sound, else the
+  // stream's inflated whole with D. Used receives the bytes the stream took.
+  bool Finish(uint8_t* Out, libdeflate_decompressor* D, size_t& Used) const;
 
 private:
   const uint8_t* FIn;

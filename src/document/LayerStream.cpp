@@ -125,17 +125,6 @@ size_t ZCompress(const uint8_t* Data, size_t Count) {
   return Size;
 }
 
-struct TFreeDecompressor {
-  void operator()(libdeflate_decompressor* D) const noexcept { libdeflate_free_decompressor(D); }
-};
-using TDecompressor = std::unique_ptr<libdeflate_decompressor, TFreeDecompressor>;
-
-TDecompressor NewDecompressor() {
-  TDecompressor D(libdeflate_alloc_decompressor());
-  if (!D) throw std::bad_alloc();
-  return D;
-}
-
 // Refuses the zlib stream In unless its first First of Count bytes of
 // output inflate: only running out of room tells that the start is sound and
 // more follows. Checked before the memory of the whole is asked for, so
@@ -146,15 +135,6 @@ void CheckStart(libdeflate_decompressor* D, const uint8_t* In, size_t Size, size
   size_t Used = 0, Made = 0;
   if (libdeflate_zlib_decompress_ex(D, In, Size, Start.get(), First, &Used, &Made) != LIBDEFLATE_INSUFFICIENT_SPACE)
     InvalidDataFile();
-}
-
-// Inflates the zlib stream In into exactly Count bytes at Out, in one call
-// that stops at the first byte it cannot decode; false for damaged data or a
-// stream of another length. Used is the bytes the stream took.
-bool InflateExactly(libdeflate_decompressor* D, const uint8_t* In, size_t Size, uint8_t* Out, size_t Count,
-                    size_t& Used) {
-  size_t Made = 0;
-  return libdeflate_zlib_decompress_ex(D, In, Size, Out, Count, &Used, &Made) == LIBDEFLATE_SUCCESS && Made == Count;
 }
 
 // A bitmap block's rows come bottom up: one block of rows, since a 24-bit
@@ -436,10 +416,9 @@ int64_t ZDecompressFromStream(const std::function<uint8_t*()>& Target, TStream& 
   const TBlockBufferScope Use;
   uint8_t* const In = BlockZip.Reserve(Size);
   Stream.ReadBuffer(In, Size);
-  const TDecompressor D = NewDecompressor();
-  CheckStart(D.get(), In, size_t(Size), size_t(Count), size_t(std::max<int64_t>(First, 0)));
+  CheckStart(NewDecompressor().get(), In, size_t(Size), size_t(Count), size_t(std::max<int64_t>(First, 0)));
   size_t Used = 0;
-  if (!InflateExactly(D.get(), In, size_t(Size), Target(), size_t(Count), Used)) InvalidDataFile();
+  if (!ZlibInflateExactly(In, size_t(Size), Target(), size_t(Count), &Used)) InvalidDataFile();
   Progress.Report(int64_t(Used), Count);
   Stream.Seek(Start + int64_t(Used));
   return int64_t(Used);
@@ -652,7 +631,7 @@ struct TPendingBlocks::TBlock {
   // unless its chunks did, then the rows take their place.
   void Finish(libdeflate_decompressor* D) {
     size_t Used = 0;
-    Failed = !(Split && Split->Sound()) && !InflateExactly(D, Compressed.get(), Size, Out(), Count(), Used);
+    Failed = !Split->Finish(Out(), D, Used);
     if (!Failed && IsMask) UnpackMask(MaskBytes.get(), *Target);
     if (!Failed && !IsMask) TurnRowsOver(*Target);
     Compressed.reset();

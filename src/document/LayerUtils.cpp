@@ -174,7 +174,7 @@ void DiffuseShadowMask(TBitmap& Mask, int Amount, const TRect& Rect) {
     for (int X = R.Left; X < R.Right; ++X) {
       const int V = Row[X].Blue;
       if (V == 255) continue;
-      const auto N = static_cast<uint8_t>(std::clamp(V + Random(Amount) - Amount / 2, 0, 255));
+      const auto N = ClampByte(V + Random(Amount) - Amount / 2);
       Row[X] = {N, N, N};
     }
   }

@@ -64,6 +64,8 @@ public:
   // 0 idle, 1 pressed on a movable layer, 2 moving the current layer (whose
   // shadow is then left out of the composite).
   int MoveState = 0;
+  // Item is the current layer and is being moved.
+  bool IsCurrentAndMoving(const TLayerItem& Item) const;
   // The document's colour count, resolution (dots per inch, 0 = none given)
   // and comment.
   int ColorCount = 0;
@@ -207,7 +209,6 @@ private:
   std::unique_ptr<TLayerItem> NewLayer(TLayerType Type, TOpacityRange Opacity, const QString& Caption) const;
   void MergeItemInto(TLayerItem& Item, TBitmap& Bmp, int DX, int DY, const TRect& R, bool Force);
   void MergeItemIntoRGBA(TLayerItem& Item, TBitmap& Bmp, TBitmap* DstMask, int DX, int DY, const TRect& R);
-  bool IsCurrentAndMoving(const TLayerItem& Item) const;
 
   std::unique_ptr<TLayerList> FLayerList;
   int FLayerIndex = -1;

@@ -79,28 +79,39 @@ private:
   std::vector<TCacheSlot> FCache;
 };
 
+// Fn(S) with the blue, green and red bytes of every pixel of the bitmaps,
+// bitmap after bitmap, rows top down; Fn answering false stops the walk,
+// which then answers false.
+template <class F> bool ForEachBgr(const std::vector<const TBitmap*>& Bitmaps, F&& Fn) {
+  for (const TBitmap* Bitmap : Bitmaps) {
+    if (!Bitmap || Bitmap->Empty()) continue;
+    TBgrRowReader Reader(*Bitmap);
+    for (int Y = 0; Y < Bitmap->Height(); ++Y) {
+      const uint8_t* S = Reader.Row(Y);
+      for (int X = 0; X < Bitmap->Width(); ++X, S += 3)
+        if (!Fn(S)) return false;
+    }
+  }
+  return true;
+}
+
 // The distinct colours of the bitmaps in the order met, or an empty list as
 // soon as there are more than Limit.
 TPalette ExactColors(const std::vector<const TBitmap*>& Bitmaps, int Limit) {
   constexpr size_t TableSize = 1024; // more than four times the largest limit
   std::vector<uint32_t> Table(TableSize, UINT32_MAX);
   TPalette Colors;
-  for (const TBitmap* Bitmap : Bitmaps) {
-    if (!Bitmap || Bitmap->Empty()) continue;
-    TBgrRowReader Reader(*Bitmap);
-    for (int Y = 0; Y < Bitmap->Height(); ++Y) {
-      const uint8_t* S = Reader.Row(Y);
-      for (int X = 0; X < Bitmap->Width(); ++X, S += 3) {
-        const uint32_t Key = (static_cast<uint32_t>(S[2]) << 16) | (static_cast<uint32_t>(S[1]) << 8) | S[0];
-        size_t Slot = (Key * 2654435761u) >> 22;
-        while (Table[Slot] != UINT32_MAX && Table[Slot] != Key) Slot = (Slot + 1) & (TableSize - 1);
-        if (Table[Slot] == Key) continue;
-        if (static_cast<int>(Colors.size()) == Limit) return {};
-        Table[Slot] = Key;
-        Colors.push_back(0xFF000000u | Key);
-      }
-    }
-  }
+  const bool Within = ForEachBgr(Bitmaps, [&](const uint8_t* S) {
+    const uint32_t Key = (static_cast<uint32_t>(S[2]) << 16) | (static_cast<uint32_t>(S[1]) << 8) | S[0];
+    size_t Slot = (Key * 2654435761u) >> 22;
+    while (Table[Slot] != UINT32_MAX && Table[Slot] != Key) Slot = (Slot + 1) & (TableSize - 1);
+    if (Table[Slot] == Key) return true;
+    if (static_cast<int>(Colors.size()) == Limit) return false;
+    Table[Slot] = Key;
+    Colors.push_back(0xFF000000u | Key);
+    return true;
+  });
+  if (!Within) return {};
   return Colors;
 }
 
@@ -187,23 +198,17 @@ TPalette MedianCut(const std::vector<const TBitmap*>& Bitmaps, int Colors) {
     std::array<uint64_t, 3> Sum{};
   };
   std::vector<TBin> Bins(CellCount);
-  for (const TBitmap* Bitmap : Bitmaps) {
-    if (!Bitmap || Bitmap->Empty()) continue;
-    TBgrRowReader Reader(*Bitmap);
-    for (int Y = 0; Y < Bitmap->Height(); ++Y) {
-      const uint8_t* S = Reader.Row(Y);
-      for (int X = 0; X < Bitmap->Width(); ++X, S += 3) {
-        const size_t Cell = (static_cast<size_t>(S[2] >> HistogramShift) << (2 * HistogramBits)) |
-                            (static_cast<size_t>(S[1] >> HistogramShift) << HistogramBits) |
-                            static_cast<size_t>(S[0] >> HistogramShift);
-        TBin& B = Bins[Cell];
-        ++B.Count;
-        B.Sum[0] += S[2];
-        B.Sum[1] += S[1];
-        B.Sum[2] += S[0];
-      }
-    }
-  }
+  ForEachBgr(Bitmaps, [&](const uint8_t* S) {
+    const size_t Cell = (static_cast<size_t>(S[2] >> HistogramShift) << (2 * HistogramBits)) |
+                        (static_cast<size_t>(S[1] >> HistogramShift) << HistogramBits) |
+                        static_cast<size_t>(S[0] >> HistogramShift);
+    TBin& B = Bins[Cell];
+    ++B.Count;
+    B.Sum[0] += S[2];
+    B.Sum[1] += S[1];
+    B.Sum[2] += S[0];
+    return true;
+  });
   std::vector<TCell> Cells;
   constexpr size_t Mask = (size_t{1} << HistogramBits) - 1;
   for (size_t I = 0; I < CellCount; ++I) {

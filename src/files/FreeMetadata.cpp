@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -81,6 +82,7 @@ class TTiffView {
 public:
   TTiffView(const uint8_t* Data, uint64_t Size, bool BigEndian) : FData(Data), FSize(Size), FBigEndian(BigEndian) {}
   bool Holds(uint64_t Offset, uint64_t Length) const { return Offset <= FSize && Length <= FSize - Offset; }
+  bool BigEndian() const { return FBigEndian; }
   bool Read(uint64_t Offset, int Size, uint32_t& Value) const {
     if (!Holds(Offset, uint64_t(Size))) return false;
     Value = uint32_t(LoadUInt(FData + Offset, Size, FBigEndian));
@@ -162,6 +164,24 @@ void PatchInlineInteger(const TIfdEntry& E, uint32_t Value, TPatchList& Patches)
 // A value stored at an offset: false when it lies in the header or past the end.
 bool ValueInBlock(const TTiffView& View, const TIfdEntry& E, uint64_t Length) {
   return E.Value >= TiffHeaderSize && View.Holds(E.Value, Length);
+}
+
+// The TIFF part of a raw block and its first IFD's offset: empty unless the
+// block starts with "Exif", two zeros and a TIFF header ("II" or "MM", 42).
+struct TRawExif {
+  TTiffView View;
+  uint32_t Ifd0;
+};
+std::optional<TRawExif> OpenRawExif(std::span<const uint8_t> Block) {
+  if (Block.size() < RawBlockMinSize || std::memcmp(Block.data(), "Exif\0\0", 6) != 0) return std::nullopt;
+  const bool BigEndian = Block[6] == 'M';
+  if (Block[7] != Block[6] || (Block[6] != 'M' && Block[6] != 'I')) return std::nullopt;
+  const TTiffView View(Block.data() + 6, Block.size() - 6, BigEndian);
+  uint32_t Magic = 0, Ifd0 = 0;
+  View.Read(2, 2, Magic);
+  View.Read(4, 4, Ifd0);
+  if (Magic != 42) return std::nullopt;
+  return TRawExif{View, Ifd0};
 }
 
 // ---- Building a raw block ----------------------------------------------------
@@ -590,17 +610,12 @@ void AddDefaultExif(TMetadata& List, int Width, int Height, double ResX, double 
 }
 
 bool PatchRawExif(TFreeTagData& Block, int Width, int Height, double ResX, double ResY) {
-  if (Block.size() < RawBlockMinSize || std::memcmp(Block.data(), "Exif\0\0", 6) != 0) return false;
-  const bool BigEndian = Block[6] == 'M';
-  if (Block[7] != Block[6] || (Block[6] != 'M' && Block[6] != 'I')) return false;
-  const TTiffView View(Block.data() + 6, Block.size() - 6, BigEndian);
-  uint32_t Magic = 0, Ifd0 = 0;
-  View.Read(2, 2, Magic);
-  View.Read(4, 4, Ifd0);
+  const std::optional<TRawExif> Raw = OpenRawExif(Block);
   std::vector<TIfdEntry> Entries;
-  if (Magic != 42 || !ReadIfd(View, Ifd0, Entries)) return false;
+  if (!Raw || !ReadIfd(Raw->View, Raw->Ifd0, Entries)) return false;
+  const TTiffView& View = Raw->View;
 
-  TPatchList Patches(BigEndian);
+  TPatchList Patches(View.BigEndian());
   bool HasExifIfd = false;
   uint32_t ExifIfd = 0;
   for (const TIfdEntry& E : Entries) {
@@ -671,12 +686,6 @@ bool IfdReadable(const TTiffView& View, uint32_t Offset, int Depth, bool First) 
 } // namespace
 
 bool ExifBlockReadable(std::span<const uint8_t> Block) {
-  if (Block.size() < RawBlockMinSize || std::memcmp(Block.data(), "Exif\0\0", 6) != 0) return false;
-  const bool BigEndian = Block[6] == 'M';
-  if (Block[7] != Block[6] || (Block[6] != 'M' && Block[6] != 'I')) return false;
-  const TTiffView View(Block.data() + 6, Block.size() - 6, BigEndian);
-  uint32_t Magic = 0, Ifd0 = 0;
-  View.Read(2, 2, Magic);
-  View.Read(4, 4, Ifd0);
-  return Magic == 42 && IfdReadable(View, Ifd0, 3, true);
+  const std::optional<TRawExif> Raw = OpenRawExif(Block);
+  return Raw && IfdReadable(Raw->View, Raw->Ifd0, 3, true);
 }

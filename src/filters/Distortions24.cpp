@@ -275,7 +275,7 @@ void FisheyeBilinear24(const TBitmap& Src, TBitmap& Dst, double PercentX, double
   // Two rounded mixes: each column pair down, then the two results across.
   // Rounded first, then clamped: a mix of 254.5 is 254 (ties to even), where
   // the sampler's byte rule would give 255.
-  const auto Channel = [](double V) { return static_cast<uint8_t>(std::clamp(Round(V), 0, 255)); };
+  const auto Channel = [](double V) { return ClampByte(Round(V)); };
   const auto Mix = [&](TRGB A, TRGB B, double F) {
     return TRGB{Channel(A.Blue * (1 - F) + B.Blue * F), Channel(A.Green * (1 - F) + B.Green * F),
                 Channel(A.Red * (1 - F) + B.Red * F)};

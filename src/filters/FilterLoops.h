@@ -18,8 +18,6 @@
 
 namespace FilterLoops {
 
-template <class T> inline uint8_t ClampByte(T V) { return static_cast<uint8_t>(V < 0 ? 0 : (V > 255 ? 255 : V)); }
-
 // The entry step of every routine that changes a bitmap: normalises and clips
 // R; false when nothing is left. Otherwise a bitmap of another format is
 // converted to 24 bits, so that rows can be read as TRGB.

@@ -417,7 +417,6 @@ void ApplyTexture(const TBitmap& Texture, TBitmap& Dst, TRect Rect, int Percent,
   }
 }
 
-uint8_t ClampByte(int V) { return static_cast<uint8_t>(std::clamp(V, 0, 255)); }
 
 // The relief: L := texel grey - 128, M := Percent * L div 128; M > 1 lightens
 // by M percent of the distance to white, M < -1 darkens by -M percent.

@@ -59,6 +59,20 @@ template <int Div> inline void MixWeighted(TRGB& D, TRGB S, int W) {
   D.Green = static_cast<uint8_t>(D.Green + (S.Green - D.Green) * W / Div);
   D.Red = static_cast<uint8_t>(D.Red + (S.Red - D.Red) * W / Div);
 }
+// d := clamp(d + W * (s - d) div Div) with a weight of any sign, every
+// channel clamped on its own.
+template <int Div> [[gnu::always_inline]] inline void MixSigned(TRGB& D, TRGB S, int W) {
+  D = {ClampByte(D.Blue + W * (S.Blue - D.Blue) / Div), ClampByte(D.Green + W * (S.Green - D.Green) / Div),
+       ClampByte(D.Red + W * (S.Red - D.Red) / Div)};
+}
+// Full weight or more: d := s; a weight of 0 or below leaves d; between,
+// MixWeighted.
+template <int Div> [[gnu::always_inline]] inline void MixUpTo(TRGB& D, TRGB S, int W) {
+  if (W >= Div)
+    D = S;
+  else if (W > 0)
+    MixWeighted<Div>(D, S, W);
+}
 // The weight over 255 of an alpha byte at Percent (0..100): Percent * a div
 // 100. Kept in 16 bits so that the mask loops vectorise it.
 inline uint8_t AlphaPercentWeight(uint8_t A, int Percent) {
@@ -71,12 +85,7 @@ inline bool WithinKey(TRGB S, TRGB Key, int Tolerance) {
 } // namespace Bitmap24Detail
 
 // Percent >= 100: d := s; otherwise d := d + (s - d) * Percent div 100.
-inline void MixPercent(TRGB& D, TRGB S, int Percent) {
-  if (Percent >= 100)
-    D = S;
-  else if (Percent > 0)
-    Bitmap24Detail::MixWeighted<100>(D, S, Percent);
-}
+inline void MixPercent(TRGB& D, TRGB S, int Percent) { Bitmap24Detail::MixUpTo<100>(D, S, Percent); }
 
 // Mask byte m (first byte of M): 0 gives s, 255 leaves d, between
 // d := d + (s - d) * (255 - m) div 255.
@@ -114,12 +123,7 @@ inline void MixAlphaMaskPercent(TRGB& D, TRGB S, TRGB A, int Percent) {
 }
 
 // Alpha >= 255: d := s; otherwise d := d + Alpha * (s - d) div 255.
-inline void MixAlpha(TRGB& D, TRGB S, int Alpha) {
-  if (Alpha >= 255)
-    D = S;
-  else if (Alpha > 0)
-    Bitmap24Detail::MixWeighted<255>(D, S, Alpha);
-}
+inline void MixAlpha(TRGB& D, TRGB S, int Alpha) { Bitmap24Detail::MixUpTo<255>(D, S, Alpha); }
 
 // ---- Copies between bitmaps -------------------------------------------------
 

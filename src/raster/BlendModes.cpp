@@ -33,7 +33,7 @@ int GammaValue(int Mode, int A, int B) {
 std::array<uint8_t, 65536> MakeGammaTable(int Mode) {
   std::array<uint8_t, 65536> T;
   for (int A = 0; A < 256; ++A)
-    for (int B = 0; B < 256; ++B) T[A * 256 + B] = Clamp255(GammaValue(Mode, A, B));
+    for (int B = 0; B < 256; ++B) T[A * 256 + B] = ClampByte(GammaValue(Mode, A, B));
   return T;
 }
 } // namespace

@@ -45,8 +45,6 @@ constexpr int NormalBlendMode(int Mode) {
 }
 
 namespace BlendDetail {
-inline uint8_t Clamp255(int V) { return static_cast<uint8_t>(V < 0 ? 0 : V > 255 ? 255 : V); }
-
 // Modes 23 to 25 need one power per channel; their 256 x 256 results are
 // computed once per process with the same double-precision formula and read
 // here as [a * 256 + b].
@@ -78,7 +76,7 @@ template <int Div> [[gnu::always_inline]] inline uint8_t Weigh(uint8_t d, uint8_
 
 // mode 16 with (a, b), mode 17 with (b, a) as the switching operand
 inline int OverlayOf(int Switch, int A, int B) {
-  return Clamp255(Switch <= 128 ? A * B / 128 : 255 - (255 - A) * (255 - B) / 127);
+  return ClampByte(Switch <= 128 ? A * B / 128 : 255 - (255 - A) * (255 - B) / 127);
 }
 } // namespace BlendDetail
 
@@ -125,9 +123,9 @@ template <int Mode> struct TChannelFn {
     } else if constexpr (Mode == 18) { // S := screen(a, b); min(255, a * (b * (255 - a) div 255 + S) div 255)
       return std::min(255, A * (B * (255 - A) / 255 + Screen(A, B)) / 255);
     } else if constexpr (Mode == 19) { // Grain extract: clamp(a - b + 128)
-      return Clamp255(A - B + 128);
+      return ClampByte(A - B + 128);
     } else if constexpr (Mode == 20) { // Grain merge: clamp(a + b - 128)
-      return Clamp255(A + B - 128);
+      return ClampByte(A + B - 128);
     } else if constexpr (Mode == 21) { // Addition: min(255, a + b)
       return std::min(255, A + B);
     } else if constexpr (Mode == 22) { // Subtraction: max(0, a - b)
@@ -195,11 +193,7 @@ template <class Fn> inline void WithBlendMode(int Mode, Fn&& F) {
 template <class Blend> [[gnu::always_inline]] inline void BlendPixel(TRGB& d, TRGB s, Blend F) { d = F(d, s); }
 // Opacity >= 100: d := R; otherwise d := d + Opacity * (R - d) div 100.
 template <class Blend> [[gnu::always_inline]] inline void BlendPixelOpacity(TRGB& d, TRGB s, int Opacity, Blend F) {
-  const TRGB R = F(d, s);
-  if (Opacity >= 100)
-    d = R;
-  else if (Opacity > 0)
-    Bitmap24Detail::MixWeighted<100>(d, R, Opacity);
+  MixPercent(d, F(d, s), Opacity);
 }
 // d := d + (R - d) * (255 - m) div 255, which is R for m = 0: one weighing
 // without a branch, so that the masked merges vectorise.
@@ -214,27 +208,17 @@ template <class Blend>
 }
 // Alpha >= 255: d := R; otherwise d := d + Alpha * (R - d) div 255.
 template <class Blend> [[gnu::always_inline]] inline void BlendPixelAlpha(TRGB& d, TRGB s, int Alpha, Blend F) {
-  const TRGB R = F(d, s);
-  if (Alpha >= 255)
-    d = R;
-  else if (Alpha > 0)
-    Bitmap24Detail::MixWeighted<255>(d, R, Alpha);
+  MixAlpha(d, F(d, s), Alpha);
 }
 // d := clamp(d + Percent * (R - d) div 100) with a weight of any sign (a
 // negative one moves d away from R), every channel clamped on its own.
 template <class Blend>
 [[gnu::always_inline]] inline void BlendPixelPercentSigned(TRGB& d, TRGB s, int Percent, Blend F) {
-  using BlendDetail::Clamp255;
-  const TRGB R = F(d, s);
-  d = {Clamp255(d.Blue + Percent * (R.Blue - d.Blue) / 100), Clamp255(d.Green + Percent * (R.Green - d.Green) / 100),
-       Clamp255(d.Red + Percent * (R.Red - d.Red) / 100)};
+  Bitmap24Detail::MixSigned<100>(d, F(d, s), Percent);
 }
 // d := clamp(d + Alpha * (R - d) div 255), Alpha of any sign.
 template <class Blend> [[gnu::always_inline]] inline void BlendPixelAlphaSigned(TRGB& d, TRGB s, int Alpha, Blend F) {
-  using BlendDetail::Clamp255;
-  const TRGB R = F(d, s);
-  d = {Clamp255(d.Blue + Alpha * (R.Blue - d.Blue) / 255), Clamp255(d.Green + Alpha * (R.Green - d.Green) / 255),
-       Clamp255(d.Red + Alpha * (R.Red - d.Red) / 255)};
+  Bitmap24Detail::MixSigned<255>(d, F(d, s), Alpha);
 }
 
 // ---- Current blend function ---------------------------------------------------

@@ -10,12 +10,6 @@ using namespace snapshot_detail;
 
 namespace {
 
-// b + (s - b) * W / Divisor, truncating toward zero; stays in 0..255 since
-// 0 <= W <= Divisor.
-inline uint8_t Toward(uint8_t B, uint8_t S, int W, int Divisor) {
-  return static_cast<uint8_t>(B + (S - B) * W / Divisor);
-}
-
 // Exchanges N bytes of A and B through a buffer that stays in cache, so that
 // an exchange costs little more than the copies' memory traffic.
 void SwapBytes(uint8_t* A, uint8_t* B, size_t N) {
@@ -149,22 +143,16 @@ void TBmp24::SwapWith(TBitmap& Bitmap, const TRect& Sel) {
 
 void TBmp24::SwapWith(TBitmap& Bitmap) {
   // Everything that can fail is allocated before anything changes.
-  TBitmap Source;
-  const TBitmap* From = &Bitmap;
-  if (Bitmap.PixelFormat() != pf24bit && !Bitmap.Empty()) {
-    Source.Assign(Bitmap);
-    Source.SetPixelFormat(pf24bit);
-    From = &Source;
-  }
-  const int64_t Bytes = SnapshotBytes(From->Width(), From->Height(), 3);
-  if (Bytes < 0) throw std::bad_alloc();
+  TBitmap Scratch;
+  int64_t Bytes = 0;
+  const TBitmap& From = ExchangeSource(Bitmap, Scratch, 3, Bytes);
   std::unique_ptr<uint8_t[]> Mem(Bytes > 0 ? new uint8_t[static_cast<size_t>(Bytes)] : nullptr);
-  const size_t OldRowBytes = static_cast<size_t>(From->Width()) * 3;
-  for (int Y = 0; Y < From->Height(); ++Y) std::memcpy(Mem.get() + Y * OldRowBytes, From->ScanLine(Y), OldRowBytes);
+  const size_t OldRowBytes = static_cast<size_t>(From.Width()) * 3;
+  for (int Y = 0; Y < From.Height(); ++Y) std::memcpy(Mem.get() + Y * OldRowBytes, From.ScanLine(Y), OldRowBytes);
   TBmp24 Old;
   Old.FMem = std::move(Mem);
-  Old.FWidth = Bytes > 0 ? From->Width() : 0;
-  Old.FHeight = Bytes > 0 ? From->Height() : 0;
+  Old.FWidth = Bytes > 0 ? From.Width() : 0;
+  Old.FHeight = Bytes > 0 ? From.Height() : 0;
   Old.SaveTransparency(Bitmap);
   AssignTo(Bitmap);
   std::swap(FMem, Old.FMem);

@@ -26,10 +26,6 @@ LUMA_VECTOR_CLONES void SwapGreyRow(uint8_t* __restrict Pixels, uint8_t* __restr
   }
 }
 
-inline uint8_t Toward(uint8_t B, uint8_t S, int W, int Divisor) {
-  return static_cast<uint8_t>(B + (S - B) * W / Divisor);
-}
-
 } // namespace
 
 void TBmp8::Clear() {
@@ -95,21 +91,15 @@ void TBmp8::SwapWith(TBitmap& Bitmap, const TRect& Sel) {
 
 void TBmp8::SwapWith(TBitmap& Bitmap) {
   // Everything that can fail is allocated before anything changes.
-  TBitmap Source;
-  const TBitmap* From = &Bitmap;
-  if (Bitmap.PixelFormat() != pf24bit && !Bitmap.Empty()) {
-    Source.Assign(Bitmap);
-    Source.SetPixelFormat(pf24bit);
-    From = &Source;
-  }
-  const int64_t Bytes = SnapshotBytes(From->Width(), From->Height(), 1);
-  if (Bytes < 0) throw std::bad_alloc();
+  TBitmap Scratch;
+  int64_t Bytes = 0;
+  const TBitmap& From = ExchangeSource(Bitmap, Scratch, 1, Bytes);
   TBmp8 Old;
   if (Bytes > 0) {
     Old.FMem.reset(new uint8_t[static_cast<size_t>(Bytes)]);
-    Old.FWidth = From->Width();
-    Old.FHeight = From->Height();
-    ForEachPixel<1>(*From, BitmapRect(*From), Old.FMem.get(), [](const uint8_t* P, uint8_t* S) { *S = P[0]; });
+    Old.FWidth = From.Width();
+    Old.FHeight = From.Height();
+    ForEachPixel<1>(From, BitmapRect(From), Old.FMem.get(), [](const uint8_t* P, uint8_t* S) { *S = P[0]; });
   }
   AssignTo(Bitmap);
   std::swap(FMem, Old.FMem);

@@ -42,7 +42,7 @@ void FillColor24(TBitmap& Bitmap, TColor Color, int Percent, const TRect& Rect) 
   const uint8_t Target[3] = {C.Blue, C.Green, C.Red};
   for (int K = 0; K < 3; ++K)
     for (int V = 0; V < 256; ++V)
-      Table[K][V] = static_cast<uint8_t>(std::clamp(V + (Target[K] - V) * Percent / 100, 0, 255));
+      Table[K][V] = ClampByte(V + (Target[K] - V) * Percent / 100);
   const size_t RowBytes = 3 * static_cast<size_t>(R.Right - R.Left);
   for (int Y = R.Top; Y < R.Bottom; ++Y) {
     uint8_t* P = Bitmap.ScanLine(Y) + 3 * R.Left;

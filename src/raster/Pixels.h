@@ -18,6 +18,9 @@ struct TRGB {
 #pragma pack(pop)
 static_assert(sizeof(TRGB) == 3);
 
+// V limited to 0..255, as a byte.
+template <class T> constexpr uint8_t ClampByte(T V) { return static_cast<uint8_t>(V < 0 ? 0 : (V > 255 ? 255 : V)); }
+
 // One row of a 24-bit bitmap, indexed by column without bound checks.
 using TRGBArray_0 = TRGB[1];
 using PRGBArray = TRGB*;

@@ -171,7 +171,7 @@ inline uint8_t Channel(int Total, const TDivider& D) {
     Q -= Q * D.Sum > T;
     return static_cast<uint8_t>(Q);
   }
-  return static_cast<uint8_t>(std::clamp(D.Sum != 0 ? Total / D.Sum : Total / 256, 0, 255));
+  return ClampByte(D.Sum != 0 ? Total / D.Sum : Total / 256);
 }
 
 // The four channels of a destination pixel (blue, green, red and an unused

@@ -26,6 +26,18 @@ int64_t SnapshotBytes(int W, int H, int BytesPerPixel) {
   return Bytes;
 }
 
+const TBitmap& ExchangeSource(const TBitmap& Bitmap, TBitmap& Scratch, int BytesPerPixel, int64_t& Bytes) {
+  const TBitmap* From = &Bitmap;
+  if (Bitmap.PixelFormat() != pf24bit && !Bitmap.Empty()) {
+    Scratch.Assign(Bitmap);
+    Scratch.SetPixelFormat(pf24bit);
+    From = &Scratch;
+  }
+  Bytes = SnapshotBytes(From->Width(), From->Height(), BytesPerPixel);
+  if (Bytes < 0) throw std::bad_alloc();
+  return *From;
+}
+
 bool PrepareSnapshot(const TBitmap* Bitmap, const TRect& Sel, int BytesPerPixel, int64_t CurrentBytes,
                      std::unique_ptr<uint8_t[]>& Mem, TRect& R) {
   R = Sel;

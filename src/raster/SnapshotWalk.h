@@ -37,9 +37,21 @@ void ForEachMaskedPixel(TBitmap& Bitmap, const TRect& R, TSaved* Saved, const TB
   }
 }
 
+// b + (s - b) * W / Divisor, truncating toward zero; stays in 0..255 since
+// 0 <= W <= Divisor.
+inline uint8_t Toward(uint8_t B, uint8_t S, int W, int Divisor) {
+  return static_cast<uint8_t>(B + (S - B) * W / Divisor);
+}
+
 // The bytes a snapshot of W x H needs at BytesPerPixel, or -1 when that cannot
 // be addressed.
 int64_t SnapshotBytes(int W, int H, int BytesPerPixel);
+
+// What an exchange with a whole bitmap saves: Bitmap itself when it is 24-bit
+// or empty, else a 24-bit copy made in Scratch; Bytes receives the
+// snapshot's size at BytesPerPixel. Throws std::bad_alloc when that cannot be
+// addressed, before the caller has changed anything.
+const TBitmap& ExchangeSource(const TBitmap& Bitmap, TBitmap& Scratch, int BytesPerPixel, int64_t& Bytes);
 
 // Readies Mem for a snapshot of Sel clipped to Bitmap (R) at BytesPerPixel,
 // keeping the buffer when it already holds CurrentBytes of the right size.

@@ -8,6 +8,7 @@
 #include "filters/FiltresComposes.h"
 #include "filters/Patterns24.h"
 #include "platform/Rounding.h"
+#include "raster/Bitmap24.h"
 #include "raster/ColorUtils.h"
 #include "raster/RandomGen.h"
 #include "tools/Footprint.h"
@@ -36,14 +37,8 @@ void CopyFootprint(const TBitmap& Bitmap, const TRect& F, TBitmap& Copy) {
   CopyRect24(Bitmap, F, Copy, 0, 0, WholeBitmapRect);
 }
 
-uint8_t ClampByte(int V) { return static_cast<uint8_t>(std::clamp(V, 0, 255)); }
-
-// v := v + W * (t - v) div 100 on each channel.
-void MoveToward(TRGB& P, TRGB T, int W) {
-  P.Blue = ClampByte(P.Blue + W * (T.Blue - P.Blue) / 100);
-  P.Green = ClampByte(P.Green + W * (T.Green - P.Green) / 100);
-  P.Red = ClampByte(P.Red + W * (T.Red - P.Red) / 100);
-}
+// v := v + W * (t - v) div 100 on each channel, clamped.
+void MoveToward(TRGB& P, TRGB T, int W) { Bitmap24Detail::MixSigned<100>(P, T, W); }
 
 // ---- Magic erasers ------------------------------------------------------------
 

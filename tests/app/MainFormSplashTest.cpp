@@ -7,6 +7,7 @@
 #include "app/ui/AProposForm.h"
 #include "ui/UtilsDPI.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -16,21 +17,38 @@
 
 namespace {
 
-// The texts the splash's caption painted, in order.
+// The texts the splash's caption painted, in order, and those of them that
+// went on to the window system before the next one was painted. A platform
+// that queues its requests (Wayland's) sends them when the event dispatcher
+// reports it woke; a caption painted and replaced with no such report in
+// between never reaches the screen.
 class TSplashWatch : public QObject {
 public:
-  TSplashWatch() { qApp->installEventFilter(this); }
+  TSplashWatch() {
+    qApp->installEventFilter(this);
+    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, this, [this] {
+      if (!FUnsent.isEmpty()) Sent << FUnsent;
+      FUnsent.clear();
+    });
+  }
   ~TSplashWatch() override { qApp->removeEventFilter(this); }
   QStringList Painted;
+  QStringList Sent;
 
 protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override {
     if (Event->type() != QEvent::Paint || Watched->objectName() != "LblCaption") return false;
     const auto* Label = static_cast<QLabel*>(Watched);
     const auto* Form = qobject_cast<const TAProposForm*>(Label->window());
-    if (Form && Form->Mode() == 0 && (Painted.isEmpty() || Painted.last() != Label->text())) Painted << Label->text();
+    if (Form && Form->Mode() == 0 && (Painted.isEmpty() || Painted.last() != Label->text())) {
+      Painted << Label->text();
+      FUnsent = Label->text();
+    }
     return false;
   }
+
+private:
+  QString FUnsent;
 };
 
 TAProposForm* Splash() {
@@ -78,6 +96,8 @@ TEST_F(MainFormSplashTest, ShowsEachStartupStepAndClosesAtTheFirstPaint) {
                              "8BF...",
                              "Préférences..."};
   EXPECT_EQ(Watch.Painted, Steps);
+  // Each one on screen while its step runs, not only the last.
+  EXPECT_EQ(Watch.Sent, Steps);
 
   ShowAndWaitPainted(*Form);
   EXPECT_TRUE(Shown.isNull());

@@ -8,6 +8,7 @@
 #include "ui/ColorPicker.h"
 #include "ui/DlgColors.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QDropEvent>
 #include <QMdiArea>
@@ -112,8 +113,14 @@ TEST_F(MainFormTest, ProgressShowsTheActionAndFillsPanelZero) {
   Form.SetStatusText("&flou");
   EXPECT_EQ(Bar->PanelText(0), "Flou...");
   Form.ProgressCallback(ProgressStageBegin, 100, 0);
+  // Each report is handed to the window system at once (one that queues its
+  // requests sends them when the dispatcher says it woke): the command goes
+  // on without running the event loop.
+  int Sent = 0;
+  QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, &Form, [&] { ++Sent; });
   Form.ProgressCallback(ProgressStageReport, 40, 0);
   EXPECT_EQ(Bar->PanelText(0), "Flou : 40%");
+  EXPECT_GE(Sent, 1);
 
   const QImage Shot = Bar->grab().toImage();
   const int PanelWidth = Bar->PanelWidth(0);

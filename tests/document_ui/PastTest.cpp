@@ -13,6 +13,7 @@
 #include "i18n/LibLang.h"
 #include "raster/Bitmap24.h"
 #include "raster/Transparency.h"
+#include "support/ChildCost.h"
 #include "support/ImageCompare.h"
 #include "support/Pixels.h"
 #include "support/Printers.h"
@@ -21,7 +22,6 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QMdiArea>
 #include <QMimeData>
@@ -269,10 +269,9 @@ TEST_F(PastTest, AHugeImageIsRefusedBeforeItIsDecoded) {
   Huge->setData(QStringLiteral("image/png"), PngDeclaring(20000, 20000));
   QGuiApplication::clipboard()->setMimeData(Huge);
   TBitmap Bmp, Mask;
-  QElapsedTimer T;
-  T.start();
+  const double T0 = ThreadCpuMs();
   EXPECT_FALSE(ClipboardData().GetImage(Bmp, Mask));
-  EXPECT_LT(T.elapsed(), 5000);
+  EXPECT_LT(ThreadCpuMs() - T0, CpuBudgetMs(500));
   ASSERT_EQ(Messages.size(), 1);
   EXPECT_TRUE(Messages[0].contains(QStringLiteral("20000 x 20000"))) << Messages[0].toStdString();
   EXPECT_TRUE(Bmp.Empty());

@@ -114,3 +114,39 @@ TEST(ChunkedDeflate, ChunksInflateApartOnlyWhenTheSplitIsSound) {
   }
   EXPECT_TRUE(InflatedApart(Compressed(Marked, 3), Marked.size()).empty());
 }
+
+// The one inflate that the layered file's blocks and the PNG image data go
+// through: the chunks' output only where the whole stream would inflate to
+// it, and the bytes the stream took the same on either path.
+TEST(ChunkedDeflate, InflateExactlyTakesWhatTheWholeStreamTakes) {
+  const TWorkersBack Back;
+  const size_t Count = 3 * Chunk + 99;
+  const std::vector<uint8_t> D = DeflateInput(Count, TDeflateInput::Photo);
+  const std::vector<uint8_t> Stream = Compressed(D, 3);
+  ASSERT_FALSE(InflatedApart(Stream, Count).empty());
+
+  std::vector<uint8_t> Followed = Stream;
+  Followed.insert(Followed.end(), {1, 2, 3, 4, 5, 6, 7});
+  // A window larger than 32 KB claimed in the header, its check bits mended:
+  // the chunks would inflate, the whole stream does not.
+  std::vector<uint8_t> WideWindow = Stream;
+  const unsigned Head = 0x8800u | (Stream[1] & 0xC0u);
+  WideWindow[0] = 0x88;
+  WideWindow[1] = uint8_t(Head + 31 - Head % 31);
+  const struct {
+    const char* Name;
+    const std::vector<uint8_t>& In;
+    bool Whole;
+  } Cases[] = {{"split stream", Stream, true}, {"bytes after it", Followed, true}, {"wide window", WideWindow, false}};
+  for (const int Workers : {1, 4}) {
+    SetWorkerCount(Workers);
+    for (const auto& [Name, In, Whole] : Cases) {
+      std::vector<uint8_t> Out(Count);
+      size_t Used = 0;
+      EXPECT_EQ(ZlibInflateExactly(In.data(), In.size(), Out.data(), Count, &Used), Whole) << Name;
+      if (!Whole) continue;
+      EXPECT_EQ(Used, Stream.size()) << Name;
+      EXPECT_EQ(Out, D) << Name;
+    }
+  }
+}

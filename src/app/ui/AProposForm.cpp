@@ -2,6 +2,7 @@
 
 #include "app/ui/ProgramMain.h"
 #include "i18n/LibLang.h"
+#include "platform/WindowSystemFlush.h"
 #include "raster/FoncUtils.h"
 #include "ui/DlgColors.h"
 #include "ui/DrawUtils.h"
@@ -108,7 +109,9 @@ void TAProposForm::SetMode(int Mode) {
 
 void TAProposForm::SetAction(const QString& Action) {
   LblCaption->setText(FormatCaption(Action, 1));
+  // On screen before the step runs, however long it takes.
   LblCaption->repaint();
+  FlushWindowSystem();
 }
 
 void TAProposForm::ShowAndPaint() {
@@ -121,6 +124,7 @@ void TAProposForm::ShowAndPaint() {
     if (!Exposed()) QThread::msleep(5);
   }
   repaint();
+  FlushWindowSystem();
 }
 
 void TAProposForm::showEvent(QShowEvent* Event) {

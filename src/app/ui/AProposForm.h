@@ -21,7 +21,8 @@ public:
   void SetMode(int Mode);
   int Mode() const { return FMode; }
   // The splash's step: Action as a running action ("Chargement..."), on
-  // screen at once.
+  // screen at once: drawn and handed to the window system before the step
+  // runs.
   void SetAction(const QString& Action);
   // Shows the splash and waits, at most about a second, until the window
   // system shows it, so that it is on screen before the start-up goes on.

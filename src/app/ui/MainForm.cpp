@@ -12,6 +12,7 @@
 #include "ui/ToolbarImages.h"
 #include "i18n/InterfaceLocale.h"
 #include "i18n/LibLang.h"
+#include "platform/WindowSystemFlush.h"
 #include "raster/FoncUtils.h"
 #include "ui/ColorEdit.h"
 #include "ui/ColorPicker.h"
@@ -608,7 +609,10 @@ void TMainForm::ConnectCommands() {
 
 void TMainForm::SetStatusText(const QString& Text) {
   FStatusBar->SetPanelText(0, StatusPanelText(Text));
+  // Progress comes from inside long commands: on screen before the work
+  // goes on, whatever window system queues the drawing.
   FStatusBar->repaint();
+  FlushWindowSystem();
 }
 
 void TMainForm::StatusProgress(uint8_t Stage, int Value) {

@@ -138,8 +138,7 @@ void TMyImageLayeredView::DrawLayerZoomed(int Index, const TRect& R) {
     const TRect L = Item.BoundsRect();
     const TRect LB = BmpRectToBuffer(L);
     TTransformation* T = Item.Transformation();
-    const bool Moving = FImage->MoveState == 2 && FImage->CurrentLayer() == &Item;
-    if (Item.ShadowInfos.DrawShadow && !T && !Moving) {
+    if (Item.ShadowInfos.DrawShadow && !T && !FImage->IsCurrentAndMoving(Item)) {
       const TRect S = ShadowRect(L, Item.ShadowInfos);
       DrawLayerShadow(Item.Mask(), FPaintBuffer, L, LB, S, BmpRectToBuffer(S), BufferRectToBmp(R), R, Opacity,
                       Item.ShadowInfos);

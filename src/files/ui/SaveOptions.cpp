@@ -7,6 +7,7 @@
 #include "files/MyJpegImage.h"
 #include "i18n/Format.h"
 #include "i18n/LibLang.h"
+#include "platform/WindowSystemFlush.h"
 #include "raster/FilterEvent.h"
 #include "raster/FoncUtils.h"
 #include "ui/MsgDlg.h"
@@ -408,6 +409,7 @@ void TSaveOpForm::BApercuClick() {
   } Restore;
   LblStatut->setText(Tr(TrId::GetTrStaProcessing) + QStringLiteral("..."));
   LblStatut->repaint();
+  FlushWindowSystem();
 
   TMyImageLayered& Image = View->Image();
   View->DisableLayersPainting = true;

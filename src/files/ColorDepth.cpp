@@ -5,6 +5,7 @@
 #include "raster/Bitmap24.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -285,14 +286,20 @@ int TransparentIndexOf(const TGIFFrame& Frame, const TPalette& Map) {
   return Control && Control->Transparent && Control->TransparentIndex < Map.size() ? Control->TransparentIndex : -1;
 }
 
+// The frame's pixel that lies on the screen at X, Y (inside FrameOnScreen).
+const uint8_t* FramePixelsAt(const TGIFFrame& Frame, int X, int Y) {
+  return Frame.Pixels.data() + static_cast<size_t>(Y - Frame.Top) * static_cast<size_t>(Frame.Width) +
+         static_cast<size_t>(X - Frame.Left);
+}
+
 // Draws the frame's pixels but its transparent ones, each as Value(index).
 template <class F> void DrawFrame(TGifScreen& Screen, const TGIFFrame& Frame, int Transparent, F&& Value) {
   const TRect R = FrameOnScreen(Frame, Screen);
   for (int Y = R.Top; Y < R.Bottom; ++Y) {
-    const uint8_t* Src = Frame.Pixels.data() + static_cast<size_t>(Y - Frame.Top) * static_cast<size_t>(Frame.Width);
+    const uint8_t* Src = FramePixelsAt(Frame, R.Left, Y);
     int32_t* Dst = Screen.Cells.data() + static_cast<size_t>(Y) * static_cast<size_t>(Screen.Width);
     for (int X = R.Left; X < R.Right; ++X) {
-      const int Index = Src[X - Frame.Left];
+      const int Index = Src[X - R.Left];
       if (Index != Transparent) Dst[X] = Value(Index);
     }
   }
@@ -391,14 +398,31 @@ void GifFrameToBitmap(TGIFImage& Gif, TBitmap& Bitmap, int Index, bool FixKey) {
   for (int K = 0; K < Index && Indexed; ++K)
     if (!Gif.Frames[static_cast<size_t>(K)].Empty())
       Indexed = Gif.ActiveColorMap(Gif.Frames[static_cast<size_t>(K)]) == Map;
+  // The shown frame alone on the screen (always so for the first frame): its
+  // pixels go to the bitmap as they stand, with no screen of cells between,
+  // which for a frame as large as a file allows costs four bytes a pixel. A
+  // transparent pixel keeps its index, which is the index of the holes.
+  bool Alone = true;
+  for (int K = 0; K < Index && Alone; ++K) Alone = FrameOnScreen(Gif.Frames[static_cast<size_t>(K)], Screen).IsEmpty();
+  const TRect Shown = Alone ? FrameOnScreen(Frame, Screen) : TRect{};
   if (Indexed) {
-    PlayFrames(Gif, Index, Screen, [](const TPalette&, int I) { return I; });
-    const bool Holes = HasCell(Screen, NoCell);
-    // A pixel an earlier frame left with the transparent index must keep its
-    // colour: the key index then cannot stand for the empty pixels.
-    if (KeyIndex >= 0 && Index > 0 && HasCell(Screen, KeyIndex)) Indexed = false;
+    bool Holes = false;
     int32_t MaxIndex = static_cast<int32_t>(Map.size()) - 1;
-    for (int32_t C : Screen.Cells) MaxIndex = std::max(MaxIndex, C);
+    if (Alone) {
+      // Holes other than transparent pixels: the screen around the frame.
+      Holes = Shown != TRect{0, 0, Screen.Width, Screen.Height};
+      for (int Y = Shown.Top; Y < Shown.Bottom; ++Y) {
+        const uint8_t* Src = FramePixelsAt(Frame, Shown.Left, Y);
+        MaxIndex = std::max<int32_t>(MaxIndex, *std::max_element(Src, Src + Shown.Width()));
+      }
+    } else {
+      PlayFrames(Gif, Index, Screen, [](const TPalette&, int I) { return I; });
+      Holes = HasCell(Screen, NoCell);
+      // A pixel an earlier frame left with the transparent index must keep
+      // its colour: the key index then cannot stand for the empty pixels.
+      if (KeyIndex >= 0 && HasCell(Screen, KeyIndex)) Indexed = false;
+      for (int32_t C : Screen.Cells) MaxIndex = std::max(MaxIndex, C);
+    }
     if (Holes && KeyIndex < 0 && MaxIndex >= 255) Indexed = false;
     if (Indexed) {
       if (Fix) Map[static_cast<size_t>(KeyIndex)] = KeyEntry;
@@ -412,10 +436,17 @@ void GifFrameToBitmap(TGIFImage& Gif, TBitmap& Bitmap, int Index, bool FixKey) {
       TBitmap Out;
       Out.SetPixelFormat(pf8bit);
       Out.SetPalette(Colors);
-      Out.SetSize(Screen.Width, Screen.Height);
+      Out.SetSizeUnfilled(Screen.Width, Screen.Height);
       for (int Y = 0; Y < Screen.Height; ++Y) {
-        const int32_t* Src = Screen.Cells.data() + static_cast<size_t>(Y) * static_cast<size_t>(Screen.Width);
         uint8_t* Dst = Out.ScanLine(Y);
+        Out.ClearRowPadding(Y);
+        if (Alone) {
+          std::fill(Dst, Dst + Screen.Width, static_cast<uint8_t>(HoleIndex));
+          if (Y >= Shown.Top && Y < Shown.Bottom)
+            std::memcpy(Dst + Shown.Left, FramePixelsAt(Frame, Shown.Left, Y), static_cast<size_t>(Shown.Width()));
+          continue;
+        }
+        const int32_t* Src = Screen.Cells.data() + static_cast<size_t>(Y) * static_cast<size_t>(Screen.Width);
         for (int X = 0; X < Screen.Width; ++X) Dst[X] = static_cast<uint8_t>(Src[X] == NoCell ? HoleIndex : Src[X]);
       }
       const bool Transparent = HoleIndex >= 0;

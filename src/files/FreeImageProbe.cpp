@@ -1,6 +1,7 @@
 #include "files/FreeImageProbe.h"
 
 #include "files/FreeImageProvider.h"
+#include "files/GifLzw.h"
 #include "files/IconStream.h"
 #include "files/MyJpegImage.h"
 #include "files/MyPngImage.h"
@@ -51,6 +52,7 @@ public:
   uint32_t BE32(int64_t At) const { return BE16(At) << 16 | BE16(At + 2); }
   uint32_t LE32(int64_t At) const { return LE16(At) | LE16(At + 2) << 16; }
   uint64_t BE64(int64_t At) const { return uint64_t(BE32(At)) << 32 | BE32(At + 4); }
+  const uint8_t* Bytes(int64_t At) const { return reinterpret_cast<const uint8_t*>(FData.constData()) + At; }
   bool Equals(int64_t At, std::string_view Text) const {
     return Has(At, int64_t(Text.size())) && std::memcmp(FData.constData() + At, Text.data(), Text.size()) == 0;
   }
@@ -177,13 +179,14 @@ private:
       if (Kind == 0x2C) {
         if (!FHead.Has(At, 10)) return;
         Size(FHead.LE16(At + 5), FHead.LE16(At + 7));
-        // The frame's LZW data, after its colour table and code size, can
-        // stand for 8192 pixels per 3 bytes at most; the library would fill
-        // what a smaller file lacks.
+        // The library pads a frame its data cannot fill out to the size
+        // the frame declares, however little the data (junk codes, a file
+        // cut short): a frame is read only so far as the pixels its LZW
+        // codes really stand for, after the colour table, account for it.
         const uint32_t Packed = FHead.U8(At + 9);
-        const int64_t Data = LzwBytes(At + 10 + ((Packed & 0x80) ? 3 * (int64_t(2) << (Packed & 7)) : 0) + 1);
-        if (FResult.Width * FResult.Height * 3 > Data * 8192)
-          TooShort("GIF: the file is too small for the image it declares");
+        const int64_t Data = At + 10 + ((Packed & 0x80) ? 3 * (int64_t(2) << (Packed & 7)) : 0);
+        if (FResult.Width * FResult.Height > GifMostShownPixels(GifFramePixels(Data)))
+          TooShort("GIF: the frame's data holds far fewer pixels than the image it declares");
         return;
       }
       if (Kind != 0x21) return;
@@ -221,17 +224,20 @@ private:
     if (Data < Needed) TooShort("DDS: the file is too small for the image it declares");
   }
 
-  // The bytes of the sub-blocks that start at At, up to the terminator or
-  // the end of the file.
-  int64_t LzwBytes(int64_t At) {
-    int64_t Bytes = 0;
-    for (;;) {
-      const TBytes Length = Read(At, 1);
-      if (!Length.Has(0, 1) || Length.U8(0) == 0) return Bytes;
-      const int64_t N = std::min<int64_t>(Length.U8(0), FSize - At - 1);
-      Bytes += N;
-      At += 1 + N;
+  // The pixels of the LZW data at At (its code size, then its sub-blocks),
+  // counted up to the end of the data or of the file, or until the frame's
+  // declared size is reached.
+  int64_t GifFramePixels(int64_t At) {
+    const TBytes CodeSize = Read(At, 1);
+    TGifLzwCount Count(CodeSize.Has(0, 1) ? int(CodeSize.U8(0)) : 0);
+    for (At += 1; !Count.Ended() && Count.Pixels() < FResult.Width * FResult.Height;) {
+      const TBytes Block = Read(At, 256);
+      if (!Block.Has(0, 1) || Block.U8(0) == 0) break;
+      const int64_t Length = std::min<int64_t>(Block.U8(0), Block.Size() - 1);
+      Count.Feed(Block.Bytes(1), size_t(Length));
+      At += 1 + Length;
     }
+    return Count.Pixels();
   }
 
   void Sgi() {

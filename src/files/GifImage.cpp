@@ -1,5 +1,6 @@
 #include "files/GifImage.h"
 
+#include "files/GifLzw.h"
 #include "files/ReadLimits.h"
 #include "platform/SafeFile.h"
 #include "platform/Win1252.h"
@@ -24,13 +25,6 @@ namespace {
 // repeated give 4091 pixels per 12 bits.
 constexpr int64_t MaxLzwPixels = 8192;
 constexpr int64_t PerLzwBytes = 3;
-
-// A screen is bounded by the pixels its frames really produced: the frame
-// player fills one cell per screen pixel, so a screen may have at most this
-// many cells per frame pixel (room for a transparent margin), or any size up
-// to MinScreenCells.
-constexpr int64_t ScreenCellsPerFramePixel = 4;
-constexpr int64_t MinScreenCells = int64_t(1) << 20;
 
 // Rows of an interlaced image in the order they are stored.
 template <class F> void ForEachStoredRow(int Height, bool Interlaced, F&& Row) {
@@ -62,30 +56,45 @@ int ReadFromDevice(GifFileType* Gif, GifByteType* Buffer, int Length) {
   return N < 0 ? 0 : static_cast<int>(N);
 }
 
-// The bytes of LZW data in the sub-blocks that start at the device's
-// position (up to the end of the file when their terminator is missing);
-// the position is left as it was.
-int64_t LzwDataBytes(QIODevice& Device) {
-  const qint64 Start = Device.pos(), End = Device.size();
+// The LZW data in the sub-blocks that start at the device's position (up to
+// the end of the file when their terminator is missing): its bytes, and the
+// pixels its codes stand for. The code size is the byte before the blocks,
+// which the library has just read. The position is left as it was.
+struct TLzwData {
   int64_t Bytes = 0;
-  char Length = 0;
-  while (Device.getChar(&Length) && Length != 0) {
-    const qint64 Next = std::min<qint64>(Device.pos() + uint8_t(Length), End);
-    Bytes += Next - Device.pos();
-    if (!Device.seek(Next)) break;
+  int64_t Pixels = 0;
+};
+TLzwData ReadLzwData(QIODevice& Device) {
+  const qint64 Start = Device.pos();
+  TLzwData Data;
+  char CodeSize = 0;
+  if (Start < 1 || !Device.seek(Start - 1) || !Device.getChar(&CodeSize)) {
+    Device.seek(Start);
+    return Data;
   }
+  TGifLzwCount Count{uint8_t(CodeSize)};
+  char Length = 0;
+  char Block[255];
+  while (Device.getChar(&Length) && Length != 0) {
+    const qint64 Got = Device.read(Block, uint8_t(Length));
+    if (Got <= 0) break;
+    Data.Bytes += Got;
+    Count.Feed(reinterpret_cast<const uint8_t*>(Block), size_t(Got));
+  }
+  Data.Pixels = Count.Pixels();
   Device.seek(Start);
-  return Bytes;
+  return Data;
 }
 
 // Decodes the frame's rows, growing its pixels one row at a time: data that
 // breaks off has touched no more memory than the rows it really produced.
-// An interlaced frame is decoded in the order of its rows, then put in place.
-template <class F> void DecodeFrameRows(GifFileType* Gif, TGIFFrame& Frame, F&& Fail) {
+// Room for the Produced pixels the codes stand for is taken at once, so that
+// an honest frame is not copied as it grows. An interlaced frame is decoded
+// in the order of its rows, then put in place.
+template <class F> void DecodeFrameRows(GifFileType* Gif, TGIFFrame& Frame, int64_t Produced, F&& Fail) {
   const size_t W = static_cast<size_t>(Frame.Width), H = static_cast<size_t>(Frame.Height);
-  // No reservation of the whole frame: the vector's geometric growth keeps
-  // the memory touched in step with the rows decoded.
   std::vector<uint8_t> Stored;
+  Stored.reserve(std::min(W * H, static_cast<size_t>(Produced)));
   for (size_t Row = 0; Row < H; ++Row) {
     Stored.resize(Stored.size() + W);
     if (DGifGetLine(Gif, Stored.data() + Row * W, Frame.Width) == GIF_ERROR)
@@ -289,7 +298,8 @@ void TGIFImage::LoadFromDevice(QIODevice& Device, const QString& Name) {
       if (DGifGetImageDesc(Gif) == GIF_ERROR) Fail(Gif->Error);
       const GifImageDesc& D = Gif->Image;
       CheckReadSize(D.Width, D.Height, Name);
-      CheckExpansion(int64_t{D.Width} * D.Height, LzwDataBytes(Device), MaxLzwPixels, PerLzwBytes, Name);
+      const TLzwData Data = ReadLzwData(Device);
+      CheckExpansion(int64_t{D.Width} * D.Height, Data.Bytes, MaxLzwPixels, PerLzwBytes, Name);
       TGIFFrame Frame;
       Frame.Left = D.Left;
       Frame.Top = D.Top;
@@ -297,7 +307,7 @@ void TGIFImage::LoadFromDevice(QIODevice& Device, const QString& Name) {
       Frame.Height = D.Height;
       Frame.Interlaced = D.Interlace;
       Frame.ColorMap = MapFromGif(D.ColorMap);
-      DecodeFrameRows(Gif, Frame, Fail);
+      DecodeFrameRows(Gif, Frame, Data.Pixels, Fail);
       Frame.Extensions = std::move(Pending);
       Pending.clear();
       Read.push_back(std::move(Frame));
@@ -341,7 +351,7 @@ void TGIFImage::LoadFromDevice(QIODevice& Device, const QString& Name) {
     SpanW = std::max<int64_t>(SpanW, int64_t{F.Left} + F.Width);
     SpanH = std::max<int64_t>(SpanH, int64_t{F.Top} + F.Height);
   }
-  const int64_t MaxCells = std::min(MaxReadPixels, std::max(MinScreenCells, FramePixels * ScreenCellsPerFramePixel));
+  const int64_t MaxCells = std::min(MaxReadPixels, GifMostShownPixels(FramePixels));
   const auto Fits = [&](int64_t W, int64_t H) { return W > 0 && H > 0 && W * H <= MaxCells; };
   int64_t ScreenW = Gif->SWidth, ScreenH = Gif->SHeight;
   if (!Fits(ScreenW, ScreenH)) {

@@ -313,6 +313,39 @@ TEST(GifFrames, SmallerOffsetFrameIsDrawnOnTheScreenOfTheFile) {
   EXPECT_EQ(Letters(B, RGBK)[3], "rrrrr");
 }
 
+TEST(GifFrames, TheFirstFrameAloneOnItsScreen) {
+  // A 3 x 2 frame at (2, 1) reaching past a 4 x 4 screen, one of its
+  // indices beyond its map of three colours: black; the screen around it
+  // takes a key entry added to the map.
+  TGIFImage G;
+  G.Width = G.Height = 4;
+  G.GlobalColorMap = {PaletteEntry(255, 0, 0), PaletteEntry(0, 255, 0), PaletteEntry(0, 0, 255)};
+  G.Frames = {Frame(3, 2, 0)};
+  G.Frames[0].Left = 2;
+  G.Frames[0].Top = 1;
+  G.Frames[0].Pixels = {1, 5, 0, 2, 0, 1};
+  TBitmap B;
+  GifFrameToBitmap(G, B, 0, true);
+  EXPECT_EQ(B.PixelFormat(), pf8bit);
+  ASSERT_TRUE(B.Transparent);
+  EXPECT_EQ(B.TransparentColor(), TransparentKeyColor);
+  EXPECT_EQ(Letters(B, RGBK), (std::vector<std::string>{"....", "..gk", "..br", "...."}));
+  // A map of 256 colours has no room for the key: 24 bits, the same
+  // picture.
+  G.GlobalColorMap.resize(256, PaletteEntry(1, 2, 3));
+  GifFrameToBitmap(G, B, 0, true);
+  EXPECT_EQ(B.PixelFormat(), pf24bit);
+  ASSERT_TRUE(B.Transparent);
+  EXPECT_EQ(Letters(B, RGBK), (std::vector<std::string>{"....", "..g?", "..br", "...."}));
+  EXPECT_EQ(B.PixelColor(3, 1), TColor(0x030201));
+  // Its transparent index stands for the holes and for its own pixels.
+  G.Frames[0].SetGraphicControl({0, false, true, 0, 1});
+  GifFrameToBitmap(G, B, 0, true);
+  EXPECT_EQ(B.PixelFormat(), pf8bit);
+  EXPECT_EQ(B.TransparentColor(), clLime);
+  EXPECT_EQ(Letters(B, RGBK), (std::vector<std::string>{"....", "...?", "..br", "...."}));
+}
+
 TEST(GifFrames, DisposalToPreviousAndFramesWithTheirOwnMaps) {
   TGIFImage G;
   G.GlobalColorMap = {PaletteEntry(255, 0, 0), PaletteEntry(0, 255, 0)};

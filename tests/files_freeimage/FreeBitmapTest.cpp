@@ -9,6 +9,7 @@
 #include "files/FreeBitmap.h"
 #include "files/FreeImageProbe.h"
 #include "files/FreeMetadata.h"
+#include "files/GifImage.h"
 #include "files/MyPngImage.h"
 #include "files/ReadLimits.h"
 #include "platform/SafeFile.h"
@@ -686,9 +687,13 @@ TEST(FreeImageProbe, DeclaredSizesAndStructure) {
        0x1234,
        0x5678,
        true},
+      // Clear, then strings of 1 to 5 zeros (after the first, each code
+      // names the entry it defines; the codes widen to 4 bits), one zero,
+      // the end code.
       {"gif frame with its data",
        fifGif,
-       {'G', 'I', 'F', '8', '9', 'a', 4, 0, 4, 0, 0, 0, 0, 0x2C, 0, 0, 0, 0, 4, 0, 4, 0, 0, 2, 3, 1, 2, 3, 0, 0x3B},
+       {'G', 'I', 'F', '8', '9', 'a', 4, 0, 4, 0, 0, 0, 0, 0x2C, 0, 0, 0, 0, 4, 0, 4, 0, 0, 2, 4, 0x84, 0x8F, 0x09, 0x05,
+        0, 0x3B},
        4,
        4,
        false},
@@ -775,6 +780,81 @@ TEST(FreeImageProbe, DeclaredSizesAndStructure) {
       EXPECT_EQ(P.Width, C.Width);
       EXPECT_EQ(P.Height, C.Height);
     }
+    EXPECT_EQ(!P.Problem.empty(), C.Problem) << P.Problem;
+  }
+}
+
+// A GIF frame whose data stands for fewer pixels than it declares is read
+// (the library pads it out) only up to four times the pixels its codes
+// produce, or up to a million pixels. Here frames the GIF writer made
+// (noise: clear codes, codes of every width) and the file at LZW's greatest
+// ratio (codes naming the entry they define, the table full), whole or with
+// the end of their data cut off, and frames of junk codes.
+TEST(FreeImageProbe, GifFramesArePaddedOnlyAsFarAsTheirDataAccountsForThem) {
+  TTestFolder Folder;
+  std::vector<std::vector<uint8_t>> Files;
+  uint32_t Seed = 12345;
+  for (const auto& [W, H] : {std::pair{7, 3}, {300, 200}, {1200, 1000}}) {
+    TGIFImage Gif;
+    Gif.Width = W;
+    Gif.Height = H;
+    for (int I = 0; I < 256; ++I) Gif.GlobalColorMap.push_back(PaletteEntry(uint8_t(I), uint8_t(I), uint8_t(I)));
+    TGIFFrame Frame;
+    Frame.Width = W;
+    Frame.Height = H;
+    // Runs of one index among the noise, so that long strings come too.
+    for (int I = 0; I < W * H; ++I) {
+      Seed = Seed * 1103515245u + 12345u;
+      Frame.Pixels.push_back((Seed >> 28) < 10 ? 7 : uint8_t(Seed >> 16));
+    }
+    Gif.Frames.push_back(std::move(Frame));
+    const QString Name = Folder.Path(QStringLiteral("noise%1.gif").arg(Files.size()));
+    Gif.SaveToFile(Name);
+    Files.push_back(ReadBytes(Name));
+  }
+  Files.push_back(ReadBytes(FuzzCorpusFile("gif_read", "ok-lzw-at-its-greatest-ratio.gif")));
+  // A screen and frame of W x H without colour table, codes of Bits, Data.
+  const auto Junk = [](int W, int H, uint8_t Bits, std::vector<uint8_t> Data) {
+    std::vector<uint8_t> B = Text("GIF89a");
+    const auto Size = [&B, W, H] {
+      for (int V : {W, H}) B.insert(B.end(), {uint8_t(V), uint8_t(V >> 8)});
+    };
+    Size();
+    B.insert(B.end(), {0, 0, 0, 0x2C, 0, 0, 0, 0});
+    Size();
+    B.insert(B.end(), {0, Bits, uint8_t(Data.size())});
+    B.insert(B.end(), Data.begin(), Data.end());
+    B.insert(B.end(), {0, 0x3B});
+    return B;
+  };
+  // The first Part of the file's bytes.
+  const auto Cut = [](const std::vector<uint8_t>& File, double Part) {
+    return std::vector<uint8_t>(File.begin(), File.begin() + std::ptrdiff_t(double(File.size()) * Part));
+  };
+  const struct {
+    const char* What;
+    std::vector<uint8_t> Bytes;
+    bool Problem;
+  } Cases[] = {
+      {"7 x 3", Files[0], false},
+      {"7 x 3 cut in its data", Cut(Files[0], 0.99), false},
+      {"300 x 200", Files[1], false},
+      {"300 x 200 cut at a tenth", Cut(Files[1], 0.1), false},
+      {"1200 x 1000", Files[2], false},
+      {"1200 x 1000 cut at half", Cut(Files[2], 0.5), false},
+      {"1200 x 1000 cut at a sixth", Cut(Files[2], 1.0 / 6), true},
+      {"4091 x 4046 at the greatest ratio", Files[3], false},
+      {"4091 x 4046 cut at a tenth", Cut(Files[3], 0.1), true},
+      {"1024 x 1024 of junk codes", Junk(1024, 1024, 2, {0xFF, 0xFF, 0xFF}), false},
+      {"1025 x 1024 of junk codes", Junk(1025, 1024, 2, {0xFF, 0xFF, 0xFF}), true},
+      {"1025 x 1024 of codes wider than 12 bits", Junk(1025, 1024, 14, {0x84, 0x51}), true},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.What);
+    const TFreeHeaderProbe P = Probe(fifGif, C.Bytes);
+    EXPECT_EQ(P.Width, C.Bytes[6] | C.Bytes[7] << 8);
+    EXPECT_EQ(P.Height, C.Bytes[8] | C.Bytes[9] << 8);
+    EXPECT_EQ(P.Truncated, C.Problem) << P.Problem;
     EXPECT_EQ(!P.Problem.empty(), C.Problem) << P.Problem;
   }
 }

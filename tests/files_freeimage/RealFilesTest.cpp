@@ -5,6 +5,7 @@
 // and a memory bound, in this process and in the host. The bounds are
 // generous for a sanitized build on a loaded machine and far below what
 // these files once cost (45 s, 1 GB).
+#include "FileTestSupport.h"
 #include "FreeImageTestSupport.h"
 #include "files/BmpOE2.h"
 #include "files/FreeImageHost.h"
@@ -80,7 +81,7 @@ protected:
 };
 
 struct TRefusal {
-  const char* Name;
+  QString Path;
   TrId Reason;
 };
 
@@ -88,23 +89,28 @@ TEST_F(RealFiles, FilesThatCannotOpenAreRefusedWithTheirReasonAtOnce) {
   const TRefusal Cases[] = {
       // Files far shorter than what they declare: one kept the library
       // busy for most of a minute, the PNGs made libpng allocate 1 GiB.
-      {"timeout-c60a3d7314213624607bfb3e38d551a8b24a7435.dds", TrId::GetOeMsgTruncated},
-      {"timeout-041dd17dfde800360a47a172269df127af138c6b.dds", TrId::GetOeMsgTruncated},
-      {"huge_tEXt_chunk.png", TrId::GetOeMsgTruncated},
-      {"huge_zTXt_chunk.png", TrId::GetOeMsgTruncated},
-      {"huge_iTXt_chunk.png", TrId::GetOeMsgTruncated},
+      {RealFile("timeout-c60a3d7314213624607bfb3e38d551a8b24a7435.dds"), TrId::GetOeMsgTruncated},
+      {RealFile("timeout-041dd17dfde800360a47a172269df127af138c6b.dds"), TrId::GetOeMsgTruncated},
+      {RealFile("huge_tEXt_chunk.png"), TrId::GetOeMsgTruncated},
+      {RealFile("huge_zTXt_chunk.png"), TrId::GetOeMsgTruncated},
+      {RealFile("huge_iTXt_chunk.png"), TrId::GetOeMsgTruncated},
       // A gain-map JPEG cut before the first byte of its scan.
-      {"ultrahdr.jpg", TrId::GetOeMsgTruncated},
-      {"tiff_tiled_planar_16bit_RGB.tiff", TrId::GetOeMsgTiledPlanar},
-      {"tiff_tiled_planar_16bit_RGBa.tiff", TrId::GetOeMsgTiledPlanar},
-      {"12bit.cropped.tif", TrId::GetOeMsgSampleLayout},
-      {"16_bit_binary_pgm.tiff", TrId::GetOeMsgSampleLayout},
-      {"hopper_unknown_pixel_mode.tif", TrId::GetOeMsgSampleLayout},
+      {RealFile("ultrahdr.jpg"), TrId::GetOeMsgTruncated},
+      {RealFile("tiff_tiled_planar_16bit_RGB.tiff"), TrId::GetOeMsgTiledPlanar},
+      {RealFile("tiff_tiled_planar_16bit_RGBa.tiff"), TrId::GetOeMsgTiledPlanar},
+      {RealFile("12bit.cropped.tif"), TrId::GetOeMsgSampleLayout},
+      {RealFile("16_bit_binary_pgm.tiff"), TrId::GetOeMsgSampleLayout},
+      {RealFile("hopper_unknown_pixel_mode.tif"), TrId::GetOeMsgSampleLayout},
+      // GIF frames of 16384 x 8192 that the GIF reader refuses, one of junk
+      // codes, one whose codes break off after 44,500 pixels: the library
+      // would pad them out to their size.
+      {FuzzCorpusFile("gif_read", "bad-junk-lzw-after-header.gif"), TrId::GetOeMsgTruncated},
+      {FuzzCorpusFile("gif_read", "bad-lzw-cut-short.gif"), TrId::GetOeMsgTruncated},
   };
   for (const TRefusal& Case : Cases) {
-    SCOPED_TRACE(Case.Name);
-    const TOpened Opened = Open(RealFile(Case.Name));
-    ExpectRefused(Opened, RealFile(Case.Name), Case.Reason);
+    SCOPED_TRACE(Case.Path.toStdString());
+    const TOpened Opened = Open(Case.Path);
+    ExpectRefused(Opened, Case.Path, Case.Reason);
     EXPECT_LT(Opened.Seconds, 5.0);
     EXPECT_LT(Opened.PeakKB, 32 * 1024);
     EXPECT_LT(Opened.HostPeakKB, 256 * 1024);

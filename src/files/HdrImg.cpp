@@ -16,21 +16,14 @@ void THdrImage::Reallocate() {
   if (FWidth > 0 && FHeight > 0) FPixels.assign(size_t(FWidth) * size_t(FHeight), TPixelHdr{});
 }
 
-void THdrImage::SetWidth(int Value) {
-  Value = NonNegative(Value);
-  if (Value == FWidth) return;
-  FWidth = Value;
-  if (Value == 0)
-    Clear();
-  else
-    Reallocate();
-  if (OnResized) OnResized(*this);
-}
+void THdrImage::SetWidth(int Value) { SetDimension(FWidth, Value); }
 
-void THdrImage::SetHeight(int Value) {
+void THdrImage::SetHeight(int Value) { SetDimension(FHeight, Value); }
+
+void THdrImage::SetDimension(int& Dimension, int Value) {
   Value = NonNegative(Value);
-  if (Value == FHeight) return;
-  FHeight = Value;
+  if (Value == Dimension) return;
+  Dimension = Value;
   if (Value == 0)
     Clear();
   else

@@ -87,6 +87,8 @@ public:
   void AutoRange(TRect RClip);
 
 private:
+  // Width or height: a new value empties or reallocates, then tells OnResized.
+  void SetDimension(int& Dimension, int Value);
   void Reallocate();
   template <class F> void ForEachPixel(const TRect& RClip, F&& Apply);
   template <class F> void ForEachPixel(const TRect& RClip, F&& Apply) const;

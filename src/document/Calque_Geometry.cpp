@@ -17,10 +17,6 @@ namespace {
 
 bool IsMovable(const TLayerItem& L) { return L.LayerType == ltBitmap || L.LayerType == ltData; }
 
-TTextData* TextOf(TLayerItem& L) {
-  return L.LayerType == ltData ? dynamic_cast<TTextData*>(L.Data()) : nullptr;
-}
-
 // Calls F on every bitmap or data layer above the background.
 void ForEachMovable(TMyImageLayered& Image, const std::function<void(TLayerItem&)>& F) {
   const TLayerList& Layers = Image.Layers();
@@ -33,7 +29,7 @@ void ForEachMovable(TMyImageLayered& Image, const std::function<void(TLayerItem&
 bool ResultsFit(TMyImageLayered& Image, const std::function<void(int& W, int& H)>& Size) {
   bool Fits = true;
   ForEachMovable(Image, [&](TLayerItem& L) {
-    if (TextOf(L)) return;
+    if (TextDataOf(L)) return;
     int W = L.Bitmap().Width(), H = L.Bitmap().Height();
     Size(W, H);
     Fits = Fits && PixelCountFits(W, H);
@@ -65,7 +61,7 @@ void FlipRotateAllLayers(LayerNavigator& Nav, int Code) {
   const bool HalfTurn = Code == 5 || Code == -5;
   ForEachMovable(Image, [&](TLayerItem& L) {
     const TPoint P = L.Pos;
-    if (TTextData* T = TextOf(L)) {
+    if (TTextData* T = TextDataOf(L)) {
       // Text keeps its reading direction under mirrors; turns change its angle.
       if (Clockwise) T->RotateTextLayer(L, 90);
       if (Anticlockwise) T->RotateTextLayer(L, -90);
@@ -100,7 +96,7 @@ bool RotateAllLayers(LayerNavigator& Nav, double Angle, int OldWidth, int OldHei
   ForEachMovable(Image, [&](TLayerItem& L) {
     const TPoint P = RotateBitmapPoint(L.Pos, Angle, OldWidth, OldHeight, NewW, NewH);
     const int w = L.Bitmap().Width(), h = L.Bitmap().Height();
-    if (TTextData* T = TextOf(L))
+    if (TTextData* T = TextDataOf(L))
       T->RotateTextLayer(L, Angle);
     else
       L.Rotate(-Angle);
@@ -122,7 +118,7 @@ bool ScaleAllLayers(LayerNavigator& Nav, double FX, double FY) {
   ForEachMovable(Image, [&](TLayerItem& L) {
     int W = L.Bitmap().Width(), H = L.Bitmap().Height();
     Scaled(W, H);
-    if (TTextData* T = TextOf(L))
+    if (TTextData* T = TextDataOf(L))
       T->ScaleTextLayer(L, Bounds(0, 0, W, H));
     else
       L.Scale(W, H);

@@ -45,7 +45,7 @@ bool ApplyTextLayer(TLayerCommandHost& Host, const QString& Caption, const TText
     Nav->AddLayerData(std::move(Data), Caption);
   }
   TLayerItem* L = Image->CurrentLayer();
-  auto* Text = L && L->LayerType == ltData ? dynamic_cast<TTextData*>(L->Data()) : nullptr;
+  TTextData* Text = L ? TextDataOf(*L) : nullptr;
   if (!Text) return false;
   if (Text != &TextData) Text->Assign(TextData);
   Text->RenderTextLayer(*L);

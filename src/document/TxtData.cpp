@@ -106,3 +106,7 @@ void TTextData::LoadFromStream(TStream& Stream) {
   Reserved1 = Stream.ReadInt32();
   Reserved2 = Stream.ReadInt32();
 }
+
+TTextData* TextDataOf(TLayerItem& Item) {
+  return Item.LayerType == ltData ? dynamic_cast<TTextData*>(Item.Data()) : nullptr;
+}

@@ -90,3 +90,6 @@ private:
   // The pattern file named by Brush, when UseBrush is set and it loads.
   bool LoadBrush(TBitmap& Pattern, TBitmap& PatternMask) const;
 };
+
+// The text data of a text layer; nullptr for any other layer.
+TTextData* TextDataOf(TLayerItem& Item);

@@ -9,6 +9,7 @@
 #include "document/Calque.h"
 #include "document/ui/LayerNavigator.h"
 #include "tools/RetouchArea.h"
+#include "tools/ui/Outils.h"
 #include "tools/ui/RTouch.h"
 #include "tools/ui/Text.h"
 #include "ui/ColorEdit.h"
@@ -147,6 +148,52 @@ TEST_F(MainFormTextTest, ATextLayerMadeThroughTheDialogIsSavedReopenedAndEdited)
   Copy.RenderTextLayer(Fresh);
   EXPECT_IMAGES_MATCH(Form->Image().CurrentLayer()->Bitmap(), Fresh.Bitmap());
   EXPECT_EQ(CurrentUndoCaption(*Form), "Texte > Options");
+}
+
+// The opacity set on the palette's layer page is the text's own: the text
+// dialog shows it, its Ok keeps it, and the layered file stores it.
+TEST_F(MainFormTextTest, TheLayerPagesOpacityIsTheTextsOwn) {
+  TScopedMsgDlgAnswers Answers(Messages.Provider());
+  const PBitmap Picture = FromQImage(Photo(160, 100));
+  auto Form = StartWithImage(*Picture);
+  Form->MenuItem("MenuTexte")->trigger();
+  auto* T = Form->findChild<TTextForm*>();
+  ASSERT_TRUE(T && T->isVisible());
+  T->Memo->setPlainText("Texte");
+  T->TBOpacite->SetPosition(100);
+  QTest::mouseClick(T->BOk, Qt::LeftButton);
+  ASSERT_TRUE(WaitUntil([&] { return !T->isVisible(); }));
+  ASSERT_NE(CurrentText(*Form), nullptr);
+
+  // The layer tool's page: type 40 into "Opacité" and press Enter.
+  TOutilsForm* P = Form->Palette();
+  P->SetTool(13);
+  auto* Alpha = P->Control<TSpinEdit2>("SELayerAlpha");
+  ASSERT_TRUE(Alpha->isEnabled());
+  Alpha->setFocus();
+  Alpha->selectAll();
+  QTest::keyClicks(Alpha, "40");
+  QTest::keyClick(Alpha, Qt::Key_Return);
+  ASSERT_EQ(Form->Image().CurrentLayer()->Opacity, 40);
+  EXPECT_EQ(CurrentText(*Form)->Opacity, 40);
+
+  Form->RefreshMenuStates();
+  Form->MenuItem("MenuCalqueOptions")->trigger();
+  ASSERT_TRUE(T->isVisible());
+  EXPECT_EQ(T->TBOpacite->Position(), 40);
+  QTest::mouseClick(T->BOk, Qt::LeftButton);
+  ASSERT_TRUE(WaitUntil([&] { return !T->isVisible(); }));
+  EXPECT_EQ(Form->Image().CurrentLayer()->Opacity, 40);
+  EXPECT_EQ(Alpha->Value(), 40);
+
+  ASSERT_TRUE(Form->Enregistrer(Path("opacite.lmi"), "", false, false));
+  ASSERT_TRUE(Form->FermerImage(Form->EnfantActif(), true));
+  Form->Ouvrir(Path("opacite.lmi"), true, true);
+  ASSERT_TRUE(Form->UneImage());
+  SelectLayer(*Form->LayerNav(), 1);
+  ASSERT_NE(CurrentText(*Form), nullptr);
+  EXPECT_EQ(Form->Image().CurrentLayer()->Opacity, 40);
+  EXPECT_EQ(CurrentText(*Form)->Opacity, 40);
 }
 
 // The text of a new layer is that of the last one; a text of blank lines

@@ -16,12 +16,6 @@
 #include <QMenu>
 #include <QToolBar>
 
-namespace {
-
-TTextData* TextDataOf(TLayerItem& Layer) { return dynamic_cast<TTextData*>(Layer.Data()); }
-
-} // namespace
-
 void TMainForm::ConnectDistortionCommands() {
   for (const char* Name : {"MenuCalqueTransformEchelle", "MenuCalqueTransformDistort", "PopCalqueRedim", "PopCalqueDistort"})
     Connect(Name, [this, Name] {

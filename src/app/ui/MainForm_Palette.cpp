@@ -14,6 +14,7 @@
 #include "document/Calque.h"
 #include "document/Pattern.h"
 #include "document/ShapeManager.h"
+#include "document/TxtData.h"
 #include "document/ui/ImgForm.h"
 #include "document/ui/MyImageLayeredView.h"
 #include "document/ui/SelectionControl.h"
@@ -121,7 +122,11 @@ public:
     if (Item && Item->isEnabled()) Item->trigger();
   }
   void SetLayerOpacity(int Opacity) override {
-    F.PaletteLayerOption([Opacity](TLayerItem& Layer) { Layer.Opacity = TOpacityRange(Opacity); });
+    F.PaletteLayerOption([Opacity](TLayerItem& Layer) {
+      Layer.Opacity = TOpacityRange(Opacity);
+      // A text layer renders its opacity from its data: keep both the same.
+      if (TTextData* Text = TextDataOf(Layer)) Text->Opacity = Opacity;
+    });
   }
   void SetLayerVisible(bool Visible) override {
     F.PaletteLayerOption([Visible](TLayerItem& Layer) { Layer.Visible = Visible; });

@@ -90,7 +90,7 @@ public:
 
   TTextData* CurrentTextData() override {
     TLayerItem* L = F.UneImage() ? F.Image().CurrentLayer() : nullptr;
-    return L && L->LayerType == ltData ? dynamic_cast<TTextData*>(L->Data()) : nullptr;
+    return L ? TextDataOf(*L) : nullptr;
   }
   bool AddTextLayer(const TTextData& Data, const TRect& OldSel) override {
     if (!F.UneImage() || !ApplyTextLayer(Commands, NextLayerName(F.Image()), Data, true, OldSel)) return false;

@@ -140,6 +140,9 @@ bool TPathControl::LoadFromStream(QIODevice& Stream, const TRect& Bounds) {
     Data = ReadPathFile(Stream);
   } catch (const std::exception&) {
     ReportError(StreamName(Stream));
+    // Opening replaces the path whatever the file holds: a bad file leaves
+    // none rather than one the user may take for the file's.
+    ReplacePath({}, FBezierMode, FClosed, nullptr);
     return false;
   }
   ReplacePath(std::move(Data.Vertices), Data.BezierMode, Data.Closed, &Bounds);

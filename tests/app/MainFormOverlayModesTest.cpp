@@ -17,7 +17,10 @@
 #include "tools/ui/PathOverlay.h"
 #include "ui/MsgDlg.h"
 
+#include <functional>
+
 #include <QAction>
+#include <QFile>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QToolBar>
@@ -231,6 +234,24 @@ TEST_F(MainFormOverlayModesTest, APathDrawnSavedAndOpenedAgainKeepsItsShape) {
   EXPECT_TRUE(Messages.Shown.isEmpty());
 }
 
+TEST_F(MainFormOverlayModesTest, OpeningAnInvalidPathFileClearsThePathAndSaysSo) {
+  Trigger("MenuOutilsPathNew");
+  TPathOverlay& P = *Form->Path;
+  Click(P, 20, 20);
+  Click(P, 60, 20);
+  const QString File = Dir.path() + "/faux.lmv";
+  QFile Bad(File);
+  ASSERT_TRUE(Bad.open(QIODevice::WriteOnly));
+  Bad.write("Lumaretique Pict and more bytes than a header needs, but not a path");
+  Bad.close();
+  SetFileDialogProvider([&](TFileDialogState&) { return QStringList{File}; });
+  Trigger("PopPathOpen");
+  EXPECT_EQ(P.PointsCount(), 0);
+  EXPECT_FALSE(P.PathChanged());
+  ASSERT_EQ(Messages.Shown.size(), 1);
+  EXPECT_TRUE(Messages.Shown[0].contains("Fichier de données invalide !")) << Messages.Shown[0].toStdString();
+}
+
 TEST_F(MainFormOverlayModesTest, LeavingAChangedPathAsksAndRetablirBringsItBack) {
   Trigger("MenuOutilsPathNew");
   Click(*Form->Path, 20, 20);
@@ -260,23 +281,37 @@ TEST_F(MainFormOverlayModesTest, LeavingAChangedPathAsksAndRetablirBringsItBack)
   EXPECT_EQ(Form->Path->PointsCount(), 0);
 }
 
-// The pointer resting on the path editor as it closes: the window shows the
-// cursor of the view beneath at once, not the editor's until the next move.
-TEST_F(MainFormOverlayModesTest, ClosingThePathEditorUnderThePointerGivesBackTheCursorBeneath) {
-  Trigger("MenuOutilsPathNew");
-  TPathOverlay& P = *Form->Path;
-  QCursor::setPos(P.mapToGlobal(At(P, 60, 45)));
-  ASSERT_EQ(QApplication::widgetAt(QCursor::pos()), &P);
-  QWindow* Window = P.window()->windowHandle();
-  ASSERT_TRUE(Window);
-  const QCursor EditorCursor = ScreenCursor(crMoveAdd);
-  Window->setCursor(EditorCursor); // what the pointer showed over the editor
-  Trigger("PopPathFermer");
-  ASSERT_FALSE(Form->Path);
-  QWidget* Beneath = QApplication::widgetAt(QCursor::pos());
-  ASSERT_TRUE(Beneath);
-  EXPECT_EQ(Window->cursor(), Beneath->cursor());
-  EXPECT_FALSE(Window->cursor() == EditorCursor);
+// The pointer resting on an editor as it closes (the path editor, the
+// layer's distortion frame): the window shows the cursor of the view beneath
+// at once, not the editor's until the next move.
+TEST_F(MainFormOverlayModesTest, ClosingAnEditorUnderThePointerGivesBackTheCursorBeneath) {
+  AddLayer();
+  struct TCase {
+    const char* Open;
+    std::function<TOverlayControl*()> Editor;
+    std::function<void()> Close;
+  } Cases[] = {
+      {"MenuOutilsPathNew", [&]() -> TOverlayControl* { return Form->Path; }, [&] { Trigger("PopPathFermer"); }},
+      {"MenuCalqueTransformDistort", [&]() -> TOverlayControl* { return Form->VerticesSel; },
+       [&] { Key(Qt::Key_Escape); }},
+  };
+  for (const TCase& C : Cases) {
+    Trigger(C.Open);
+    TOverlayControl* E = C.Editor();
+    ASSERT_TRUE(E) << C.Open;
+    QCursor::setPos(E->mapToGlobal(At(*E, 30, 20)));
+    ASSERT_EQ(QApplication::widgetAt(QCursor::pos()), E) << C.Open;
+    QWindow* Window = E->window()->windowHandle();
+    ASSERT_TRUE(Window);
+    const QCursor EditorCursor = ScreenCursor(crMoveAdd);
+    Window->setCursor(EditorCursor); // what the pointer showed over the editor
+    C.Close();
+    ASSERT_FALSE(C.Editor()) << C.Open;
+    QWidget* Beneath = QApplication::widgetAt(QCursor::pos());
+    ASSERT_TRUE(Beneath);
+    EXPECT_EQ(Window->cursor(), Beneath->cursor()) << C.Open;
+    EXPECT_FALSE(Window->cursor() == EditorCursor) << C.Open;
+  }
 }
 
 TEST_F(MainFormOverlayModesTest, APathOfOnePointClosesWithoutAQuestionAndTheGridComesBack) {

@@ -74,7 +74,12 @@ TOverlayControl::TOverlayControl(std::unique_ptr<TOverlayHost> Host)
   FHost->Widget()->installEventFilter(this);
 }
 
-TOverlayControl::~TOverlayControl() = default;
+TOverlayControl::~TOverlayControl() {
+  // Not found under the pointer any more, so that what lies beneath it gives
+  // the cursor.
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  SetScreenCursor(CurrentScreenCursor());
+}
 
 bool TOverlayControl::eventFilter(QObject* Watched, QEvent* Event) {
   if (Watched == FHost->Widget() && (Event->type() == QEvent::Paint || Event->type() == QEvent::Resize)) {

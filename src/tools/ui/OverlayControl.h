@@ -109,6 +109,7 @@ inline constexpr TColor OverlayXorColor = 0xFFD8CE;
 class TOverlayControl : public QWidget {
   Q_OBJECT
 public:
+  // Gives the window back the cursor of what lies beneath the pointer.
   ~TOverlayControl() override;
 
   TOverlayHost& Host() const { return *FHost; }

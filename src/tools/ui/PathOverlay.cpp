@@ -27,13 +27,6 @@ TPathOverlay::TPathOverlay(QWidget* Widget, const TRect& Area)
 TPathOverlay::TPathOverlay(std::unique_ptr<TOverlayHost> Host)
     : TOverlayControl(std::move(Host)), TPathControl(&this->Host()), MoveCursor(crSizeAll), DragCursor(crDrag) {}
 
-TPathOverlay::~TPathOverlay() {
-  // Not found under the pointer any more, so that what lies beneath it gives
-  // the cursor.
-  setAttribute(Qt::WA_TransparentForMouseEvents);
-  SetScreenCursor(CurrentScreenCursor());
-}
-
 // ---- Notification ------------------------------------------------------------------------------
 
 void TPathOverlay::NotifyChanged() {

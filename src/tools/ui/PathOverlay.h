@@ -36,9 +36,6 @@ public:
   explicit TPathOverlay(TMyImage* Image);
   TPathOverlay(QWidget* Widget, const TRect& Area);
   explicit TPathOverlay(std::unique_ptr<TOverlayHost> Host);
-  // Puts the screen's current cursor back at once: the pointer may rest on
-  // the overlay as it goes.
-  ~TPathOverlay() override;
 
   TPathChangeInfoEvent OnPathChangeInfo;
 

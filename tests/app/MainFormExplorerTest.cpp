@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QDir>
 #include <QListWidget>
+#include <QMenu>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -109,6 +110,29 @@ TEST_F(MainFormExplorerTest, ThumbnailsOpenAsImagesAndLayersAndFollowTheActiveIm
   B->MenuAuto->trigger();
   Form->Ouvrir(Folder->path() + "/other/d.png", true, true);
   ASSERT_TRUE(WaitUntil([&] { return B->CurrentDir == Folder->path() + "/other/" && !B->Processing(); }));
+  EXPECT_EQ(B->ListView->count(), 1);
+}
+
+// File > "Fichiers récents": the chosen file opens and the browser, when it
+// follows the active image, shows its folder, as after the open dialog.
+TEST_F(MainFormExplorerTest, ARecentFileBringsItsFolderIntoTheBrowser) {
+  TExplorForm* B = ShowBrowser();
+  B->MenuAuto->trigger();
+  Form->Ouvrir(Folder->path() + "/other/d.png", true, true);
+  ASSERT_TRUE(WaitUntil([&] { return B->CurrentDir == Folder->path() + "/other/" && !B->Processing(); }));
+  ASSERT_TRUE(Form->FermerImage(Form->EnfantActif(), true));
+  B->Explore(Folder->path(), QString(), false);
+  ASSERT_TRUE(WaitUntil([&] { return !B->Processing(); }));
+
+  Form->RefreshMenuStates();
+  emit Form->MenuNamed("MenuFichierRecents")->aboutToShow();
+  QAction* First = Form->MenuItem("MenuFichierRecent1");
+  ASSERT_TRUE(First && First->isVisible());
+  EXPECT_EQ(First->text(), "1  d.png");
+  First->trigger();
+  ASSERT_TRUE(Form->UneImage());
+  EXPECT_EQ(Form->NomFichier(), Folder->path() + "/other/d.png");
+  EXPECT_TRUE(WaitUntil([&] { return B->CurrentDir == Folder->path() + "/other/" && !B->Processing(); }));
   EXPECT_EQ(B->ListView->count(), 1);
 }
 

@@ -57,6 +57,7 @@ void TMainForm::MenuFichierRecentsClick() {
 void TMainForm::MenuFichierNClick(int Tag) {
   if (Tag < 0 || Tag >= FSettings.ListeFichiers.size()) return;
   Ouvrir(FSettings.ListeFichiers[Tag], true, true);
+  ExplorerFollowImage();
 }
 
 // ---- Set-up ------------------------------------------------------------------------------------------------------

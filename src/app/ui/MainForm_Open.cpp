@@ -241,6 +241,7 @@ void TMainForm::MenuFichierOuvrirClick() {
   DebutDialogueEx();
   for (const QString& Name : Names->mid(0, MaxOpenFiles)) Ouvrir(Name, true, true);
   FinDialogueEx();
+  ExplorerFollowImage();
 }
 
 void TMainForm::WMFilesDropped(const QMimeData* Data) {
@@ -249,6 +250,7 @@ void TMainForm::WMFilesDropped(const QMimeData* Data) {
   for (const QUrl& Url : Data->urls())
     if (Url.isLocalFile()) Files << Url.toLocalFile();
   OpenFiles(Files.mid(0, MaxOpenFiles));
+  ExplorerFollowImage();
 }
 
 void TMainForm::MenuFichierRetablirClick() {

@@ -222,6 +222,41 @@ TEST_F(MainFormStrokeTest, SoftenedEdgeOnReleaseStaysInsideTheBand) {
   EXPECT_TRUE(Grey);
 }
 
+// With smoothing on, the release softens the shape's edge for every tool
+// but the drop: the drop paints the same with smoothing on or off.
+TEST_F(MainFormStrokeTest, OnlyTheDropLeavesTheSelectionEdgeUnsoftened) {
+  TBitmap Picture(120, 80);
+  FillRandom(Picture, 5);
+  Open(120, 80, &Picture);
+  Form->Sel()->SetShape(ssEllipse);
+  Form->Sel()->SetBmpSelRect({20, 10, 100, 70});
+  Form->AfficherSelection();
+  struct Case {
+    int Tool;
+    const char* Radius;
+    const char* Pressure;
+    bool Softened;
+  };
+  for (const Case K : {Case{8, "SERGoutte", "TBGoutte", false}, Case{16, "SERArt", "TBArt", true}}) {
+    SCOPED_TRACE(K.Tool);
+    Tool(K.Tool);
+    if (K.Tool == 16) C<TSpecialEdit>("EdiArtMode")->SetItemIndex(9); // "Gris"
+    C<TSpinEdit2>(K.Radius)->SetValue(6);
+    C<TTrackBar>(K.Pressure)->SetPosition(10);
+    PBitmap Hard;
+    for (const int Lissage : {0, 1}) {
+      Form->SelLissage = Lissage;
+      Stroke({At(14, 40), At(20, 40), At(26, 40), At(32, 40)});
+      ASSERT_FALSE(ImagesMatch(Layer(), Picture));
+      if (Lissage == 0)
+        Hard = Copy(Layer());
+      else
+        EXPECT_EQ(!ImagesMatch(Layer(), *Hard), K.Softened);
+      Form->Undo();
+    }
+  }
+}
+
 TEST_F(MainFormStrokeTest, StrokeWhoseRecordIsUndoneOrWindowClosedEndsSafely) {
   Open();
   SquareBrush(3);

@@ -99,7 +99,6 @@ void TStrokeTools::CommencerDessin(Qt::MouseButton Button, Qt::KeyboardModifiers
   if (!Eraser) PrepareBrushTexture(Right);
   TSelMaskHost& Host = Svc.MaskHost();
   FEraser = Eraser;
-  FRightButton = Right;
   if (Eraser && HasAlpha(Host)) {
     BeginStroke(View, TToolUndo::DrawMask, Hint(BtnGomme));
     S.StrokeTarget = LeMasque(Host);

@@ -30,13 +30,13 @@ void BM_BrushStroke1000Points(benchmark::State& State) {
   TBitmap Work(BenchWidth, BenchHeight);
   std::memcpy(Work.ScanLine(0), BenchImage().ScanLine(0), BenchImageBytes());
   TStrokeState S;
-  MakeBrushStamp24(S.Stamp, 4, StrokeRadius);
+  MakeBrushStamp24(S.StrokeStamp, 4, StrokeRadius);
   S.RadiusX = S.RadiusY = StrokeRadius;
-  S.Target = &Work;
-  S.Clip = {0, 0, BenchWidth, BenchHeight};
-  S.Color = 0x2040C0;
-  S.Pressure = 50;
-  S.Step = BrushStep(StrokeRadius, int(State.range(0)));
+  S.StrokeTarget = &Work;
+  S.StrokeClip = {0, 0, BenchWidth, BenchHeight};
+  S.StrokeColor = 0x2040C0;
+  S.StrokePressure = 50;
+  S.StrokeStep = BrushStep(StrokeRadius, int(State.range(0)));
   int64_t Stamps = 0;
   for (auto _ : State) {
     S.Start(StrokePoint(0));
@@ -44,7 +44,7 @@ void BM_BrushStroke1000Points(benchmark::State& State) {
     for (int I = 1; I < StrokePoints; ++I) {
       const TPoint P = StrokePoint(I);
       WalkSegment(S.LastPoint, P, [&S](int X, int Y) { BrushLineStep(S, X, Y); });
-      S.AddPoint(P);
+      S.AddStrokePoint(P);
     }
     Stamps += S.StampCount + 1;
     benchmark::DoNotOptimize(Work.ScanLine(2000));

@@ -52,6 +52,13 @@ void MakeBevelStampImage24(TBitmap& Image, TColor Color);
 // by 7), 5 a black triangle. Any other kind, R < 0, or a side beyond
 // MaxStampSide (4096) leaves it empty.
 void MakeBrushStamp24(TBitmap& Stamp, int Kind, int R);
+// A filled, anti-aliased black ellipse inscribed in Rect of the 24-bit
+// Stamp (the round brushes before their blur).
+void DrawEllipseStamp24(TBitmap& Stamp, const TRect& Rect);
+// A filled black triangle through the top centre (S div 2, 0) and the two
+// bottom corners (S - 1, S - 1) and (0, S - 1) of the 24-bit Stamp, S its
+// width.
+void DrawTriangleStamp24(TBitmap& Stamp);
 
 // Color (RainbowColor: the next rainbow colour) through the stamp, whose
 // top-left corner lies at (Left, Top): alpha min(Pressure, 100) * 255 div 100

@@ -53,23 +53,30 @@ void SlashStamp(TBitmap& Stamp, int R, int S) {
   BoxBlur3x3Repeat(Stamp, W / 2, WholeBitmapRect);
 }
 
-void EllipseStamp(TBitmap& Stamp, int R, int S) {
+// The round brush: the ellipse m = R div 40 + 1 inside the border, blurred
+// by m.
+void RoundStamp(TBitmap& Stamp, int R, int S) {
   const int M = R / 40 + 1;
-  TPolygon24 Poly;
-  Poly.SetClosed(true);
-  Poly.SetAntialiased(true);
-  Poly.Ellipse(TRect{M, M, S - M, S - M});
-  Poly.Draw(Stamp, clBlack, clBlack);
+  DrawEllipseStamp24(Stamp, TRect{M, M, S - M, S - M});
   GaussianBlurRadius(Stamp, M, WholeBitmapRect);
 }
 
-void TriangleStamp(TBitmap& Stamp, int S) {
+} // namespace
+
+void DrawEllipseStamp24(TBitmap& Stamp, const TRect& Rect) {
+  TPolygon24 Poly;
+  Poly.SetClosed(true);
+  Poly.SetAntialiased(true);
+  Poly.Ellipse(Rect);
+  Poly.Draw(Stamp, clBlack, clBlack);
+}
+
+void DrawTriangleStamp24(TBitmap& Stamp) {
+  const int S = Stamp.Width();
   TPolygon24 Poly;
   Poly.AddPoints(TFloatPointArray{{static_cast<double>(S / 2), 0}, {S - 1.0, S - 1.0}, {0, S - 1.0}});
   Poly.Draw(Stamp, clBlack, clBlack);
 }
-
-} // namespace
 
 void MakeBrushStamp24(TBitmap& Stamp, int Kind, int R) {
   Stamp.SetSize(0, 0);
@@ -88,18 +95,18 @@ void MakeBrushStamp24(TBitmap& Stamp, int Kind, int R) {
     FlipVertical24(Stamp, WholeBitmapRect);
     break;
   case 3:
-    EllipseStamp(Stamp, R, S);
+    RoundStamp(Stamp, R, S);
     break;
   case 4:
     if (R < 20) {
-      EllipseStamp(Stamp, R, S);
+      RoundStamp(Stamp, R, S);
     } else {
       RadialSpot24(Stamp, clBlack, R, R, R - 4, 57, WholeBitmapRect);
       GaussianBlurRadius(Stamp, 7, WholeBitmapRect);
     }
     break;
   default:
-    TriangleStamp(Stamp, S);
+    DrawTriangleStamp24(Stamp);
     break;
   }
 }

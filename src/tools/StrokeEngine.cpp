@@ -38,7 +38,7 @@ void TStrokeState::Start(TPoint P) {
   AxisState = 0;
 }
 
-void TStrokeState::AddPoint(TPoint P) {
+void TStrokeState::AddStrokePoint(TPoint P) {
   LastPoint = P;
   DirtyRect.Left = std::min(DirtyRect.Left, P.X);
   DirtyRect.Top = std::min(DirtyRect.Top, P.Y);
@@ -55,16 +55,16 @@ void TStrokeState::LockAxis(TPoint& P) {
 }
 
 bool TStrokeState::WithinStep(TPoint P) const {
-  return std::abs(P.X - LastStamp.X) <= Step && std::abs(P.Y - LastStamp.Y) <= Step;
+  return std::abs(P.X - LastStamp.X) <= StrokeStep && std::abs(P.Y - LastStamp.Y) <= StrokeStep;
 }
 
 void TStrokeState::RestoreOutsideSelection(const TRect& Rect) const {
-  if (!SelMask || !Target || !Snapshot) return;
-  const TRect R = IntersectRect(Rect, {0, 0, Target->Width(), Target->Height()});
+  if (!SelMask || !StrokeTarget || !StrokeSnapshot) return;
+  const TRect R = IntersectRect(Rect, {0, 0, StrokeTarget->Width(), StrokeTarget->Height()});
   if (R.IsEmpty()) return;
-  CopyRect24MaskOpacity(*Snapshot, R, *Target, R.Left, R.Top, R, 100, SelMask.get());
-  if (TargetMask && MaskSnapshot && !MaskSnapshot->Empty())
-    CopyRect24MaskOpacity(*MaskSnapshot, R, *TargetMask, R.Left, R.Top, R, 100, SelMask.get());
+  CopyRect24MaskOpacity(*StrokeSnapshot, R, *StrokeTarget, R.Left, R.Top, R, 100, SelMask.get());
+  if (StrokeTargetMask && StrokeMaskSnapshot && !StrokeMaskSnapshot->Empty())
+    CopyRect24MaskOpacity(*StrokeMaskSnapshot, R, *StrokeTargetMask, R.Left, R.Top, R, 100, SelMask.get());
 }
 
 TRect TStrokeState::EndSelectionClip(bool Soften) {
@@ -83,33 +83,34 @@ TRect TStrokeState::EndSelectionClip(bool Soften) {
 }
 
 TRect TStrokeState::FinalRect(int MarginX, int MarginY) const {
-  return IntersectRect(SegmentRect({DirtyRect.Left, DirtyRect.Top}, {DirtyRect.Right, DirtyRect.Bottom}, MarginX,
-                                   MarginY),
-                       Clip);
+  return IntersectRect(
+      SegmentRect({DirtyRect.Left, DirtyRect.Top}, {DirtyRect.Right, DirtyRect.Bottom}, MarginX, MarginY), StrokeClip);
 }
 
 void TStrokeState::Clear() {
-  Drawing = false;
-  Target = TargetMask = nullptr;
-  Snapshot = MaskSnapshot = nullptr;
+  Drawing = CursorOnly = false;
+  StrokeImage = nullptr;
+  StrokeTarget = StrokeTargetMask = nullptr;
+  StrokeSnapshot = StrokeMaskSnapshot = nullptr;
   SelMask.reset();
-  Stamp.Assign(TBitmap());
-  Texture.Assign(TBitmap());
+  StrokeStamp.Assign(TBitmap());
+  StrokeTexture.Assign(TBitmap());
 }
 
 void ApplyBrushStamp(TStrokeState& S, int X, int Y) {
-  if (!S.Target) return;
+  if (!S.StrokeTarget) return;
   if (S.ToolParam == 1)
-    PaintImageStamp24(S.Texture, S.Stamp, *S.Target, S.TargetMask, X - S.RadiusX, Y - S.RadiusY, S.Clip, S.Pressure);
+    PaintImageStamp24(S.StrokeTexture, S.StrokeStamp, *S.StrokeTarget, S.StrokeTargetMask, X - S.RadiusX, Y - S.RadiusY,
+                      S.StrokeClip, S.StrokePressure);
   else
-    PaintBrushStamp24(S.Stamp, S.Color, *S.Target, S.TargetMask, X - S.RadiusX, Y - S.RadiusY, S.Pressure, S.Clip,
-                      S.Texture.Empty() ? nullptr : &S.Texture);
+    PaintBrushStamp24(S.StrokeStamp, S.StrokeColor, *S.StrokeTarget, S.StrokeTargetMask, X - S.RadiusX, Y - S.RadiusY,
+                      S.StrokePressure, S.StrokeClip, S.StrokeTexture.Empty() ? nullptr : &S.StrokeTexture);
 }
 
 void BrushLineStep(TStrokeState& S, int X, int Y) {
-  if (S.Step != 0 && S.WithinStep({X, Y})) return;
+  if (S.StrokeStep != 0 && S.WithinStep({X, Y})) return;
   ApplyBrushStamp(S, X, Y);
   S.LastStamp = {X, Y};
   ++S.StampCount;
-  if (S.StampCount % 3 == 0) S.Pressure -= S.FadeStep;
+  if (S.StampCount % 3 == 0) S.StrokePressure -= S.FadeStep;
 }

@@ -19,6 +19,8 @@
 #include <functional>
 #include <memory>
 
+class TMyImageLayered;
+
 // The pressure of a brush or clone slider position: 1..9 give 3, 5, 7, 10,
 // 15, 22, 33, 50, 70 percent, any other position 100.
 int TrackBarPressure(int Position);
@@ -39,22 +41,26 @@ TRect SegmentRect(TPoint A, TPoint B, int MarginX, int MarginY);
 
 struct TStrokeState {
   bool Drawing = false;
-  TBitmap* Target = nullptr;
-  TBitmap* TargetMask = nullptr;  // the layer's mask when painting goes to it too
-  const TBitmap* Snapshot = nullptr;
-  const TBitmap* MaskSnapshot = nullptr;
-  TRect Clip{};                   // what the stroke may change
+  // The clone stamp dragged with the right button: a stroke that only shows
+  // the source, paints nothing and has no undo record.
+  bool CursorOnly = false;
+  TMyImageLayered* StrokeImage = nullptr; // the image painted on
+  TBitmap* StrokeTarget = nullptr;
+  TBitmap* StrokeTargetMask = nullptr; // the layer's mask when painting goes to it too
+  const TBitmap* StrokeSnapshot = nullptr;
+  const TBitmap* StrokeMaskSnapshot = nullptr;
+  TRect StrokeClip{}; // what the stroke may change
   // White (255) inside the selection's shape, 0 outside; none for a plain
   // rectangle or without a selection.
   std::unique_ptr<TBitmap> SelMask;
-  TBitmap Stamp;                  // grey coverage: black paints fully
-  TBitmap Texture;                // brush texture or "3D" stamp image
+  TBitmap StrokeStamp;   // grey coverage: black paints fully
+  TBitmap StrokeTexture; // brush texture or "3D" stamp image
   TRect DirtyRect{};
   int RadiusX = 0, RadiusY = 0;
   TPoint LastPoint{}, LastStamp{};
-  TColor Color = 0, Color2 = 0;
-  int Pressure = 100;
-  int Step = 0;
+  TColor StrokeColor = 0, StrokeColor2 = 0;
+  int StrokePressure = 100;
+  int StrokeStep = 0;
   int FadeStep = 0;
   int StampCount = 0;
   int AxisState = 0;              // 0 undecided, 1 horizontal, 2 vertical
@@ -65,11 +71,11 @@ struct TStrokeState {
   void Start(TPoint P);
   // LastPoint := P; DirtyRect grows to include P (P may lie on its right or
   // bottom edge).
-  void AddPoint(TPoint P);
+  void AddStrokePoint(TPoint P);
   // Shift held during a move: the first move fixes the axis (vertical when
   // |dx| < |dy|, else horizontal) and P keeps LastPoint's other coordinate.
   void LockAxis(TPoint& P);
-  // The spacing test: P lies within Step of LastStamp on both axes.
+  // The spacing test: P lies within StrokeStep of LastStamp on both axes.
   bool WithinStep(TPoint P) const;
   // Pixels of R outside the selection's shape go back to the snapshots.
   void RestoreOutsideSelection(const TRect& R) const;
@@ -80,14 +86,15 @@ struct TStrokeState {
   TRect EndSelectionClip(bool Soften);
   // The stroke ends: DirtyRect grown by the margins and cut to Clip.
   TRect FinalRect(int MarginX, int MarginY) const;
-  // Releases the bitmaps the stroke holds and clears Drawing.
+  // Releases the bitmaps the stroke holds and clears Drawing and CursorOnly.
   void Clear();
 };
 
 // One stamp of the brush at (X, Y): the "3D" image through the stamp when
-// ToolParam is 1, else Color through the stamp with the optional texture.
+// ToolParam is 1, else StrokeColor through the stamp with the optional
+// texture.
 void ApplyBrushStamp(TStrokeState& S, int X, int Y);
-// A point of a brush segment: skipped within Step of the last stamp (Step
-// 0 stamps every point), else stamped; every third stamp loses FadeStep of
-// pressure.
+// A point of a brush segment: skipped within StrokeStep of the last stamp
+// (StrokeStep 0 stamps every point), else stamped; every third stamp loses
+// FadeStep of pressure.
 void BrushLineStep(TStrokeState& S, int X, int Y);

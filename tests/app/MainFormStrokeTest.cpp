@@ -18,6 +18,8 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
+#include <QMenu>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QToolButton>
@@ -218,6 +220,41 @@ TEST_F(MainFormStrokeTest, SoftenedEdgeOnReleaseStaysInsideTheBand) {
   bool Grey = false;
   for (int X = 18; X <= 26; ++X) Grey = Grey || (Px(Layer(), X, 40).Red > 0 && Px(Layer(), X, 40).Red < 255);
   EXPECT_TRUE(Grey);
+}
+
+// With smoothing on, the release softens the shape's edge for every tool
+// but the drop: the drop paints the same with smoothing on or off.
+TEST_F(MainFormStrokeTest, OnlyTheDropLeavesTheSelectionEdgeUnsoftened) {
+  TBitmap Picture(120, 80);
+  FillRandom(Picture, 5);
+  Open(120, 80, &Picture);
+  Form->Sel()->SetShape(ssEllipse);
+  Form->Sel()->SetBmpSelRect({20, 10, 100, 70});
+  Form->AfficherSelection();
+  struct Case {
+    int Tool;
+    const char* Radius;
+    const char* Pressure;
+    bool Softened;
+  };
+  for (const Case K : {Case{8, "SERGoutte", "TBGoutte", false}, Case{16, "SERArt", "TBArt", true}}) {
+    SCOPED_TRACE(K.Tool);
+    Tool(K.Tool);
+    if (K.Tool == 16) C<TSpecialEdit>("EdiArtMode")->SetItemIndex(9); // "Gris"
+    C<TSpinEdit2>(K.Radius)->SetValue(6);
+    C<TTrackBar>(K.Pressure)->SetPosition(10);
+    PBitmap Hard;
+    for (const int Lissage : {0, 1}) {
+      Form->SelLissage = Lissage;
+      Stroke({At(14, 40), At(20, 40), At(26, 40), At(32, 40)});
+      ASSERT_FALSE(ImagesMatch(Layer(), Picture));
+      if (Lissage == 0)
+        Hard = Copy(Layer());
+      else
+        EXPECT_EQ(!ImagesMatch(Layer(), *Hard), K.Softened);
+      Form->Undo();
+    }
+  }
 }
 
 TEST_F(MainFormStrokeTest, StrokeWhoseRecordIsUndoneOrWindowClosedEndsSafely) {
@@ -782,5 +819,152 @@ TEST_F(MainFormStrokeTest, AirbrushHeldStillSpraysAgainAtEachTick) {
   EXPECT_GT(First, 0);
   EXPECT_TRUE(WaitUntil([&] { return Sprayed() > First; })) << "the timer sprays while the button is held";
   QTest::mouseRelease(Viewport(), Qt::LeftButton, {}, At(40, 25));
+  EXPECT_FALSE(Palette->IsDrawing());
+}
+
+TEST_F(MainFormStrokeTest, UnreadableOrRefusedBrushAndNozzleFilesAreSkippedSilently) {
+  TScopedMsgDlgAnswers Answers(Messages.Provider());
+  QDir(Dir.path()).mkdir("Brushes");
+  QDir(Dir.path()).mkdir("Nozzles");
+  const auto WriteBytes = [this](const QString& Name, const QByteArray& Bytes) {
+    QFile File(Path(Name));
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+    File.write(Bytes);
+  };
+  WriteBytes("Brushes/Default.png", "\x89PNG\r\n\x1a\nbroken");
+  QImage Wide(40, 32, QImage::Format_RGB888); // not a whole number of cells
+  Wide.fill(Qt::black);
+  ASSERT_TRUE(Wide.save(Path("Brushes/Wide.png"), "PNG"));
+  QImage Flat(16, 8, QImage::Format_RGB888); // a nozzle without alpha
+  Flat.fill(Qt::red);
+  ASSERT_TRUE(Flat.save(Path("Nozzles/Flat.png"), "PNG"));
+  WriteBytes("Nozzles/Garbage.png", QByteArray(200, 'x'));
+  QImage Tube(16, 8, QImage::Format_ARGB32);
+  Tube.fill(Qt::blue);
+  ASSERT_TRUE(Tube.save(Path("Nozzles/Tube.png"), "PNG"));
+
+  // At start the palette loads both folders.
+  Open(60, 40);
+  EXPECT_EQ(Messages.Shown, QStringList());
+  EXPECT_EQ(Palette->Brushes().Count(), BuiltInBrushCount) << "the built-in brushes stand in";
+  ASSERT_EQ(Palette->Nozzles().Count(), 1);
+  EXPECT_EQ(Palette->Nozzles().Item(0).FileName, Path("Nozzles/Tube.png"));
+  EXPECT_EQ(Palette->Nozzles().ItemIndex, 0);
+
+  // From the brush-file menu: the refused file empties the list, silently,
+  // and the advanced brush then paints nothing.
+  Tool(7);
+  QAction* WideItem = nullptr;
+  for (QAction* Item : Palette->BrushFileMenu()->actions())
+    if (Item->text() == QStringLiteral("Wide")) WideItem = Item;
+  ASSERT_NE(WideItem, nullptr);
+  WideItem->trigger();
+  EXPECT_EQ(Messages.Shown, QStringList());
+  EXPECT_EQ(Palette->Brushes().Count(), 0);
+  const int Steps = UndoCount();
+  Stroke({At(20, 20), At(30, 20)});
+  EXPECT_EQ(UndoCount(), Steps);
+  EXPECT_EQ(Px(Layer(), 25, 20), Grey(255));
+}
+
+// The stamp of the list page's brush and the stroke's pressure, spacing and
+// fade it sets, by tool, drawing mode, scale and the "Atténuer" box.
+TEST_F(MainFormStrokeTest, ListBrushStampSetsPressureSpacingAndFade) {
+  Open(60, 40);
+  TStrokeTools& Tools = *Form->StrokeTools();
+  TBitmap Stamp;
+  Palette->Brushes().ItemIndex = -1;
+  EXPECT_FALSE(Tools.PrepareListBrushStamp(Stamp)) << "no brush selected";
+  // The built-in disc: 19 x 19 after cropping.
+  Palette->Brushes().ItemIndex = 0;
+  struct Case {
+    int Tool, Mode, Scale, Pressure;
+    bool Fade;
+    int Side, Percent, Step, FadeStep;
+  };
+  for (const Case K : {
+           Case{7, 0, 100, 10, false, 19, 100, 4, 0}, // BrushStep(19, 1) = round(3.9)
+           Case{7, 0, 100, 5, true, 19, 15, 4, 6},    // max(1, round(4 * 7.77 / 5))
+           Case{7, 1, 50, 10, true, 10, 100, 2, 2},   // 9.5 -> 10; round(2 * 7.77 / 10)
+           Case{7, 4, 100, 10, true, 19, 100, 0, 1},  // "3D": no spacing, fade 1
+           Case{12, 0, 100, 10, true, 19, 100, 2, 0}, // the eraser: round(0.12 * 19), no fade
+       }) {
+    Tool(K.Tool);
+    C<TSpecialEdit>("EdiDessinMode")->SetItemIndex(K.Mode);
+    C<TSpinEdit2>("SEBrushTaille")->SetValue(K.Scale);
+    C<TTrackBar>("TBDessin2")->SetPosition(K.Pressure);
+    C<TTrackBar>("TBBrushStep")->SetPosition(1);
+    C<QCheckBox>("CBFade")->setChecked(K.Fade);
+    SCOPED_TRACE(testing::Message() << K.Tool << " mode " << K.Mode << " scale " << K.Scale);
+    ASSERT_TRUE(Tools.PrepareListBrushStamp(Stamp));
+    EXPECT_EQ(Stamp.Width(), K.Side);
+    EXPECT_EQ(Stamp.Height(), K.Side);
+    EXPECT_EQ(Tools.State().StrokePressure, K.Percent);
+    EXPECT_EQ(Tools.State().StrokeStep, K.Step);
+    EXPECT_EQ(Tools.State().FadeStep, K.FadeStep);
+  }
+}
+
+// The nozzle's half size and spacing from its frame height, "Echelle (%)"
+// and "Pas"; a tube whose file went away makes the press do nothing.
+TEST_F(MainFormStrokeTest, NozzleStrokeSizeAndSpacingComeFromTheTubeAndItsFileIsReadAtEachPress) {
+  QDir(Dir.path()).mkdir("Nozzles");
+  QImage Tube(22, 11, QImage::Format_ARGB32);
+  Tube.fill(Qt::blue);
+  ASSERT_TRUE(Tube.save(Path("Nozzles/Tube.png"), "PNG"));
+  Open(60, 40);
+  TStrokeTools& Tools = *Form->StrokeTools();
+  Tool(17);
+  TBitmap Strip;
+  struct Case {
+    int Scale, Step, Radius, Spacing;
+  };
+  // a = round(Scale * 10 / 100): radius a div 2, spacing round(a * Step / 10) or 3.
+  for (const Case K :
+       {Case{100, 5, 5, 5}, Case{100, 0, 5, 3}, Case{200, 5, 10, 10}, Case{10, 10, 0, 1}, Case{10, 1, 0, 3}}) {
+    C<TSpinEdit2>("SENozTaille")->SetValue(K.Scale);
+    C<TTrackBar>("TBNozStep")->SetPosition(K.Step);
+    ASSERT_TRUE(Tools.PrepareNozzle(Strip));
+    EXPECT_EQ(Strip.Width(), 22);
+    EXPECT_EQ(Tools.State().RadiusX, K.Radius) << K.Scale << " " << K.Step;
+    EXPECT_EQ(Tools.State().StrokeStep, K.Spacing) << K.Scale << " " << K.Step;
+  }
+  ASSERT_TRUE(QFile::remove(Path("Nozzles/Tube.png")));
+  EXPECT_FALSE(Tools.PrepareNozzle(Strip));
+  const int Steps = UndoCount();
+  Stroke({At(20, 20), At(40, 20)});
+  EXPECT_EQ(UndoCount(), Steps);
+  EXPECT_EQ(Px(Layer(), 20, 20), Grey(255));
+  EXPECT_FALSE(Palette->IsDrawing());
+  Palette->Nozzles().ItemIndex = -1;
+  EXPECT_FALSE(Tools.PrepareNozzle(Strip));
+}
+
+// The airbrush and deform keep their stroke when a second button is
+// pressed during it: one undo step; the brush lets its stroke go and starts
+// another.
+TEST_F(MainFormStrokeTest, AirbrushAndDeformRefuseASecondPressWhileTheirStrokeRuns) {
+  TBitmap Picture(80, 50);
+  FillRandom(Picture, 12);
+  Open(80, 50, &Picture);
+  for (const int Id : {5, 15}) {
+    SCOPED_TRACE(Id);
+    Tool(Id);
+    const int Steps = UndoCount();
+    QTest::mousePress(Viewport(), Qt::LeftButton, {}, At(30, 25));
+    ASSERT_TRUE(Palette->IsDrawing());
+    QTest::mousePress(Viewport(), Qt::RightButton, {}, At(50, 25));
+    EXPECT_TRUE(Palette->IsDrawing());
+    EXPECT_EQ(UndoCount(), Steps + 1);
+    QTest::mouseRelease(Viewport(), Qt::LeftButton, {}, At(30, 25));
+    EXPECT_FALSE(Palette->IsDrawing());
+    EXPECT_EQ(UndoCount(), Steps + 1);
+  }
+  SquareBrush(2);
+  const int Steps = UndoCount();
+  QTest::mousePress(Viewport(), Qt::LeftButton, {}, At(30, 25));
+  QTest::mousePress(Viewport(), Qt::RightButton, {}, At(50, 25));
+  QTest::mouseRelease(Viewport(), Qt::RightButton, {}, At(50, 25));
+  EXPECT_EQ(UndoCount(), Steps + 2);
   EXPECT_FALSE(Palette->IsDrawing());
 }

@@ -20,6 +20,7 @@
 
 #include <functional>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -80,6 +81,46 @@ TEST(BrushStamp, SoftRoundChangesMethodAtRadiusTwenty) {
   EXPECT_FALSE(ImagesMatch(Soft20, Round20));
   EXPECT_GT(Px(Soft20, 20, 2).Blue, Px(Round20, 20, 2).Blue); // radius 16 plus blur: lighter rim
   EXPECT_LT(Px(Soft20, 20, 20).Blue, 10);
+}
+
+// The two polygon shapes before any blur, on white: black inside, white
+// outside, nothing drawn beyond the ellipse's rectangle.
+TEST(BrushStamp, EllipseAndTriangleShapes) {
+  struct Case {
+    TRect Rect;
+    TPoint Inside, Outside;
+  };
+  for (const Case C : {Case{{2, 2, 19, 19}, {10, 10}, {3, 3}}, Case{{1, 6, 20, 15}, {10, 10}, {10, 4}},
+                       Case{{0, 0, 21, 21}, {10, 10}, {0, 0}}}) {
+    TBitmap Stamp(21, 21, pf24bit, clWhite);
+    DrawEllipseStamp24(Stamp, C.Rect);
+    EXPECT_EQ(Px(Stamp, C.Inside.X, C.Inside.Y), Grey(0)) << C.Rect.Left << "," << C.Rect.Top;
+    EXPECT_EQ(Px(Stamp, C.Outside.X, C.Outside.Y), Grey(255)) << C.Rect.Left << "," << C.Rect.Top;
+    int Dark = 0, Beyond = 0;
+    for (int Y = 0; Y < 21; ++Y)
+      for (int X = 0; X < 21; ++X) {
+        Dark += Px(Stamp, X, Y).Blue < 128;
+        Beyond += !PtInRect(C.Rect, {X, Y}) && Px(Stamp, X, Y) != Grey(255);
+      }
+    const double Area = 3.14159 * C.Rect.Width() * C.Rect.Height() / 4;
+    EXPECT_NEAR(Dark, Area, Area * 0.12) << C.Rect.Left << "," << C.Rect.Top;
+    EXPECT_EQ(Beyond, 0);
+  }
+
+  // Apex at the top middle, base along the bottom row; the side is the
+  // stamp's width.
+  TBitmap Triangle(21, 21, pf24bit, clWhite);
+  DrawTriangleStamp24(Triangle);
+  for (const auto& [X, Y, Black] : {std::tuple{10, 1, true}, {1, 1, false}, {19, 1, false}, {10, 10, true},
+                                    {2, 10, false}, {18, 10, false}, {2, 19, true}, {18, 19, true}})
+    EXPECT_EQ(Px(Triangle, X, Y) == Grey(0), Black) << X << "," << Y;
+  TBitmap Tall(11, 21, pf24bit, clWhite);
+  DrawTriangleStamp24(Tall);
+  EXPECT_EQ(Px(Tall, 5, 8), Grey(0));
+  EXPECT_EQ(Px(Tall, 5, 15), Grey(255)) << "below the base at the width's bottom row";
+  TBitmap Kind5;
+  MakeBrushStamp24(Kind5, 5, 10);
+  EXPECT_IMAGES_MATCH(Kind5, Triangle);
 }
 
 TEST(BevelStampImage, LitFromTheTopLeft) {

@@ -37,12 +37,12 @@ struct DotStroke : ::testing::Test {
   TBitmap Target{40, 20, pf24bit, clWhite};
   TStrokeState S;
   void SetUp() override {
-    S.Stamp.SetPixelFormat(pf24bit);
-    S.Stamp.SetSize(1, 1);
-    SetPx(S.Stamp, 0, 0, Grey(0));
-    S.Target = &Target;
-    S.Clip = {0, 0, 40, 20};
-    S.Color = clBlack;
+    S.StrokeStamp.SetPixelFormat(pf24bit);
+    S.StrokeStamp.SetSize(1, 1);
+    SetPx(S.StrokeStamp, 0, 0, Grey(0));
+    S.StrokeTarget = &Target;
+    S.StrokeClip = {0, 0, 40, 20};
+    S.StrokeColor = clBlack;
   }
   // The x of every black pixel of row Y.
   std::vector<int> Painted(int Y) const {
@@ -53,7 +53,7 @@ struct DotStroke : ::testing::Test {
   }
   void Drag(TPoint From, TPoint To) {
     WalkSegment(From, To, [this](int X, int Y) { BrushLineStep(S, X, Y); });
-    S.AddPoint(To);
+    S.AddStrokePoint(To);
   }
 };
 
@@ -68,7 +68,7 @@ TEST_F(DotStroke, StepZeroStampsEveryPointAndTheSegmentStartTwice) {
 }
 
 TEST_F(DotStroke, StepFourStampsEveryFifthPixelDiagonalToo) {
-  S.Step = 4;
+  S.StrokeStep = 4;
   S.Start({1, 1});
   ApplyBrushStamp(S, 1, 1);
   Drag({1, 1}, {15, 1});
@@ -80,13 +80,13 @@ TEST_F(DotStroke, StepFourStampsEveryFifthPixelDiagonalToo) {
 }
 
 TEST_F(DotStroke, FadeLowersThePressureEveryThirdStamp) {
-  S.Pressure = 100;
+  S.StrokePressure = 100;
   S.FadeStep = 5;
   S.Start({0, 0});
   ApplyBrushStamp(S, 0, 0); // the press stamp does not count
   std::vector<int> Seen;
   for (int X = 1; X <= 7; ++X) {
-    Seen.push_back(S.Pressure);
+    Seen.push_back(S.StrokePressure);
     BrushLineStep(S, X, 0);
   }
   EXPECT_EQ(Seen, (std::vector<int>{100, 100, 100, 95, 95, 95, 90}));
@@ -98,7 +98,7 @@ TEST(StrokeStateTest, AxisLockIsDecidedByTheFirstMove) {
   TPoint P{13, 12};
   S.LockAxis(P); // |3| >= |2|: horizontal
   EXPECT_EQ(P, (TPoint{13, 10}));
-  S.AddPoint(P);
+  S.AddStrokePoint(P);
   TPoint Q{13, 40};
   S.LockAxis(Q);
   EXPECT_EQ(Q, (TPoint{13, 10})) << "the decision holds for the stroke";
@@ -116,9 +116,9 @@ TEST(StrokeStateTest, AxisLockIsDecidedByTheFirstMove) {
 
 TEST(StrokeStateTest, DirtyRectKeepsPointsOnItsEdgesAndIsCutToTheClip) {
   TStrokeState S;
-  S.Clip = {0, 0, 30, 30};
+  S.StrokeClip = {0, 0, 30, 30};
   S.Start({5, 6});
-  S.AddPoint({2, 9});
+  S.AddStrokePoint({2, 9});
   EXPECT_EQ(S.DirtyRect, (TRect{2, 6, 5, 9}));
   EXPECT_EQ(S.FinalRect(3, 4), (TRect{0, 2, 8, 13}));
 }
@@ -126,8 +126,8 @@ TEST(StrokeStateTest, DirtyRectKeepsPointsOnItsEdgesAndIsCutToTheClip) {
 TEST(StrokeStateTest, PixelsOutsideTheShapeComeBackAndTheEdgeIsSoftenedOnRelease) {
   TBitmap Target(20, 20, pf24bit, clWhite), Snapshot(20, 20, pf24bit, clWhite);
   TStrokeState S;
-  S.Target = &Target;
-  S.Snapshot = &Snapshot;
+  S.StrokeTarget = &Target;
+  S.StrokeSnapshot = &Snapshot;
   S.SelMask = std::make_unique<TBitmap>(20, 20, pf24bit, clBlack);
   for (int Y = 5; Y < 15; ++Y)
     for (int X = 5; X < 15; ++X) SetPx(*S.SelMask, X, Y, Grey(255));
@@ -139,7 +139,7 @@ TEST(StrokeStateTest, PixelsOutsideTheShapeComeBackAndTheEdgeIsSoftenedOnRelease
   // Released: the edge grows one pixel and gets a ramp.
   FillColor24(Target, clBlack, 100, {0, 0, 20, 20});
   S.Start({0, 0});
-  S.AddPoint({19, 19});
+  S.AddStrokePoint({19, 19});
   const TRect R = S.EndSelectionClip(true);
   EXPECT_FALSE(R.IsEmpty());
   EXPECT_FALSE(S.SelMask);
@@ -155,12 +155,12 @@ TEST(StrokeStateTest, PixelsOutsideTheShapeComeBackAndTheEdgeIsSoftenedOnRelease
 TEST(StrokeStateTest, BrushStampPaintsColourThroughTheStampWithTheRadiusOffset) {
   TBitmap Target(20, 20, pf24bit, clWhite);
   TStrokeState S;
-  MakeBrushStamp24(S.Stamp, 0, 2); // a 5 x 5 black square
+  MakeBrushStamp24(S.StrokeStamp, 0, 2); // a 5 x 5 black square
   S.RadiusX = S.RadiusY = 2;
-  S.Target = &Target;
-  S.Clip = {0, 0, 12, 20};
-  S.Color = 0x0000FF;
-  S.Pressure = 100;
+  S.StrokeTarget = &Target;
+  S.StrokeClip = {0, 0, 12, 20};
+  S.StrokeColor = 0x0000FF;
+  S.StrokePressure = 100;
   ApplyBrushStamp(S, 10, 4);
   EXPECT_EQ(Px(Target, 8, 2), Rgb(255, 0, 0));
   EXPECT_EQ(Px(Target, 11, 6), Rgb(255, 0, 0));

@@ -53,7 +53,7 @@ TEST_F(BrushFolder, StripShapesGiveTheirNumberOfBrushes) {
     TBitmap Strip(C.W, C.H, pf24bit, clWhite);
     for (int X = 0; X < C.W; ++X) Strip.ScanLine(C.H / 2)[3 * X] = Strip.ScanLine(C.H / 2)[3 * X + 1] = 0;
     TBrushList List;
-    List.AddStrip(Strip);
+    List.AddBrushStrip(Strip);
     EXPECT_EQ(List.Count(), C.Expected) << C.W << " x " << C.H;
   }
 }
@@ -65,7 +65,7 @@ TEST_F(BrushFolder, BrushIsCroppedToItsContentAndNamedByItsLargerSide) {
   // A pixel within 7 of white counts as white.
   Bitmap.ScanLine(30)[3 * 30] = 249;
   TBrushList List;
-  ASSERT_TRUE(List.AddBitmap(Bitmap));
+  ASSERT_TRUE(List.AddBrushBitmap(Bitmap));
   EXPECT_EQ(List.Text(0), QStringLiteral("10"));
   EXPECT_EQ(List.Item(0).Mask.Width(), 10);
   EXPECT_EQ(List.Item(0).Mask.Height(), 4);
@@ -74,14 +74,14 @@ TEST_F(BrushFolder, BrushIsCroppedToItsContentAndNamedByItsLargerSide) {
   EXPECT_EQ(List.Item(0).Mask.Memory()[0], 0);
 
   TBitmap NearWhite(16, 16, pf24bit, TColor(0xF9F9F9));
-  EXPECT_FALSE(List.AddBitmap(NearWhite));
+  EXPECT_FALSE(List.AddBrushBitmap(NearWhite));
   EXPECT_EQ(List.Count(), 1);
 }
 
 TEST_F(BrushFolder, LargeBrushGetsAReducedPreview) {
   TBitmap Bitmap(100, 50, pf24bit, clBlack);
   TBrushList List;
-  ASSERT_TRUE(List.AddBitmap(Bitmap));
+  ASSERT_TRUE(List.AddBrushBitmap(Bitmap));
   EXPECT_EQ(List.Text(0), QStringLiteral("100"));
   EXPECT_EQ(List.Item(0).Preview.Width(), BrushListRowHeight - 4);
   EXPECT_LT(List.Item(0).Preview.Height(), 20);
@@ -89,25 +89,34 @@ TEST_F(BrushFolder, LargeBrushGetsAReducedPreview) {
 
 TEST_F(BrushFolder, ListStopsAtFortyBrushes) {
   TBrushList List;
-  EXPECT_TRUE(List.LoadFile(WriteBrushStrip(QStringLiteral("Fifty.png"), 8, 50)));
+  EXPECT_TRUE(List.LoadBrushFile(WriteBrushStrip(QStringLiteral("Fifty.png"), 8, 50)));
   EXPECT_EQ(List.Count(), MaxBrushes);
-  EXPECT_FALSE(List.LoadFile(WriteBrushStrip(QStringLiteral("More.png"), 8, 2)));
+  EXPECT_FALSE(List.LoadBrushFile(WriteBrushStrip(QStringLiteral("More.png"), 8, 2)));
   EXPECT_EQ(List.Count(), MaxBrushes);
-  EXPECT_TRUE(List.SkippedFiles.isEmpty()) << "a full list is not a broken file";
+  // Glyphs stop at the cap too; clearing frees them all.
+  EXPECT_FALSE(List.AddBrushGlyph(0));
+  EXPECT_EQ(List.Count(), MaxBrushes);
+  List.ItemIndex = 3;
+  List.ClearBrushList();
+  EXPECT_EQ(List.Count(), 0);
+  EXPECT_EQ(List.Selected(), nullptr);
+  EXPECT_TRUE(List.AddBrushGlyph(2));
+  EXPECT_EQ(List.Text(0), QStringLiteral("15")) << "the built-in square, cropped to its 15 pixels";
 }
 
-TEST_F(BrushFolder, BrokenOrRefusedBrushFilesAreNamedAndTheRestLoads) {
+TEST_F(BrushFolder, BrokenOrRefusedBrushFilesAreSkippedAndTheRestLoads) {
   const QString Broken = WriteBytes(QStringLiteral("Broken.png"), QByteArray("\x89PNG\r\n\x1a\nnot really", 18));
   const QString Shape = WriteBrushStrip(QStringLiteral("Shape.png"), 32, 1, 8); // 40 x 32
   WriteBrushStrip(QStringLiteral("Good.png"), 16, 3);
   TBrushList List;
-  List.LoadFile(Broken);
-  List.LoadFile(Shape);
+  EXPECT_FALSE(List.LoadBrushFile(Broken));
+  EXPECT_FALSE(List.LoadBrushFile(Shape));
+  EXPECT_FALSE(List.LoadBrushFile(Path(QStringLiteral("Missing.png"))));
+  EXPECT_EQ(List.Count(), 0);
   EXPECT_TRUE(List.LoadBrushes(Dir.path(), QStringLiteral("Good"), false));
   EXPECT_EQ(List.Count(), 3);
   EXPECT_EQ(List.ItemIndex, 0);
   EXPECT_EQ(List.CurrentFile, QStringLiteral("Good"));
-  EXPECT_EQ(List.SkippedFiles, QStringList({Broken, Shape}));
 }
 
 TEST_F(BrushFolder, BrushSetFallsBackToDefaultThenToTheBuiltInBrushes) {
@@ -135,7 +144,7 @@ TEST_F(BrushFolder, MirroringTwiceRestoresTheBrush) {
   Bitmap.ScanLine(0)[0] = Bitmap.ScanLine(0)[1] = Bitmap.ScanLine(0)[2] = 0;
   Bitmap.ScanLine(5)[21] = Bitmap.ScanLine(5)[22] = Bitmap.ScanLine(5)[23] = 100;
   TBrushList List;
-  ASSERT_TRUE(List.AddBitmap(Bitmap));
+  ASSERT_TRUE(List.AddBrushBitmap(Bitmap));
   List.MirrorSelected(true);
   EXPECT_EQ(List.Item(0).Mask.Memory()[0], 0) << "nothing selected, nothing mirrored";
   List.ItemIndex = 0;
@@ -150,18 +159,21 @@ TEST_F(BrushFolder, MirroringTwiceRestoresTheBrush) {
   EXPECT_EQ(std::vector<uint8_t>(Mask.Memory(), Mask.Memory() + Mask.MemorySize()), Before);
 }
 
-TEST_F(BrushFolder, StampIsScaled) {
-  TBitmap Bitmap(20, 10, pf24bit, clBlack);
-  TBrushList List;
-  TBitmap Stamp;
-  EXPECT_FALSE(List.BrushStamp(100, Stamp));
-  List.AddBitmap(Bitmap);
-  List.ItemIndex = 0;
-  ASSERT_TRUE(List.BrushStamp(100, Stamp));
-  EXPECT_EQ(Stamp.Width(), 20);
-  ASSERT_TRUE(List.BrushStamp(25, Stamp));
-  EXPECT_EQ(Stamp.Width(), 5);
-  EXPECT_EQ(Stamp.Height(), 2); // 2.5 rounds to even
+TEST(ScaleBrushBitmapTest, SidesAreRoundedHalvesToEvenAndKeptAtLeastOne) {
+  struct Case {
+    int Scale, W, H;
+  };
+  // 20 x 10: 100 % unchanged; 25 % gives 5 x 2.5 -> 2; 10 % gives 2 x 1.
+  for (const Case C : {Case{100, 20, 10}, Case{25, 5, 2}, Case{10, 2, 1}, Case{200, 40, 20}}) {
+    TBitmap Stamp(20, 10, pf24bit, clBlack);
+    ScaleBrushBitmap(Stamp, C.Scale);
+    EXPECT_EQ(Stamp.Width(), C.W) << C.Scale;
+    EXPECT_EQ(Stamp.Height(), C.H) << C.Scale;
+  }
+  TBitmap Dot(1, 1, pf24bit, clBlack);
+  ScaleBrushBitmap(Dot, 10);
+  EXPECT_EQ(Dot.Width(), 1);
+  EXPECT_EQ(Dot.Height(), 1);
 }
 
 TEST_F(BrushFolder, NozzlesMustBe32BitStrips) {
@@ -170,20 +182,21 @@ TEST_F(BrushFolder, NozzlesMustBe32BitStrips) {
   const QString Shape = WriteNozzle(QStringLiteral("c-shape.png"), 40, 32, true);
   WriteNozzle(QStringLiteral("d-good.png"), 96, 32, true);
   TNozzleList List;
-  List.LoadFolder(Dir.path());
+  EXPECT_FALSE(List.LoadNozzleFile(Flat));
+  EXPECT_FALSE(List.LoadNozzleFile(Broken));
+  EXPECT_FALSE(List.LoadNozzleFile(Shape));
+  List.LoadNozzleFolder(Dir.path());
   ASSERT_EQ(List.Count(), 1);
   EXPECT_EQ(List.Text(0), QStringLiteral("32"));
   EXPECT_EQ(List.Item(0).ImageHeight, 32);
+  EXPECT_EQ(List.Item(0).FileName, Path(QStringLiteral("d-good.png")));
   EXPECT_EQ(List.Item(0).Preview.Width(), 29);
-  EXPECT_EQ(List.ItemIndex, 0);
-  EXPECT_EQ(List.SkippedFiles, QStringList({Flat, Broken, Shape}));
   // Frame 0 is painted half opaque red on white.
   const uint8_t* Centre = List.Item(0).Preview.ScanLine(14) + 3 * 14;
   EXPECT_GT(Centre[2], 200);
   EXPECT_LT(Centre[1], 200);
-  TBitmap Strip;
-  ASSERT_TRUE(List.LoadSelectedStrip(Strip));
-  EXPECT_EQ(Strip.Width(), 96);
+  List.ClearNozzleList();
+  EXPECT_EQ(List.Count(), 0);
 }
 
 TEST(BuiltInBrushes, EveryGlyphPaintsSomething) {
@@ -205,9 +218,8 @@ TEST(ShippedBrushData, EveryShippedFileLoads) {
   EXPECT_TRUE(Brushes.LoadBrushes(Data.filePath(QStringLiteral("Brushes")), QStringLiteral("Grass"), true));
   EXPECT_EQ(Brushes.Count(), 4);
   TNozzleList Nozzles;
-  Nozzles.LoadFolder(Data.filePath(QStringLiteral("Nozzles")));
+  Nozzles.LoadNozzleFolder(Data.filePath(QStringLiteral("Nozzles")));
   EXPECT_EQ(Nozzles.Count(), 2);
-  EXPECT_TRUE(Brushes.SkippedFiles.isEmpty() && Nozzles.SkippedFiles.isEmpty());
 }
 
 } // namespace

@@ -40,7 +40,6 @@ public:
   TPaletteLayerInfo Layer;
   QMainWindow Main;
   QString Brushes, NozzleFolder;
-  QStringList Skipped;
   QStringList Calls;
   int DockedTo = -1, DockCount = 0;
   bool ColorDialogAnswer = false;
@@ -67,7 +66,6 @@ public:
   }
   QString BrushDir() const override { return Brushes; }
   QString NozzleDir() const override { return NozzleFolder; }
-  void ReportSkippedFiles(const QStringList& Files) override { Skipped << Files; }
   QString MenuCaption(const char* ItemName) const override { return QStringLiteral("<%1>").arg(ItemName); }
   bool AddShortcut() const override { return Shortcuts; }
   void ToolChanged(bool LayerTool) override { Calls << (LayerTool ? "tool layer" : "tool"); }
@@ -422,7 +420,7 @@ TEST_F(PaletteTest, BrushOutlineFollowsTheTool) {
   EXPECT_EQ(CursorExData.Width, 0);
 }
 
-TEST_F(PaletteTest, BrokenNozzleAndBrushFilesAreReported) {
+TEST_F(PaletteTest, BrokenDefaultBrushFileLeavesTheBuiltInBrushesAndTheMenuListsTheOthers) {
   TOutilsForm& P = Shown();
   EXPECT_EQ(P.Nozzles().Count(), 1);
   QFile Broken(Dir.filePath(QStringLiteral("Brushes/Default.png")));
@@ -431,7 +429,6 @@ TEST_F(PaletteTest, BrokenNozzleAndBrushFilesAreReported) {
   Broken.close();
   P.LoadBrushSet(QString());
   EXPECT_EQ(P.Brushes().Count(), BuiltInBrushCount) << "the built-in brushes stand in";
-  EXPECT_EQ(Services.Skipped, QStringList({Broken.fileName()}));
   auto* List = P.Control<QComboBox>("CBBrush");
   EXPECT_EQ(List->count(), BuiltInBrushCount);
 

@@ -20,7 +20,6 @@
 #include "document/ui/SelectionControl.h"
 #include "tools/ui/Outils.h"
 #include "tools/ui/StrokeTools.h"
-#include "ui/MsgDlg.h"
 #include "ui/SimplePanel.h"
 
 #include <QApplication>
@@ -76,11 +75,6 @@ public:
   }
   QString BrushDir() const override { return F.DataFolders().BrushDir; }
   QString NozzleDir() const override { return F.DataFolders().NozzleDir; }
-  void ReportSkippedFiles(const QStringList& Files) override {
-    ShowMsgDlg(QStringLiteral("Ces fichiers de pinceaux ou de nozzles n'ont pas pu être chargés :\n%1")
-                   .arg(Files.join(QLatin1Char('\n'))),
-               mdkWarning, {mdbOk});
-  }
   void ToolChanged(bool LayerTool) override {
     if (LayerTool) F.MasquerSelection();
     ShowActiveLayerBounds(F.Settings().LimitesCalqueActif, LayerTool);

@@ -49,7 +49,7 @@ void MirrorGrey(TBmp8& Grey, bool Horizontal) {
 
 } // namespace
 
-bool TBrushList::AddBitmap(TBitmap& Bitmap) {
+bool TBrushList::AddBrushBitmap(TBitmap& Bitmap) {
   if (Full() || std::min(Bitmap.Width(), Bitmap.Height()) < 3 || std::max(Bitmap.Width(), Bitmap.Height()) > 400)
     return false;
   Bitmap.SetPixelFormat(pf24bit);
@@ -73,73 +73,70 @@ bool TBrushList::AddBitmap(TBitmap& Bitmap) {
   return true;
 }
 
-bool TBrushList::AddStrip(const TBitmap& Bitmap) {
+bool TBrushList::AddBrushStrip(const TBitmap& Bitmap) {
   const int W = Bitmap.Width(), H = Bitmap.Height();
   if (Full() || !StripShapeAccepted(W, H)) return false;
   // A whole number of square cells: one brush per cell (a single square is
-  // one brush); cells past the cap are dropped by AddBitmap.
+  // one brush); cells past the cap are dropped by AddBrushBitmap.
   for (int Left = 0; Left + H <= W && !Full(); Left += H) {
     TBitmap Cell(H, H);
     Cell.Canvas().CopyRect(Rect(0, 0, H, H), Bitmap.Canvas(), Rect(Left, 0, Left + H, H));
-    AddBitmap(Cell);
+    AddBrushBitmap(Cell);
   }
   return true;
 }
 
-bool TBrushList::LoadFile(const QString& FileName) {
+bool TBrushList::AddBrushGlyph(int Index) {
+  if (Full()) return false;
+  TBitmap Glyph;
+  BuiltInBrushGlyph(Index, Glyph);
+  return AddBrushBitmap(Glyph);
+}
+
+bool TBrushList::LoadBrushFile(const QString& FileName) {
   if (Full()) return false;
   TBitmap Bitmap;
-  bool Accepted = TryLoadPngBitmap(FileName, Bitmap);
-  if (Accepted) {
-    Bitmap.SetPixelFormat(pf24bit);
-    Accepted = AddStrip(Bitmap);
-  }
-  if (!Accepted) SkippedFiles << FileName;
-  return Accepted;
+  if (!TryLoadPngBitmap(FileName, Bitmap)) return false;
+  Bitmap.SetPixelFormat(pf24bit);
+  return AddBrushStrip(Bitmap);
 }
 
 bool TBrushList::LoadBrushes(const QString& Folder, const QString& Name, bool ClearFirst) {
   const QString FileName = QDir(Folder).filePath(Name + QStringLiteral(".png"));
   if (!QFileInfo(FileName).isFile()) return false;
-  if (ClearFirst) Clear();
-  LoadFile(FileName);
+  if (ClearFirst) ClearBrushList();
+  LoadBrushFile(FileName);
   if (Count() > 0) ItemIndex = 0;
   CurrentFile = QFileInfo(FileName).completeBaseName();
   return true;
 }
 
 void TBrushList::LoadBrushSet(const QString& Folder, const QString& Name) {
-  Clear();
+  ClearBrushList();
   if (!Name.isEmpty()) LoadBrushes(Folder, Name, false);
   if (Count() == 0) LoadBrushes(Folder, QStringLiteral("Default"), false);
   if (Count() == 0) AddDefaultBrushes();
 }
 
 void TBrushList::AddDefaultBrushes() {
-  for (int I = 0; I < BuiltInBrushCount; ++I) {
-    TBitmap Glyph;
-    BuiltInBrushGlyph(I, Glyph);
-    AddBitmap(Glyph);
-  }
+  for (int I = 0; I < BuiltInBrushCount; ++I) AddBrushGlyph(I);
   ItemIndex = Count() > 0 ? 0 : -1;
 }
 
 void TBrushList::MirrorSelected(bool Horizontal) {
-  if (ItemIndex < 0 || ItemIndex >= Count()) return;
-  MirrorGrey(Item(ItemIndex).Mask, Horizontal);
-  MirrorGrey(Item(ItemIndex).Preview, Horizontal);
+  TBmpListItem* Brush = Selected();
+  if (!Brush) return;
+  MirrorGrey(Brush->Mask, Horizontal);
+  MirrorGrey(Brush->Preview, Horizontal);
 }
 
-bool TBrushList::BrushStamp(int Scale, TBitmap& Stamp) const {
-  if (ItemIndex < 0 || ItemIndex >= Count()) return false;
-  Item(ItemIndex).Mask.AssignTo(Stamp);
+void ScaleBrushBitmap(TBitmap& Stamp, int Scale) {
   if (Scale != 100)
     StretchBitmapInPlace(std::max(1, Round(Stamp.Width() * Scale / 100.0)),
                          std::max(1, Round(Stamp.Height() * Scale / 100.0)), TStretchMode::smBicubic, Stamp);
-  return true;
 }
 
-bool TNozzleList::Add(const TBitmap& Strip, const QString& FileName) {
+bool TNozzleList::AddNozzle(const TBitmap& Strip, const QString& FileName) {
   const int W = Strip.Width(), H = Strip.Height();
   if (Full() || Strip.PixelFormat() != pf32bit || !StripShapeAccepted(W, H)) return false;
   int PW = 0, PH = 0;
@@ -151,27 +148,19 @@ bool TNozzleList::Add(const TBitmap& Strip, const QString& FileName) {
   if (PW < H) StretchBitmapInPlace(PW, PH, TStretchMode::smBicubic, Item->Preview);
   Item->FileName = FileName;
   Item->ImageHeight = H;
-  TOwnedList::Add(QString::number(H), std::move(Item));
+  Add(QString::number(H), std::move(Item));
   return true;
 }
 
-bool TNozzleList::LoadFile(const QString& FileName) {
+bool TNozzleList::LoadNozzleFile(const QString& FileName) {
   if (Full()) return false;
   TBitmap Strip;
-  const bool Accepted = TryLoadPngBitmap(FileName, Strip) && Add(Strip, FileName);
-  if (!Accepted) SkippedFiles << FileName;
-  return Accepted;
+  return TryLoadPngBitmap(FileName, Strip) && AddNozzle(Strip, FileName);
 }
 
-void TNozzleList::LoadFolder(const QString& Folder) {
+void TNozzleList::LoadNozzleFolder(const QString& Folder) {
   if (const std::optional<QStringList> Files = FindFiles(Folder, QStringLiteral("*.png"), false))
-    for (const QString& File : *Files) LoadFile(File);
-  if (Count() > 0 && ItemIndex < 0) ItemIndex = 0;
-}
-
-bool TNozzleList::LoadSelectedStrip(TBitmap& Strip) const {
-  if (ItemIndex < 0 || ItemIndex >= Count()) return false;
-  return TryLoadPngBitmap(Item(ItemIndex).FileName, Strip);
+    for (const QString& File : *Files) LoadNozzleFile(File);
 }
 
 QStringList BrushFileNames(const QString& Folder) {

@@ -9,8 +9,7 @@
 // horizontal strip of square brushes (white is background, black paints); a
 // nozzle file is a 32-bit PNG strip of square frames in the nozzles folder.
 // A file that cannot be read, or whose size or depth is refused, is skipped
-// and named in SkippedFiles so that the palette can tell the user; the rest
-// of the list loads.
+// silently; the rest of the list loads.
 #pragma once
 
 #include "platform/Bitmap.h"
@@ -51,9 +50,11 @@ public:
   TItem& Item(int Index) const { return *FItems[size_t(Index)]; }
   // The selected entry, -1 for none.
   int ItemIndex = -1;
-  // Files skipped since the last ClearSkipped, full names.
-  QStringList SkippedFiles;
+  // The selected entry's item, none without a selection.
+  TItem* Selected() const { return ItemIndex >= 0 && ItemIndex < Count() ? FItems[size_t(ItemIndex)].get() : nullptr; }
 
+protected:
+  // Frees every item and empties the list.
   void Clear() {
     FTexts.clear();
     FItems.clear();
@@ -72,19 +73,24 @@ private:
 class TBrushList : public TOwnedList<TBmpListItem> {
 public:
   bool Full() const { return Count() >= MaxBrushes; }
+  // Frees every brush and empties the list.
+  void ClearBrushList() { Clear(); }
   // One brush from a 24-bit bitmap of sides 3..400 (changed: near-white
   // made white, cropped to its content). False when refused: list full,
   // size out of range, or nothing but white.
-  bool AddBitmap(TBitmap& Bitmap);
+  bool AddBrushBitmap(TBitmap& Bitmap);
   // A strip of square brushes, or one brush when W < 2 H. False when the
   // strip's shape is refused (H 3..400, W <= 2400, W a multiple of H).
-  bool AddStrip(const TBitmap& Bitmap);
-  // A PNG brush file, unless the list is full; an unreadable or refused
-  // file is named in SkippedFiles. True when the file was accepted.
-  bool LoadFile(const QString& FileName);
+  bool AddBrushStrip(const TBitmap& Bitmap);
+  // Built-in brush picture Index (BuiltInBrushGlyph) as one brush, unless
+  // the list is full.
+  bool AddBrushGlyph(int Index);
+  // A PNG brush file, unless the list is full. True when the file was read
+  // and its strip accepted.
+  bool LoadBrushFile(const QString& FileName);
   // Folder/Name.png: nothing when it does not exist (false). Otherwise the
-  // list is cleared first with Clear, the file loaded, entry 0 selected when
-  // there is one, and CurrentFile := Name.
+  // list is cleared first with ClearFirst, the file loaded, entry 0
+  // selected when there is one, and CurrentFile := Name.
   bool LoadBrushes(const QString& Folder, const QString& Name, bool ClearFirst);
   // The set Name (none when empty), else "Default", else the built-in
   // brushes.
@@ -93,10 +99,6 @@ public:
   void AddDefaultBrushes();
   // Mirrors the selected brush's mask and preview in place.
   void MirrorSelected(bool Horizontal);
-  // The stamp of the selected brush as a 24-bit grey bitmap, resized to
-  // Round(W * Scale / 100) x Round(H * Scale / 100) (each at least 1,
-  // bicubic) when Scale is not 100. False without a selected brush.
-  bool BrushStamp(int Scale, TBitmap& Stamp) const;
   // The name of the loaded brush file, without folder and extension.
   QString CurrentFile;
 };
@@ -104,19 +106,21 @@ public:
 class TNozzleList : public TOwnedList<TNozzleListItem> {
 public:
   bool Full() const { return Count() >= MaxNozzles; }
+  // Frees every nozzle and empties the list.
+  void ClearNozzleList() { Clear(); }
   // A 32-bit strip of square frames (H 3..400, W <= 2400, W a multiple of
   // H). False when refused or the list is full.
-  bool Add(const TBitmap& Strip, const QString& FileName);
-  // A PNG nozzle file, unless the list is full; unreadable or refused files
-  // are named in SkippedFiles.
-  bool LoadFile(const QString& FileName);
-  // Every "*.png" of Folder (not its subfolders), sorted; entry 0 selected
-  // when the list has one.
-  void LoadFolder(const QString& Folder);
-  // The selected nozzle's strip, read again from its file. False without a
-  // selected entry or when the file cannot be read.
-  bool LoadSelectedStrip(TBitmap& Strip) const;
+  bool AddNozzle(const TBitmap& Strip, const QString& FileName);
+  // A PNG nozzle file, unless the list is full. True when the file was read
+  // and accepted.
+  bool LoadNozzleFile(const QString& FileName);
+  // Every "*.png" of Folder (not its subfolders), in sorted order.
+  void LoadNozzleFolder(const QString& Folder);
 };
+
+// A brush stamp resized to Round(W * Scale / 100) x Round(H * Scale / 100),
+// each at least 1, bicubic; unchanged at 100.
+void ScaleBrushBitmap(TBitmap& Stamp, int Scale);
 
 // The brush files of Folder offered in the brush-file menu: every "*.png"
 // (sorted, not recursive) by name without extension, "default" (any case)

@@ -102,9 +102,7 @@ TOutilsForm::TOutilsForm(TPaletteServices& Services, QWidget* Parent) : TMainDia
   FToolButtons[BtnSel]->setChecked(true);
   FNbkOptions->setCurrentIndex(pgSel);
   Layout();
-  FNozzles.LoadFolder(FServices.NozzleDir());
-  for (int I = 0; I < FNozzles.Count(); ++I) FCBNozzle->addItem(FNozzles.Text(I));
-  FCBNozzle->setCurrentIndex(FNozzles.ItemIndex);
+  LoadNozzles();
   qApp->installEventFilter(this);
   // The palette keeps its settings; it registers no dialog mode.
   IniCustomVarCount = 6;

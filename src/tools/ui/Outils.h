@@ -138,9 +138,11 @@ public:
   TNozzleList& Nozzles() { return FNozzles; }
   QString CurrentFileBrush() const { return FBrushes.CurrentFile; }
   void LoadBrushSet(const QString& Name);
-  // Runs Load on the brush list, shows the list again and reports the files
-  // it skipped.
+  // Runs Load on the brush list and shows the list again.
   void LoadBrushList(const std::function<void()>& Load);
+  // The nozzles folder's tubes into the nozzle list, entry 0 selected when
+  // there is one.
+  void LoadNozzles();
   // Mirrors the selected brush (the mirror state is kept in the buttons'
   // tags).
   void TBSymClick(bool Horizontal);

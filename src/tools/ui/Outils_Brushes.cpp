@@ -149,13 +149,18 @@ void TOutilsForm::LoadBrushSet(const QString& Name) {
 }
 
 void TOutilsForm::LoadBrushList(const std::function<void()>& Load) {
-  FBrushes.SkippedFiles.clear();
   Load();
   FCBBrush->clear();
   for (int I = 0; I < FBrushes.Count(); ++I) FCBBrush->addItem(FBrushes.Text(I));
   FCBBrush->setCurrentIndex(FBrushes.ItemIndex);
-  if (!FBrushes.SkippedFiles.isEmpty()) FServices.ReportSkippedFiles(FBrushes.SkippedFiles);
   MajCureseurExData();
+}
+
+void TOutilsForm::LoadNozzles() {
+  FNozzles.LoadNozzleFolder(FServices.NozzleDir());
+  if (FNozzles.Count() > 0) FNozzles.ItemIndex = 0;
+  for (int I = 0; I < FNozzles.Count(); ++I) FCBNozzle->addItem(FNozzles.Text(I));
+  FCBNozzle->setCurrentIndex(FNozzles.ItemIndex);
 }
 
 void TOutilsForm::TBSymClick(bool Horizontal) {

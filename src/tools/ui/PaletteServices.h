@@ -63,8 +63,6 @@ public:
   // The data folders of brushes and nozzles.
   virtual QString BrushDir() const = 0;
   virtual QString NozzleDir() const = 0;
-  // Brush or nozzle files that were skipped, full names.
-  virtual void ReportSkippedFiles(const QStringList& Files) = 0;
   // A main-menu item's caption without "&", a trailing "..." or ":"; empty
   // for an unknown name. Buttons doing what a menu item does take it as hint.
   virtual QString MenuCaption(const char* ItemName) const = 0;

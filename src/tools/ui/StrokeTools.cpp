@@ -44,13 +44,14 @@ void TStrokeTools::BeginStroke(TMyImageLayeredView& View, TToolUndo Kind, const 
   FLayer = View.Image().CurrentLayer();
   const TUndoItem* Record = Host.ListeUndo() ? Host.ListeUndo()->CurrentUndo() : nullptr;
   FUndoId = Record ? Record->Id() : 0;
-  S.Target = LeBitmap(Host);
-  S.Snapshot = Host.BmpUndo();
+  S.StrokeImage = &View.Image();
+  S.StrokeTarget = LeBitmap(Host);
+  S.StrokeSnapshot = Host.BmpUndo();
   // Only a record of bitmap and mask lets the stroke change the mask.
   const bool ToMask = Kind == TToolUndo::DrawBM && Svc.DessinerSurAlpha();
-  S.TargetMask = ToMask ? LeMasque(Host) : nullptr;
-  S.MaskSnapshot = ToMask ? Host.MaskUndo() : nullptr;
-  S.Clip = LaSelection(Host);
+  S.StrokeTargetMask = ToMask ? LeMasque(Host) : nullptr;
+  S.StrokeMaskSnapshot = ToMask ? Host.MaskUndo() : nullptr;
+  S.StrokeClip = LaSelection(Host);
   const bool Visible = Host.Sel() && Host.Sel()->Visible();
   if (Visible) Svc.LockSelectionAnimation(true);
   S.SelMask.reset();
@@ -61,15 +62,15 @@ void TStrokeTools::BeginStroke(TMyImageLayeredView& View, TToolUndo Kind, const 
 
 void TStrokeTools::RepaintStroke(const TRect& R) {
   S.RestoreOutsideSelection(R);
-  if (FView) FView->Image().RepaintLayerRect(R);
+  if (FView && S.StrokeImage) S.StrokeImage->RepaintLayerRect(R);
 }
 
 bool TStrokeTools::StrokeAlive() {
   if (!S.Drawing) return false;
   const TUndoList* List = Svc.MaskHost().ListeUndo();
   const TUndoItem* Record = List ? List->CurrentUndo() : nullptr;
-  const bool Alive = FView && FView == Svc.ActiveView() && FLayer && FView->Image().CurrentLayer() == FLayer &&
-                     (S.Target == &FLayer->Bitmap() || S.Target == &FLayer->Mask()) && Record &&
+  const bool Alive = FView && FView == Svc.ActiveView() && FLayer && S.StrokeImage->CurrentLayer() == FLayer &&
+                     (S.StrokeTarget == &FLayer->Bitmap() || S.StrokeTarget == &FLayer->Mask()) && Record &&
                      Record->Id() == FUndoId;
   if (!Alive) DropStroke();
   return Alive;
@@ -79,7 +80,6 @@ void TStrokeTools::DropStroke() {
   StopRepeatTimer();
   S.Clear();
   FKind = TStrokeKind::None;
-  FCursorOnly = false;
   if (FView && FView == Svc.ActiveView() && Svc.MaskHost().Sel() && Svc.MaskHost().Sel()->Visible())
     Svc.LockSelectionAnimation(false);
   FView = nullptr;
@@ -96,7 +96,7 @@ void TStrokeTools::EndStroke(int MarginX, int MarginY, bool Final, bool MaskCopy
   if (!Softened.IsEmpty()) RepaintStroke(Softened);
   if (Host.Sel() && Host.Sel()->Visible()) Svc.LockSelectionAnimation(false);
   if (auto* Record = dynamic_cast<TUndoBmpItem*>(Host.ListeUndo()->CurrentUndo()))
-    Record->ResetData(S.Snapshot, MaskCopy ? S.MaskSnapshot : S.Snapshot, Dirty);
+    Record->ResetData(S.StrokeSnapshot, MaskCopy ? S.StrokeMaskSnapshot : S.StrokeSnapshot, Dirty);
   S.Clear();
   FKind = TStrokeKind::None;
   FView = nullptr;
@@ -137,12 +137,13 @@ void TStrokeTools::RepeatTimerTick() {
 void TStrokeTools::MouseDown(TMyImageLayeredView& View, Qt::MouseButton Button, Qt::KeyboardModifiers Keys, int X,
                              int Y) {
   const bool Left = Button == Qt::LeftButton;
-  if (IsDrawing()) {
-    // The airbrush and deform refuse a second begin while a stroke runs;
-    // any other begin first lets the running stroke go, its record keeping
-    // the pixels from before it.
-    if (TPointKind Kind; ActivePointTool(Kind) && (Kind == TPointKind::Aero || Kind == TPointKind::Deform)) return;
-    DropStroke();
+  // A press while a stroke runs lets that stroke go, its record keeping the
+  // pixels from before it; the airbrush and deform refuse the second begin
+  // themselves and keep their stroke.
+  if (IsDrawing() && !P.IsAeroTool() && !P.IsDeformTool()) DropStroke();
+  if (!IsDrawing()) {
+    FView = &View;
+    FRightButton = Button == Qt::RightButton;
   }
   if (P.IsScrollTool()) {
     DebutScroll(View, X, Y);
@@ -151,25 +152,27 @@ void TStrokeTools::MouseDown(TMyImageLayeredView& View, Qt::MouseButton Button, 
   } else if (P.IsFillTool()) {
     RemplirZone(View, Left, X, Y);
   } else if (P.IsBrushTool()) {
-    FView = &View;
     CommencerDessin(Button, Keys, X, Y);
+  } else if (P.IsGoutteTool()) {
+    CommencerGoutte(X, Y);
+  } else if (P.IsDoigtTool()) {
+    CommencerDoigt(X, Y);
+  } else if (P.IsAeroTool()) {
+    CommencerAero(X, Y);
   } else if (P.IsTamponToolInit()) {
     InitTampon(View, X, Y);
   } else if (P.IsTamponTool()) {
-    FView = &View;
     CommencerTampon(Button, X, Y);
   } else if (P.IsTamponTool2()) {
-    FView = &View;
     CommencerTampon2(Button, X, Y);
-  } else if (P.IsDoigtTool()) {
-    FView = &View;
-    CommencerDoigt(X, Y);
+  } else if (P.IsRetoucheTool()) {
+    CommencerRetouche(X, Y);
+  } else if (P.IsDeformTool()) {
+    CommencerDeform(X, Y);
+  } else if (P.IsArtTool()) {
+    CommencerArt(X, Y);
   } else if (P.IsNozzleTool()) {
-    FView = &View;
     CommencerNozzle(Keys, X, Y);
-  } else if (TPointKind Kind; ActivePointTool(Kind)) {
-    FView = &View;
-    BeginPointTool(Kind, Button, X, Y);
   }
   SyncPalette();
 }
@@ -179,11 +182,15 @@ void TStrokeTools::MouseMove(TMyImageLayeredView&, Qt::MouseButtons, Qt::Keyboar
   if (!IsDrawing() || !FView) return;
   switch (FKind) {
   case TStrokeKind::Brush: DessinerVers(X, Y, false, Keys); break;
-  case TStrokeKind::Point: ApplyPointTool(X, Y, Keys); break;
+  case TStrokeKind::Drop: AppliquerGoutte(X, Y); break;
   case TStrokeKind::Finger: DoigtVers(X, Y); break;
-  case TStrokeKind::Nozzle: AppliquerNozzle(X, Y, Keys); break;
+  case TStrokeKind::Aero: AppliquerAero(X, Y, Keys); break;
   case TStrokeKind::Clone: DessinerTamponVers(X, Y, Keys); break;
   case TStrokeKind::PatternClone: DessinerTampon2Vers(X, Y, Keys); break;
+  case TStrokeKind::Retouch: AppliquerRetouche(X, Y); break;
+  case TStrokeKind::Deform: AppliquerDeform(X, Y); break;
+  case TStrokeKind::Art: AppliquerArt(X, Y); break;
+  case TStrokeKind::Nozzle: AppliquerNozzle(X, Y, Keys); break;
   case TStrokeKind::None: break;
   }
 }
@@ -197,11 +204,15 @@ void TStrokeTools::FinishStroke() {
   if (!IsDrawing()) return;
   switch (FKind) {
   case TStrokeKind::Brush: FinDessin(); break;
-  case TStrokeKind::Point: EndPointTool(); break;
-  case TStrokeKind::Finger: EndStroke(FRadius + 1, FRadius + 1, true, true); break;
-  case TStrokeKind::Nozzle: EndStroke(S.RadiusX + 2, S.RadiusX + 2, true, true); break;
+  case TStrokeKind::Drop: FinGoutte(); break;
+  case TStrokeKind::Finger: FinDoigt(); break;
+  case TStrokeKind::Aero: FinAero(); break;
   case TStrokeKind::Clone: FinTampon(); break;
-  case TStrokeKind::PatternClone: EndStroke(S.RadiusX + 2, S.RadiusY + 2, true, true); break;
+  case TStrokeKind::PatternClone: FinTampon2(); break;
+  case TStrokeKind::Retouch: FinRetouche(); break;
+  case TStrokeKind::Deform: FinDeform(); break;
+  case TStrokeKind::Art: FinArt(); break;
+  case TStrokeKind::Nozzle: FinNozzle(); break;
   case TStrokeKind::None: DropStroke(); break;
   }
 }

@@ -13,10 +13,11 @@
 // goes away or the layer's undo record is undone in the middle, the next
 // event ends the stroke without touching anything but the view it had.
 //
-// To add a stroke tool: a begin that prepares its undo record and calls
-// BeginStroke, a continue that paints and calls RepaintStroke and
-// AddPoint, and an end through EndStroke; then a line in each of the three
-// dispatchers of StrokeTools.cpp.
+// Each tool has its own begin, continue and end (CommencerGoutte,
+// AppliquerGoutte, FinGoutte ...). To add a stroke tool: a begin that
+// prepares its undo record and calls BeginStroke, a continue that paints and
+// calls RepaintStroke and AddStrokePoint, and an end through EndStroke; then
+// a line in each of the three dispatchers of StrokeTools.cpp.
 #pragma once
 
 #include "tools/StrokeEngine.h"
@@ -41,7 +42,7 @@ public:
   ~TStrokeTools() override;
 
   // A stroke (or the clone's right-button drag) is running.
-  bool IsDrawing() const { return S.Drawing || FCursorOnly; }
+  bool IsDrawing() const { return S.Drawing || S.CursorOnly; }
   const TStrokeState& State() const { return S; }
 
   // The image window's mouse, client coordinates of View.
@@ -79,7 +80,20 @@ public:
   // again.
   void OffsetTampon(const TUndoExpandLayer& UndoItem, bool Undo2);
 
+  // The stamp of the brush list's selected brush, scaled by "Echelle (%)",
+  // with the stroke's pressure, spacing and fade from the list page (the
+  // eraser spaces by 0.12 of the smaller side and never fades). False, and
+  // nothing set, without a selected brush.
+  bool PrepareListBrushStamp(TBitmap& Stamp);
+  // The selected nozzle's strip read again from its file, with the stroke's
+  // half size (RadiusX) and spacing from "Echelle (%)" and "Pas" (3 when
+  // that gives 0). False without a selected nozzle or a readable file.
+  bool PrepareNozzle(TBitmap& Strip);
+
 private:
+  // Which stroke runs, so that moves and the release reach its tool.
+  enum class TStrokeKind { None, Brush, Drop, Finger, Aero, Clone, PatternClone, Retouch, Deform, Art, Nozzle };
+
   // ---- The frame (StrokeTools.cpp)
   // The stroke starts on the current layer of View's image: undo record
   // Kind titled Title prepared, targets and snapshots, clip, selection mask.
@@ -115,20 +129,39 @@ private:
   void FinDessin();
 
   // ---- The other stroke tools (StrokeTools_Tools.cpp)
-  // The tools that paint once at each mouse position: drop, airbrush,
-  // retouch, deform, art brush.
-  enum class TPointKind { Drop, Aero, Retouch, Deform, Art };
-  // The point tool whose button is down, if any.
-  bool ActivePointTool(TPointKind& Kind) const;
-  void BeginPointTool(TPointKind Kind, Qt::MouseButton Button, int X, int Y);
-  void PaintPointTool(TPoint At);
-  void ApplyPointTool(int X, int Y, Qt::KeyboardModifiers Keys);
-  void EndPointTool();
+  // The tools that paint once at each mouse position (drop, airbrush,
+  // retouch, deform, art brush) share a frame: the begin prepares the
+  // tool's record and reads its radius (FRadius) and pressure, then paints
+  // at the press; each painted point is repainted around and joins the
+  // stroke.
+  void BeginPointStroke(TStrokeKind Kind, int ToolId, TToolUndo Undo, const char* Radius, const char* Pressure);
+  void StartPointStroke(int X, int Y);
+  void PaintPointTool(TPoint At); // the running tool's engine at one point
+  void PointPainted(TPoint At);
+  void CommencerGoutte(int X, int Y);
+  void AppliquerGoutte(int X, int Y);
+  void FinGoutte();
+  void CommencerAero(int X, int Y);
+  void AppliquerAero(int X, int Y, Qt::KeyboardModifiers Keys);
+  void FinAero();
+  void CommencerRetouche(int X, int Y);
+  void AppliquerRetouche(int X, int Y);
+  void FinRetouche();
+  void CommencerDeform(int X, int Y);
+  void AppliquerDeform(int X, int Y);
+  void FinDeform();
+  void CommencerArt(int X, int Y);
+  void AppliquerArt(int X, int Y);
+  void FinArt();
   void CommencerDoigt(int X, int Y);
   void DoigtVers(int X, int Y);
+  // One smudge step at (X, Y), pulling from LastStamp's side.
+  void FingerLineStep(int X, int Y);
+  void FinDoigt();
   void CommencerNozzle(Qt::KeyboardModifiers Keys, int X, int Y);
   void AppliquerNozzle(int X, int Y, Qt::KeyboardModifiers Keys);
   void NozzleFrameAt(TPoint P, Qt::KeyboardModifiers Keys);
+  void FinNozzle();
   void DebutScroll(TMyImageLayeredView& View, int X, int Y);
   void ScrollVers(int X, int Y);
   void FinScroll();
@@ -144,10 +177,11 @@ private:
   void FinTampon();
   void CommencerTampon2(Qt::MouseButton Button, int X, int Y);
   void DessinerTampon2Vers(int X, int Y, Qt::KeyboardModifiers Keys);
+  // A point of a pattern-clone segment: skipped within StrokeStep of the
+  // last stamp, else one pattern stamp.
+  void PatternCloneLineStep(int X, int Y);
   void PatternStamp(int X, int Y);
-
-  // Which stroke runs, so that moves and the release reach its tool.
-  enum class TStrokeKind { None, Brush, Point, Finger, Nozzle, Clone, PatternClone };
+  void FinTampon2();
 
   TOutilsForm& P;
   TStrokeServices& Svc;
@@ -158,10 +192,9 @@ private:
   TLayerItem* FLayer = nullptr;
   int FUndoId = 0;
   bool FEraser = false;
-  bool FRightButton = false;
-  bool FCursorOnly = false;
-  // The point tool running and its radius.
-  TPointKind FPointKind = TPointKind::Drop;
+  bool FRightButton = false; // the stroke was begun with the right button
+  // The radius of the drop, finger, airbrush, clone, retouch, deform and art
+  // brush.
   int FRadius = 0;
   // Hand scroll.
   bool FScrolling = false;

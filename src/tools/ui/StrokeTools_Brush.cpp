@@ -25,23 +25,31 @@ enum : int { dmCouleur, dmArcEnCiel, dmPastel, dmFusain, dm3D };
 
 } // namespace
 
+bool TStrokeTools::PrepareListBrushStamp(TBitmap& Stamp) {
+  const TBmpListItem* Brush = P.Brushes().Selected();
+  if (!Brush) return false;
+  Brush->Mask.AssignTo(Stamp);
+  ScaleBrushBitmap(Stamp, Value("SEBrushTaille"));
+  const int W = Stamp.Width(), H = Stamp.Height();
+  S.StrokePressure = TrackBarPressure(Position("TBDessin2"));
+  S.FadeStep = 0;
+  if (P.Tool() == BtnGomme) {
+    S.StrokeStep = Round(0.12 * std::min(W, H));
+  } else if (ItemIndex("EdiDessinMode") == dm3D) {
+    S.StrokeStep = 0;
+    S.FadeStep = Checked("CBFade") ? 1 : 0;
+  } else {
+    S.StrokeStep = BrushStep(std::max(W, H), Position("TBBrushStep"));
+    if (Checked("CBFade")) S.FadeStep = std::max(1, Round(S.StrokeStep * 7.77 / Position("TBDessin2")));
+  }
+  return true;
+}
+
 bool TStrokeTools::PrepareBrush(bool Eraser) {
   const bool ListPage = P.NbkOptions()->currentIndex() == pgDessin2;
   const int Mode = ItemIndex("EdiDessinMode");
   if (ListPage) {
-    if (!P.Brushes().BrushStamp(Value("SEBrushTaille"), S.Stamp)) return false;
-    const int W = S.Stamp.Width(), H = S.Stamp.Height();
-    S.Pressure = TrackBarPressure(Position("TBDessin2"));
-    S.FadeStep = 0;
-    if (Eraser) {
-      S.Step = Round(0.12 * std::min(W, H));
-    } else if (Mode == dm3D) {
-      S.Step = 0;
-      S.FadeStep = Checked("CBFade") ? 1 : 0;
-    } else {
-      S.Step = BrushStep(std::max(W, H), Position("TBBrushStep"));
-      if (Checked("CBFade")) S.FadeStep = std::max(1, Round(S.Step * 7.77 / Position("TBDessin2")));
-    }
+    if (!PrepareListBrushStamp(S.StrokeStamp)) return false;
   } else {
     int Button = 0;
     for (int I = 0; I < 15; ++I)
@@ -50,36 +58,36 @@ bool TStrokeTools::PrepareBrush(bool Eraser) {
     int Size = 0;
     if (Button < 6) {
       Size = Value("SERBrush");
-      MakeBrushStamp24(S.Stamp, ComputedBrushKinds[Button], Size);
+      MakeBrushStamp24(S.StrokeStamp, ComputedBrushKinds[Button], Size);
     } else {
-      BrushButtonPicture(Button - 6, S.Stamp);
-      CropBitmap(S.Stamp, AutoCropRect(S.Stamp, 0, clWhite));
-      Size = S.Stamp.Width() / 2;
+      BrushButtonPicture(Button - 6, S.StrokeStamp);
+      CropBitmap(S.StrokeStamp, AutoCropRect(S.StrokeStamp, 0, clWhite));
+      Size = S.StrokeStamp.Width() / 2;
     }
-    if (S.Stamp.Empty()) return false;
-    S.Pressure = TrackBarPressure(Position("TBDessin"));
+    if (S.StrokeStamp.Empty()) return false;
+    S.StrokePressure = TrackBarPressure(Position("TBDessin"));
     S.FadeStep = 0;
     if (!Eraser)
-      S.Step = Mode == dm3D ? 0 : BrushStep(Size, Position("TBBrushStep2"));
+      S.StrokeStep = Mode == dm3D ? 0 : BrushStep(Size, Position("TBBrushStep2"));
     else
-      S.Step = Button == 3 || Button == 4 ? Size / 37 : Round(Size * 0.12);
+      S.StrokeStep = Button == 3 || Button == 4 ? Size / 37 : Round(Size * 0.12);
   }
   // A 256-colour image with a transparent colour paints with two levels.
   const TBitmap* Fond = LeFond(Svc.MaskHost());
   if (Fond && Fond->Transparent)
-    ThresholdTwoColors24(S.Stamp, 128, clBlack, clWhite, {0, 0, S.Stamp.Width(), S.Stamp.Height()});
+    ThresholdTwoColors24(S.StrokeStamp, 128, clBlack, clWhite, {0, 0, S.StrokeStamp.Width(), S.StrokeStamp.Height()});
   return true;
 }
 
 void TStrokeTools::PrepareBrushTexture(bool RightButton) {
-  S.Texture.Assign(TBitmap());
+  S.StrokeTexture.Assign(TBitmap());
   const int Mode = ItemIndex("EdiDessinMode");
   if (Mode == dmPastel || Mode == dmFusain) {
-    MakeBrushTexture(Mode, S.Texture);
-  } else if (Mode == dm3D && S.Stamp.Width() > 2 && S.Stamp.Height() > 2) {
-    S.Texture.SetPixelFormat(pf24bit);
-    S.Texture.SetSize(S.Stamp.Width(), S.Stamp.Height());
-    MakeBevelStampImage24(S.Texture, Color(RightButton));
+    MakeBrushTexture(Mode, S.StrokeTexture);
+  } else if (Mode == dm3D && S.StrokeStamp.Width() > 2 && S.StrokeStamp.Height() > 2) {
+    S.StrokeTexture.SetPixelFormat(pf24bit);
+    S.StrokeTexture.SetSize(S.StrokeStamp.Width(), S.StrokeStamp.Height());
+    MakeBevelStampImage24(S.StrokeTexture, Color(RightButton));
   }
 }
 
@@ -91,32 +99,31 @@ void TStrokeTools::CommencerDessin(Qt::MouseButton Button, Qt::KeyboardModifiers
   if (!Eraser) PrepareBrushTexture(Right);
   TSelMaskHost& Host = Svc.MaskHost();
   FEraser = Eraser;
-  FRightButton = Right;
   if (Eraser && HasAlpha(Host)) {
     BeginStroke(View, TToolUndo::DrawMask, Hint(BtnGomme));
-    S.Target = LeMasque(Host);
+    S.StrokeTarget = LeMasque(Host);
     const QCheckBox* Invert = P.Control<QCheckBox>("CBInvertGomme");
-    S.Color = Invert->isVisible() && Invert->isChecked() ? clBlack : clWhite;
+    S.StrokeColor = Invert->isVisible() && Invert->isChecked() ? clBlack : clWhite;
   } else if (Eraser) {
     BeginStroke(View, TToolUndo::DrawBmp, Hint(BtnGomme));
-    if (S.Target->Transparent) {
-      S.Color = S.Target->TransparentColor();
-      S.Pressure = 100;
+    if (S.StrokeTarget->Transparent) {
+      S.StrokeColor = S.StrokeTarget->TransparentColor();
+      S.StrokePressure = 100;
       S.FadeStep = 0;
     } else {
-      S.Color = Color(true);
+      S.StrokeColor = Color(true);
     }
   } else {
     BeginStroke(View, TToolUndo::DrawBM, Hint(P.ToolButton(BtnPinceau1)->isChecked() ? BtnPinceau1 : BtnPinceau2));
-    S.Color = Right ? Color(true) : ItemIndex("EdiDessinMode") == dmArcEnCiel ? RainbowColor : Color(false);
+    S.StrokeColor = Right ? Color(true) : ItemIndex("EdiDessinMode") == dmArcEnCiel ? RainbowColor : Color(false);
   }
   if (Eraser) {
-    S.TargetMask = nullptr;
-    S.MaskSnapshot = nullptr;
+    S.StrokeTargetMask = nullptr;
+    S.StrokeMaskSnapshot = nullptr;
   }
   FKind = TStrokeKind::Brush;
-  S.RadiusX = (S.Stamp.Width() - 1) / 2;
-  S.RadiusY = (S.Stamp.Height() - 1) / 2;
+  S.RadiusX = (S.StrokeStamp.Width() - 1) / 2;
+  S.RadiusY = (S.StrokeStamp.Height() - 1) / 2;
   S.StampCount = 0;
   S.AxisState = 0;
   S.ToolParam = ItemIndex("EdiDessinMode") == dm3D && !Eraser && S.RadiusX > 0 && S.RadiusY > 0 ? 1 : 0;
@@ -135,13 +142,13 @@ void TStrokeTools::CommencerDessin(Qt::MouseButton Button, Qt::KeyboardModifiers
 }
 
 void TStrokeTools::DessinerVers(int X, int Y, bool IgnoreDirection, Qt::KeyboardModifiers Keys) {
-  if (!StrokeAlive() || S.Pressure <= 0) return;
+  if (!StrokeAlive() || S.StrokePressure <= 0) return;
   TPoint Pt = ToLayer(X, Y);
   if (Pt == S.LastPoint) return;
   if (!IgnoreDirection && (Keys & Qt::ShiftModifier)) S.LockAxis(Pt);
   WalkSegment(S.LastPoint, Pt, [this](int PX, int PY) { BrushLineStep(S, PX, PY); });
   RepaintStroke(SegmentRect(S.LastPoint, Pt, S.RadiusX + 2, S.RadiusY + 2));
-  S.AddPoint(Pt);
+  S.AddStrokePoint(Pt);
 }
 
 void TStrokeTools::FinDessin() { EndStroke(S.RadiusX + 2, S.RadiusY + 2, true, !FEraser); }

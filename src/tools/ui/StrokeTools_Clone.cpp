@@ -45,9 +45,9 @@ void TStrokeTools::CommencerTampon(Qt::MouseButton Button, int X, int Y) {
     FClone.LastTarget = Target;
   }
   FRadius = Value("SERTampon");
-  S.Pressure = TrackBarPressure(Position("TBTampon"));
+  S.StrokePressure = TrackBarPressure(Position("TBTampon"));
   FCloneFixed = Checked("CBTamponFixe");
-  S.Step = FCloneFixed ? BrushStep(FRadius, Position("TBBrushStep3")) : Round(FRadius * 0.33);
+  S.StrokeStep = FCloneFixed ? BrushStep(FRadius, Position("TBBrushStep3")) : Round(FRadius * 0.33);
   FClonePrecise = Checked("CBTamponPrecis");
   FCloneDiffuse = Checked("CBTamponDiffuse");
   FCloneCursorPos = {X, Y};
@@ -64,13 +64,14 @@ void TStrokeTools::CommencerTampon(Qt::MouseButton Button, int X, int Y) {
   Shift(Pt);
   if (Button == Qt::RightButton) {
     // Only the source follows the mouse: no record, nothing painted.
+    S.StrokeImage = &FView->Image();
     S.Drawing = false;
-    FCursorOnly = true;
+    S.CursorOnly = true;
     FKind = TStrokeKind::Clone;
     DessinerCurseurTampon(X, Y);
     return;
   }
-  FCursorOnly = false;
+  S.CursorOnly = false;
   const bool SameLayer = &FClone.Layer->Bitmap() == Target;
   BeginStroke(*FView, TToolUndo::DrawBM, Hint(BtnTampon));
   FKind = TStrokeKind::Clone;
@@ -127,34 +128,35 @@ void TStrokeTools::CloneLineStep(int X, int Y) {
   if (S.StampCount > 0 && S.WithinStep({X, Y})) return;
   const int OX = FCloneFixed ? FCloneShift.X - X : FCloneShift.X;
   const int OY = FCloneFixed ? FCloneShift.Y - Y : FCloneShift.Y;
-  CloneBrush24(*FCloneRead, FCloneReadMask, *S.Target, S.TargetMask, X, Y, FRadius, OX, OY, S.Pressure, S.Clip,
-               FClonePrecise, FCloneDiffuse);
+  CloneBrush24(*FCloneRead, FCloneReadMask, *S.StrokeTarget, S.StrokeTargetMask, X, Y, FRadius, OX, OY,
+               S.StrokePressure, S.StrokeClip, FClonePrecise, FCloneDiffuse);
   S.LastStamp = {X, Y};
   ++S.StampCount;
 }
 
 void TStrokeTools::DessinerTamponVers(int X, int Y, Qt::KeyboardModifiers Keys) {
-  if (!FCursorOnly && !StrokeAlive()) return;
+  if (!S.CursorOnly && !StrokeAlive()) return;
   if (!FView) return;
   TPoint Pt = ToLayer(X, Y);
   if (Pt == S.LastPoint) return;
   if (Keys & Qt::ShiftModifier) S.LockAxis(Pt);
   DessinerCurseurTampon(FCloneCursorPos.X, FCloneCursorPos.Y);
   FCloneCursorPos = {X, Y};
-  if (FCursorOnly) {
+  if (S.CursorOnly) {
     DessinerCurseurTampon(X, Y);
     return;
   }
   WalkSegment(S.LastPoint, Pt, [this](int PX, int PY) { CloneLineStep(PX, PY); });
   RepaintStroke(SegmentRect(S.LastPoint, Pt, FRadius + 1, FRadius + 1));
-  S.AddPoint(Pt);
+  S.AddStrokePoint(Pt);
   DessinerCurseurTampon(X, Y);
 }
 
 void TStrokeTools::FinTampon() {
   DessinerCurseurTampon(FCloneCursorPos.X, FCloneCursorPos.Y);
-  if (FCursorOnly) {
-    FCursorOnly = false;
+  if (S.CursorOnly) {
+    S.CursorOnly = false;
+    S.StrokeImage = nullptr;
     FKind = TStrokeKind::None;
     SyncPalette();
     return;
@@ -176,18 +178,18 @@ void TStrokeTools::CommencerTampon2(Qt::MouseButton, int X, int Y) {
   } else {
     S.RadiusX = S.RadiusY = Value("SERTampon");
   }
-  S.Pressure = TrackBarPressure(Position("TBTampon"));
-  S.Step = FCloneFixed ? BrushStep(std::min(S.RadiusX, S.RadiusY), Position("TBBrushStep3"))
-                       : Round(std::max(S.RadiusX, S.RadiusY) * 0.33);
+  S.StrokePressure = TrackBarPressure(Position("TBTampon"));
+  S.StrokeStep = FCloneFixed ? BrushStep(std::min(S.RadiusX, S.RadiusY), Position("TBBrushStep3"))
+                             : Round(std::max(S.RadiusX, S.RadiusY) * 0.33);
   FClonePrecise = Checked("CBTamponPrecis");
   FCloneDiffuse = Checked("CBTamponDiffuse");
   // The fixed stamp is the pattern through its mask, or whole when opaque.
-  S.Stamp.Assign(TBitmap());
+  S.StrokeStamp.Assign(TBitmap());
   if (FCloneFixed) {
     if (Pattern.MaskEmpty()) {
-      S.Stamp.Assign(TBitmap(Pattern.Bmp().Width(), Pattern.Bmp().Height(), pf24bit, clBlack));
+      S.StrokeStamp.Assign(TBitmap(Pattern.Bmp().Width(), Pattern.Bmp().Height(), pf24bit, clBlack));
     } else {
-      S.Stamp.Assign(Pattern.Mask());
+      S.StrokeStamp.Assign(Pattern.Mask());
     }
   }
   const TPoint Pt = ToLayer(X, Y);
@@ -201,11 +203,11 @@ void TStrokeTools::PatternStamp(int X, int Y) {
   if (Pattern.BmpEmpty()) return;
   const TBitmap* PatternMask = Pattern.MaskEmpty() ? nullptr : &Pattern.Mask();
   if (FCloneFixed)
-    PaintImageStamp24(Pattern.Bmp(), S.Stamp, *S.Target, S.TargetMask, X - S.RadiusX, Y - S.RadiusY, S.Clip,
-                      S.Pressure);
+    PaintImageStamp24(Pattern.Bmp(), S.StrokeStamp, *S.StrokeTarget, S.StrokeTargetMask, X - S.RadiusX, Y - S.RadiusY,
+                      S.StrokeClip, S.StrokePressure);
   else
-    PatternCloneBrush24(Pattern.Bmp(), PatternMask, *S.Target, S.TargetMask, X, Y, S.RadiusX, S.Pressure, S.Clip,
-                        FClonePrecise, FCloneDiffuse);
+    PatternCloneBrush24(Pattern.Bmp(), PatternMask, *S.StrokeTarget, S.StrokeTargetMask, X, Y, S.RadiusX,
+                        S.StrokePressure, S.StrokeClip, FClonePrecise, FCloneDiffuse);
 }
 
 void TStrokeTools::DessinerTampon2Vers(int X, int Y, Qt::KeyboardModifiers Keys) {
@@ -213,14 +215,18 @@ void TStrokeTools::DessinerTampon2Vers(int X, int Y, Qt::KeyboardModifiers Keys)
   TPoint Pt = ToLayer(X, Y);
   if (Pt == S.LastPoint) return;
   if (Keys & Qt::ShiftModifier) S.LockAxis(Pt);
-  WalkSegment(S.LastPoint, Pt, [this](int PX, int PY) {
-    if (S.WithinStep({PX, PY})) return;
-    PatternStamp(PX, PY);
-    S.LastStamp = {PX, PY};
-  });
+  WalkSegment(S.LastPoint, Pt, [this](int PX, int PY) { PatternCloneLineStep(PX, PY); });
   RepaintStroke(SegmentRect(S.LastPoint, Pt, S.RadiusX + 2, S.RadiusY + 2));
-  S.AddPoint(Pt);
+  S.AddStrokePoint(Pt);
 }
+
+void TStrokeTools::PatternCloneLineStep(int X, int Y) {
+  if (S.WithinStep({X, Y})) return;
+  PatternStamp(X, Y);
+  S.LastStamp = {X, Y};
+}
+
+void TStrokeTools::FinTampon2() { EndStroke(S.RadiusX + 2, S.RadiusY + 2, true, true); }
 
 void TStrokeTools::OffsetTampon(const TUndoExpandLayer& UndoItem, bool Undo2) {
   // The growth added Offset to the point (CommencerTampon): undo takes it

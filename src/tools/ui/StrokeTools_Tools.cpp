@@ -4,6 +4,7 @@
 #include "tools/ui/StrokeTools.h"
 
 #include "document/ui/MyImageLayeredView.h"
+#include "files/BmpOE2.h"
 #include "platform/Rounding.h"
 #include "tools/FiltresOutils24.h"
 #include "tools/ui/Outils.h"
@@ -15,23 +16,6 @@ namespace {
 
 enum : int { BtnAero = 5, BtnGoutte = 8, BtnDoigt = 9, BtnRetouche = 14, BtnDeform = 15, BtnArt = 16, BtnNozzle = 17 };
 
-// What a point tool reads and keeps: its button, undo kind, radius and
-// pressure controls.
-struct TPointToolRow {
-  int Button;
-  TToolUndo Undo;
-  const char* Radius;
-  const char* Pressure;
-};
-// By TPointKind.
-constexpr TPointToolRow PointRows[] = {
-    {BtnGoutte, TToolUndo::DrawBmp, "SERGoutte", "TBGoutte"},
-    {BtnAero, TToolUndo::DrawBM, "SERAero", "TBPressionAero"},
-    {BtnRetouche, TToolUndo::DrawBmp, "SERRetouche", "TBRetouche"},
-    {BtnDeform, TToolUndo::DrawBmp, "SERDeform", "TBDeform"},
-    {BtnArt, TToolUndo::DrawBmp, "SERArt", "TBArt"},
-};
-
 // The retouch item "Gomme magique" and the art brush's "Teinte".
 constexpr int RetoucheGommeMagique = 7;
 constexpr int ArtTeinte = 8;
@@ -41,110 +25,160 @@ TRect Around(TPoint P, int R) { return {P.X - R, P.Y - R, P.X + R + 1, P.Y + R +
 
 } // namespace
 
-// ---- Point tools ----------------------------------------------------------------------------
+// ---- The frame of the point tools ------------------------------------------------------------
 
-bool TStrokeTools::ActivePointTool(TPointKind& Kind) const {
-  const bool Found = P.IsGoutteTool() || P.IsAeroTool() || P.IsRetoucheTool() || P.IsDeformTool() || P.IsArtTool();
-  Kind = P.IsGoutteTool() ? TPointKind::Drop
-         : P.IsAeroTool() ? TPointKind::Aero
-         : P.IsRetoucheTool() ? TPointKind::Retouch
-         : P.IsDeformTool() ? TPointKind::Deform
-                            : TPointKind::Art;
-  return Found;
+void TStrokeTools::BeginPointStroke(TStrokeKind Kind, int ToolId, TToolUndo Undo, const char* Radius,
+                                    const char* Pressure) {
+  BeginStroke(*FView, Undo, Hint(ToolId));
+  FKind = Kind;
+  FRadius = Value(Radius);
+  S.StrokePressure = Position(Pressure) * 10;
+  S.StrokeStep = 0;
 }
 
-void TStrokeTools::BeginPointTool(TPointKind Kind, Qt::MouseButton Button, int X, int Y) {
-  const TPointToolRow& Row = PointRows[int(Kind)];
-  FPointKind = Kind;
-  FRightButton = Button == Qt::RightButton;
-  BeginStroke(*FView, Row.Undo, Hint(Row.Button));
-  FKind = TStrokeKind::Point;
-  FRadius = Value(Row.Radius);
-  S.Pressure = Position(Row.Pressure) * 10;
-  S.Step = 0;
-  switch (Kind) {
-  case TPointKind::Aero:
-    S.ToolParam = 2 * Position("TBDispersionAero");
-    S.Color = Checked("CBAeroGrad") ? RainbowColor : Color(FRightButton);
-    break;
-  case TPointKind::Retouch: {
-    S.ToolParam = ItemIndex("EdiRetouche");
-    if (S.ToolParam == RetoucheGommeMagique) {
-      const bool Horizontal = P.Control<QRadioButton>("RBHoriz")->isChecked();
-      const bool Vertical = P.Control<QRadioButton>("RBVerti")->isChecked();
-      S.ToolParam = (Horizontal ? 9 : Vertical ? 8 : 7) + (Checked("CBLisserGomme") ? 3 : 0);
-      FRadius -= FRadius / 4;
-      S.Step = FRadius / 2;
-    }
-    break;
-  }
-  case TPointKind::Deform:
-    S.ToolParam = P.Control<QRadioButton>("RBDeform1")->isChecked()   ? 0
-                  : P.Control<QRadioButton>("RBDeform2")->isChecked() ? 1
-                  : P.Control<QRadioButton>("RBDeform3")->isChecked() ? 2
-                                                                      : 3;
-    break;
-  case TPointKind::Art:
-    S.ToolParam = ItemIndex("EdiArtMode");
-    S.Step = S.ToolParam == ArtTeinte ? 0 : Round(FRadius * 0.69);
-    S.Color = Color(false);
-    S.Color2 = Color(true);
-    break;
-  case TPointKind::Drop: break;
-  }
+void TStrokeTools::StartPointStroke(int X, int Y) {
   const TPoint Pt = ToLayer(X, Y);
   S.Start(Pt);
   PaintPointTool(Pt);
   RepaintStroke(Around(Pt, FRadius));
-  if (Kind == TPointKind::Aero || Kind == TPointKind::Deform)
-    StartRepeatTimer([this](int TX, int TY) { ApplyPointTool(TX, TY, QGuiApplication::queryKeyboardModifiers()); });
 }
 
 void TStrokeTools::PaintPointTool(TPoint At) {
-  TBitmap& Target = *S.Target;
-  switch (FPointKind) {
-  case TPointKind::Drop: DropBrush24(Target, At.X, At.Y, FRadius, S.Pressure, S.Clip); break;
-  case TPointKind::Aero:
-    AirBrush24(Target, S.TargetMask, At.X, At.Y, FRadius, S.Pressure, S.Color, S.ToolParam, S.Clip);
+  TBitmap& Target = *S.StrokeTarget;
+  switch (FKind) {
+  case TStrokeKind::Drop: DropBrush24(Target, At.X, At.Y, FRadius, S.StrokePressure, S.StrokeClip); break;
+  case TStrokeKind::Aero:
+    AirBrush24(Target, S.StrokeTargetMask, At.X, At.Y, FRadius, S.StrokePressure, S.StrokeColor, S.ToolParam,
+               S.StrokeClip);
     break;
-  case TPointKind::Retouch:
-    RetouchBrush24(Target, *S.Snapshot, At.X, At.Y, FRadius, S.Pressure, S.ToolParam, S.Clip);
+  case TStrokeKind::Retouch:
+    RetouchBrush24(Target, *S.StrokeSnapshot, At.X, At.Y, FRadius, S.StrokePressure, S.ToolParam, S.StrokeClip);
     break;
-  case TPointKind::Deform:
-    DeformBrush24(Target, At.X, At.Y, FRadius, S.Pressure, S.ToolParam, S.Clip, !FRightButton);
+  case TStrokeKind::Deform:
+    DeformBrush24(Target, At.X, At.Y, FRadius, S.StrokePressure, S.ToolParam, S.StrokeClip, !FRightButton);
     break;
-  case TPointKind::Art:
-    ArtBrush24(Target, *S.Snapshot, At.X, At.Y, FRadius, S.Pressure, S.ToolParam, S.Clip, S.Color, S.Color2);
+  case TStrokeKind::Art:
+    ArtBrush24(Target, *S.StrokeSnapshot, At.X, At.Y, FRadius, S.StrokePressure, S.ToolParam, S.StrokeClip,
+               S.StrokeColor, S.StrokeColor2);
     break;
+  default: break;
   }
 }
 
-void TStrokeTools::ApplyPointTool(int X, int Y, Qt::KeyboardModifiers Keys) {
+void TStrokeTools::PointPainted(TPoint At) {
+  PaintPointTool(At);
+  RepaintStroke(Around(At, FRadius));
+  S.AddStrokePoint(At);
+  S.LastStamp = At;
+}
+
+// ---- Drop ---------------------------------------------------------------------------------------
+
+void TStrokeTools::CommencerGoutte(int X, int Y) {
+  BeginPointStroke(TStrokeKind::Drop, BtnGoutte, TToolUndo::DrawBmp, "SERGoutte", "TBGoutte");
+  StartPointStroke(X, Y);
+}
+
+void TStrokeTools::AppliquerGoutte(int X, int Y) {
+  if (!StrokeAlive()) return;
+  const TPoint Pt = ToLayer(X, Y);
+  if (Pt == S.LastPoint) return;
+  PointPainted(Pt);
+}
+
+// The drop leaves the selection's edge as it is: no softening on release.
+void TStrokeTools::FinGoutte() { EndStroke(FRadius + 1, FRadius + 1, false, false); }
+
+// ---- Airbrush -----------------------------------------------------------------------------------
+
+void TStrokeTools::CommencerAero(int X, int Y) {
+  if (IsDrawing()) return;
+  BeginPointStroke(TStrokeKind::Aero, BtnAero, TToolUndo::DrawBM, "SERAero", "TBPressionAero");
+  S.ToolParam = 2 * Position("TBDispersionAero");
+  S.StrokeColor = Checked("CBAeroGrad") ? RainbowColor : Color(FRightButton);
+  StartPointStroke(X, Y);
+  // Held still, the airbrush keeps spraying.
+  StartRepeatTimer([this](int TX, int TY) { AppliquerAero(TX, TY, QGuiApplication::queryKeyboardModifiers()); });
+}
+
+void TStrokeTools::AppliquerAero(int X, int Y, Qt::KeyboardModifiers Keys) {
   if (!StrokeAlive()) return;
   TPoint Pt = ToLayer(X, Y);
-  switch (FPointKind) {
-  case TPointKind::Drop:
-    if (Pt == S.LastPoint) return;
-    break;
-  case TPointKind::Aero:
-    if (Keys & Qt::ShiftModifier) S.LockAxis(Pt);
-    break;
-  case TPointKind::Retouch:
-  case TPointKind::Art:
-    if (S.WithinStep(Pt)) return;
-    break;
-  case TPointKind::Deform: break;
-  }
-  PaintPointTool(Pt);
-  RepaintStroke(Around(Pt, FRadius));
-  S.AddPoint(Pt);
-  S.LastStamp = Pt;
+  if (Keys & Qt::ShiftModifier) S.LockAxis(Pt);
+  PointPainted(Pt);
 }
 
-void TStrokeTools::EndPointTool() {
+void TStrokeTools::FinAero() {
   StopRepeatTimer();
-  EndStroke(FRadius + 1, FRadius + 1, FPointKind != TPointKind::Drop, FPointKind == TPointKind::Aero);
+  EndStroke(FRadius + 1, FRadius + 1, true, true);
 }
+
+// ---- Retouch ------------------------------------------------------------------------------------
+
+void TStrokeTools::CommencerRetouche(int X, int Y) {
+  BeginPointStroke(TStrokeKind::Retouch, BtnRetouche, TToolUndo::DrawBmp, "SERRetouche", "TBRetouche");
+  S.ToolParam = ItemIndex("EdiRetouche");
+  if (S.ToolParam == RetoucheGommeMagique) {
+    const bool Horizontal = P.Control<QRadioButton>("RBHoriz")->isChecked();
+    const bool Vertical = P.Control<QRadioButton>("RBVerti")->isChecked();
+    S.ToolParam = (Horizontal ? 9 : Vertical ? 8 : 7) + (Checked("CBLisserGomme") ? 3 : 0);
+    FRadius -= FRadius / 4;
+    S.StrokeStep = FRadius / 2;
+  }
+  StartPointStroke(X, Y);
+}
+
+void TStrokeTools::AppliquerRetouche(int X, int Y) {
+  if (!StrokeAlive()) return;
+  const TPoint Pt = ToLayer(X, Y);
+  if (S.WithinStep(Pt)) return;
+  PointPainted(Pt);
+}
+
+void TStrokeTools::FinRetouche() { EndStroke(FRadius + 1, FRadius + 1, true, false); }
+
+// ---- Deform -------------------------------------------------------------------------------------
+
+void TStrokeTools::CommencerDeform(int X, int Y) {
+  if (IsDrawing()) return;
+  BeginPointStroke(TStrokeKind::Deform, BtnDeform, TToolUndo::DrawBmp, "SERDeform", "TBDeform");
+  S.ToolParam = P.Control<QRadioButton>("RBDeform1")->isChecked()   ? 0
+                : P.Control<QRadioButton>("RBDeform2")->isChecked() ? 1
+                : P.Control<QRadioButton>("RBDeform3")->isChecked() ? 2
+                                                                    : 3;
+  StartPointStroke(X, Y);
+  StartRepeatTimer([this](int TX, int TY) { AppliquerDeform(TX, TY); });
+}
+
+void TStrokeTools::AppliquerDeform(int X, int Y) {
+  if (!StrokeAlive()) return;
+  PointPainted(ToLayer(X, Y));
+}
+
+void TStrokeTools::FinDeform() {
+  StopRepeatTimer();
+  EndStroke(FRadius + 1, FRadius + 1, true, false);
+}
+
+// ---- Art brush ----------------------------------------------------------------------------------
+
+void TStrokeTools::CommencerArt(int X, int Y) {
+  BeginPointStroke(TStrokeKind::Art, BtnArt, TToolUndo::DrawBmp, "SERArt", "TBArt");
+  S.ToolParam = ItemIndex("EdiArtMode");
+  S.StrokeStep = S.ToolParam == ArtTeinte ? 0 : Round(FRadius * 0.69);
+  S.StrokeColor = Color(false);
+  S.StrokeColor2 = Color(true);
+  StartPointStroke(X, Y);
+}
+
+void TStrokeTools::AppliquerArt(int X, int Y) {
+  if (!StrokeAlive()) return;
+  const TPoint Pt = ToLayer(X, Y);
+  if (S.WithinStep(Pt)) return;
+  PointPainted(Pt);
+}
+
+void TStrokeTools::FinArt() { EndStroke(FRadius + 1, FRadius + 1, true, false); }
 
 // ---- Finger -----------------------------------------------------------------------------------
 
@@ -152,7 +186,7 @@ void TStrokeTools::CommencerDoigt(int X, int Y) {
   BeginStroke(*FView, TToolUndo::DrawBM, Hint(BtnDoigt));
   FKind = TStrokeKind::Finger;
   FRadius = Value("SERDoigt");
-  S.Pressure = 10 * Position("TBDoigt");
+  S.StrokePressure = 10 * Position("TBDoigt");
   S.Start(ToLayer(X, Y));
 }
 
@@ -160,32 +194,42 @@ void TStrokeTools::DoigtVers(int X, int Y) {
   if (!StrokeAlive()) return;
   const TPoint Pt = ToLayer(X, Y);
   if (Pt == S.LastPoint) return;
-  WalkSegment(S.LastPoint, Pt, [this](int PX, int PY) {
-    FingerBrush24(*S.Target, S.TargetMask, PX, PY, FRadius, S.Pressure, S.LastStamp.X - PX, S.LastStamp.Y - PY,
-                  S.Clip);
-    S.LastStamp = {PX, PY};
-  });
+  WalkSegment(S.LastPoint, Pt, [this](int PX, int PY) { FingerLineStep(PX, PY); });
   RepaintStroke(SegmentRect(S.LastPoint, Pt, FRadius + 1, FRadius + 1));
-  S.AddPoint(Pt);
+  S.AddStrokePoint(Pt);
 }
+
+void TStrokeTools::FingerLineStep(int X, int Y) {
+  FingerBrush24(*S.StrokeTarget, S.StrokeTargetMask, X, Y, FRadius, S.StrokePressure, S.LastStamp.X - X,
+                S.LastStamp.Y - Y, S.StrokeClip);
+  S.LastStamp = {X, Y};
+}
+
+void TStrokeTools::FinDoigt() { EndStroke(FRadius + 1, FRadius + 1, true, true); }
 
 // ---- Nozzle -----------------------------------------------------------------------------------
 
+bool TStrokeTools::PrepareNozzle(TBitmap& Strip) {
+  const TNozzleListItem* Nozzle = P.Nozzles().Selected();
+  if (!Nozzle || !TryLoadPngBitmap(Nozzle->FileName, Strip)) return false;
+  const int A = Round(Value("SENozTaille") * (Strip.Height() - 1) / 100.0);
+  S.RadiusX = S.RadiusY = A / 2;
+  S.StrokeStep = Round(A * Position("TBNozStep") / 10.0);
+  if (S.StrokeStep == 0) S.StrokeStep = 3;
+  return true;
+}
+
 void TStrokeTools::CommencerNozzle(Qt::KeyboardModifiers Keys, int X, int Y) {
-  // PrepareNozzle: the selected tube read again from its file.
-  if (!P.Nozzles().LoadSelectedStrip(S.Stamp) || S.Stamp.Empty()) {
-    S.Stamp.Assign(TBitmap());
+  if (!PrepareNozzle(S.StrokeStamp) || S.StrokeStamp.Empty()) {
+    S.StrokeStamp.Assign(TBitmap());
     return;
   }
+  // The frames continue across strokes of one nozzle.
   if (P.Nozzles().ItemIndex != FNozzleIndex) FNozzleFrame = 0;
   FNozzleIndex = P.Nozzles().ItemIndex;
-  const int A = Round(Value("SENozTaille") * (S.Stamp.Height() - 1) / 100.0);
-  S.RadiusX = S.RadiusY = A / 2;
-  S.Step = Round(A * Position("TBNozStep") / 10.0);
-  if (S.Step == 0) S.Step = 3;
   BeginStroke(*FView, TToolUndo::DrawBM, Hint(BtnNozzle));
   FKind = TStrokeKind::Nozzle;
-  S.Pressure = 10 * Position("TBNozzle");
+  S.StrokePressure = 10 * Position("TBNozzle");
   const TPoint Pt = ToLayer(X, Y);
   S.Start(Pt);
   NozzleFrameAt(Pt, Keys);
@@ -198,7 +242,7 @@ void TStrokeTools::AppliquerNozzle(int X, int Y, Qt::KeyboardModifiers Keys) {
   if (S.WithinStep(Pt)) return;
   NozzleFrameAt(Pt, Keys);
   RepaintStroke({Pt.X - S.RadiusX, Pt.Y - S.RadiusX, Pt.X + S.RadiusX + 2, Pt.Y + S.RadiusX + 2});
-  S.AddPoint(Pt);
+  S.AddStrokePoint(Pt);
   S.LastStamp = Pt;
 }
 
@@ -208,10 +252,12 @@ void TStrokeTools::NozzleFrameAt(TPoint At, Qt::KeyboardModifiers Keys) {
     FNozzleFrame = 0;
   else if ((Keys & Qt::ControlModifier) && FNozzleFrame > 0)
     --FNozzleFrame;
-  NozzleBrush24(S.Stamp, FNozzleFrame, *S.Target, S.TargetMask, At.X, At.Y, S.Pressure,
-                Value("SENozTaille") / 100.0, S.Clip);
+  NozzleBrush24(S.StrokeStamp, FNozzleFrame, *S.StrokeTarget, S.StrokeTargetMask, At.X, At.Y, S.StrokePressure,
+                Value("SENozTaille") / 100.0, S.StrokeClip);
   ++FNozzleFrame;
 }
+
+void TStrokeTools::FinNozzle() { EndStroke(S.RadiusX + 2, S.RadiusX + 2, true, true); }
 
 // ---- Hand scroll ----------------------------------------------------------------------------------
 

@@ -73,6 +73,15 @@ TEST_F(RecFormTest, CentredOddDifferencesRoundTowardZeroAndShrinkingCrops) {
   Click(D->BAnnuler);
 }
 
+TEST_F(RecFormTest, ASideOfZeroBecomesOnePixel) {
+  OpenImage(20, 10);
+  Resize(0, 0, 0);
+  EXPECT_TRUE(Messages.isEmpty());
+  EXPECT_EQ(Form->LeFond().Width(), 1);
+  EXPECT_EQ(Form->LeFond().Height(), 1);
+  EXPECT_EQ(Form->LeFond().PixelColor(0, 0), Original.PixelColor(0, 0));
+}
+
 TEST_F(RecFormTest, SameSizeClosesWithoutAnUndoStep) {
   OpenImage(30, 20, true);
   Resize(30, 20);

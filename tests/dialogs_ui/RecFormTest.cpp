@@ -52,7 +52,7 @@ TEST_F(RecFormTest, EachAnchorPlacesThePictureAndTheLayersMoveWithIt) {
   // The chosen anchor stays for the next time.
   TRecadrerForm* D = OpenRec();
   ASSERT_TRUE(D);
-  EXPECT_EQ(D->ToolBar->Position(), poBottomRight);
+  EXPECT_EQ(D->ImgPos, poBottomRight);
   EXPECT_TRUE(D->ToolBar->Button(8)->isChecked());
   EXPECT_FALSE(D->ToolBar->Button(4)->isChecked());
 }

@@ -20,8 +20,18 @@ public:
   TDetourage(const TBitmap& Image, const TBitmap& WorkMask, TBitmap& DestMask, const TRect& R, int Tolerance,
              bool Optimised)
       : FImage(Image), FWork(WorkMask), FDest(DestMask), FR(R), FTolerance(std::abs(Tolerance)),
-        FOptimised(Optimised), FRowBytes((R.Width() + 7) / 8),
-        FVisited(static_cast<size_t>(FRowBytes) * static_cast<size_t>(R.Height()), 0) {}
+        FOptimised(Optimised), FRowBytes((R.Width() + 7) / 8) {}
+
+  // The visited mask: one bit per pixel of the rectangle, all clear; false
+  // when it cannot be had.
+  bool AllocVisited() {
+    try {
+      FVisited.assign(static_cast<size_t>(FRowBytes) * static_cast<size_t>(FR.Height()), 0);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    return true;
+  }
 
   void ScanEdges(bool Horizontal, bool Vertical) {
     const int MX = (FR.Left + FR.Right) / 2, MY = (FR.Top + FR.Bottom) / 2;
@@ -50,11 +60,8 @@ private:
     return std::abs(C.Blue - FRef.Blue) <= FTolerance && std::abs(C.Green - FRef.Green) <= FTolerance &&
            std::abs(C.Red - FRef.Red) <= FTolerance;
   }
-  // A neighbour outside the rectangle reads as the reference's inverse.
-  bool NeighbourMatches(int X, int Y) const {
-    if (Inside(X, Y)) return Matches(RowOf(FImage, Y)[X]);
-    return Matches(InvertTRGB(FRef));
-  }
+  // A neighbour outside the rectangle reads as the fill's outside colour.
+  bool NeighbourMatches(int X, int Y) const { return Matches(Inside(X, Y) ? RowOf(FImage, Y)[X] : FOutside); }
   bool CanFill(int X, int Y) const {
     if (!Inside(X, Y) || IsVisited(X, Y) || Masked(X, Y)) return false;
     if (Matches(RowOf(FImage, Y)[X])) return true;
@@ -83,7 +90,7 @@ private:
   // pixels is always painted whole, so one seed per run in the rows above
   // and below reaches every pixel the region holds.
   void ScanlineFill(int X, int Y) {
-    FPending.assign(1, {X, Y});
+    FPending.push_back({X, Y});
     while (!FPending.empty()) {
       const TPoint P = FPending.back();
       FPending.pop_back();
@@ -96,6 +103,14 @@ private:
       PushRuns(X1, X2, P.Y + 1);
     }
   }
+  // One fill from (X, Y) with the reference colour of its edge: what lies
+  // outside the rectangle reads as the reference's inverse, so it never
+  // matches; the fill starts with nothing pending.
+  void FillFrom(int X, int Y) {
+    FOutside = InvertTRGB(FRef);
+    FPending.clear();
+    ScanlineFill(X, Y);
+  }
   // From (X, Y) along the step (DX, DY) up to Limit (included): the first
   // pixel not masked gives the reference, filled pixels are skipped, and the
   // fill starts at the first one left.
@@ -105,7 +120,7 @@ private:
     if (!Before(X, Y)) return;
     FRef = RowOf(FImage, Y)[X];
     while (Before(X, Y) && IsVisited(X, Y)) X += DX, Y += DY;
-    if (Before(X, Y)) ScanlineFill(X, Y);
+    if (Before(X, Y)) FillFrom(X, Y);
   }
 
   const TBitmap& FImage;
@@ -118,6 +133,7 @@ private:
   std::vector<uint8_t> FVisited;
   std::vector<TPoint> FPending;
   TRGB FRef{};
+  TRGB FOutside{};
 };
 
 } // namespace
@@ -133,6 +149,7 @@ int DetourageFill(const TBitmap& Image, const TBitmap& WorkMask, int Tolerance, 
     TBitmap Result;
     Result.Assign(WorkMask);
     TDetourage Engine(Image, WorkMask, Result, Rect, Tolerance, Optimised);
+    if (!Engine.AllocVisited()) return DetourageFailed;
     Engine.ScanEdges(Horizontal, Vertical);
     DestMask.Swap(Result);
   } catch (const std::bad_alloc&) {

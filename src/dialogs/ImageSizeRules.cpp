@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <array>
 
-uint8_t ResampleFilterCode(int Index, int L, int H, int NewL, int NewH) {
+uint8_t GetFilter(int Index, int L, int H, int NewL, int NewH) {
   constexpr uint8_t Lanczos3 = 5, BSpline = 4;
   if (Index == 0) {
     if (NewL < L && NewH < H) return Lanczos3;

@@ -12,7 +12,7 @@
 // "Hermite", "Bell", "B-Spline", "Lanczos", "Mitchell") to its code; the
 // automatic entry takes Lanczos3 unless a side grows more than twice
 // (B-spline). L x H the present size, NewL x NewH the new one.
-uint8_t ResampleFilterCode(int Index, int L, int H, int NewL, int NewH);
+uint8_t GetFilter(int Index, int L, int H, int NewL, int NewH);
 
 // The size the fit dialog makes of L x H for the limits MaxW x MaxH: with
 // Distort the limits themselves, else the size scaled to touch them keeping

@@ -6,6 +6,8 @@
 #include "platform/Rounding.h"
 #include "raster/FoncUtils.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr double CmPerInch = 2.54;
@@ -49,10 +51,9 @@ double ResolutionFromPpi(double Ppi, int ResUnit) { return ResUnit == 1 ? Ppi / 
 
 QString ImageMemSizeText(int W, int H) { return FormatByteSize(int64_t(W) * H * 3, false); }
 
-int LimitSide(int Side) { return std::min(Side, MaxImageSide); }
+int LimitSide(int Side) { return std::clamp(Side, 1, MaxImageSide); }
 
 TSizeCheck CheckImageSize(int64_t W, int64_t H) {
-  if (W < 1 || H < 1) return TSizeCheck::TooSmall;
   return PixelCountFits(W, H) ? TSizeCheck::Ok : TSizeCheck::TooLarge;
 }
 
@@ -60,8 +61,6 @@ QString SizeCheckMessage(TSizeCheck Check, int64_t W, int64_t H) {
   switch (Check) {
   case TSizeCheck::Ok:
     return {};
-  case TSizeCheck::TooSmall:
-    return Tr(TrId::GetOeMsgSizeTooSmall);
   case TSizeCheck::TooLarge:
     return Format(Tr(TrId::GetOeMsgSizeTooLarge),
                   {static_cast<long long>(W), static_cast<long long>(H), static_cast<long long>(MaxReadPixels)});

@@ -34,14 +34,13 @@ double ResolutionFromPpi(double Ppi, int ResUnit);
 // decimals in Ko, Mo or Go.
 QString ImageMemSizeText(int W, int H);
 
-// A side lowered to MaxImageSide (nothing else changes).
+// A side brought into 1..MaxImageSide: a side that works out to 0 or less
+// (typed as 0, or too small a value in its unit) becomes one pixel.
 int LimitSide(int Side);
 
-// What Ok finds about a new size in pixels.
+// What Ok finds about a new size in pixels (its sides already limited).
 enum class TSizeCheck : uint8_t {
   Ok,
-  // A side of 0 or less: typed as 0, or too small a value in its unit.
-  TooSmall,
   // More pixels than the image readers accept: it could be saved but never
   // opened again.
   TooLarge,

@@ -73,18 +73,17 @@ TEST(SizeUnitsTest, MemoryIsThreeBytesPerPixelWithTwoDecimals) {
   EXPECT_EQ(ImageMemSizeText(60000, 60000), QStringLiteral("10.06 Go"));
 }
 
-TEST(SizeUnitsTest, SizesBelowOnePixelOrBeyondTheReadLimitAreRefused) {
+TEST(SizeUnitsTest, SidesAreLimitedAndSizesBeyondTheReadLimitRefused) {
   EXPECT_EQ(CheckImageSize(1, 1), TSizeCheck::Ok);
-  EXPECT_EQ(CheckImageSize(0, 600), TSizeCheck::TooSmall);
-  EXPECT_EQ(CheckImageSize(800, -3), TSizeCheck::TooSmall);
   EXPECT_EQ(CheckImageSize(16384, 16384), TSizeCheck::Ok);
   EXPECT_EQ(CheckImageSize(16384, 16385), TSizeCheck::TooLarge);
   EXPECT_EQ(CheckImageSize(60000, 60000), TSizeCheck::TooLarge);
   EXPECT_TRUE(SizeCheckMessage(TSizeCheck::Ok, 1, 1).isEmpty());
   EXPECT_TRUE(SizeCheckMessage(TSizeCheck::TooLarge, 60000, 5000).contains("60000 x 5000"));
-  EXPECT_FALSE(SizeCheckMessage(TSizeCheck::TooSmall, 0, 1).isEmpty());
   EXPECT_EQ(LimitSide(70000), 60000);
-  EXPECT_EQ(LimitSide(0), 0);
+  EXPECT_EQ(LimitSide(0), 1);
+  EXPECT_EQ(LimitSide(-5), 1);
+  EXPECT_EQ(LimitSide(1), 1);
 }
 
 struct TFilterCase {
@@ -96,7 +95,7 @@ class ResampleFilterTest : public ::testing::TestWithParam<TFilterCase> {};
 
 TEST_P(ResampleFilterTest, AutomaticChoiceAndListCodes) {
   const TFilterCase& C = GetParam();
-  EXPECT_EQ(ResampleFilterCode(C.Index, C.L, C.H, C.NewL, C.NewH), C.Code);
+  EXPECT_EQ(GetFilter(C.Index, C.L, C.H, C.NewL, C.NewH), C.Code);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ResampleFilterTest,

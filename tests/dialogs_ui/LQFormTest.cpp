@@ -84,8 +84,8 @@ TEST_F(LQFormTest, NegativeSwapsTheHalvesAndCancelTakesThePreviewBack) {
   TLQForm* D = OpenMask();
   ASSERT_TRUE(D);
   D->LoadPicture(MaskFile("left.png", 2, 2, 1), false);
-  Click(D->Negatif);
-  EXPECT_TRUE(D->Picture.Negatif);
+  Click(D->BtnNegatif);
+  EXPECT_TRUE(D->Picture.EstNegatif);
   EXPECT_EQ(D->GetIniCustomVar(1), QStringLiteral("1"));
   Click(D->BApercu);
   EXPECT_TRUE(ColumnUnchanged(0));
@@ -136,7 +136,7 @@ TEST_F(LQFormTest, TheBrowsersMaskStandsForOneOpeningWithoutTheStoredTurns) {
   TLQForm* D = OpenMask();
   ASSERT_TRUE(D);
   D->LoadPicture(Stored, false);
-  Click(D->Rotation);
+  Click(D->BtnRotation);
   Click(D->BOk);
 
   Form->OpenMaskOverlay(Browsed);

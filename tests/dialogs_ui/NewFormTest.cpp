@@ -122,26 +122,16 @@ TEST_F(NewFormTest, APatternFillsTheBackgroundAndACancelledChoiceUnticksTheBox) 
   for (int X = 0; X < 5; ++X) EXPECT_EQ(Px(Form->LeFond(), X, 1), X % 2 ? Rgb(255, 0, 0) : Grey(0)) << X;
 }
 
-TEST_F(NewFormTest, SizesBelowOnePixelOrTooLargeToReopenAreRefusedAndTheDialogStays) {
+TEST_F(NewFormTest, TooLargeToReopenIsRefusedAndTheDialogStays) {
   TNewForm* D = OpenNew();
   ASSERT_TRUE(D);
-  for (const char* Width : {"0", "60000"}) {
-    Type(D->EdiL, QString::fromLatin1(Width));
-    Type(D->EdiH, "60000");
-    Messages.clear();
-    Click(D->BOk);
-    ASSERT_EQ(Messages.size(), 1) << Width;
-    EXPECT_TRUE(D->isVisible());
-    EXPECT_FALSE(Form->UneImage());
-  }
-  EXPECT_TRUE(Messages[0].contains("60000 x 60000"));
-  // A centimetre too small for one pixel is refused too.
-  D->CmbUnit->setCurrentIndex(1);
-  Type(D->EdiL, "0.01");
-  Type(D->EdiH, "1");
-  Messages.clear();
+  Type(D->EdiL, "60000");
+  Type(D->EdiH, "60000");
   Click(D->BOk);
-  EXPECT_EQ(Messages.size(), 1);
+  ASSERT_EQ(Messages.size(), 1);
+  EXPECT_TRUE(Messages[0].contains("60000 x 60000"));
+  EXPECT_TRUE(D->isVisible());
+  EXPECT_FALSE(Form->UneImage());
   D->EdiL->clear();
   Messages.clear();
   Click(D->BOk);
@@ -150,6 +140,30 @@ TEST_F(NewFormTest, SizesBelowOnePixelOrTooLargeToReopenAreRefusedAndTheDialogSt
   Click(D->BAnnuler);
   EXPECT_FALSE(D->isVisible());
   EXPECT_FALSE(Form->UneImage());
+}
+
+TEST_F(NewFormTest, ASideThatWorksOutToZeroBecomesOnePixel) {
+  struct {
+    int Unit;
+    const char *Width, *Height;
+    int W, H;
+  } const Cases[] = {{0, "0", "70000", 1, 60000}, {1, "0.01", "0.1", 1, 4}};
+  for (const auto& C : Cases) {
+    TNewForm* D = OpenNew();
+    ASSERT_TRUE(D);
+    D->CmbUnit->setCurrentIndex(C.Unit);
+    Type(D->EdiRes, "96");
+    Type(D->EdiL, QString::fromLatin1(C.Width));
+    Type(D->EdiH, QString::fromLatin1(C.Height));
+    Messages.clear();
+    Click(D->BOk);
+    EXPECT_TRUE(Messages.isEmpty()) << C.Width;
+    EXPECT_FALSE(D->isVisible());
+    ASSERT_TRUE(Form->UneImage());
+    EXPECT_EQ(Form->LeFond().Width(), C.W) << C.Width;
+    EXPECT_EQ(Form->LeFond().Height(), C.H) << C.Width;
+    ASSERT_TRUE(Form->FermerImage(Form->EnfantActif(), true));
+  }
 }
 
 } // namespace

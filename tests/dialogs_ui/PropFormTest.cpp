@@ -6,8 +6,11 @@
 #include "dialogs/ui/Prop.h"
 #include "files/FreeImage.h"
 #include "files/FreeImageProvider.h"
+#include "files/ui/BmpOE2.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -85,19 +88,29 @@ TEST_F(PropFormTest, JpegShowsItsExifAndTheSavedCommentComesBack) {
 }
 
 TEST_F(PropFormTest, ImageWithoutMetadataHidesThatPageAndExports) {
+  const QString SaveDir = Dir.path() + QStringLiteral("/saved");
+  ASSERT_TRUE(QDir().mkpath(SaveDir));
+  MakeForm(("Save=" + SaveDir + "\r\n").toUtf8().constData());
   OpenImage(20, 10);
   TPropForm* D = OpenProps();
   ASSERT_TRUE(D);
   EXPECT_FALSE(PageShown(D, D->TshMetadata));
   EXPECT_TRUE(PageShown(D, D->TshComment));
-  const QString Out = Dir.path() + QStringLiteral("/props.txt");
-  QString Proposed;
-  D->ExportFileChooser = [&](const QString& P) {
-    Proposed = P;
-    return Out;
-  };
+  // The save dialog opens in the main window's save folder with the image's
+  // name as a text file.
+  const QString Out = SaveDir + QStringLiteral("/props.txt");
+  TFileDialogState Asked;
+  SetFileDialogProvider([&](TFileDialogState& S) {
+    Asked = S;
+    return QStringList{Out};
+  });
   Click(D->BExport);
-  EXPECT_TRUE(Proposed.endsWith(QStringLiteral(".txt")));
+  SetFileDialogProvider(nullptr);
+  EXPECT_TRUE(Asked.Save);
+  EXPECT_EQ(QDir(Asked.Directory), QDir(SaveDir));
+  EXPECT_TRUE(Asked.FileName.endsWith(QStringLiteral(".txt"))) << Asked.FileName.toStdString();
+  EXPECT_EQ(Asked.DefaultSuffix, QStringLiteral("txt"));
+  EXPECT_EQ(Asked.Title, D->windowTitle());
   QFile File(Out);
   ASSERT_TRUE(File.open(QIODevice::ReadOnly));
   const QStringList Lines = QString::fromUtf8(File.readAll()).split(u'\n', Qt::SkipEmptyParts);

@@ -52,7 +52,7 @@ TEST_F(RecFormTest, EachAnchorPlacesThePictureAndTheLayersMoveWithIt) {
   // The chosen anchor stays for the next time.
   TRecadrerForm* D = OpenRec();
   ASSERT_TRUE(D);
-  EXPECT_EQ(D->ToolBar->Position(), poBottomRight);
+  EXPECT_EQ(D->ImgPos, poBottomRight);
   EXPECT_TRUE(D->ToolBar->Button(8)->isChecked());
   EXPECT_FALSE(D->ToolBar->Button(4)->isChecked());
 }
@@ -71,6 +71,15 @@ TEST_F(RecFormTest, CentredOddDifferencesRoundTowardZeroAndShrinkingCrops) {
   Type(D->EdiL, "50");
   EXPECT_EQ(D->Display->EdiLargeur->text(), "50");
   Click(D->BAnnuler);
+}
+
+TEST_F(RecFormTest, ASideOfZeroBecomesOnePixel) {
+  OpenImage(20, 10);
+  Resize(0, 0, 0);
+  EXPECT_TRUE(Messages.isEmpty());
+  EXPECT_EQ(Form->LeFond().Width(), 1);
+  EXPECT_EQ(Form->LeFond().Height(), 1);
+  EXPECT_EQ(Form->LeFond().PixelColor(0, 0), Original.PixelColor(0, 0));
 }
 
 TEST_F(RecFormTest, SameSizeClosesWithoutAnUndoStep) {

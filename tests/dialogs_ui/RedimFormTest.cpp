@@ -85,11 +85,6 @@ TEST_F(RedimFormTest, CentimetresKeepProportionsAndANewResolutionShowsThePresent
   Type(D->EdiRes, "200");
   EXPECT_EQ(D->EdiL->text(), "2.54");
   EXPECT_EQ(D->EdiH->text(), "1.27");
-  // A side of 0 is refused and the dialog stays.
-  Type(D->EdiL, "0");
-  Click(D->BOk);
-  EXPECT_EQ(Messages.size(), 1);
-  EXPECT_TRUE(D->isVisible());
   Click(D->BAnnuler);
   EXPECT_EQ(UndoSteps(), 0);
   EXPECT_EQ(Form->Image().ResolutionX, 96);
@@ -108,6 +103,20 @@ TEST_F(RedimFormTest, NearestNeighbourCopiesPixelsAndOneColumnAlwaysDoes) {
   Expected.Assign(Original);
   ScaleBitmapAndMask(1, 30, 0, nullptr, nullptr, Expected, NoMask);
   EXPECT_IMAGES_MATCH(Form->LeFond(), Expected);
+}
+
+TEST_F(RedimFormTest, ASideOfZeroBecomesOnePixelAndTooLargeASideIsLowered) {
+  OpenImage(20, 10);
+  TRedimForm* D = OpenRedim();
+  ASSERT_TRUE(D);
+  D->CBProportions->setChecked(false);
+  Type(D->EdiL, "0");
+  Type(D->EdiH, "70000");
+  Click(D->BOk);
+  EXPECT_TRUE(Messages.isEmpty());
+  EXPECT_FALSE(D->isVisible());
+  EXPECT_EQ(Form->LeFond().Width(), 1);
+  EXPECT_EQ(Form->LeFond().Height(), 60000);
 }
 
 } // namespace

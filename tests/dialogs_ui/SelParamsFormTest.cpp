@@ -5,13 +5,19 @@
 #include "dialogs/ui/AnchorBar.h"
 #include "dialogs/ui/SelParams.h"
 #include "document/Calque.h"
+#include "document/ShapeManager.h"
 #include "document/ui/LayerNavigator.h"
 #include "document/ui/SelectionControl.h"
+#include "ui/SpecialEdit.h"
+
+#include "support/FakeClock.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QMenu>
 #include <QGroupBox>
 #include <QRadioButton>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -36,7 +42,7 @@ TEST_F(SelParamsFormTest, TypedSelectionIsShownWithItsShapeAndInversion) {
   D->CBProportions->setChecked(false);
   Type(D->EdiL, "50");
   Type(D->EdiH, "30");
-  D->EdiForme->setCurrentIndex(1);
+  D->EdiForme->SetItemIndex(1);
   Click(D->CBInverser);
   Click(D->BOk);
   EXPECT_FALSE(D->isVisible());
@@ -59,6 +65,53 @@ TEST_F(SelParamsFormTest, TypedSelectionIsShownWithItsShapeAndInversion) {
   Click(D->Anchors->Button(8));
   Click(D->BOk);
   EXPECT_EQ(S->BmpSelRect(), (TRect{150, 70, 200, 100}));
+}
+
+// The shape list as it opens: "Bitmap" with the separator before it is shown
+// only for a visible bitmap selection, "Polygone" enabled only for an
+// outline that has points.
+TEST_F(SelParamsFormTest, BitmapShapeIsShownOnlyForABitmapSelection) {
+  OpenImage(60, 60);
+  TFakeClock Clock;
+  TScopedClock UseClock(Clock);
+  struct TSeen {
+    bool Polygon, Bitmap, Separator;
+  };
+  const auto Look = [&] {
+    TSelParamsForm* D = OpenFrom("MenuSelParams", "MenuSelection");
+    TSeen Seen{};
+    if (!D) return Seen;
+    QMenu* Menu = D->PopForme;
+    QTimer::singleShot(0, Menu, [&, D, Menu] {
+      ASSERT_TRUE(QTest::qWaitFor([&] { return Menu->isVisible(); }));
+      const QList<QAction*> Items = Menu->actions();
+      QAction* Bitmap = D->EdiForme->IndexToItem(9);
+      Seen = {D->EdiForme->IndexToItem(8)->isEnabled(), Bitmap->isVisible(),
+              Items[Items.indexOf(Bitmap) - 1]->isVisible()};
+      Menu->close();
+    });
+    D->EdiForme->DropDown();
+    Click(D->BAnnuler);
+    Clock.AdvanceMs(1000);
+    return Seen;
+  };
+  TSeen Seen = Look();
+  EXPECT_FALSE(Seen.Polygon);
+  EXPECT_FALSE(Seen.Bitmap);
+  EXPECT_FALSE(Seen.Separator);
+  // A traced outline is a bitmap shape.
+  TBitmap Mask(60, 60, pf24bit, clWhite);
+  for (int Y = 10; Y < 40; ++Y)
+    for (int X = 10; X < 20; ++X) SetPx(Mask, X, Y, Grey(0));
+  TSelectionControl* S = Form->Sel();
+  const TRect Traced = S->ShapeManager().MaskToPoints(&Mask, 128);
+  S->SetShape(ssBitmap);
+  S->SetBmpSelRect(Traced);
+  Form->AfficherSelection();
+  Seen = Look();
+  EXPECT_FALSE(Seen.Polygon);
+  EXPECT_TRUE(Seen.Bitmap);
+  EXPECT_TRUE(Seen.Separator);
 }
 
 TEST_F(SelParamsFormTest, EmptyFieldIsRefused) {

@@ -4,11 +4,13 @@
 #include "ImageDialogFixture.h"
 
 #include "../support/PathVertices.h"
+#include "app/ui/MainStatusBar.h"
 #include "dialogs/FreeTransform.h"
 #include "dialogs/ui/RotPathForm.h"
 #include "dialogs/ui/RotSelForm.h"
 #include "document/ui/SelectionControl.h"
 #include "raster/TransformFunc.h"
+#include "tools/ui/Outils.h"
 #include "tools/ui/PathOverlay.h"
 #include "ui/TrackBar.h"
 
@@ -179,6 +181,26 @@ TEST_F(TransformFormsTest, NeutralOkAndCancelLeaveTheLayerAsItWas) {
   EXPECT_IMAGES_MATCH(Layer(1).Bitmap(), LayerPixels);
   EXPECT_EQ(Layer(1).Pos, (TPoint{30, 20}));
   EXPECT_EQ(UndoSteps(), Steps);
+}
+
+// While the dialog is open the status bar follows the transformed layer
+// whatever the palette's tool; Ok and Cancel end that.
+TEST_F(TransformFormsTest, WhileOpenTheStatusBarShowsTheLayerWhateverTheTool) {
+  OpenImage(80, 60);
+  AddLayer(20, 12, {30, 20});
+  for (const bool Ok : {false, true}) {
+    TRotSelForm* D = OpenRotSel();
+    ASSERT_TRUE(D);
+    EXPECT_TRUE(Form->TransformLibre);
+    if (Form->Palette()) Form->Palette()->SetTool(0);
+    Slide(D->TBEchelle, 200);
+    const TRect R = Layer(1).BoundsRect();
+    EXPECT_TRUE(Form->StatusBar()->PanelText(3).startsWith(QStringLiteral("%1:%2 => ").arg(R.Left).arg(R.Top)))
+        << Form->StatusBar()->PanelText(3).toStdString();
+    Click(Ok ? D->BOk : D->BAnnuler);
+    EXPECT_FALSE(D->isVisible());
+    EXPECT_FALSE(Form->TransformLibre);
+  }
 }
 
 TEST_F(TransformFormsTest, FromTheSelectionPopupTheSelectionBecomesTheTransformedLayer) {

@@ -97,13 +97,13 @@ TEST_F(TubeFormTest, TurnsAreKeptUntilRestored) {
   TTubeForm* D = OpenTube();
   ASSERT_TRUE(D);
   D->LoadPicture(File, false);
-  Click(D->Rotation);
-  Click(D->Rotation);
+  Click(D->BtnRotation);
+  Click(D->BtnRotation);
   EXPECT_EQ(D->Picture.Angle, 180);
   EXPECT_TRUE(D->Picture.Transformed());
   // The opaque column went from the left to the right.
-  EXPECT_EQ(Px(D->Picture.Mask, 1, 0), Grey(0));
-  EXPECT_EQ(Px(D->Picture.Mask, 0, 0), Grey(255));
+  EXPECT_EQ(Px(D->TubeMask, 1, 0), Grey(0));
+  EXPECT_EQ(Px(D->TubeMask, 0, 0), Grey(255));
   EXPECT_EQ(D->GetIniCustomVar(0), QStringLiteral("180"));
   ASSERT_TRUE(D->Picture.Restore());
   EXPECT_EQ(D->Picture.Angle, 0);

@@ -121,12 +121,12 @@ TEST_F(AutoFormTest, SavedSettingsComeBackAndClosingKeepsOnlyThePlace) {
   EXPECT_TRUE(F->ChkRedim->isChecked());
   EXPECT_EQ(F->CmbUnite->currentIndex(), 1);
   EXPECT_FALSE(F->ChkCadre->isChecked());
-  EXPECT_EQ(F->Anchors->Position(), poCenterBottom);
+  EXPECT_EQ(F->ImgPos, poCenterBottom);
   EXPECT_EQ(F->LblExemple->text(), "Exemple : Photo0001.png");
   EXPECT_EQ(F->CopyrightForm->Text(), "(c) moi");
   // A missing anchor value selects the centre.
   F->SetIniCustomVar(0, "x");
-  EXPECT_EQ(F->Anchors->Position(), poCenter);
+  EXPECT_EQ(F->ImgPos, poCenter);
 }
 
 TEST_F(AutoFormTest, ControlRules) {

@@ -716,6 +716,9 @@ public:
   // The layer being distorted was just made from the selection: cancelling
   // removes it, its creation step covers the distortion.
   bool FlagTransformNewLayer = false;
+  // The free transformation dialog of the current layer is open: the status
+  // bar shows the layer's bounds whatever the tool.
+  bool TransformLibre = false;
   // The path made from the selection goes back into one when its
   // transformation dialog closes.
   bool AutoSelToPath = false;

@@ -371,8 +371,10 @@ void TMainForm::AfficherInfosSelection(const TRect& R) {
 }
 
 void TMainForm::AfficherInfosCalque() {
-  // Only while the tool palette's current tool works on layers.
-  if (!UneImage() || !ImageToolHost() || !ImageToolHost()->IsLayerTool()) return;
+  // Only while the tool palette's current tool works on layers, or a layer
+  // is being transformed freely.
+  const bool LayerTool = ImageToolHost() && ImageToolHost()->IsLayerTool();
+  if (!UneImage() || !(LayerTool || TransformLibre)) return;
   const TLayerItem* L = Image().CurrentLayer();
   if (L && (L->LayerType == ltBitmap || L->LayerType == ltData)) {
     const TRect R = L->BoundsRect();

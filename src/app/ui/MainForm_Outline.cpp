@@ -24,6 +24,7 @@ public:
   explicit TMainLayerTransformHost(TMainForm& Form) : QObject(&Form), F(Form) {}
   TMyImageLayeredView* View() override { return F.UneImage() ? F.EnfantActif()->Image : nullptr; }
   TLayerItem* CurrentLayer() override { return F.UneImage() ? F.Image().CurrentLayer() : nullptr; }
+  void Start() override { F.TransformLibre = true; }
   void DebutAction() override { F.DebutAction(QString(), true); }
   void FinAction() override { F.FinAction(); }
   void Refresh() override {
@@ -56,6 +57,7 @@ public:
 private:
   // The view's mouse and the status bar as the tool wants them again.
   void Ended() {
+    F.TransformLibre = false;
     F.FlagTransformNewLayer = false;
     F.VerifierSelModeEtPopup();
     F.AfficherInfos();

@@ -43,21 +43,19 @@ TAnchorBar::TAnchorBar(QWidget* Parent) : QWidget(Parent) {
     B->setAutoRaise(true);
     B->setIconSize(QSize(Side - 8, Side - 8));
     connect(B, &QToolButton::clicked, this, [this, I] {
-      SetPosition(TPosition(I));
-      if (OnChange) OnChange();
+      if (OnClick) OnClick(TPosition(I));
     });
     Grid->addWidget(B, I / 3, I % 3);
     FButtons[std::size_t(I)] = B;
   }
-  SetPosition(poCenter);
+  ShowPosition(poCenter);
 }
 
-void TAnchorBar::SetPosition(TPosition Value) {
-  FPosition = Value <= poBottomRight ? Value : poCenter;
+void TAnchorBar::ShowPosition(TPosition Value) {
   const int Size = FButtons[0]->iconSize().width();
   const QIcon Chosen = AnchorGlyph(true, Size), Other = AnchorGlyph(false, Size);
   for (int I = 0; I < 9; ++I) {
-    FButtons[std::size_t(I)]->setChecked(I == FPosition);
-    FButtons[std::size_t(I)]->setIcon(I == FPosition ? Chosen : Other);
+    FButtons[std::size_t(I)]->setChecked(I == Value);
+    FButtons[std::size_t(I)]->setIcon(I == Value ? Chosen : Other);
   }
 }

@@ -64,6 +64,13 @@ void TCadreExtForm::ChangerCouleur(TColor Couleur) {
   if (!ColorEdit->ReadOnly()) ColorEdit->SetColor(Couleur);
 }
 
+void TCadreExtForm::MakeFrameCanvas(const TPattern32& Motif) {
+  TImageDialogHost& Host = *ImageDialogHost();
+  const int N = SELargeur->Value();
+  MakeOuterCanvas(Host, Host.LeFond().Width() + 2 * N, Host.LeFond().Height() + 2 * N, ColorEdit->Color(), Motif, N,
+                  N);
+}
+
 void TCadreExtForm::ApplyFrame(QObject* Sender) {
   TImageDialogHost* Host = ActiveImageDialogHost();
   TEditDialogHost* Edit = EditDialogHost();
@@ -76,7 +83,7 @@ void TCadreExtForm::ApplyFrame(QObject* Sender) {
   const QString Titre = Host->TitreMenu(QStringLiteral("MenuImageEncadrerExt"));
   Host->PreparerUndo(UndoKindBkgAll, Titre);
   if (!GuardMemory(*Host, int64_t(W) * H * 3, [&] {
-        MakeOuterCanvas(*Host, W, H, ColorEdit->Color(), Motif, N, N);
+        MakeFrameCanvas(Motif);
         CopyBitmap24(Host->BmpUndo(), Host->LeFond(), N, N);
       }))
     return;

@@ -41,8 +41,8 @@ TTrackBar* NewTrackBar(QWidget* Parent, const char* Name, int Min, int Max, int 
 
 // "Renseignez tous les champs avant de continuer !" as a warning.
 void WarnEmptyFields();
-// False after a warning when W x H is below one pixel or more than the
-// image readers open; true for a size that can be made.
+// False after a warning when W x H (sides of at least one pixel) is more
+// than the image readers open; true for a size that can be made.
 bool AcceptImageSize(int64_t W, int64_t H);
 
 // A slider Min..Max at Pos under its label, both added to Layout: the label

@@ -18,48 +18,29 @@
 
 #include <exception>
 
-void ExportLayerFile(const QString& FileName, int Format, const TBitmap& B, const TBitmap* M) {
-  const bool Alpha = M && !M->Empty();
-  switch (Format) {
-  case 1: {
-    if (!Alpha) {
-      SaveBitmapToBmpFile(FileName, B);
-      break;
-    }
-    TBitmap B32;
-    BitmapMaskToBitmap32(B, *M, B32, false);
-    SaveBitmapToBmpFile(FileName, B32);
-    break;
-  }
-  case 2: {
-    TGIFImage Gif;
-    if (Alpha) {
-      BitmapMaskToGif(B, *M, Gif, true);
-    } else {
-      Gif.ColorReduction = rmQuantize;
-      Gif.DitherMode = dmFloydSteinberg;
-      Gif.Assign(B);
-    }
-    Gif.SaveToFile(FileName);
-    break;
-  }
-  default: {
-    TPngImage Png;
-    if (Alpha)
-      BitmapMaskToPng(B, *M, Png, false);
-    else
-      Png.AssignBitmap(B);
-    Png.Filters = PngFilterNone;
-    Png.SaveToFile(FileName);
-    break;
-  }
-  }
+namespace {
+
+// The current layer of the active image; nullptr when none.
+const TLayerItem* CurrentLayer() {
+  TImageDialogHost* Host = ActiveImageDialogHost();
+  return Host ? Host->Image().CurrentLayer() : nullptr;
 }
 
+// The layer's mask when it has one.
+const TBitmap* LayerAlpha(const TLayerItem& Layer) { return Layer.Mask().Empty() ? nullptr : &Layer.Mask(); }
+
+} // namespace
+
 void ExportLayerPng(const QString& FileName) {
-  TImageDialogHost* Host = ActiveImageDialogHost();
-  const TLayerItem* Layer = Host ? Host->Image().CurrentLayer() : nullptr;
-  if (Layer) ExportLayerFile(FileName, 0, Layer->Bitmap(), &Layer->Mask());
+  const TLayerItem* Layer = CurrentLayer();
+  if (!Layer) return;
+  TPngImage Png;
+  if (const TBitmap* M = LayerAlpha(*Layer))
+    BitmapMaskToPng(Layer->Bitmap(), *M, Png, false);
+  else
+    Png.AssignBitmap(Layer->Bitmap());
+  Png.Filters = PngFilterNone;
+  Png.SaveToFile(FileName);
 }
 
 QString ExportFileName(const QString& Caption, const QString& Ext) {
@@ -90,9 +71,8 @@ TExportLayerForm::TExportLayerForm(QWidget* Parent) : TMainDialogForm(Parent) {
 }
 
 void TExportLayerForm::BOkClick() {
-  TImageDialogHost* Host = ActiveImageDialogHost();
   TEditDialogHost* Edit = EditDialogHost();
-  const TLayerItem* Layer = Host ? Host->Image().CurrentLayer() : nullptr;
+  const TLayerItem* Layer = CurrentLayer();
   if (!Layer || !Edit) return;
   const int Index = std::max(RGFormat->ItemIndex(), 0);
   const QString Item = RGFormat->Items().value(Index);
@@ -104,18 +84,52 @@ void TExportLayerForm::BOkClick() {
   ExportLayer();
 }
 
+void TExportLayerForm::ExportPng() { ExportLayerPng(NomFichier); }
+
+void TExportLayerForm::ExportBmp() {
+  const TLayerItem* Layer = CurrentLayer();
+  if (!Layer) return;
+  const TBitmap* M = LayerAlpha(*Layer);
+  if (!M) {
+    SaveBitmapToBmpFile(NomFichier, Layer->Bitmap());
+    return;
+  }
+  TBitmap B32;
+  BitmapMaskToBitmap32(Layer->Bitmap(), *M, B32, false);
+  SaveBitmapToBmpFile(NomFichier, B32);
+}
+
+void TExportLayerForm::ExportGif() {
+  const TLayerItem* Layer = CurrentLayer();
+  if (!Layer) return;
+  TGIFImage Gif;
+  if (const TBitmap* M = LayerAlpha(*Layer)) {
+    BitmapMaskToGif(Layer->Bitmap(), *M, Gif, true);
+  } else {
+    Gif.ColorReduction = rmQuantize;
+    Gif.DitherMode = dmFloydSteinberg;
+    Gif.Assign(Layer->Bitmap());
+  }
+  Gif.SaveToFile(NomFichier);
+}
+
 void TExportLayerForm::ExportLayer() {
   TImageDialogHost* Host = ActiveImageDialogHost();
-  const TLayerItem* Layer = Host ? Host->Image().CurrentLayer() : nullptr;
-  if (!Layer) return;
+  if (!Host || !CurrentLayer()) return;
   QString Reason;
   Host->DebutAction(QString(), true);
   try {
-    const int Format = std::max(RGFormat->ItemIndex(), 0);
-    if (Format == 0)
-      ExportLayerPng(NomFichier);
-    else
-      ExportLayerFile(NomFichier, Format, Layer->Bitmap(), &Layer->Mask());
+    switch (std::max(RGFormat->ItemIndex(), 0)) {
+    case 1:
+      ExportBmp();
+      break;
+    case 2:
+      ExportGif();
+      break;
+    default:
+      ExportPng();
+      break;
+    }
   } catch (const std::exception& E) {
     Reason = QString::fromUtf8(E.what());
     if (Reason.isEmpty()) Reason = QStringLiteral("?");

@@ -12,14 +12,12 @@
 #include <QString>
 
 class QPushButton;
-class TBitmap;
 class TRadioGroup;
 
-// The layer's pixels B and, when it has one, its mask M (255 transparent)
-// written to FileName as Format 0 PNG, 1 BMP, 2 GIF. Throws the writer's
-// error (which names the file) when the file cannot be written.
-void ExportLayerFile(const QString& FileName, int Format, const TBitmap& B, const TBitmap* M);
-// The current layer as PNG.
+// The current layer of the active image written to FileName as PNG, its
+// mask (255 transparent) as the alpha channel, transparent pixels keeping
+// their colour. Throws the writer's error (which names the file) when the
+// file cannot be written.
 void ExportLayerPng(const QString& FileName);
 
 // The name proposed for Caption saved with extension Ext: Caption's own
@@ -40,5 +38,13 @@ public:
   void BOkClick();
 
 private:
+  // The current layer written to NomFichier: PNG through ExportLayerPng; a
+  // 32-bit BMP with the mask as alpha, else 24-bit; a GIF whose pixels at
+  // least half transparent take the transparent colour, else quantised with
+  // Floyd-Steinberg dithering. Each throws the writer's error.
+  void ExportPng();
+  void ExportBmp();
+  void ExportGif();
+  // The chosen format written, the user told when it fails.
   void ExportLayer();
 };

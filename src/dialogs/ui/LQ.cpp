@@ -55,6 +55,8 @@ TLQForm::TLQForm(QWidget* Parent)
   DialogMode = TMainDialogMode::dmPipette;
   IniCustomVarCount = 3;
   BuildPictureGroup(TrText(TrId::GetTrLblMask, QStringLiteral(" Masque ")), "EdiMasque", true);
+  PopMask = MakePictureMenu(true);
+  PopMask->setObjectName(QStringLiteral("PopMask"));
 
   GroupBox1 = new QGroupBox(TrText(TrId::GetTrLblSettings, QStringLiteral(" Paramètres ")), this);
   GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
@@ -152,7 +154,7 @@ void TLQForm::ChangerCouleur(TColor Couleur) {
 
 QString TLQForm::GetIniCustomVar(int Index) {
   if (Index == 0) return QString::number(Picture.Angle);
-  if (Index == 1) return QString(Picture.Negatif ? u'1' : u'0');
+  if (Index == 1) return QString(Picture.EstNegatif ? u'1' : u'0');
   return Picture.FlipsText();
 }
 
@@ -160,7 +162,7 @@ void TLQForm::SetIniCustomVar(int Index, const QString& Value) {
   // The browser's mask comes without the stored transformations.
   if (FlagExplorer) return;
   if (Index == 0) Picture.SetAngleText(Value);
-  if (Index == 1) Picture.Negatif = Value == QStringLiteral("1");
+  if (Index == 1) Picture.EstNegatif = Value == QStringLiteral("1");
   if (Index == 2) Picture.SetFlipsText(Value);
 }
 

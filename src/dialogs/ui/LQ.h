@@ -30,6 +30,8 @@ public:
   // A drop-down list over PopMode; its index counts the items only.
   TSpecialEdit* LstFormat;
   QMenu* PopMode;
+  // The mask picture's context menu.
+  QMenu* PopMask;
   QLabel* LblOpacite;
   TSpinEdit2* SEOpacite;
   QLabel* LblCouleur;

@@ -145,19 +145,36 @@ void TOmbreExtForm::SE4Change() {
   if (SE1->Value() < 2 * SE4->Value()) SE1->SetValue2(2 * SE4->Value());
 }
 
+void TOmbreExtForm::MakeShadowCanvas(const TPattern32& Motif, const TShadowPlaces& At) {
+  TImageDialogHost& Host = *ImageDialogHost();
+  const int Grow = SE1->Value() + 2 * SE3->Value();
+  MakeOuterCanvas(Host, Host.LeFond().Width() + Grow, Host.LeFond().Height() + Grow, ColorEdit1->Color(), Motif,
+                  At.Picture.X, At.Picture.Y);
+}
+
+void TOmbreExtForm::PaintFlatShadow(int X, int Y, int W, int H) {
+  FillColor24(ImageDialogHost()->LeFond(), ColorEdit2->Color(), SE2->Value(), {X, Y, X + W, Y + H});
+}
+
 void TOmbreExtForm::PaintShadow(int X, int Y, int W, int H) {
-  TBitmap& Fond = ImageDialogHost()->LeFond();
-  const int Opacity = SE2->Value();
   if (RBPlat->isChecked()) {
-    FillColor24(Fond, ColorEdit2->Color(), Opacity, {X, Y, X + W, Y + H});
+    PaintFlatShadow(X, Y, W, H);
     return;
   }
+  TBitmap& Fond = ImageDialogHost()->LeFond();
+  const int Opacity = SE2->Value();
   // Opaque inside, fading over the radius towards the edges.
   const int R = SE4->Value();
   TBitmap Mask(W, H, pf24bit, clBlack);
   AddBorder(Mask, R, clWhite, false);
   GaussianBlurRadius(Mask, R, WholeBitmapRect);
   FillColorMask24(Mask, WholeBitmapRect, Fond, X, Y, WholeBitmapRect, ColorEdit2->Color(), Opacity);
+}
+
+void TOmbreExtForm::PlacePicture(const TShadowPlaces& At, int W, int H) {
+  TImageDialogHost& Host = *ImageDialogHost();
+  ROffset = {At.Picture.X, At.Picture.Y, At.Picture.X + W, At.Picture.Y + H};
+  CopyBitmap24(Host.BmpUndo(), Host.LeFond(), ROffset.Left, ROffset.Top);
 }
 
 void TOmbreExtForm::ApplyShadow(QObject* Sender) {
@@ -174,10 +191,9 @@ void TOmbreExtForm::ApplyShadow(QObject* Sender) {
   const QString Titre = Host->TitreMenu(QStringLiteral("MenuImageOmbrageExt"));
   Host->PreparerUndo(UndoKindBkgAll, Titre);
   if (!GuardMemory(*Host, int64_t(W) * H * 3, [&] {
-        MakeOuterCanvas(*Host, W, H, ColorEdit1->Color(), Motif, At.Picture.X, At.Picture.Y);
+        MakeShadowCanvas(Motif, At);
         PaintShadow(At.Shadow.X, At.Shadow.Y, OldW, OldH);
-        ROffset = {At.Picture.X, At.Picture.Y, At.Picture.X + OldW, At.Picture.Y + OldH};
-        CopyBitmap24(Host->BmpUndo(), Host->LeFond(), ROffset.Left, ROffset.Top);
+        PlacePicture(At, OldW, OldH);
       }))
     return;
   EndOuterCanvas(*Host, ROffset.Left, ROffset.Top);

@@ -28,23 +28,24 @@ void TOverlayForm::BuildPictureGroup(const QString& Title, const char* EditName,
   PictureEdit = G.Edit;
   Thumb = G.Thumb;
   Browse = G.Browse;
-  Rotation = G.Rotation;
-  Negatif = G.Negatif;
+  BtnRotation = G.BtnRotation;
+  BtnNegatif = G.BtnNegatif;
   Main->addWidget(GroupBox2);
-  QMenu* Menu = Picture.MakeMenu(this, WithNegatif, [this] { PictureChanged(); });
-  connect(Thumb, &QWidget::customContextMenuRequested, this,
-          [this, Menu](const QPoint& At) { Menu->popup(Thumb->mapToGlobal(At)); });
   connect(Browse, &QToolButton::clicked, this, [this] { LoadPicture(QString(), false); });
   PictureEdit->OnClick = [this](QObject*) { LoadPicture(QString(), false); };
-  connect(Rotation, &QToolButton::clicked, this, [this] {
+  connect(BtnRotation, &QToolButton::clicked, this, [this] {
     Picture.Turn(90);
     PictureChanged();
   });
-  if (Negatif)
-    connect(Negatif, &QToolButton::clicked, this, [this] {
+  if (BtnNegatif)
+    connect(BtnNegatif, &QToolButton::clicked, this, [this] {
       Picture.Invert();
       PictureChanged();
     });
+}
+
+QMenu* TOverlayForm::MakePictureMenu(bool WithNegatif) {
+  return Picture.MakeMenu(Thumb, WithNegatif, [this] { PictureChanged(); });
 }
 
 void TOverlayForm::BuildButtons() {
@@ -102,7 +103,7 @@ void TOverlayForm::FreePicture() {
 
 void TOverlayForm::MajBoutons() {
   const bool Any = !Picture.Empty();
-  for (QWidget* W : {static_cast<QWidget*>(Rotation), static_cast<QWidget*>(Negatif),
+  for (QWidget* W : {static_cast<QWidget*>(BtnRotation), static_cast<QWidget*>(BtnNegatif),
                      static_cast<QWidget*>(CBPreview), static_cast<QWidget*>(BOk)})
     if (W) W->setEnabled(Any);
   if (BApercu) BApercu->setEnabled(Any && !CBPreview->isChecked());
@@ -126,6 +127,7 @@ void TOverlayForm::BOkClick() {
     return;
   }
   CloseOk();
+  FConfirmed = {PictureEdit->Text(), Picture.Angle, Picture.FlipH, Picture.FlipV, Picture.EstNegatif};
   Previewer->Finish();
   Applied();
   if (TFilterHost* Host = FilterHost(); Host && Host->UneImage())
@@ -138,6 +140,11 @@ void TOverlayForm::FormHide() {
   if (DialogOk) return;
   Previewer->Cancel();
   FreePicture();
+  PictureEdit->SetText(FConfirmed.File);
+  Picture.Angle = FConfirmed.Angle;
+  Picture.FlipH = FConfirmed.FlipH;
+  Picture.FlipV = FConfirmed.FlipV;
+  Picture.EstNegatif = FConfirmed.EstNegatif;
 }
 
 void TOverlayForm::Repeat() {

@@ -17,6 +17,7 @@
 
 #include <memory>
 
+class QMenu;
 class QVBoxLayout;
 
 class TOverlayForm : public TPipetteForm {
@@ -35,8 +36,8 @@ public:
   TSpecialEdit* PictureEdit = nullptr;
   QLabel* Thumb = nullptr;
   QToolButton* Browse = nullptr;
-  QToolButton* Rotation = nullptr;
-  QToolButton* Negatif = nullptr;
+  QToolButton* BtnRotation = nullptr;
+  QToolButton* BtnNegatif = nullptr;
   QCheckBox* CBPreview = nullptr;
   QPushButton* BApercu = nullptr;
   QPushButton* BOk = nullptr;
@@ -51,7 +52,8 @@ public:
   // A picture read (the open dialog when Name is empty); a preview follows
   // when live.
   void LoadPicture(const QString& Name, bool KeepTransform);
-  void FreePicture();
+  // The thumbnail cleared and the picture freed.
+  virtual void FreePicture();
   // The enabling rule: the picture's buttons, the live box, Ok and preview.
   void MajBoutons();
   void BOkClick();
@@ -62,6 +64,9 @@ public:
 protected:
   QVBoxLayout* Main;
   void BuildPictureGroup(const QString& Title, const char* EditName, bool WithNegatif);
+  // The thumbnail's context menu of the flips, turns [and negative] and
+  // "Rétablir", for the dialogs that store the flips.
+  QMenu* MakePictureMenu(bool WithNegatif);
   void BuildButtons();
   virtual void ApplyOverlay(const TRect& R) = 0;
   // After Ok and Repeat applied the overlay: the menus, buttons and status
@@ -73,6 +78,14 @@ protected:
 
 private:
   void Repeat();
+  // The picture's file and transformations as the last opening confirmed
+  // with Ok left them: any other close puts them back, so that nothing of a
+  // cancelled opening survives into the next one.
+  struct TConfirmed {
+    QString File;
+    int Angle = 0;
+    bool FlipH = false, FlipV = false, EstNegatif = false;
+  } FConfirmed;
   const char* FTitleItem;
   int FUndoKind;
   TOverlayFolder FFolder;

@@ -81,13 +81,13 @@ bool TOverlayPicture::Load(QString Name, const QString& InitialDir, bool KeepTra
   FileName = Name;
   if (!KeepTransform) {
     Angle = 0;
-    FlipH = FlipV = Negatif = false;
+    FlipH = FlipV = EstNegatif = false;
     return true;
   }
   const int Turn = Angle;
-  const bool H = FlipH, V = FlipV, N = Negatif;
+  const bool H = FlipH, V = FlipV, N = EstNegatif;
   Angle = 0;
-  FlipH = FlipV = Negatif = false;
+  FlipH = FlipV = EstNegatif = false;
   if (N) Invert();
   if (Turn) this->Turn(Turn);
   if (V) Flip(false);
@@ -110,7 +110,7 @@ void TOverlayPicture::Flip(bool Horizontal) {
 
 void TOverlayPicture::Invert() {
   InvertBytes(Bmp);
-  Negatif = !Negatif;
+  EstNegatif = !EstNegatif;
 }
 
 QString TOverlayPicture::FlipsText() const {
@@ -140,7 +140,8 @@ void TOverlayPicture::DrawThumbnail(QLabel* Label) const {
   Label->setPixmap(QPixmap::fromImage(View.copy()));
 }
 
-QMenu* TOverlayPicture::MakeMenu(QWidget* Parent, bool WithNegatif, std::function<void()> Changed) {
+QMenu* TOverlayPicture::MakeMenu(QLabel* Thumb, bool WithNegatif, std::function<void()> Changed) {
+  QWidget* Parent = Thumb->window();
   auto* Menu = new QMenu(Parent);
   const auto Item = [&](const QString& Caption, std::function<void()> Do) {
     QAction* A = Menu->addAction(Caption);
@@ -164,6 +165,9 @@ QMenu* TOverlayPicture::MakeMenu(QWidget* Parent, bool WithNegatif, std::functio
   }
   QAction* Retablir = Item(DialogTitle("MenuFichierRetablir", QStringLiteral("Rétablir")), [this] { Restore(); });
   QObject::connect(Menu, &QMenu::aboutToShow, Menu, [this, Retablir] { Retablir->setEnabled(Transformed()); });
+  Thumb->setContextMenuPolicy(Qt::CustomContextMenu);
+  QObject::connect(Thumb, &QWidget::customContextMenuRequested, Menu,
+                   [Thumb, Menu](const QPoint& At) { Menu->popup(Thumb->mapToGlobal(At)); });
   return Menu;
 }
 
@@ -241,12 +245,11 @@ TPictureGroup MakePictureGroup(TMainDialogForm& Form, const QString& Title, cons
   // Restored only while the file exists.
   SetControlTag(G.Edit, -772);
   G.Thumb->setFixedSize(Form.Rescale(120), Form.Rescale(90));
-  G.Thumb->setContextMenuPolicy(Qt::CustomContextMenu);
   Grid->addWidget(G.Edit, 0, 0);
   Grid->addWidget(G.Browse, 0, 1);
   Grid->addWidget(G.Thumb, 1, 0, 2, 1);
-  Grid->addWidget(G.Rotation, 1, 1, Qt::AlignTop);
-  if (G.Negatif) Grid->addWidget(G.Negatif, 2, 1, Qt::AlignTop);
+  Grid->addWidget(G.BtnRotation, 1, 1, Qt::AlignTop);
+  if (G.BtnNegatif) Grid->addWidget(G.BtnNegatif, 2, 1, Qt::AlignTop);
   return G;
 }
 

@@ -42,10 +42,10 @@ public:
   int Angle = 0;
   bool FlipH = false;
   bool FlipV = false;
-  bool Negatif = false;
+  bool EstNegatif = false;
 
   bool Empty() const { return Bmp.Empty(); }
-  bool Transformed() const { return Angle != 0 || FlipH || FlipV || Negatif; }
+  bool Transformed() const { return Angle != 0 || FlipH || FlipV || EstNegatif; }
   void Free();
   // Reads Name (the open dialog in InitialDir when empty). With KeepTransform
   // the stored transformations are made again (inversion, turn, top-bottom,
@@ -68,9 +68,10 @@ public:
   // centred on a white card with a 2-pixel margin and a 4-pixel shadow,
   // shown by Label; an empty picture clears it.
   void DrawThumbnail(QLabel* Label) const;
-  // The context menu of the thumbnail: flips, turns, [negative,] restore
-  // (enabled while a transformation is set). Changed runs after each.
-  QMenu* MakeMenu(QWidget* Parent, bool WithNegatif, std::function<void()> Changed);
+  // The context menu of Thumb (shown on a right click): flips, turns,
+  // [negative,] restore (enabled while a transformation is set). Changed
+  // runs after each.
+  QMenu* MakeMenu(QLabel* Thumb, bool WithNegatif, std::function<void()> Changed);
 
 private:
   TKind FKind;
@@ -107,16 +108,15 @@ private:
 };
 
 // The picture's group of an overlay dialog: the file edit (named EditName,
-// restored only while its file exists), the browse button, the thumbnail
-// with the picture's context menu, the turn button and, with WithNegatif,
-// the negative button.
+// restored only while its file exists), the browse button, the thumbnail,
+// the turn button and, with WithNegatif, the negative button.
 struct TPictureGroup {
   QGroupBox* Group;
   TSpecialEdit* Edit;
   QToolButton* Browse;
   QLabel* Thumb;
-  QToolButton* Rotation;
-  QToolButton* Negatif;
+  QToolButton* BtnRotation;
+  QToolButton* BtnNegatif;
 };
 TPictureGroup MakePictureGroup(TMainDialogForm& Form, const QString& Title, const char* EditName, bool WithNegatif);
 

@@ -1,19 +1,20 @@
 #include "dialogs/ui/Prop.h"
 
 #include "dialogs/ui/DialogParts.h"
+#include "dialogs/ui/EditDialogHost.h"
 #include "dialogs/ui/LayerDialogHost.h"
 #include "document/ui/ImgForm.h"
 #include "document/ui/MyImageLayeredView.h"
 #include "files/BmpOE2.h"
 #include "files/FreeImageProvider.h"
 #include "files/FreeMetadata.h"
+#include "files/ui/BmpOE2.h"
 #include "platform/SafeFile.h"
 #include "i18n/Format.h"
 #include "platform/Win1252.h"
 #include "raster/FoncUtils.h"
 #include "ui/MsgDlg.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -92,9 +93,6 @@ TPropForm::TPropForm(QWidget* Parent) : TMainDialogForm(Parent) {
   CancelButton = BOk;
   resize(Rescale(460), Rescale(360));
 
-  ExportFileChooser = [this](const QString& Proposed) {
-    return QFileDialog::getSaveFileName(this, windowTitle(), Proposed, QStringLiteral("*.txt"));
-  };
   connect(MemComment, &QPlainTextEdit::textChanged, this, [this] { BSaveComment->setEnabled(true); });
   connect(BSaveComment, &QPushButton::clicked, this, [this] { BSaveCommentClick(); });
   connect(BExport, &QPushButton::clicked, this, [this] { BExportClick(); });
@@ -163,7 +161,11 @@ void TPropForm::BExportClick() {
   const QFileInfo Source(NomFichier);
   const QString Proposed = (Source.completeBaseName().isEmpty() ? QStringLiteral("image") : Source.completeBaseName()) +
                            QStringLiteral(".txt");
-  const QString FileName = ExportFileChooser(Proposed);
+  // The save dialog, limited to text files, starts in the main window's save
+  // folder.
+  const TEditDialogHost* Edit = EditDialogHost();
+  const QString FileName =
+      SaveFileDialogExt(Proposed, QStringLiteral("TXT"), Edit ? Edit->EnregistrerDir() : QString(), windowTitle());
   if (FileName.isEmpty()) return;
   const bool Metadata = PgControl->isTabVisible(PgControl->indexOf(TshMetadata));
   const QStringList Lines = PropertiesExportLines(

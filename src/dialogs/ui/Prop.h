@@ -9,8 +9,6 @@
 #include "document/Metadata.h"
 #include "ui/DlgMain.h"
 
-#include <functional>
-
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -39,9 +37,6 @@ public:
   QPushButton* BSaveComment;
   QPushButton* BOk;
   QPushButton* BExport;
-  // Asks where to export (the proposed path given); empty when cancelled.
-  // The default shows the save dialog limited to text files.
-  std::function<QString(const QString& Proposed)> ExportFileChooser;
 
   // Fills the dialog; the caller shows it afterwards. ImgInfos: lines
   // separated by CR. Comment stands for the comment when the metadata holds

@@ -43,6 +43,8 @@ TRecadrerForm::TRecadrerForm(QWidget* Parent) : TPipetteForm(Parent) {
 
   auto* Place = new QFormLayout;
   ToolBar = new TAnchorBar(this);
+  ToolBar->OnClick = [this](TPosition Tag) { TBClick(Tag); };
+  TBClick(poCenter);
   Place->addRow(TrLabel(TrId::GetTrLblPosition, QStringLiteral("Position :")), ToolBar);
   ColorEdit = new TColorEdit(this);
   ColorEdit->setObjectName(QStringLiteral("ColorEdit"));
@@ -103,6 +105,11 @@ void TRecadrerForm::FormShow() {
   DialogMode = ColorEdit->isEnabled() ? TMainDialogMode::dmPipette : TMainDialogMode::dmModal;
 }
 
+void TRecadrerForm::TBClick(TPosition Tag) {
+  ImgPos = Tag;
+  ToolBar->ShowPosition(ImgPos);
+}
+
 void TRecadrerForm::ChangerCouleur(TColor Couleur) {
   TImageDialogHost* Host = ActiveImageDialogHost();
   if (Host && !Host->Image().NeedBkgTransparency()) ColorEdit->SetColor(Couleur);
@@ -115,11 +122,11 @@ void TRecadrerForm::SizeEdited() {
 
 void TRecadrerForm::ResizeBackground(int NewWidth, int NewHeight, const TBitmap* Motif, const TBitmap* MotifMask) {
   TImageDialogHost& Host = *ImageDialogHost();
-  RPos = ResizeCanvas24(Host.BmpUndo(), Host.LeFond(), NewWidth, NewHeight, ColorEdit->Color(), ToolBar->Position(),
+  RPos = ResizeCanvas24(Host.BmpUndo(), Host.LeFond(), NewWidth, NewHeight, ColorEdit->Color(), ImgPos,
                         Motif, MotifMask);
   // The added area of a background with a mask is transparent.
   if (!Motif && Host.ModeRGBA(false))
-    EnlargeCanvasInPlace(Host.LeMasque(), NewWidth, NewHeight, clWhite, ToolBar->Position());
+    EnlargeCanvasInPlace(Host.LeMasque(), NewWidth, NewHeight, clWhite, ImgPos);
 }
 
 void TRecadrerForm::BOkClick() {

@@ -11,6 +11,7 @@
 #include "dialogs/ui/SizeFields.h"
 #include "platform/Bitmap.h"
 #include "platform/Types.h"
+#include "raster/Pixels.h"
 #include "ui/DlgMain.h"
 
 #include <memory>
@@ -37,6 +38,8 @@ public:
   QPushButton* BAnnuler;
   std::unique_ptr<TSizeFields> Fields;
   int NewL = 0, NewH = 0;
+  // Where the old picture goes: the anchor of the button last clicked.
+  TPosition ImgPos = poCenter;
   // Where the old picture went in the new canvas, set at Ok.
   TRect RPos{};
 
@@ -47,6 +50,7 @@ protected:
   void FormShow() override;
 
 private:
+  void TBClick(TPosition Tag);
   void SizeEdited();
   // The background made NewWidth x NewHeight from the undo copy, the added
   // area of the colour, or of the pattern when one is given.

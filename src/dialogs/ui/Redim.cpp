@@ -146,7 +146,7 @@ void TRedimForm::BOkClick() {
     // and a picture without a transparent colour.
     const bool Kernel = CmbFiltres->currentIndex() != 1 && !Fond.Transparent && NewL != 1 && NewH != 1 &&
                         Fond.Width() != 1 && Fond.Height() != 1;
-    const uint8_t Code = Kernel ? ResampleFilterCode(CmbFiltres->currentIndex(), L, H, NewL, NewH) : 0;
+    const uint8_t Code = Kernel ? GetFilter(CmbFiltres->currentIndex(), L, H, NewL, NewH) : 0;
     ResizeImage(*Host, Titre, NewL, NewH, Code, CBTous->isChecked() && !CBTous->isHidden());
   }
   Host->Image().ResolutionX = Resolution;

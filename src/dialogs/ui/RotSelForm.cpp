@@ -58,6 +58,7 @@ void TRotSelForm::FormShow() {
   if (!View) return;
   View->OnPaint = [this](QObject*, TCanvas& Canvas) { DrawOutline(Canvas); };
   View->SelectionMode = TSelMode::smNone;
+  Host->Start();
   Host->Refresh();
 }
 

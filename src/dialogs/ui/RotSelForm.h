@@ -19,6 +19,9 @@ public:
   // The active image's view and its current layer; nullptr when none.
   virtual TMyImageLayeredView* View() = 0;
   virtual TLayerItem* CurrentLayer() = 0;
+  // The dialog shows: the main window's TransformLibre is set until Accept
+  // or Cancel.
+  virtual void Start() = 0;
   virtual void DebutAction() = 0;
   virtual void FinAction() = 0;
   // The image composited again (the layer through its transformation) and

@@ -9,6 +9,7 @@
 #include "platform/Rounding.h"
 #include "raster/RectUtils.h"
 #include "ui/ColorEdit.h"
+#include "ui/SpecialEdit.h"
 #include "ui/SpinEdit.h"
 
 #include <QCheckBox>
@@ -18,7 +19,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStandardItemModel>
+#include <QAction>
+#include <QMenu>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -76,7 +78,8 @@ void TSelParamsForm::BuildPositionGroup(QVBoxLayout& Main) {
   LblX = new QLabel(QStringLiteral("X : "), GroupBox1);
   LblY = new QLabel(QStringLiteral("Y : "), GroupBox1);
   Anchors = new TAnchorBar(GroupBox1);
-  Anchors->SetPosition(poCenter);
+  Anchors->OnClick = [this](TPosition Tag) { TBClick(Tag); };
+  TBClick(poCenter);
   Pos->addWidget(RBPos1, 0, 0, 1, 2);
   Pos->addWidget(LblX, 1, 0);
   Pos->addWidget(EdiX, 1, 1);
@@ -111,8 +114,8 @@ void TSelParamsForm::BuildShapeGroup(QVBoxLayout& Main) {
   GroupBox3 = new QGroupBox(TrText(TrId::GetTrLblShape, QStringLiteral(" Forme ")), this);
   GroupBox3->setObjectName(QStringLiteral("GroupBox3"));
   auto* Shape = new QVBoxLayout(GroupBox3);
-  EdiForme = new QComboBox(GroupBox3);
-  EdiForme->setObjectName(QStringLiteral("EdiForme"));
+  PopForme = new QMenu(this);
+  PopForme->setObjectName(QStringLiteral("PopForme"));
   const std::pair<TrId, const char*> Shapes[] = {
       {TrId::GetTrMnuSelRect, "Rectangle"},
       {TrId::GetTrMnuSelEllipse, "Ellipse"},
@@ -123,9 +126,17 @@ void TSelParamsForm::BuildShapeGroup(QVBoxLayout& Main) {
       {TrId::GetTrMnuSelTriangle3, "Triangle base en haut"},
       {TrId::GetTrMnuSelTriangle4, "Triangle bas à droite"},
       {TrId::GetTrMnuSelPolygon, "Polygone"}};
-  for (const auto& [Id, French] : Shapes)
-    EdiForme->addItem(TrText(Id, QString::fromUtf8(French)).remove(u'&').remove(QStringLiteral("...")));
-  EdiForme->addItem(QStringLiteral("Bitmap"));
+  for (const auto& [Id, French] : Shapes) {
+    if (Id == TrId::GetTrMnuSelTriangle1 || Id == TrId::GetTrMnuSelPolygon) PopForme->addSeparator();
+    PopForme->addAction(TrText(Id, QString::fromUtf8(French)).remove(u'&').remove(QStringLiteral("...")));
+  }
+  PopForme->addSeparator();
+  PopForme->addAction(QStringLiteral("Bitmap"));
+  EdiForme = new TSpecialEdit(GroupBox3);
+  EdiForme->setObjectName(QStringLiteral("EdiForme"));
+  EdiForme->SetDropDownMenu(PopForme);
+  EdiForme->SetShowButton(true);
+  EdiForme->SetItemIndex(0);
   Shape->addWidget(EdiForme);
   CBInverser = new QCheckBox(TrText(TrId::GetTrMnuSelInvert, QStringLiteral("Inverser")).remove(u'&'), GroupBox3);
   CBInverser->setObjectName(QStringLiteral("CBInverser"));
@@ -159,6 +170,7 @@ void TSelParamsForm::ConnectControls() {
   EdiL->OnChange = [this](QObject*) { EdiLChange(); };
   EdiH->OnChange = [this](QObject*) { EdiHChange(); };
   connect(CBTransp, &QCheckBox::clicked, this, [this] { CBTranspClick(); });
+  connect(PopForme, &QMenu::aboutToShow, this, [this] { PopFormePopup(); });
   connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
 }
 
@@ -238,12 +250,9 @@ void TSelParamsForm::LoadSelection() {
   // keeps its own item as the old one, so that Ok makes it a rectangle.
   if (Item >= 0) {
     const bool Kept = (Item != PolygonItem || PolygonePossible) && (Item != BitmapItem || BitmapPossible);
-    EdiForme->setCurrentIndex(Kept ? Item : 0);
+    EdiForme->SetItemIndex(Kept ? Item : 0);
   }
-  OldIndex = Item >= 0 ? Item : EdiForme->currentIndex();
-  auto* Model = static_cast<QStandardItemModel*>(EdiForme->model());
-  Model->item(PolygonItem)->setEnabled(PolygonePossible);
-  Model->item(BitmapItem)->setEnabled(BitmapPossible);
+  OldIndex = Item >= 0 ? Item : EdiForme->ItemIndex();
 }
 
 // ---- Rules while open -----------------------------------------------------------------
@@ -256,6 +265,11 @@ void TSelParamsForm::RBPosClick() {
     W->setEnabled(Manual);
 }
 
+void TSelParamsForm::TBClick(TPosition Tag) {
+  SelPos = Tag;
+  Anchors->ShowPosition(SelPos);
+}
+
 void TSelParamsForm::EdiLChange() {
   if (EdiL->text().isEmpty() || !CBProportions->isChecked() || Ratio <= 0) return;
   FSize->SetNewHeight(Round(FSize->GetNewWidth() / Ratio));
@@ -264,6 +278,15 @@ void TSelParamsForm::EdiLChange() {
 void TSelParamsForm::EdiHChange() {
   if (EdiH->text().isEmpty() || !CBProportions->isChecked()) return;
   FSize->SetNewWidth(Round(FSize->GetNewHeight() * Ratio));
+}
+
+void TSelParamsForm::PopFormePopup() {
+  EdiForme->IndexToItem(PolygonItem)->setEnabled(PolygonePossible);
+  QAction* Bitmap = EdiForme->IndexToItem(BitmapItem);
+  Bitmap->setVisible(BitmapPossible);
+  // The separator just before "Bitmap" goes with it.
+  const QList<QAction*> Items = PopForme->actions();
+  Items[Items.indexOf(Bitmap) - 1]->setVisible(BitmapPossible);
 }
 
 void TSelParamsForm::CBTranspClick() {
@@ -281,7 +304,7 @@ TRect TSelParamsForm::TargetRect() const {
   if (RBPos1->isChecked()) return {EdiX->Value(), EdiY->Value(), EdiX->Value() + W, EdiY->Value() + H};
   TImageDialogHost& Base = *ActiveImageDialogHost();
   TRect R{0, 0, W, H};
-  PositionRect(R, {0, 0, Base.LeFond().Width(), Base.LeFond().Height()}, Anchors->Position());
+  PositionRect(R, {0, 0, Base.LeFond().Width(), Base.LeFond().Height()}, SelPos);
   return R;
 }
 
@@ -309,8 +332,8 @@ void TSelParamsForm::ApplySelection(const TRect& T) {
   Host.MasquerSelection();
   Host.SetSelBounds(T);
   if (CBInverser->isChecked() != Host.SelInvert()) Host.InverserSelection();
-  if (EdiForme->currentIndex() != OldIndex && EdiForme->currentIndex() != BitmapItem)
-    Host.ChangerForme(ShapeOfItem(EdiForme->currentIndex()));
+  if (EdiForme->ItemIndex() != OldIndex && EdiForme->ItemIndex() != BitmapItem)
+    Host.ChangerForme(ShapeOfItem(EdiForme->ItemIndex()));
   Host.AfficherSelection();
 }
 

@@ -11,6 +11,7 @@
 
 #include "dialogs/ui/SizeFields.h"
 #include "document/ShapeManager.h"
+#include "raster/Pixels.h"
 #include "ui/DlgMain.h"
 
 #include <memory>
@@ -19,12 +20,14 @@ class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QRadioButton;
 class QVBoxLayout;
 class TAnchorBar;
 class TColorEdit;
 class TFloatSpinEdit;
+class TSpecialEdit;
 class TSpinEdit2;
 
 // The shape list's item of a selection shape; -1 for the shapes that exist
@@ -41,6 +44,8 @@ public:
 
   // 0 selection, 1 current layer, 2 new blank layer; set before showing.
   int Flag = 0;
+  // The anchor of "Automatique": the button last clicked.
+  TPosition SelPos = poCenter;
 
   QGroupBox* GroupBox1;
   QRadioButton* RBPos1;
@@ -56,7 +61,11 @@ public:
   QComboBox* CmbUnit;
   QCheckBox* CBProportions;
   QGroupBox* GroupBox3;
-  QComboBox* EdiForme;
+  // The shape list: a drop-down over PopForme, whose index counts its items
+  // only (not the separators before "Triangle base en bas", "Polygone" and
+  // "Bitmap").
+  TSpecialEdit* EdiForme;
+  QMenu* PopForme;
   QCheckBox* CBInverser;
   QGroupBox* GroupBox4;
   QLabel* LblColor;
@@ -89,9 +98,13 @@ private:
   void BuildLayerGroup(QVBoxLayout& Main);
   void ConnectControls();
   void RBPosClick();
+  void TBClick(TPosition Tag);
   void EdiLChange();
   void EdiHChange();
   void CBTranspClick();
+  // "Polygone" enabled, "Bitmap" and the separator before it shown, as the
+  // selection allows.
+  void PopFormePopup();
   void LoadRect(const TRect& R);
   void LoadSelection();
   // The rectangle the fields describe, sizes limited to 1..60000.

@@ -53,16 +53,16 @@ TTextureForm::TTextureForm(QWidget* Parent)
 }
 
 QString TTextureForm::GetIniCustomVar(int Index) {
-  return Index == 0 ? QString::number(Picture.Angle) : QString(Picture.Negatif ? u'1' : u'0');
+  return Index == 0 ? QString::number(Picture.Angle) : QString(Picture.EstNegatif ? u'1' : u'0');
 }
 
 void TTextureForm::SetIniCustomVar(int Index, const QString& Value) {
   if (FlagExplorer) return;
   if (Index == 0) Picture.SetAngleText(Value);
-  if (Index == 1) Picture.Negatif = Value == QStringLiteral("1");
+  if (Index == 1) Picture.EstNegatif = Value == QStringLiteral("1");
 }
 
 void TTextureForm::ApplyOverlay(const TRect& R) {
-  ApplyTextureOverlay(Picture.Bmp, FilterHost()->LeBitmap(), R, TBEchelle->Position(), TBOpacite->Position(),
+  ApplyTextureOverlay(TextureMask, FilterHost()->LeBitmap(), R, TBEchelle->Position(), TBOpacite->Position(),
                       TBRelief->Position());
 }

@@ -21,6 +21,10 @@ class TTextureForm : public TOverlayForm {
 public:
   explicit TTextureForm(QWidget* Parent = nullptr);
 
+  // The texture turned to grey, empty until one is loaded. Only its turn and
+  // its negative are offered and stored: it has no context menu of flips.
+  TBitmap& TextureMask = Picture.Bmp;
+
   TTrackBar* TBOpacite;
   TTrackBar* TBEchelle;
   TTrackBar* TBRelief;

@@ -17,6 +17,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -65,6 +66,8 @@ TTubeForm::TTubeForm(QWidget* Parent)
   setWindowTitle(DialogTitle("MenuLumaPng", QStringLiteral("LumaPNG")));
   IniCustomVarCount = 3;
   BuildPictureGroup(TrText(TrId::GetTrLblPicture, QStringLiteral(" Image ")), "EdiTube", false);
+  PopPng = MakePictureMenu(false);
+  PopPng->setObjectName(QStringLiteral("PopPng"));
 
   GroupBox1 = new QGroupBox(TrText(TrId::GetTrLblSettings, QStringLiteral(" Paramètres ")), this);
   GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
@@ -86,7 +89,8 @@ TTubeForm::TTubeForm(QWidget* Parent)
   LblEchelle = Scale.Label;
   TBEchelle = Scale.Bar;
   Anchors = new TAnchorBar(GroupBox1);
-  Anchors->SetPosition(poCenter);
+  Anchors->OnClick = [this](TPosition Tag) { TBClick(Tag); };
+  TBClick(poCenter);
   Settings->addWidget(Anchors, 0, Qt::AlignLeft);
   Main->addWidget(GroupBox1);
   BuildButtons();
@@ -96,9 +100,6 @@ TTubeForm::TTubeForm(QWidget* Parent)
     T->OnKeyUp = [this](TTrackBar*, int, Qt::KeyboardModifiers) {
       if (!Updating) Previewer->OptionChanged();
     };
-  Anchors->OnChange = [this] {
-    if (!Updating) Previewer->OptionChanged();
-  };
   CmbModeChanged();
 }
 
@@ -109,14 +110,20 @@ void TTubeForm::AcceptIniControl(QWidget* Control, bool& Accept) {
 
 QString TTubeForm::GetIniCustomVar(int Index) {
   if (Index == 0) return QString::number(Picture.Angle);
-  if (Index == 1) return QString::number(int(Anchors->Position()));
+  if (Index == 1) return QString::number(int(TubePos));
   return Picture.FlipsText();
 }
 
 void TTubeForm::SetIniCustomVar(int Index, const QString& Value) {
   if (Index == 0) Picture.SetAngleText(Value);
-  if (Index == 1) Anchors->SetPosition(TPosition(std::clamp(StrToIntDef(Value, 4), 0, 8)));
+  if (Index == 1) TBClick(TPosition(std::clamp(StrToIntDef(Value, 4), 0, 8)));
   if (Index == 2) Picture.SetFlipsText(Value);
+}
+
+void TTubeForm::TBClick(TPosition Tag) {
+  TubePos = Tag;
+  Anchors->ShowPosition(TubePos);
+  if (!Updating && Previewer) Previewer->OptionChanged();
 }
 
 void TTubeForm::CmbModeChanged() {
@@ -141,8 +148,8 @@ void TTubeForm::ApplyOverlay(const TRect& R) {
 }
 
 void TTubeForm::OverlayOnto(TBitmap& Dst, TBitmap* DstMask, const TRect& R) {
-  ApplyPngOverlay(Picture.Bmp, Picture.Mask, Dst, DstMask, R, CmbMode->currentIndex(), TBEchelle->Position(),
-                  Anchors->Position(), TBOpacite->Position());
+  ApplyPngOverlay(TubeBmp, TubeMask, Dst, DstMask, R, CmbMode->currentIndex(), TBEchelle->Position(), TubePos,
+                  TBOpacite->Position());
 }
 
 // ---- As a panel of the batch dialog ------------------------------------------------------
@@ -152,6 +159,12 @@ void TTubeForm::SetAsPanel(QWidget* ParentControl, int X, int Y) {
   CBPreview->hide();
   MakeDialogPanel(*this, ParentControl, X, Y, {BOk, BAnnuler, BApercu});
   BOk = BAnnuler = BApercu = nullptr;
+}
+
+void TTubeForm::FreeTube() {
+  Thumb->clear();
+  TubeBmp.Assign(TBitmap());
+  TubeMask.Assign(TBitmap());
 }
 
 void TTubeForm::SaveToIni(const QString& FileName) { SavePanelValues(*this, FileName); }

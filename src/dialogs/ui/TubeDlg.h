@@ -14,6 +14,7 @@
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class QMenu;
 class TAnchorBar;
 class TTrackBar;
 
@@ -29,6 +30,14 @@ class TTubeForm : public TOverlayForm {
 public:
   explicit TTubeForm(QWidget* Parent = nullptr);
 
+  // The picture's colours and its transparency (255 - alpha), empty until a
+  // picture is loaded.
+  TBitmap& TubeBmp = Picture.Bmp;
+  TBitmap& TubeMask = Picture.Mask;
+  // The anchor of the "Position" mode.
+  TPosition TubePos = poCenter;
+  // The picture's context menu.
+  QMenu* PopPng;
   QGroupBox* GroupBox1;
   QComboBox* CmbMode;
   QLabel* LblOpacite;
@@ -48,12 +57,17 @@ public:
   // The overlay over the whole of Bitmap (the batch's working bitmap, the
   // current layer of its window), with the panel's settings.
   void DoAsPanel(TBitmap& Bitmap);
+  // Clears the thumbnail and frees TubeBmp and TubeMask: whenever the dialog
+  // closes, after a repeat, and when the batch is done with the panel.
+  void FreeTube();
+  void FreePicture() override { FreeTube(); }
 
 protected:
   void ApplyOverlay(const TRect& R) override;
 
 private:
   void CmbModeChanged();
+  void TBClick(TPosition Tag);
   // The picture over R of Dst with the panel's settings (DstMask: the
   // layer's transparency, painted too when given).
   void OverlayOnto(TBitmap& Dst, TBitmap* DstMask, const TRect& R);

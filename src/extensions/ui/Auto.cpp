@@ -144,7 +144,8 @@ TAutoForm::TAutoForm(TAutoHost& Host, QWidget* Parent) : TMainDialogForm(Parent)
     if (PageControl->widget(Index) == TshActions) TshActionsShow();
   });
 
-  Anchors->SetPosition(poCenter);
+  Anchors->OnClick = [this](TPosition Tag) { TBClick(Tag); };
+  TBClick(poCenter);
   SetupSourceFilter(false);
   LDef = Round(SELargeurImage->Value());
   HDef = Round(SEHauteurImage->Value());
@@ -166,19 +167,24 @@ TAutoForm::~TAutoForm() {
 
 // ---- Settings -----------------------------------------------------------------------------
 
+void TAutoForm::TBClick(TPosition Tag) {
+  ImgPos = Tag;
+  Anchors->ShowPosition(ImgPos);
+}
+
 void TAutoForm::AcceptIniControl(QWidget* Control, bool& Accept) {
   // The report and the file list are not settings.
   if (Control == MemRapport || Control == FileListBox) Accept = false;
 }
 
 QString TAutoForm::GetIniCustomVar(int Index) {
-  return Index == 0 ? QString::number(int(Anchors->Position())) : FCustomMask;
+  return Index == 0 ? QString::number(int(ImgPos)) : FCustomMask;
 }
 
 void TAutoForm::SetIniCustomVar(int Index, const QString& Value) {
   if (Index == 0) {
     const int Anchor = StrToIntDef(Value, -1);
-    Anchors->SetPosition(Anchor >= 0 && Anchor <= 8 ? TPosition(Anchor) : poCenter);
+    TBClick(Anchor >= 0 && Anchor <= 8 ? TPosition(Anchor) : poCenter);
     return;
   }
   FCustomMask = Value.trimmed();
@@ -207,7 +213,7 @@ void TAutoForm::FormShow() {
 void TAutoForm::FormHide() {
   if (EnCours) return;
   PageControl->setCurrentIndex(0);
-  TubeForm->FreePicture();
+  TubeForm->FreeTube();
   FHost.EndBatchDialog();
   ImageIOHook = nullptr;
   FHookInstalled = false;
@@ -471,7 +477,7 @@ TBatchSettings TAutoForm::BatchSettings() const {
   S.PatternFile = EdiMotif->Text();
   S.Shadow = ChkOmbre->isChecked();
   S.ShadowSize = SELargeurOmbre->Value();
-  S.Anchor = Anchors->Position();
+  S.Anchor = ImgPos;
   S.Rotation = ChkRotation->isChecked();
   S.RotationKind = RdbRotation2->isChecked() ? 1 : RdbRotation3->isChecked() ? 2 : 0;
   S.Flip = ChkSymetrie->isChecked();

@@ -13,6 +13,7 @@
 #include "extensions/BatchRun.h"
 #include "extensions/ui/AutoHost.h"
 #include "platform/Bitmap.h"
+#include "raster/Pixels.h"
 #include "ui/DlgMain.h"
 
 #include <memory>
@@ -73,6 +74,8 @@ public:
   TSpecialEdit* EdiMotif;
   QToolButton *SBMotif, *SBMotif2;
   TAnchorBar* Anchors;
+  // The anchor of the image on the canvas: the button last clicked.
+  TPosition ImgPos = poCenter;
   QCheckBox* ChkDpi;
   TFloatSpinEdit* SEDpi;
 
@@ -165,6 +168,7 @@ private:
   void BuildActionPage();
   void RefreshValueLabels();
   void SetSizeUnit(bool Percent);
+  void TBClick(TPosition Tag);
 
   TAutoHost& FHost;
   // The working bitmap until the first file opens the batch window.

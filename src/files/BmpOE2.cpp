@@ -14,8 +14,8 @@
 #include "files/MyJpegImage.h"
 #include "files/MyPngImage.h"
 #include "files/OwnThumbnails.h"
-#include "files/ReadLimits.h"
 #include "files/Picture.h"
+#include "files/ReadLimits.h"
 #include "i18n/Format.h"
 #include "i18n/LibLang.h"
 #include "platform/FileLimits.h"
@@ -26,13 +26,13 @@
 #include "raster/FilterEvent.h"
 
 #include <QFile>
-#include <QImageReader>
 #include <QFileInfo>
+#include <QImageReader>
 
 #include <exception>
 #include <new>
-#include <stdexcept>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 
 TOptionsOE OptionsOE;
@@ -80,6 +80,18 @@ void NoteFailure(std::optional<TrId> Reason) {
   LoadRecognised = true;
 }
 
+// The reason the load message gives for each form EUnsupportedGraphic names.
+TrId UnsupportedReason(int Kind) {
+  switch (Kind) {
+  case ukTiffTiledPlanar:
+    return TrId::GetOeMsgTiledPlanar;
+  case ukFormatVariant:
+    return TrId::GetOeMsgFormatVariant;
+  default:
+    return TrId::GetOeMsgSampleLayout;
+  }
+}
+
 // The one exception guard of every reader and writer.
 template <class F> TImageIOResult Guarded(F&& Body) {
   try {
@@ -94,7 +106,7 @@ template <class F> TImageIOResult Guarded(F&& Body) {
     NoteFailure(TrId::GetOeMsgTooLong);
     return iorFailed;
   } catch (const EUnsupportedGraphic& Error) {
-    NoteFailure(Error.Reason() == ukTiffTiledPlanar ? TrId::GetOeMsgTiledPlanar : TrId::GetOeMsgSampleLayout);
+    NoteFailure(UnsupportedReason(Error.Reason()));
     return iorFailed;
   } catch (const ELoadCancelled&) {
     return iorRefused;

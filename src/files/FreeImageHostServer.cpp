@@ -20,6 +20,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <typeinfo>
 
 namespace {
@@ -72,14 +73,24 @@ void KeepPixelMemoryWarm() {
   mallopt(M_TRIM_THRESHOLD, KeptBytes);
 }
 
-// TIFF files common in scanning that the library refuses, read by Qt's
-// plugin: 24 bits, or 32 with alpha; no metadata.
-bool ReadTiffThroughQt(const QString& FileName, TBitmap& Bitmap, TFreeExtraData& Extra) {
-  QImageReader Reader(FileName, "tiff");
+// Files the library cannot read, read by Qt's plugins: TIFFs common in
+// scanning that the library refuses (Format "tiff"), and files it knows by
+// neither content nor name (Format empty: Qt's plugins choose, by the name
+// and then the content; cursors, bitmaps without their file header). 24
+// bits, or 32 with alpha; no metadata. A file whose size Qt cannot tell
+// before decoding is not read that way, except a TIFF.
+bool ReadThroughQt(const QString& FileName, const QByteArray& Format, TBitmap& Bitmap, TFreeExtraData& Extra) {
+  QImageReader Reader(FileName, Format);
   const QSize Size = Reader.size();
-  if (Size.isValid()) CheckReadSize(Size.width(), Size.height(), FileName);
+  if (Size.isValid())
+    CheckReadSize(Size.width(), Size.height(), FileName);
+  else if (Format.isEmpty())
+    return false;
   QImage Image;
-  if (!Reader.read(&Image)) return false;
+  if (!Reader.read(&Image)) {
+    LibraryMessages << Reader.errorString();
+    return false;
+  }
   Extra.HasAlpha = Image.hasAlphaChannel();
   Extra.BitsPerPixel = uint8_t(std::min(Image.depth(), 255));
   Extra.ToneMapFlag = 0;
@@ -119,13 +130,22 @@ void ServeLoad(QDataStream& In, QDataStream& Out, int& ReplyFd, bool QtOnly, int
   qint32 Kind = 0;
   try {
     const bool Tiff = ContentFif(FileName) == fifTiff;
+    // A format the library knows by neither content nor name: Qt's alone.
+    const bool QtFormat = Extra.ImageFormat == fifUnknown;
     bool Ok = false;
-    if (!QtOnly) {
+    std::optional<EUnsupportedGraphic> Unsupported;
+    if (!QtOnly && !QtFormat) {
       std::unique_ptr<TScratchFile> Copy;
       const QString Source = ReadableFreeImageSource(FileName, Extra.ImageFormat, Copy);
       try {
         SendDeclared(Socket, CheckFreeImageFile(Extra.ImageFormat, Source, Extra.IOFlag));
         Ok = DecodeFreeImageFile(Source, Decoded, Extra);
+      } catch (const EUnsupportedGraphic& Error) {
+        // Samples the library gives in a form the pipeline does not take
+        // (16-bit grey): a TIFF's may still be read by Qt's plugin, below;
+        // else the reason stands.
+        if (!Tiff) throw;
+        Unsupported = Error;
       } catch (const EInvalidGraphic& Error) {
         // A TIFF whose header the library cannot read (tiles of separate
         // planes) may still be read by Qt's plugin, below; the refusals of
@@ -133,7 +153,9 @@ void ServeLoad(QDataStream& In, QDataStream& Out, int& ReplyFd, bool QtOnly, int
         if (!Tiff || typeid(Error) != typeid(EInvalidGraphic)) throw;
       }
     }
-    if (!Ok && Tiff) Ok = ReadTiffThroughQt(FileName, Decoded.Bitmap, Extra);
+    if (!Ok && (Tiff || QtFormat))
+      Ok = ReadThroughQt(FileName, Tiff ? QByteArray("tiff") : QByteArray(), Decoded.Bitmap, Extra);
+    if (!Ok && Unsupported) throw *Unsupported;
     if (!Ok && Tiff && (Kind = UnsupportedTiffKind(FileName)) != 0) {
       Outcome = THostOutcome::Unsupported;
       Text = FileName + QStringLiteral(": ") + LibraryExplanation();

@@ -22,6 +22,10 @@ void TruncatedGraphic(const QString& FileName, const std::string& Reason) {
   throw ETruncatedGraphic(Described(FileName, Reason));
 }
 
+void UnsupportedGraphic(const QString& FileName, const std::string& Reason, int Kind) {
+  throw EUnsupportedGraphic(Described(FileName, Reason), Kind);
+}
+
 void CheckReadSize(int64_t Width, int64_t Height, const QString& FileName) {
   if (Width < 1 || Height < 1) InvalidGraphic(FileName, "empty or negative image size");
   if (!PixelCountFits(Width, Height))

@@ -62,6 +62,7 @@ private:
 enum TUnsupportedKind : int {
   ukTiffTiledPlanar = 1, // tiles with one plane per channel
   ukSampleLayout = 2,    // sample sizes, counts or kinds no decoder here reads
+  ukFormatVariant = 3,   // a header kind or a compression of its format no decoder here reads
 };
 
 // The user stopped a load while it ran: not the file's fault, never reported.
@@ -75,6 +76,8 @@ public:
 [[noreturn]] void InvalidGraphic(const QString& FileName, const std::string& Reason);
 [[noreturn]] void NotItsFormat(const QString& FileName, const std::string& Reason);
 [[noreturn]] void TruncatedGraphic(const QString& FileName, const std::string& Reason);
+// Throw EUnsupportedGraphic of Kind (a TUnsupportedKind) naming the file.
+[[noreturn]] void UnsupportedGraphic(const QString& FileName, const std::string& Reason, int Kind);
 
 // Width and height at least 1 and their product at most MaxReadPixels (else
 // EImageTooLarge).

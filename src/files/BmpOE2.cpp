@@ -108,6 +108,9 @@ template <class F> TImageIOResult Guarded(F&& Body) {
   } catch (const EUnsupportedGraphic& Error) {
     NoteFailure(UnsupportedReason(Error.Reason()));
     return iorFailed;
+  } catch (const EDamagedGraphic&) {
+    NoteFailure(TrId::GetOeMsgDamaged);
+    return iorFailed;
   } catch (const ELoadCancelled&) {
     return iorRefused;
   } catch (const ENotItsFormat&) {

@@ -173,6 +173,9 @@ void ServeLoad(QDataStream& In, QDataStream& Out, int& ReplyFd, bool QtOnly, int
     Outcome = THostOutcome::Unsupported;
     Text = QString::fromStdString(Error.what());
     Kind = Error.Reason();
+  } catch (const EDamagedGraphic& Error) {
+    Outcome = THostOutcome::Damaged;
+    Text = QString::fromStdString(Error.what());
   } catch (const ENotItsFormat& Error) {
     Outcome = THostOutcome::NotItsFormat;
     Text = QString::fromStdString(Error.what());

@@ -447,7 +447,7 @@ private:
     if (Tiled || MultiPart || Deep || YMax < YMin) return;
     // Scan-line files: one offset per chunk of lines follows the header.
     static const int LinesPerChunk[] = {1, 1, 1, 16, 32, 16, 32, 32, 32, 256};
-    if (Compression >= std::size(LinesPerChunk)) return Problem("OpenEXR: unknown compression");
+    if (Compression >= std::size(LinesPerChunk)) return Unsupported("OpenEXR: unknown compression", ukFormatVariant);
     const int64_t Chunks = (YMax - YMin + LinesPerChunk[Compression]) / LinesPerChunk[Compression];
     if (At + Chunks * 8 > FSize) TooShort("OpenEXR: the file is shorter than its offset table");
   }

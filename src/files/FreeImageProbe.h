@@ -19,7 +19,8 @@ struct TFreeHeaderProbe {
   bool HasSize = false;
   int64_t Width = 0;
   int64_t Height = 0;
-  // Not empty: the file is refused for this reason.
+  // Not empty: the file is refused for this reason, as damaged unless it is
+  // Truncated or Unsupported.
   std::string Problem;
   // The Problem is that the file holds less than the image it declares.
   bool Truncated = false;

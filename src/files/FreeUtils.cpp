@@ -54,7 +54,7 @@ int64_t CheckFreeImageFile(int Fif, const QString& FileName, int Flag) {
   }
   if (Probe.Truncated) TruncatedGraphic(FileName, Probe.Problem);
   if (Probe.Unsupported) UnsupportedGraphic(FileName, Probe.Problem, Probe.Unsupported);
-  if (!Probe.Problem.empty()) InvalidGraphic(FileName, Probe.Problem);
+  if (!Probe.Problem.empty()) DamagedGraphic(FileName, Probe.Problem);
   const TFreeImageApi& Fi = FreeImageApi();
   if (!IsFreeImageLoaded() || !Fi.FIFSupportsNoPixels(Fif)) return Pixels;
   TFiBitmap* Header = Fi.Load(Fif, FreeImageFilePath(FileName).constData(), Flag | FifLoadNoPixels);

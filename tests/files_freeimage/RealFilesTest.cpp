@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -88,6 +89,17 @@ struct TRefusal {
 };
 
 TEST_F(RealFiles, FilesThatCannotOpenAreRefusedWithTheirReasonAtOnce) {
+  // An SGI header whose storage kind does not exist, which the check made
+  // before the library reads the file finds.
+  QTemporaryDir Folder;
+  const QString BadSgi = Folder.filePath("bad-storage.sgi");
+  QFile Sgi(BadSgi);
+  ASSERT_TRUE(Sgi.open(QIODevice::WriteOnly));
+  QByteArray Header(512, '\0');
+  Header[0] = char(474 >> 8), Header[1] = char(474 & 0xFF), Header[2] = 7, Header[3] = 1, Header[5] = 2;
+  Header[7] = 4, Header[9] = 4;
+  Sgi.write(Header + QByteArray(16, '\x80'));
+  Sgi.close();
   const TRefusal Cases[] = {
       // Files far shorter than what they declare: one kept the library
       // busy for most of a minute, the PNGs made libpng allocate 1 GiB.
@@ -133,6 +145,12 @@ TEST_F(RealFiles, FilesThatCannotOpenAreRefusedWithTheirReasonAtOnce) {
       {RealFile("p_4_planes.pcx"), TrId::GetOeMsgFormatVariant},
       // A Targa header of 18 bytes whose ID and palette are missing.
       {RealFile("p_8.tga"), TrId::GetOeMsgTruncated},
+      // Files that break their format's rules, found by our readers and by
+      // the check made before the library reads a file.
+      {QStringLiteral(LUMA_FILES_CORPUS "/bad-planes-zero.bmp"), TrId::GetOeMsgDamaged},
+      {QStringLiteral(LUMA_FILES_CORPUS "/bad-width-zero.bmp"), TrId::GetOeMsgDamaged},
+      {QStringLiteral(LUMA_FILES_CORPUS "/bad-no-image.gif"), TrId::GetOeMsgDamaged},
+      {BadSgi, TrId::GetOeMsgDamaged},
   };
   for (const TRefusal& Case : Cases) {
     SCOPED_TRACE(Case.Path.toStdString());

@@ -2,6 +2,7 @@
 
 #include "files/FreeBitmap.h"
 #include "files/HostChannel.h"
+#include "files/MyJpegImage.h"
 #include "files/ReadLimits.h"
 #include "files/ScratchFile.h"
 #include "platform/Rounding.h"
@@ -107,6 +108,23 @@ bool ReadThroughQt(const QString& FileName, const QByteArray& Format, TBitmap& B
   return true;
 }
 
+// A JPEG the library refuses without a word, read by the program's own
+// decoder: the pixels when it reads them, else its reason (a file cut
+// short, a rule of the format broken, a form it was built without) as the
+// exception it throws. 24 bits.
+bool ReadJpegOurselves(const QString& FileName, TBitmap& Bitmap, TFreeExtraData& Extra) {
+  TJPEGImage Jpeg;
+  Jpeg.LoadFromFile(FileName);
+  Bitmap.ReleaseImage();
+  Jpeg.MoveTo(Bitmap);
+  if (Bitmap.PixelFormat() != pf24bit) Bitmap.SetPixelFormat(pf24bit);
+  Extra.HasAlpha = false;
+  Extra.BitsPerPixel = 24;
+  Extra.ToneMapFlag = 0;
+  Extra.ResolutionX = Extra.ResolutionY = 0;
+  return !Bitmap.Empty();
+}
+
 QString LibraryExplanation() { return LibraryMessages.join(QStringLiteral("; ")); }
 
 // Tells the editor the pixel count the file declares, before the decoding
@@ -148,14 +166,16 @@ void ServeLoad(QDataStream& In, QDataStream& Out, int& ReplyFd, bool QtOnly, int
         Unsupported = Error;
       } catch (const EInvalidGraphic& Error) {
         // A TIFF whose header the library cannot read (tiles of separate
-        // planes) may still be read by Qt's plugin, below; the refusals of
-        // a kind (too large, cut short) stand.
-        if (!Tiff || typeid(Error) != typeid(EInvalidGraphic)) throw;
+        // planes) may still be read by Qt's plugin, below, and a JPEG by
+        // our own decoder; the refusals of a kind (too large, cut short)
+        // stand.
+        if ((!Tiff && Extra.ImageFormat != fifJpeg) || typeid(Error) != typeid(EInvalidGraphic)) throw;
       }
     }
     if (!Ok && (Tiff || QtFormat))
       Ok = ReadThroughQt(FileName, Tiff ? QByteArray("tiff") : QByteArray(), Decoded.Bitmap, Extra);
     if (!Ok && Unsupported) throw *Unsupported;
+    if (!Ok && !QtOnly && Extra.ImageFormat == fifJpeg) Ok = ReadJpegOurselves(FileName, Decoded.Bitmap, Extra);
     if (!Ok && Tiff && (Kind = UnsupportedTiffKind(FileName)) != 0) {
       Outcome = THostOutcome::Unsupported;
       Text = FileName + QStringLiteral(": ") + LibraryExplanation();

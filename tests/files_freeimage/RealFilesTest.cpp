@@ -151,6 +151,9 @@ TEST_F(RealFiles, FilesThatCannotOpenAreRefusedWithTheirReasonAtOnce) {
       {QStringLiteral(LUMA_FILES_CORPUS "/bad-width-zero.bmp"), TrId::GetOeMsgDamaged},
       {QStringLiteral(LUMA_FILES_CORPUS "/bad-no-image.gif"), TrId::GetOeMsgDamaged},
       {BadSgi, TrId::GetOeMsgDamaged},
+      // JPEGs the library refuses without a word: our own decoder says why.
+      {QStringLiteral(LUMA_FILES_CORPUS "/bad-truncated-scan.jpg"), TrId::GetOeMsgTruncated},
+      {QStringLiteral(LUMA_FILES_CORPUS "/bad-sof-zero-width.jpg"), TrId::GetOeMsgDamaged},
   };
   for (const TRefusal& Case : Cases) {
     SCOPED_TRACE(Case.Path.toStdString());

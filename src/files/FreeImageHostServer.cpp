@@ -8,6 +8,7 @@
 #include "platform/Rounding.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QStringList>
@@ -87,6 +88,12 @@ bool ReadThroughQt(const QString& FileName, const QByteArray& Format, TBitmap& B
     CheckReadSize(Size.width(), Size.height(), FileName);
   else if (Format.isEmpty())
     return false;
+  // No plugin of these formats makes more pixels of a byte than zlib can:
+  // a small file that declares a huge image is refused before Qt
+  // allocates it.
+  if (Format.isEmpty() &&
+      !ExpansionFits(int64_t(Size.width()) * Size.height(), QFileInfo(FileName).size(), MaxZlibRatio))
+    TruncatedGraphic(FileName, "the file is too small for the image it declares");
   QImage Image;
   if (!Reader.read(&Image)) {
     LibraryMessages << Reader.errorString();

@@ -100,6 +100,14 @@ TEST_F(RealFiles, FilesThatCannotOpenAreRefusedWithTheirReasonAtOnce) {
   Header[7] = 4, Header[9] = 4;
   Sgi.write(Header + QByteArray(16, '\x80'));
   Sgi.close();
+  // A headerless bitmap of 40 bytes declaring 16000 x 16000 pixels, which
+  // only Qt's plugin reads.
+  const QString HugeDib = Folder.filePath("huge.dib");
+  QFile Dib(HugeDib);
+  ASSERT_TRUE(Dib.open(QIODevice::WriteOnly));
+  const int32_t Info[] = {40, 16000, 16000, 1 | 24 << 16, 0, 0, 0, 0, 0, 0};
+  Dib.write(reinterpret_cast<const char*>(Info), sizeof Info);
+  Dib.close();
   const TRefusal Cases[] = {
       // Files far shorter than what they declare: one kept the library
       // busy for most of a minute, the PNGs made libpng allocate 1 GiB.
@@ -151,6 +159,7 @@ TEST_F(RealFiles, FilesThatCannotOpenAreRefusedWithTheirReasonAtOnce) {
       {QStringLiteral(LUMA_FILES_CORPUS "/bad-width-zero.bmp"), TrId::GetOeMsgDamaged},
       {QStringLiteral(LUMA_FILES_CORPUS "/bad-no-image.gif"), TrId::GetOeMsgDamaged},
       {BadSgi, TrId::GetOeMsgDamaged},
+      {HugeDib, TrId::GetOeMsgTruncated},
       // JPEGs the library refuses without a word: our own decoder says why.
       {QStringLiteral(LUMA_FILES_CORPUS "/bad-truncated-scan.jpg"), TrId::GetOeMsgTruncated},
       {QStringLiteral(LUMA_FILES_CORPUS "/bad-sof-zero-width.jpg"), TrId::GetOeMsgDamaged},

@@ -14,8 +14,8 @@
 #include "files/MyJpegImage.h"
 #include "files/MyPngImage.h"
 #include "files/OwnThumbnails.h"
-#include "files/Picture.h"
 #include "files/ReadLimits.h"
+#include "files/Picture.h"
 #include "i18n/Format.h"
 #include "i18n/LibLang.h"
 #include "platform/FileLimits.h"
@@ -26,13 +26,13 @@
 #include "raster/FilterEvent.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
+#include <QFileInfo>
 
 #include <exception>
 #include <new>
-#include <optional>
 #include <stdexcept>
+#include <optional>
 #include <utility>
 
 TOptionsOE OptionsOE;

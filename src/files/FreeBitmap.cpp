@@ -395,7 +395,8 @@ QString ReadableFreeImageSource(const QString& FileName, int Fif, std::unique_pt
   QByteArray Data = File.readAll();
   if (!DropUnreadableExif(Data)) return FileName;
   Copy = std::make_unique<TScratchFile>();
-  if (!Copy->Valid() || ::pwrite(Copy->Fd(), Data.constData(), size_t(Data.size()), 0) != Data.size()) return FileName;
+  if (!Copy->Valid() || ::pwrite(Copy->Fd(), Data.constData(), size_t(Data.size()), 0) != Data.size())
+    return FileName;
   return QString::fromLocal8Bit(Copy->Path());
 }
 

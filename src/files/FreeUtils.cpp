@@ -11,8 +11,8 @@
 #include <QImageReader>
 
 #include <algorithm>
-#include <string>
 #include <typeinfo>
+#include <string>
 
 namespace {
 

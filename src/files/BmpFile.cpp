@@ -74,7 +74,7 @@ TBmpLayout CheckHeader(QIODevice& Device, const QString& Name) {
   if (HeaderSize != CoreHeaderSize && HeaderSize != InfoHeaderSize && HeaderSize != V2HeaderSize &&
       HeaderSize != V3HeaderSize && HeaderSize != Os2HeaderSize && HeaderSize != V4HeaderSize &&
       HeaderSize != V5HeaderSize)
-    InvalidGraphic(Name, "BMP: unknown header kind");
+    UnsupportedGraphic(Name, "BMP: unknown header kind", ukFormatVariant);
   if (Got < FileHeaderSize + static_cast<qint64>(HeaderSize)) TruncatedGraphic(Name, "BMP: truncated header");
   const uint8_t* I = H + FileHeaderSize;
   int Planes;
@@ -101,16 +101,19 @@ TBmpLayout CheckHeader(QIODevice& Device, const QString& Name) {
     L.Compression = Get32(I + 16);
     const uint32_t Used = Get32(I + 32);
     EntrySize = 4;
-    if (L.Bits <= 8 && Used > (1u << L.Bits)) InvalidGraphic(Name, "BMP: colour table too large");
+    if (L.Bits <= 8 && Used > (1u << L.Bits)) DamagedGraphic(Name, "BMP: colour table too large");
     Palette = Used != 0 ? Used : (L.Bits <= 8 ? (1 << L.Bits) : 0);
   }
-  if (Planes != 1) InvalidGraphic(Name, "BMP: plane count is not 1");
+  if (Planes != 1) DamagedGraphic(Name, "BMP: plane count is not 1");
   if (L.Bits != 1 && L.Bits != 4 && L.Bits != 8 && L.Bits != 16 && L.Bits != 24 && L.Bits != 32)
-    InvalidGraphic(Name, "BMP: unsupported depth");
+    UnsupportedGraphic(Name, "BMP: unsupported depth", ukSampleLayout);
   const bool Valid = L.Compression == BI_RGB || (L.Compression == BI_RLE8 && L.Bits == 8) ||
                      (L.Compression == BI_RLE4 && L.Bits == 4) ||
                      (L.Compression == BI_BITFIELDS && (L.Bits == 16 || L.Bits == 32) && HeaderSize != Os2HeaderSize);
-  if (!Valid) InvalidGraphic(Name, "BMP: unsupported compression");
+  // Compressions past bit fields (JPEG or PNG inside, alpha fields) are
+  // variants no decoder here reads; a known one at the wrong depth is damage.
+  if (!Valid && L.Compression > BI_BITFIELDS) UnsupportedGraphic(Name, "BMP: unsupported compression", ukFormatVariant);
+  if (!Valid) DamagedGraphic(Name, "BMP: compression and depth do not agree");
   CheckReadSize(L.Width, L.Height, Name);
 
   const int64_t Masks = L.Compression == BI_BITFIELDS && HeaderSize == InfoHeaderSize ? 12 : 0;

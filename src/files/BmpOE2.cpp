@@ -80,6 +80,18 @@ void NoteFailure(std::optional<TrId> Reason) {
   LoadRecognised = true;
 }
 
+// The reason the load message gives for each form EUnsupportedGraphic names.
+TrId UnsupportedReason(int Kind) {
+  switch (Kind) {
+  case ukTiffTiledPlanar:
+    return TrId::GetOeMsgTiledPlanar;
+  case ukFormatVariant:
+    return TrId::GetOeMsgFormatVariant;
+  default:
+    return TrId::GetOeMsgSampleLayout;
+  }
+}
+
 // The one exception guard of every reader and writer.
 template <class F> TImageIOResult Guarded(F&& Body) {
   try {
@@ -94,7 +106,10 @@ template <class F> TImageIOResult Guarded(F&& Body) {
     NoteFailure(TrId::GetOeMsgTooLong);
     return iorFailed;
   } catch (const EUnsupportedGraphic& Error) {
-    NoteFailure(Error.Reason() == ukTiffTiledPlanar ? TrId::GetOeMsgTiledPlanar : TrId::GetOeMsgSampleLayout);
+    NoteFailure(UnsupportedReason(Error.Reason()));
+    return iorFailed;
+  } catch (const EDamagedGraphic&) {
+    NoteFailure(TrId::GetOeMsgDamaged);
     return iorFailed;
   } catch (const ELoadCancelled&) {
     return iorRefused;

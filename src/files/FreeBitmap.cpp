@@ -346,10 +346,30 @@ TTiffLayout TiffLayoutOf(const QString& FileName, int Fif) {
   return ReadTiffLayout(File);
 }
 
-// A TIFF holds alpha only as an extra sample: the library gives some files
-// without one (signed grey among them) a transparency table of its own.
+// A TIFF holds alpha only as a sample beyond its colours: the library gives
+// some files without one (signed grey among them) a transparency table of
+// its own. A sample past the colours counts as alpha even where no
+// ExtraSamples tag says so, as the TIFF library itself reads it.
 bool AlphaTheFileHasNot(const TBmpFree& Dib, const TTiffLayout& Tiff) {
-  return Tiff.Valid && Tiff.ExtraSamples == 0 && Dib.IsTransparent();
+  const int Colours = Tiff.Photometric == 2 ? 3 : 1; // RGB, else grey or palette
+  return Tiff.Valid && Tiff.ExtraSamples == 0 && Tiff.SamplesPerPixel <= Colours && Dib.IsTransparent();
+}
+
+// Signed 16-bit grey as viewers show it: offset by half the range, so that
+// 0 is mid-grey, 32767 white and -32768 black.
+void SignedGreyToBitmap(const TBmpFree& Dib, TBitmap& Bitmap) {
+  Bitmap.ReleaseImage();
+  Bitmap.SetPixelFormat(pf24bit);
+  Bitmap.SetSize(Dib.GetWidth(), Dib.GetHeight());
+  for (int Y = 0; Y < Bitmap.Height(); ++Y) {
+    const uint8_t* Src = ScanLineOfRow(Dib, Y);
+    uint8_t* Dst = Bitmap.ScanLine(Y);
+    for (int X = 0; X < Bitmap.Width(); ++X, Dst += 3) {
+      int16_t V;
+      std::memcpy(&V, Src + size_t(X) * sizeof V, sizeof V);
+      Dst[0] = Dst[1] = Dst[2] = uint8_t((int32_t(V) + 32768) >> 8);
+    }
+  }
 }
 
 // Colours stored multiplied by their alpha (a TIFF's associated alpha),
@@ -412,6 +432,20 @@ bool DecodeFreeImageFile(const QString& FileName, TDecodedImage& Decoded, TFreeE
     }
     FillLoadExtra(Dib, ImageType, Extra);
     return true;
+  }
+  if (ImageType == fitInt16) {
+    Extra.BitsPerPixel = 16;
+    FillLoadExtra(Dib, ImageType, Extra);
+    SignedGreyToBitmap(Dib, Decoded.Bitmap);
+    Dib.Clear();
+    return true;
+  }
+  // Other samples than those the high-range path takes (unsigned 16-bit
+  // grey, 32-bit integers, doubles, complex numbers): the file is read but
+  // cannot be shown, and the refusal says so.
+  if (ToneMapFlagOf(ImageType) == 0) {
+    Dib.Clear();
+    UnsupportedGraphic(FileName, "samples of a kind not read here", ukSampleLayout);
   }
   THdrImage Hdr;
   const bool Loaded = LoadIntoHdr(Dib, Hdr, Extra);

@@ -280,6 +280,8 @@ bool LoadFreeImageFile(const QString& FileName, TBitmap& Bitmap, TFreeExtraData&
     throw EUnsupportedGraphic(Reason, Kind);
   case THostOutcome::NotItsFormat:
     throw ENotItsFormat(Reason);
+  case THostOutcome::Damaged:
+    throw EDamagedGraphic(Reason);
   case THostOutcome::Invalid:
     throw EInvalidGraphic(Reason);
   default:

@@ -57,7 +57,8 @@ void SetFreeImageHostWaiter(TFreeImageHostWaiter* Waiter);
 TFreeImageHostWaiter* FreeImageHostWaiter();
 
 // Reads FileName with Extra.ImageFormat and Extra.IOFlag into Bitmap (24
-// bits, 32 with alpha) and fills Extra, in the host. False when the library
+// bits, 32 with alpha) and fills Extra, in the host; a format of -1 has the
+// host read it with Qt's image plugins instead. False when the library
 // refuses the file silently; throws EInvalidGraphic (or its kinds) naming
 // the file for a file over the limits, a refusal the library explained, a
 // host that ended, or a load past its budget (EDecodingTooLong); throws

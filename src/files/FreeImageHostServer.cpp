@@ -2,11 +2,13 @@
 
 #include "files/FreeBitmap.h"
 #include "files/HostChannel.h"
+#include "files/MyJpegImage.h"
 #include "files/ReadLimits.h"
 #include "files/ScratchFile.h"
 #include "platform/Rounding.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QStringList>
@@ -20,6 +22,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <typeinfo>
 
 namespace {
@@ -72,14 +75,30 @@ void KeepPixelMemoryWarm() {
   mallopt(M_TRIM_THRESHOLD, KeptBytes);
 }
 
-// TIFF files common in scanning that the library refuses, read by Qt's
-// plugin: 24 bits, or 32 with alpha; no metadata.
-bool ReadTiffThroughQt(const QString& FileName, TBitmap& Bitmap, TFreeExtraData& Extra) {
-  QImageReader Reader(FileName, "tiff");
+// Files the library cannot read, read by Qt's plugins: TIFFs common in
+// scanning that the library refuses (Format "tiff"), and files it knows by
+// neither content nor name (Format empty: Qt's plugins choose, by the name
+// and then the content; cursors, bitmaps without their file header). 24
+// bits, or 32 with alpha; no metadata. A file whose size Qt cannot tell
+// before decoding is not read that way, except a TIFF.
+bool ReadThroughQt(const QString& FileName, const QByteArray& Format, TBitmap& Bitmap, TFreeExtraData& Extra) {
+  QImageReader Reader(FileName, Format);
   const QSize Size = Reader.size();
-  if (Size.isValid()) CheckReadSize(Size.width(), Size.height(), FileName);
+  if (Size.isValid())
+    CheckReadSize(Size.width(), Size.height(), FileName);
+  else if (Format.isEmpty())
+    return false;
+  // No plugin of these formats makes more pixels of a byte than zlib can:
+  // a small file that declares a huge image is refused before Qt
+  // allocates it.
+  if (Format.isEmpty() &&
+      !ExpansionFits(int64_t(Size.width()) * Size.height(), QFileInfo(FileName).size(), MaxZlibRatio))
+    TruncatedGraphic(FileName, "the file is too small for the image it declares");
   QImage Image;
-  if (!Reader.read(&Image)) return false;
+  if (!Reader.read(&Image)) {
+    LibraryMessages << Reader.errorString();
+    return false;
+  }
   Extra.HasAlpha = Image.hasAlphaChannel();
   Extra.BitsPerPixel = uint8_t(std::min(Image.depth(), 255));
   Extra.ToneMapFlag = 0;
@@ -94,6 +113,23 @@ bool ReadTiffThroughQt(const QString& FileName, TBitmap& Bitmap, TFreeExtraData&
   const size_t RowBytes = size_t(Image.width()) * (Extra.HasAlpha ? 4 : 3);
   for (int Y = 0; Y < Image.height(); ++Y) std::memcpy(Bitmap.ScanLine(Y), Image.constScanLine(Y), RowBytes);
   return true;
+}
+
+// A JPEG the library refuses without a word, read by the program's own
+// decoder: the pixels when it reads them, else its reason (a file cut
+// short, a rule of the format broken, a form it was built without) as the
+// exception it throws. 24 bits.
+bool ReadJpegOurselves(const QString& FileName, TBitmap& Bitmap, TFreeExtraData& Extra) {
+  TJPEGImage Jpeg;
+  Jpeg.LoadFromFile(FileName);
+  Bitmap.ReleaseImage();
+  Jpeg.MoveTo(Bitmap);
+  if (Bitmap.PixelFormat() != pf24bit) Bitmap.SetPixelFormat(pf24bit);
+  Extra.HasAlpha = false;
+  Extra.BitsPerPixel = 24;
+  Extra.ToneMapFlag = 0;
+  Extra.ResolutionX = Extra.ResolutionY = 0;
+  return !Bitmap.Empty();
 }
 
 QString LibraryExplanation() { return LibraryMessages.join(QStringLiteral("; ")); }
@@ -119,21 +155,34 @@ void ServeLoad(QDataStream& In, QDataStream& Out, int& ReplyFd, bool QtOnly, int
   qint32 Kind = 0;
   try {
     const bool Tiff = ContentFif(FileName) == fifTiff;
+    // A format the library knows by neither content nor name: Qt's alone.
+    const bool QtFormat = Extra.ImageFormat == fifUnknown;
     bool Ok = false;
-    if (!QtOnly) {
+    std::optional<EUnsupportedGraphic> Unsupported;
+    if (!QtOnly && !QtFormat) {
       std::unique_ptr<TScratchFile> Copy;
       const QString Source = ReadableFreeImageSource(FileName, Extra.ImageFormat, Copy);
       try {
         SendDeclared(Socket, CheckFreeImageFile(Extra.ImageFormat, Source, Extra.IOFlag));
         Ok = DecodeFreeImageFile(Source, Decoded, Extra);
+      } catch (const EUnsupportedGraphic& Error) {
+        // Samples the library gives in a form the pipeline does not take
+        // (16-bit grey): a TIFF's may still be read by Qt's plugin, below;
+        // else the reason stands.
+        if (!Tiff) throw;
+        Unsupported = Error;
       } catch (const EInvalidGraphic& Error) {
         // A TIFF whose header the library cannot read (tiles of separate
-        // planes) may still be read by Qt's plugin, below; the refusals of
-        // a kind (too large, cut short) stand.
-        if (!Tiff || typeid(Error) != typeid(EInvalidGraphic)) throw;
+        // planes) may still be read by Qt's plugin, below, and a JPEG by
+        // our own decoder; the refusals of a kind (too large, cut short)
+        // stand.
+        if ((!Tiff && Extra.ImageFormat != fifJpeg) || typeid(Error) != typeid(EInvalidGraphic)) throw;
       }
     }
-    if (!Ok && Tiff) Ok = ReadTiffThroughQt(FileName, Decoded.Bitmap, Extra);
+    if (!Ok && (Tiff || QtFormat))
+      Ok = ReadThroughQt(FileName, Tiff ? QByteArray("tiff") : QByteArray(), Decoded.Bitmap, Extra);
+    if (!Ok && Unsupported) throw *Unsupported;
+    if (!Ok && !QtOnly && Extra.ImageFormat == fifJpeg) Ok = ReadJpegOurselves(FileName, Decoded.Bitmap, Extra);
     if (!Ok && Tiff && (Kind = UnsupportedTiffKind(FileName)) != 0) {
       Outcome = THostOutcome::Unsupported;
       Text = FileName + QStringLiteral(": ") + LibraryExplanation();
@@ -151,6 +200,9 @@ void ServeLoad(QDataStream& In, QDataStream& Out, int& ReplyFd, bool QtOnly, int
     Outcome = THostOutcome::Unsupported;
     Text = QString::fromStdString(Error.what());
     Kind = Error.Reason();
+  } catch (const EDamagedGraphic& Error) {
+    Outcome = THostOutcome::Damaged;
+    Text = QString::fromStdString(Error.what());
   } catch (const ENotItsFormat& Error) {
     Outcome = THostOutcome::NotItsFormat;
     Text = QString::fromStdString(Error.what());

@@ -11,6 +11,7 @@
 #include <QByteArrayView>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -23,6 +24,8 @@ namespace {
 enum : int {
   fifIff = 5,
   fifMng = 6,
+  fifPbm = 7,
+  fifPcx = 10,
   fifRas = 16,
   fifWbmp = 19,
   fifPsd = 20,
@@ -137,6 +140,12 @@ public:
     case fifTarga:
       Targa();
       break;
+    case fifPcx:
+      Pcx();
+      break;
+    case fifPbm:
+      PlainPbm();
+      break;
     default:
       break;
     }
@@ -161,6 +170,12 @@ private:
   }
   void TooShort(const char* Text) {
     if (FResult.Problem.empty()) FResult.Truncated = true;
+    Problem(Text);
+  }
+  // A form of the format the library has no decoder for: refused with that
+  // reason rather than its silence.
+  void Unsupported(const char* Text, int Kind) {
+    if (FResult.Problem.empty()) FResult.Unsupported = Kind;
     Problem(Text);
   }
   // The size is one the pixel limit lets through, so that byte counts
@@ -221,7 +236,11 @@ private:
       Needed = H * ((W * Bits + 7) / 8);
     }
     const int64_t Data = FSize - 128 - (FHead.Equals(84, "DX10") ? 20 : 0);
-    if (Data < Needed) TooShort("DDS: the file is too small for the image it declares");
+    if (Data < Needed) return TooShort("DDS: the file is too small for the image it declares");
+    // Without a compression code the library reads RGB surfaces only, not
+    // luminance, alpha-only or other kinds of samples.
+    constexpr uint32_t RgbFlag = 0x40;
+    if (!(Flags & FourCcFlag) && !(Flags & RgbFlag)) Unsupported("DDS: samples other than RGB", ukSampleLayout);
   }
 
   // The pixels of the LZW data at At (its code size, then its sub-blocks),
@@ -250,7 +269,8 @@ private:
     // Run-length files start with two tables of Y x Z offsets; plain ones
     // hold every sample.
     const int64_t Needed = Storage == 1 ? int64_t(Y) * Z * 8 : int64_t(X) * Y * Z * Bpc;
-    if (512 + Needed > FSize) Problem("SGI: the file is shorter than its header says");
+    if (512 + Needed > FSize) return TooShort("SGI: the file is shorter than its header says");
+    if (Bpc == 2) Unsupported("SGI: 16-bit samples", ukSampleLayout);
   }
 
   void J2kCodestream() {
@@ -281,11 +301,11 @@ private:
   void Iff() {
     if (!FHead.Equals(0, "FORM") || !FHead.Has(0, 12)) return;
     const int64_t End = 8 + int64_t(FHead.BE32(4));
-    if (End > FSize) return Problem("IFF: the file is shorter than its FORM chunk");
+    if (End > FSize) return TooShort("IFF: the file is shorter than its FORM chunk");
     bool Body = false;
     for (int64_t At = 12; At < End;) {
       const TBytes Chunk = Read(At, 12);
-      if (!Chunk.Has(0, 8)) return Problem("IFF: truncated chunk");
+      if (!Chunk.Has(0, 8)) return TooShort("IFF: truncated chunk");
       const int64_t Length = Chunk.BE32(4);
       if (Chunk.Equals(0, "BMHD") && Chunk.Has(0, 12)) Size(Chunk.BE16(8), Chunk.BE16(10));
       if (Chunk.Equals(0, "BODY")) Body = true;
@@ -316,14 +336,14 @@ private:
     const int64_t Open = FHead.Find("{");
     if (Open < 0) return;
     const TBytes Tail = Read(std::max(Open, FSize - 4096), 4096);
-    if (Tail.Find("}") < 0) Problem("XBM: the bits are cut short");
+    if (Tail.Find("}") < 0) TooShort("XBM: the bits are cut short");
   }
 
   void Pict() {
     // A 512-byte header, the picture size, the frame, a version opcode, and
     // at the very end the end-of-picture opcode (0xFF, or 0x00FF), which a
     // cut file lacks; the library's opcode reader never stops without it.
-    if (FSize < 512 + 10 + 2) return Problem("PICT: the file is too short");
+    if (FSize < 512 + 10 + 2) return TooShort("PICT: the file is too short");
     if (FHead.Has(512, 10)) {
       const auto Signed = [this](int64_t At) { return int64_t(int16_t(uint16_t(FHead.BE16(At)))); };
       Size(Signed(520) - Signed(516), Signed(518) - Signed(514));
@@ -348,11 +368,11 @@ private:
     for (int Section = 0; Section < 3; ++Section) {
       const int LengthSize = Section == 2 && Version == 2 ? 8 : 4;
       const TBytes Length = Read(At, LengthSize);
-      if (!Length.Has(0, LengthSize)) return Problem("PSD: truncated section");
+      if (!Length.Has(0, LengthSize)) return TooShort("PSD: truncated section");
       const uint64_t N = LengthSize == 8 ? Length.BE64(0) : Length.BE32(0);
-      if (N > uint64_t(FSize)) return Problem("PSD: a section runs past the end of the file");
+      if (N > uint64_t(FSize)) return TooShort("PSD: a section runs past the end of the file");
       At += LengthSize + int64_t(N);
-      if (At > FSize) return Problem("PSD: a section runs past the end of the file");
+      if (At > FSize) return TooShort("PSD: a section runs past the end of the file");
     }
     if (!SizeWithinLimits()) return;
     const TBytes Compression = Read(At, 2);
@@ -361,18 +381,18 @@ private:
     const int64_t Rows = int64_t(Channels) * FResult.Height;
     if (Compression.BE16(0) == 0) {
       const int64_t RowBytes = (FResult.Width * Depth + 7) / 8;
-      if (Rows * RowBytes > FSize - At) Problem("PSD: the image data is cut short");
+      if (Rows * RowBytes > FSize - At) TooShort("PSD: the image data is cut short");
     } else if (Compression.BE16(0) == 1) {
       // One byte count per row of each channel, then the rows.
       const int CountSize = Version == 2 ? 4 : 2;
       const int64_t TableBytes = Rows * CountSize;
-      if (TableBytes > FSize - At) return Problem("PSD: the image data is cut short");
+      if (TableBytes > FSize - At) return TooShort("PSD: the image data is cut short");
       if (TableBytes > MaxTableBytes) return;
       const TBytes Table = Read(At, TableBytes);
       int64_t Sum = 0;
       for (int64_t I = 0; I < Rows; ++I)
         Sum += CountSize == 4 ? int64_t(Table.BE32(I * 4)) : int64_t(Table.BE16(I * 2));
-      if (Sum > FSize - At - TableBytes) Problem("PSD: the image data is cut short");
+      if (Sum > FSize - At - TableBytes) TooShort("PSD: the image data is cut short");
     }
   }
 
@@ -381,12 +401,12 @@ private:
     const uint32_t Depth = FHead.BE32(12), Type = FHead.BE32(20), MapLength = FHead.BE32(28);
     Size(FHead.BE32(4), FHead.BE32(8));
     if (Depth != 1 && Depth != 8 && Depth != 24 && Depth != 32) return Problem("Sun raster: impossible depth");
-    if (MapLength > FSize - 32) return Problem("Sun raster: the colour map runs past the end of the file");
+    if (MapLength > FSize - 32) return TooShort("Sun raster: the colour map runs past the end of the file");
     // Run-length data (type 2) cannot be measured without decoding it.
     if (Type == 2 || !SizeWithinLimits()) return;
     const int64_t RowBytes = (FResult.Width * Depth + 15) / 16 * 2;
     if (RowBytes * FResult.Height > FSize - 32 - int64_t(MapLength))
-      Problem("Sun raster: the file is shorter than its image");
+      TooShort("Sun raster: the file is shorter than its image");
   }
 
   void Exr() {
@@ -401,14 +421,14 @@ private:
     const TBytes& H = FHead;
     for (;;) {
       const int64_t NameEnd = H.Has(At, 1) ? H.Find(std::string_view("\0", 1), At) : -1;
-      if (NameEnd < 0) return FSize > HeadBytes ? void() : Problem("OpenEXR: truncated header");
+      if (NameEnd < 0) return FSize > HeadBytes ? void() : TooShort("OpenEXR: truncated header");
       if (NameEnd == At) {
         ++At;
         break;
       }
       const int64_t TypeEnd = H.Find(std::string_view("\0", 1), NameEnd + 1);
       if (TypeEnd < 0 || !H.Has(TypeEnd + 1, 4))
-        return FSize > HeadBytes ? void() : Problem("OpenEXR: truncated header");
+        return FSize > HeadBytes ? void() : TooShort("OpenEXR: truncated header");
       const int64_t Length = H.LE32(TypeEnd + 1);
       const int64_t Value = TypeEnd + 5;
       if (Length > FSize - Value) return Problem("OpenEXR: an attribute runs past the end of the file");
@@ -427,9 +447,9 @@ private:
     if (Tiled || MultiPart || Deep || YMax < YMin) return;
     // Scan-line files: one offset per chunk of lines follows the header.
     static const int LinesPerChunk[] = {1, 1, 1, 16, 32, 16, 32, 32, 32, 256};
-    if (Compression >= std::size(LinesPerChunk)) return Problem("OpenEXR: unknown compression");
+    if (Compression >= std::size(LinesPerChunk)) return Unsupported("OpenEXR: unknown compression", ukFormatVariant);
     const int64_t Chunks = (YMax - YMin + LinesPerChunk[Compression]) / LinesPerChunk[Compression];
-    if (At + Chunks * 8 > FSize) Problem("OpenEXR: the file is shorter than its offset table");
+    if (At + Chunks * 8 > FSize) TooShort("OpenEXR: the file is shorter than its offset table");
   }
 
   // The library reads the first image of the directory, a PNG stream or a
@@ -439,20 +459,20 @@ private:
   void Ico() {
     if (!FHead.Has(0, 6) || FHead.LE16(0) != 0 || (FHead.LE16(2) != 1 && FHead.LE16(2) != 2)) return;
     const int64_t Count = FHead.LE16(4);
-    if (Count == 0 || 6 + 16 * Count > FSize) return Problem("ICO: truncated directory");
+    if (Count == 0 || 6 + 16 * Count > FSize) return TooShort("ICO: truncated directory");
     const int64_t Bytes = FHead.LE32(6 + 8), Offset = FHead.LE32(6 + 12);
     if (Offset < 6 + 16 * Count || Bytes > FSize - Offset)
-      return Problem("ICO: the image runs past the end of the file");
+      return TooShort("ICO: the image runs past the end of the file");
     const TBytes Image = Read(Offset, 40);
     if (Image.Equals(0, "\x89PNG")) {
-      if (!Image.Has(0, 24)) return Problem("ICO: truncated PNG header");
+      if (!Image.Has(0, 24)) return TooShort("ICO: truncated PNG header");
       Size(Image.BE32(16), Image.BE32(20));
       // As the icon reader: no more than a directory entry can state, so a
       // small icon cannot hold a huge compressed image.
       if (FResult.Width > MaxIconSide || FResult.Height > MaxIconSide) Problem("ICO: PNG image larger than an icon");
       return;
     }
-    if (!Image.Has(0, 40)) return Problem("ICO: truncated image header");
+    if (!Image.Has(0, 40)) return TooShort("ICO: truncated image header");
     const int64_t HeaderSize = Image.LE32(0), Bpp = Image.LE16(14), Used = Image.LE32(32);
     Size(int32_t(Image.LE32(4)), int32_t(Image.LE32(8)) / 2); // the colours, then the mask
     if (HeaderSize < 40 || HeaderSize > Bytes ||
@@ -462,7 +482,7 @@ private:
     const int64_t W = FResult.Width, H = FResult.Height;
     const int64_t Palette = Bpp <= 8 ? (Used ? std::min<int64_t>(Used, 256) : int64_t(1) << Bpp) * 4 : 0;
     const int64_t Colours = (W * Bpp + 31) / 32 * 4 * H;
-    if (HeaderSize + Palette + Colours > Bytes) Problem("ICO: the image is cut short");
+    if (HeaderSize + Palette + Colours > Bytes) TooShort("ICO: the image is cut short");
   }
 
   // The data a small file can hold: uncompressed rows must all be there,
@@ -474,7 +494,7 @@ private:
     if (!SizeWithinLimits() || Offset > FSize) return;
     const int64_t Data = FSize - Offset;
     if ((Compression == 0 || Compression == 3) && (FResult.Width * Bpp + 31) / 32 * 4 * FResult.Height > Data)
-      Problem("BMP: the file is shorter than its image");
+      TooShort("BMP: the file is shorter than its image");
     if ((Compression == 1 || Compression == 2) &&
         !ExpansionFits(FResult.Width * FResult.Height, Data, MaxRlePixelsPerByte))
       Problem("BMP: the file is too small for the image it declares");
@@ -516,11 +536,53 @@ private:
     Size(FHead.LE16(12), FHead.LE16(14));
     const int64_t Map = MapType ? int64_t(FHead.LE16(5)) * ((FHead.U8(7) + 7) / 8) : 0;
     const int64_t Data = FSize - 18 - IdLength - Map;
-    if (Data < 0) return Problem("Targa: the file is shorter than its header");
+    if (Data < 0) return TooShort("Targa: the file is shorter than its header");
+    // The library reads grey pixels of one byte only: not grey with alpha.
+    if ((Type == 3 || Type == 11) && Bpp != 8)
+      return Unsupported("Targa: grey samples other than 8 bits", ukSampleLayout);
     if (!SizeWithinLimits()) return;
     const int64_t Pixels = FResult.Width * FResult.Height;
     if (Type < 9 ? Pixels * ((Bpp + 7) / 8) > Data : !ExpansionFits(Pixels, Data, MaxRlePixelsPerByte))
       Problem("Targa: the file is too small for the image it declares");
+  }
+
+  // Rows of BytesPerLine bytes per plane, raw or in runs of at most 63
+  // bytes per two bytes of the file.
+  void Pcx() {
+    if (!FHead.Has(0, 128) || FHead.U8(0) != 0x0A) return;
+    const uint32_t Encoding = FHead.U8(2), Planes = FHead.U8(65), BytesPerLine = FHead.LE16(66);
+    const auto Signed = [this](int64_t At) { return int64_t(int16_t(uint16_t(FHead.LE16(At)))); };
+    Size(Signed(8) - Signed(4) + 1, Signed(10) - Signed(6) + 1);
+    if (!SizeWithinLimits()) return;
+    // The library's reader takes the window's edges for an empty image.
+    if (FResult.Width == 1 || FResult.Height == 1)
+      return Unsupported("PCX: an image one pixel wide or high", ukFormatVariant);
+    const int64_t Raw = FResult.Height * Planes * BytesPerLine, Data = FSize - 128;
+    constexpr int64_t MaxRunBytesPerByte = 32;
+    if (Encoding == 0 ? Raw > Data : !ExpansionFits(Raw, Data, MaxRunBytesPerByte))
+      TooShort("PCX: the file is too small for the image it declares");
+  }
+
+  // A plain bitmap may run its digits together; the library's reader wants
+  // them apart.
+  void PlainPbm() {
+    if (!FHead.Equals(0, "P1")) return;
+    int64_t At = 2, Numbers[2] = {};
+    for (int64_t& N : Numbers) {
+      for (;;) {
+        while (FHead.Has(At, 1) && std::isspace(int(FHead.U8(At)))) ++At;
+        if (!FHead.Has(At, 1) || FHead.U8(At) != '#') break;
+        while (FHead.Has(At, 1) && FHead.U8(At) != '\n') ++At;
+      }
+      int Digits = 0;
+      for (; FHead.Has(At, 1) && std::isdigit(int(FHead.U8(At))) && Digits < 12; ++At, ++Digits)
+        N = N * 10 + (FHead.U8(At) - '0');
+      if (Digits == 0) return;
+    }
+    Size(Numbers[0], Numbers[1]);
+    for (; FHead.Has(At, 2); ++At)
+      if (std::isdigit(int(FHead.U8(At))) && std::isdigit(int(FHead.U8(At + 1))))
+        return Unsupported("PBM: plain bits without separators", ukFormatVariant);
   }
 
   QIODevice& FFile;
@@ -543,9 +605,7 @@ TTiffLayout ReadTiffLayout(QIODevice& File) {
     const auto* B = reinterpret_cast<const uint8_t*>(P);
     return Big ? uint32_t(B[0] << 8 | B[1]) : uint32_t(B[1] << 8 | B[0]);
   };
-  const auto U32 = [&U16, Big](const char* P) {
-    return Big ? U16(P) << 16 | U16(P + 2) : U16(P + 2) << 16 | U16(P);
-  };
+  const auto U32 = [&U16, Big](const char* P) { return Big ? U16(P) << 16 | U16(P + 2) : U16(P + 2) << 16 | U16(P); };
   if (U16(Head.constData() + 2) != 42) return Layout;
   const uint32_t Ifd = U32(Head.constData() + 4);
   if (!File.seek(Ifd)) return Layout;

@@ -19,17 +19,21 @@ struct TFreeHeaderProbe {
   bool HasSize = false;
   int64_t Width = 0;
   int64_t Height = 0;
-  // Not empty: the file is refused for this reason.
+  // Not empty: the file is refused for this reason, as damaged unless it is
+  // Truncated or Unsupported.
   std::string Problem;
   // The Problem is that the file holds less than the image it declares.
   bool Truncated = false;
+  // Not 0: the Problem is a form of the format the library does not decode
+  // (a TUnsupportedKind), though the file may be whole.
+  int Unsupported = 0;
 };
 
 // Reads what format Fif (a FreeImage format number) needs from File, an
 // open, seekable device holding the whole file. GIF (first frame), SGI,
 // DDS, JPEG 2000 (file and codestream), WBMP, IFF, MNG (and its first PNG or
-// JNG header), XBM, PICT, PSD, Sun raster, OpenEXR, ICO, BMP, PNG, JPEG and
-// Targa are read; any other format gives an empty answer.
+// JNG header), XBM, PICT, PSD, Sun raster, OpenEXR, ICO, BMP, PNG, JPEG,
+// Targa and PCX are read; any other format gives an empty answer.
 TFreeHeaderProbe ProbeFreeImageHeader(int Fif, QIODevice& File);
 
 // What the first image of a TIFF file says of its samples, read from its

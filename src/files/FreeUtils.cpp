@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 
 #include <algorithm>
 #include <typeinfo>
@@ -52,7 +53,8 @@ int64_t CheckFreeImageFile(int Fif, const QString& FileName, int Flag) {
     Pixels = Probe.Width * Probe.Height;
   }
   if (Probe.Truncated) TruncatedGraphic(FileName, Probe.Problem);
-  if (!Probe.Problem.empty()) InvalidGraphic(FileName, Probe.Problem);
+  if (Probe.Unsupported) UnsupportedGraphic(FileName, Probe.Problem, Probe.Unsupported);
+  if (!Probe.Problem.empty()) DamagedGraphic(FileName, Probe.Problem);
   const TFreeImageApi& Fi = FreeImageApi();
   if (!IsFreeImageLoaded() || !Fi.FIFSupportsNoPixels(Fif)) return Pixels;
   TFiBitmap* Header = Fi.Load(Fif, FreeImageFilePath(FileName).constData(), Flag | FifLoadNoPixels);
@@ -80,7 +82,11 @@ void TFreeBitmap::LoadFromFileEx(const QString& FileName, PFreeExtraData Extra) 
   TFreeExtraData Local;
   TFreeExtraData& E = Extra ? *Extra : Local;
   if (!QFileInfo(FileName).isFile()) InvalidGraphic(FileName, "no such file");
-  if (FFormat == fifUnknown) NotItsFormat(FileName, "not a format FreeImage knows");
+  // A file the library knows by neither content nor name goes to the host
+  // all the same when one of Qt's image plugins takes it (a cursor, a bitmap
+  // without its file header): the host reads it with that plugin.
+  if (FFormat == fifUnknown && QImageReader::imageFormat(FileName).isEmpty())
+    NotItsFormat(FileName, "not a format FreeImage knows");
   if (FIOFlag == 0) FIOFlag = FreeImageLoadFlags(FFormat, FThumbMode);
   E.ImageFormat = FFormat;
   E.IOFlag = FIOFlag;

@@ -168,7 +168,8 @@ std::string GifError(int Code) {
   const std::string Reason = "GIF: " + GifError(Code);
   if (Code == D_GIF_ERR_NOT_GIF_FILE) NotItsFormat(Name, Reason);
   if (Code == D_GIF_ERR_READ_FAILED || Code == D_GIF_ERR_EOF_TOO_SOON) TruncatedGraphic(Name, Reason);
-  InvalidGraphic(Name, Reason);
+  if (Code == D_GIF_ERR_NOT_ENOUGH_MEM) InvalidGraphic(Name, Reason);
+  DamagedGraphic(Name, Reason);
 }
 
 int MaxIndexOf(const std::vector<uint8_t>& Pixels) {
@@ -339,7 +340,7 @@ void TGIFImage::LoadFromDevice(QIODevice& Device, const QString& Name) {
     Read.push_back(std::move(Trailing));
   }
   if (std::none_of(Read.begin(), Read.end(), [](const TGIFFrame& F) { return !F.Empty(); }))
-    InvalidGraphic(Name, "GIF: no image");
+    DamagedGraphic(Name, "GIF: no image");
 
   // The logical screen the frames are drawn on, as the file gives it when
   // its frames account for it; otherwise (missing, or far larger than what
@@ -414,8 +415,8 @@ void TGIFImage::SaveToFile(const QString& FileName) const {
     }
     if (F.Empty()) continue;
     if (F.Pixels.size() != static_cast<size_t>(F.Width) * static_cast<size_t>(F.Height) || F.Left < 0 || F.Top < 0)
-      InvalidGraphic(FileName, "GIF: a frame's size does not match its pixels");
-    if (F.ColorMap.empty() && GlobalColorMap.empty()) InvalidGraphic(FileName, "GIF: a frame has no colour map");
+      DamagedGraphic(FileName, "GIF: a frame's size does not match its pixels");
+    if (F.ColorMap.empty() && GlobalColorMap.empty()) DamagedGraphic(FileName, "GIF: a frame has no colour map");
     ColorMapObject* Local = F.ColorMap.empty() ? nullptr : MakeGifMap(F.ColorMap, MaxIndexOf(F.Pixels));
     const int PutImage = EGifPutImageDesc(Gif, F.Left, F.Top, F.Width, F.Height, F.Interlaced, Local);
     GifFreeMapObject(Local);

@@ -29,6 +29,7 @@ enum class THostOutcome : quint8 {
   WriteError = 5,
   Truncated = 6,
   Unsupported = 7, // followed by the TUnsupportedKind
+  Damaged = 8,
 };
 
 // What a frame from the host carries: the answer to the request or, before

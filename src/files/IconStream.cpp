@@ -20,7 +20,7 @@ constexpr int BitmapInfoHeaderSize = 40;
 constexpr uint32_t BiRgb = 0;
 constexpr uint32_t BiBitFields = 3;
 
-[[noreturn]] void InvalidIcon(const QString& Name) { InvalidGraphic(Name, "Données invalides !"); }
+[[noreturn]] void InvalidIcon(const QString& Name) { DamagedGraphic(Name, "Données invalides !"); }
 
 uint16_t GetU16(const uint8_t* P) { return static_cast<uint16_t>(P[0] | (P[1] << 8)); }
 uint32_t GetU32(const uint8_t* P) {

@@ -85,11 +85,14 @@ void TMetafile::LoadFromDevice(QIODevice& Device, const QString& Name) {
   try {
     Frame = ReadFrame(Data);
   } catch (const TBadRecord&) {
-    InvalidGraphic(Name, "malformed metafile header");
+    DamagedGraphic(Name, "malformed metafile header");
   }
   CheckReadSize(Frame.PixelWidth, Frame.PixelHeight, Name);
-  if (Frame.PixelWidth * Frame.PixelHeight > MinPictureCells)
-    CheckExpansion(Frame.PixelWidth * Frame.PixelHeight, int64_t(Data.size()), PicturePixelsPerByte, Name);
+  // A picture's records draw it, however large: a frame far larger than
+  // they can fill breaks the format's sense rather than ending early.
+  if (Frame.PixelWidth * Frame.PixelHeight > MinPictureCells &&
+      !ExpansionFits(Frame.PixelWidth * Frame.PixelHeight, int64_t(Data.size()), PicturePixelsPerByte))
+    DamagedGraphic(Name, "the frame is far larger than its records can fill");
 
   // Every record is read once now, so that drawing meets no surprise.
   try {
@@ -99,7 +102,7 @@ void TMetafile::LoadFromDevice(QIODevice& Device, const QString& Name) {
     else
       PlayWmf(Data, Checker);
   } catch (const TBadRecord&) {
-    InvalidGraphic(Name, "malformed metafile record");
+    DamagedGraphic(Name, "malformed metafile record");
   }
   FData = std::move(Data);
   FFrame = Frame;

@@ -408,7 +408,12 @@ void TJPEGImage::Decode(const uint8_t* Data, size_t Size, TJpegFileSource* Sourc
     const std::string Reason = std::string("JPEG: ") + D.Error.Message;
     if (D.Error.Pub.msg_code == JERR_NO_SOI) NotItsFormat(Name, Reason);
     if (D.Error.Pub.msg_code == JWRN_JPEG_EOF) TruncatedGraphic(Name, Reason);
-    InvalidGraphic(Name, Reason);
+    // Forms the decoder was built without: whole files all the same.
+    if (D.Error.Pub.msg_code == JERR_BAD_PRECISION) UnsupportedGraphic(Name, Reason, ukSampleLayout);
+    if (D.Error.Pub.msg_code == JERR_ARITH_NOTIMPL || D.Error.Pub.msg_code == JERR_NOT_COMPILED)
+      UnsupportedGraphic(Name, Reason, ukFormatVariant);
+    if (D.Error.Pub.msg_code == JERR_OUT_OF_MEMORY) InvalidGraphic(Name, Reason);
+    DamagedGraphic(Name, Reason);
   };
   if (!ReadHeader(D, Data, Size, Source)) Fail();
   CheckReadSize(D.Info.image_width, D.Info.image_height, Name);
@@ -571,7 +576,7 @@ double GetJpegDpi(QIODevice& File, const QString& FileName) {
   const std::vector<uint8_t> H = ReadHead(File, 18);
   if (H.size() >= 2 && (H[0] != 0xFF || H[1] != 0xD8)) return 0;
   if (H.size() >= 4 && (H[2] != 0xFF || H[3] != 0xE0)) return 0;
-  if (H.size() < 16) InvalidGraphic(FileName, "JPEG: file too short for its header");
+  if (H.size() < 16) TruncatedGraphic(FileName, "JPEG: file too short for its header");
   if (!HasJfifSegment(H.data(), H.size(), 16)) return 0;
   const int Units = H[13];
   const int Density = (H[14] << 8) | H[15];

@@ -39,6 +39,14 @@ public:
   using EInvalidGraphic::EInvalidGraphic;
 };
 
+// A file of the reader's format whose content breaks the format's rules (a
+// size of zero, a plane count other than 1, a bad code in the data): the
+// load message says the file is damaged.
+class EDamagedGraphic : public EInvalidGraphic {
+public:
+  using EInvalidGraphic::EInvalidGraphic;
+};
+
 // A decoder that went on longer than the file can justify, and was stopped.
 class EDecodingTooLong : public EInvalidGraphic {
 public:
@@ -62,6 +70,7 @@ private:
 enum TUnsupportedKind : int {
   ukTiffTiledPlanar = 1, // tiles with one plane per channel
   ukSampleLayout = 2,    // sample sizes, counts or kinds no decoder here reads
+  ukFormatVariant = 3,   // a header kind or a compression of its format no decoder here reads
 };
 
 // The user stopped a load while it ran: not the file's fault, never reported.
@@ -75,6 +84,10 @@ public:
 [[noreturn]] void InvalidGraphic(const QString& FileName, const std::string& Reason);
 [[noreturn]] void NotItsFormat(const QString& FileName, const std::string& Reason);
 [[noreturn]] void TruncatedGraphic(const QString& FileName, const std::string& Reason);
+// Throw EDamagedGraphic naming the file, with the reason.
+[[noreturn]] void DamagedGraphic(const QString& FileName, const std::string& Reason);
+// Throw EUnsupportedGraphic of Kind (a TUnsupportedKind) naming the file.
+[[noreturn]] void UnsupportedGraphic(const QString& FileName, const std::string& Reason, int Kind);
 
 // Width and height at least 1 and their product at most MaxReadPixels (else
 // EImageTooLarge).

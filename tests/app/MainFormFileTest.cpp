@@ -739,3 +739,32 @@ TEST_F(MainFormFileTest, BrokenOrMissingFilesOpenNothing) {
   EXPECT_TRUE(Form->ListeFichiers().isEmpty());
   EXPECT_EQ(Form->StatusBar()->PanelText(0), QString::fromUtf8("Prêt"));
 }
+
+// Through File > Open: a cursor, which only Qt's plugin reads, opens in a
+// window of its size; a Targa of grey with alpha, which no reader here
+// takes, opens nothing and the message gives the reason.
+TEST_F(MainFormFileTest, OpenReadsACursorAndSaysWhyAGreyAlphaTargaCannotOpen) {
+  TScopedMsgDlgAnswers Answers(Messages.Provider());
+  State.ProgramDir = QFileInfo(LUMA_EXECUTABLE).absolutePath() + "/";
+  auto Form = Start();
+  struct TUnload {
+    ~TUnload() { UnloadFreeImageLibrary(); }
+  } Unload;
+  if (!IsFreeImageLoaded()) GTEST_SKIP() << "no FreeImage library beside the program";
+  const QString Cursor = LUMA_FILES_CORPUS "/real-files/deerstalker.cur";
+  const QString Targa = LUMA_FILES_CORPUS "/real-files/la.tga";
+  SetFileDialogProvider([Cursor](TFileDialogState&) { return QStringList{Cursor}; });
+  Form->MenuItem("MenuFichierOuvrir")->trigger();
+  ASSERT_EQ(ImageWindows().size(), 1u);
+  EXPECT_TRUE(Messages.Shown.isEmpty()) << Messages.Shown.join('|').toStdString();
+  const TBitmap& Fond = ImageWindows()[0]->Image->Image().Layers()[0].Bitmap();
+  EXPECT_EQ(QSize(Fond.Width(), Fond.Height()), QSize(32, 32));
+
+  SetFileDialogProvider([Targa](TFileDialogState&) { return QStringList{Targa}; });
+  Form->MenuItem("MenuFichierOuvrir")->trigger();
+  EXPECT_EQ(ImageWindows().size(), 1u);
+  ASSERT_EQ(Messages.Shown.size(), 1);
+  EXPECT_TRUE(Messages.Shown[0].contains("la.tga")) << Messages.Shown[0].toStdString();
+  EXPECT_TRUE(Messages.Shown[0].endsWith(QString::fromUtf8("Ce format d'échantillons n'est pas pris en charge.")))
+      << Messages.Shown[0].toStdString();
+}

@@ -5,7 +5,9 @@
 // the processor time of this process and of the host, their memory peaks,
 // and fails on any file that takes more than a second of processor time per
 // megabyte of input (a second at least; ten in the sanitized build, which
-// runs the same code that much slower) or 2 GB.
+// runs the same code that much slower) or 2 GB. The folders listed in
+// LUMA_OPEN_CHAIN_FOLDERS (separated by colons) are read too; a refused
+// file's line ends with the reason its message gives, or "no reason".
 #include "FreeImageTestSupport.h"
 #include "files/BmpOE2.h"
 #include "files/FreeImageHost.h"
@@ -30,11 +32,21 @@ bool IsPicture(const QString& Path) {
   return !Path.contains("/exif_block/") && !Path.contains("/image_block/");
 }
 
+// The reason a load message gives: its second line, if any.
+QString ReasonOf(const QStringList& Messages) {
+  if (Messages.isEmpty()) return QStringLiteral("no message");
+  const qsizetype Break = Messages.last().indexOf(QLatin1Char('\r'));
+  return Break < 0 ? QStringLiteral("no reason") : Messages.last().mid(Break + 1);
+}
+
 TEST(OpenChain, DISABLED_ProjectCorpusReport) {
   REQUIRE_FREEIMAGE();
-  const TFileErrorHandler Previous = SetFileErrorHandler([](const QString&) {});
+  QStringList Messages;
+  const TFileErrorHandler Previous = SetFileErrorHandler([&Messages](const QString& Text) { Messages << Text; });
+  QStringList Roots = {QStringLiteral(LUMA_FILES_CORPUS), QStringLiteral(LUMA_FUZZ_CORPUS)};
+  Roots << qEnvironmentVariable("LUMA_OPEN_CHAIN_FOLDERS").split(QLatin1Char(':'), Qt::SkipEmptyParts);
   QStringList Files;
-  for (const char* Root : {LUMA_FILES_CORPUS, LUMA_FUZZ_CORPUS})
+  for (const QString& Root : Roots)
     for (QDirIterator It(Root, QDir::Files, QDirIterator::Subdirectories); It.hasNext();)
       if (const QString Path = It.next(); IsPicture(Path)) Files << Path;
   Files.sort();
@@ -51,6 +63,7 @@ TEST(OpenChain, DISABLED_ProjectCorpusReport) {
     const auto Start = std::chrono::steady_clock::now();
     QString Name = File;
     TBitmap Bitmap;
+    Messages.clear();
     const bool Done = LoadBitmapFromFile(Name, Bitmap, QString());
     const double Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
     const int Host = ChildProcessNamed(FreeImageHostName);
@@ -63,9 +76,10 @@ TEST(OpenChain, DISABLED_ProjectCorpusReport) {
     const double Rate = CpuSeconds / std::max(MB, 1.0);
     WorstRate = std::max(WorstRate, Rate);
     WorstPeakMB = std::max({WorstPeakMB, PeakMB, HostMB});
-    std::printf("%-7s %8.3f s  cpu %8.3f s %9.3f MB  peak %7.1f MB  host %7.1f MB  %s\n", Done ? "opened" : "refused",
+    std::printf("%-7s %8.3f s  cpu %8.3f s %9.3f MB  peak %7.1f MB  host %7.1f MB  %s%s\n", Done ? "opened" : "refused",
                 Seconds, CpuSeconds, MB, PeakMB, HostMB,
-                qPrintable(QDir(LUMA_FILES_CORPUS "/../../..").relativeFilePath(File)));
+                qPrintable(QDir(LUMA_FILES_CORPUS "/../../..").relativeFilePath(File)),
+                Done ? "" : qPrintable(QStringLiteral("  [") + ReasonOf(Messages) + QLatin1Char(']')));
     EXPECT_LE(Rate * 1000, CpuBudgetMs(1000)) << File.toStdString();
     EXPECT_LT(std::max(PeakMB, HostMB), 2048.0) << File.toStdString();
   }

@@ -16,11 +16,13 @@
 
 #include <QDir>
 #include <QImage>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -50,7 +52,8 @@ TOpened Open(const QString& FileName) {
   Result.Done = LoadBitmapFromFile(Name, *Result.Bitmap, QString());
   Result.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
   Result.PeakKB = ProcessStatusKB(getpid(), "VmHWM") - Before;
-  if (const pid_t Host = ChildProcessNamed(FreeImageHostName); Host > 0) Result.HostPeakKB = ProcessStatusKB(Host, "VmHWM");
+  if (const pid_t Host = ChildProcessNamed(FreeImageHostName); Host > 0)
+    Result.HostPeakKB = ProcessStatusKB(Host, "VmHWM");
   SetFileErrorHandler(Previous);
   return Result;
 }
@@ -86,6 +89,25 @@ struct TRefusal {
 };
 
 TEST_F(RealFiles, FilesThatCannotOpenAreRefusedWithTheirReasonAtOnce) {
+  // An SGI header whose storage kind does not exist, which the check made
+  // before the library reads the file finds.
+  QTemporaryDir Folder;
+  const QString BadSgi = Folder.filePath("bad-storage.sgi");
+  QFile Sgi(BadSgi);
+  ASSERT_TRUE(Sgi.open(QIODevice::WriteOnly));
+  QByteArray Header(512, '\0');
+  Header[0] = char(474 >> 8), Header[1] = char(474 & 0xFF), Header[2] = 7, Header[3] = 1, Header[5] = 2;
+  Header[7] = 4, Header[9] = 4;
+  Sgi.write(Header + QByteArray(16, '\x80'));
+  Sgi.close();
+  // A headerless bitmap of 40 bytes declaring 16000 x 16000 pixels, which
+  // only Qt's plugin reads.
+  const QString HugeDib = Folder.filePath("huge.dib");
+  QFile Dib(HugeDib);
+  ASSERT_TRUE(Dib.open(QIODevice::WriteOnly));
+  const int32_t Info[] = {40, 16000, 16000, 1 | 24 << 16, 0, 0, 0, 0, 0, 0};
+  Dib.write(reinterpret_cast<const char*>(Info), sizeof Info);
+  Dib.close();
   const TRefusal Cases[] = {
       // Files far shorter than what they declare: one kept the library
       // busy for most of a minute, the PNGs made libpng allocate 1 GiB.
@@ -106,6 +128,41 @@ TEST_F(RealFiles, FilesThatCannotOpenAreRefusedWithTheirReasonAtOnce) {
       // would pad them out to their size.
       {FuzzCorpusFile("gif_read", "bad-junk-lzw-after-header.gif"), TrId::GetOeMsgTruncated},
       {FuzzCorpusFile("gif_read", "bad-lzw-cut-short.gif"), TrId::GetOeMsgTruncated},
+      // Grey of more than 8 bits, which the library gives as integers the
+      // pipeline does not take; grey with alpha in Targa, 16-bit SGI,
+      // luminance DDS, which the library does not read, nor Qt's plugins.
+      {RealFile("hopper_16bit.pgm"), TrId::GetOeMsgSampleLayout},
+      {RealFile("hopper_16bit_plain.pgm"), TrId::GetOeMsgSampleLayout},
+      {RealFile("16_bit_binary.pgm"), TrId::GetOeMsgSampleLayout},
+      {RealFile("9bit.j2k"), TrId::GetOeMsgSampleLayout},
+      {RealFile("16bit.cropped.j2k"), TrId::GetOeMsgSampleLayout},
+      {RealFile("16bit.cropped.jp2"), TrId::GetOeMsgSampleLayout},
+      {RealFile("la.tga"), TrId::GetOeMsgSampleLayout},
+      {RealFile("200x32_la_bl_raw.tga"), TrId::GetOeMsgSampleLayout},
+      {RealFile("200x32_la_bl_rle.tga"), TrId::GetOeMsgSampleLayout},
+      {RealFile("200x32_la_tl_raw.tga"), TrId::GetOeMsgSampleLayout},
+      {RealFile("200x32_la_tl_rle.tga"), TrId::GetOeMsgSampleLayout},
+      {RealFile("tv16.sgi"), TrId::GetOeMsgSampleLayout},
+      {RealFile("hopper16.rgb"), TrId::GetOeMsgSampleLayout},
+      {RealFile("uncompressed_l.dds"), TrId::GetOeMsgSampleLayout},
+      // Bitmap headers of 16 and 66 bytes, a plain bitmap whose digits run
+      // together, a PCX one pixel wide and high.
+      {RealFile("pal8os2v2-16.bmp"), TrId::GetOeMsgFormatVariant},
+      {RealFile("badheadersize.bmp"), TrId::GetOeMsgFormatVariant},
+      {RealFile("hopper_1bit_plain.pbm"), TrId::GetOeMsgFormatVariant},
+      {RealFile("p_4_planes.pcx"), TrId::GetOeMsgFormatVariant},
+      // A Targa header of 18 bytes whose ID and palette are missing.
+      {RealFile("p_8.tga"), TrId::GetOeMsgTruncated},
+      // Files that break their format's rules, found by our readers and by
+      // the check made before the library reads a file.
+      {QStringLiteral(LUMA_FILES_CORPUS "/bad-planes-zero.bmp"), TrId::GetOeMsgDamaged},
+      {QStringLiteral(LUMA_FILES_CORPUS "/bad-width-zero.bmp"), TrId::GetOeMsgDamaged},
+      {QStringLiteral(LUMA_FILES_CORPUS "/bad-no-image.gif"), TrId::GetOeMsgDamaged},
+      {BadSgi, TrId::GetOeMsgDamaged},
+      {HugeDib, TrId::GetOeMsgTruncated},
+      // JPEGs the library refuses without a word: our own decoder says why.
+      {QStringLiteral(LUMA_FILES_CORPUS "/bad-truncated-scan.jpg"), TrId::GetOeMsgTruncated},
+      {QStringLiteral(LUMA_FILES_CORPUS "/bad-sof-zero-width.jpg"), TrId::GetOeMsgDamaged},
   };
   for (const TRefusal& Case : Cases) {
     SCOPED_TRACE(Case.Path.toStdString());
@@ -184,7 +241,8 @@ TEST_F(RealFiles, AJpegWithACutExifBlockOpensTheSameEveryTime) {
 }
 
 TEST_F(RealFiles, FilesAPeerOpensOpen) {
-  for (const char* Name : {"test_extents_transparency.gif", "tiff_tiled_planar_raw.tif", "tiff_tiled_planar_lzw.tiff"}) {
+  for (const char* Name :
+       {"test_extents_transparency.gif", "tiff_tiled_planar_raw.tif", "tiff_tiled_planar_lzw.tiff"}) {
     SCOPED_TRACE(Name);
     const TOpened Opened = Open(RealFile(Name));
     ASSERT_TRUE(Opened.Done) << Opened.Messages.join('|').toStdString();
@@ -198,6 +256,54 @@ TEST_F(RealFiles, FilesAPeerOpensOpen) {
     const TOpened Opened = Open(RealFile(Name));
     ASSERT_TRUE(Opened.Done);
     EXPECT_IMAGES_MATCH(*To24(*Opened.Bitmap), *Reference(Name, false)) << Name;
+  }
+}
+
+// One pixel of an opened file, blue, green, red and alpha (255 where the
+// bitmap has none).
+struct TPixelIs {
+  int X, Y;
+  uint8_t B, G, R, A;
+};
+
+struct TOpens {
+  const char* Name;
+  int Width, Height;
+  TPixelFormat Format;
+  std::vector<TPixelIs> Pixels;
+};
+
+void ExpectPixels(const TBitmap& Bitmap, const std::vector<TPixelIs>& Pixels) {
+  const int Step = Bitmap.PixelFormat() == pf32bit ? 4 : 3;
+  for (const TPixelIs& P : Pixels) {
+    const uint8_t* Got = Bitmap.ScanLine(P.Y) + Step * P.X;
+    const int A = Step == 4 ? Got[3] : 255;
+    EXPECT_TRUE(Got[0] == P.B && Got[1] == P.G && Got[2] == P.R && A == P.A)
+        << "at " << P.X << "," << P.Y << ": " << int(Got[0]) << " " << int(Got[1]) << " " << int(Got[2]) << " " << A;
+  }
+}
+
+// Files the library does not know (a cursor, a bitmap without its file
+// header) open through Qt's plugins; signed 16-bit grey is offset so that 0
+// is mid-grey, and a fourth sample without an ExtraSamples tag is alpha.
+TEST_F(RealFiles, FilesTheLibraryAloneCannotShowOpen) {
+  const TOpens Cases[] = {
+      {"deerstalker.cur", 32, 32, pf32bit, {{0, 0, 25, 0, 0, 218}, {15, 0, 0, 0, 0, 0}, {15, 15, 93, 93, 90, 255}}},
+      {"clipboard.dib", 296, 176, pf24bit, {{0, 0, 180, 180, 180, 255}, {150, 90, 128, 0, 0, 255}}},
+      {"16bit.s.tif", 10, 10, pf24bit, {{0, 0, 255, 255, 255, 255}, {1, 0, 128, 128, 128, 255}}},
+      {"tiff_wrong_bits_per_sample_3.tiff", 512, 256, pf32bit, {{0, 0, 0, 0, 0, 0}, {256, 128, 138, 134, 136, 255}}},
+  };
+
+  for (const TOpens& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    const TOpened Opened = Open(RealFile(Case.Name));
+    ASSERT_TRUE(Opened.Done) << Opened.Messages.join('|').toStdString();
+    EXPECT_TRUE(Opened.Messages.isEmpty());
+    ASSERT_EQ(Opened.Bitmap->Width(), Case.Width);
+    ASSERT_EQ(Opened.Bitmap->Height(), Case.Height);
+    ASSERT_EQ(Opened.Bitmap->PixelFormat(), Case.Format);
+    ExpectPixels(*Opened.Bitmap, Case.Pixels);
+    ExpectCheap(Opened, int64_t(Case.Width) * Case.Height * 4 / 1024 + 1);
   }
 }
 

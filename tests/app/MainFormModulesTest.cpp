@@ -191,7 +191,7 @@ TEST_F(MainFormModulesTest, AboutBoxOfTheHostOrOfTheModule) {
   Item("MenuPluginAPropos", "Module de test")->trigger();
   ASSERT_EQ(Labels.size(), 6);
   EXPECT_EQ(Labels[0], "Module de test 2.5");
-  EXPECT_EQ(Labels[1], "Copyright © Tom && Jerry");
+  EXPECT_EQ(Labels[1], "Copyright © Tom & Jerry");
   EXPECT_EQ(Labels[2], "Menu : Filtre/Module externe/Inverser");
   EXPECT_TRUE(Labels[3].startsWith("Nom du fichier : Filtre.lml (")) << Labels[3].toStdString();
   EXPECT_EQ(Labels[4], "Inverse les couleurs");

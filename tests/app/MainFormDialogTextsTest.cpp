@@ -19,6 +19,8 @@
 #include <QSet>
 
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -38,18 +40,20 @@ void LeafItems(const QMenu* Menu, QList<QAction*>& Out) {
 
 // The captions a user reads on the controls of a dialog's page: buttons
 // with a text of their own (tool buttons show pictures), check boxes, radio
-// buttons and group box titles, visible ones only; each "class name".
-std::map<QString, QString> ShownCaptions(const QWidget* Dialog) {
-  std::map<QString, QString> Captions;
+// buttons and group box titles, visible ones only; each "class name" and
+// its text.
+using TCaptions = std::vector<std::pair<QString, QString>>;
+TCaptions ShownCaptions(const QWidget* Dialog) {
+  TCaptions Captions;
   const auto Name = [](const QWidget* W) {
     return QStringLiteral("%1 %2").arg(QString::fromLatin1(W->metaObject()->className()), W->objectName());
   };
   for (const QAbstractButton* B : Dialog->findChildren<QAbstractButton*>())
     if (B->isVisible() && (qobject_cast<const QPushButton*>(B) || qobject_cast<const QCheckBox*>(B) ||
                            qobject_cast<const QRadioButton*>(B)))
-      Captions[Name(B)] = B->text();
+      Captions.emplace_back(Name(B), B->text());
   for (const QGroupBox* G : Dialog->findChildren<QGroupBox*>())
-    if (G->isVisible()) Captions[Name(G)] = G->title();
+    if (G->isVisible()) Captions.emplace_back(Name(G), G->title());
   return Captions;
 }
 
@@ -58,7 +62,7 @@ protected:
   // Opens every dialog of the walked menus; Check sees each page of each
   // dialog and returns its complaints. Returns the complaints by dialog, and
   // the dialogs seen by class.
-  std::map<QString, QStringList> WalkDialogs(const std::function<QStringList(const std::map<QString, QString>&)>& Check,
+  std::map<QString, QStringList> WalkDialogs(const std::function<QStringList(const TCaptions&)>& Check,
                                              QSet<QString>& Classes) {
     std::map<QString, QStringList> Found;
     TModalWalker Walker([&](QWidget* Dialog, const QString& Name) {
@@ -130,7 +134,7 @@ TEST_F(MainFormDialogTextsTest, WithoutALanguageModuleNoControlOfAnyDialogIsBlan
   ASSERT_FALSE(TranslationLoaded());
   QSet<QString> Classes;
   const auto Found = WalkDialogs(
-      [](const std::map<QString, QString>& Captions) {
+      [](const TCaptions& Captions) {
         QStringList Blank;
         for (const auto& [Control, Text] : Captions)
           if (Text.trimmed().isEmpty()) Blank << Control;
@@ -150,7 +154,7 @@ TEST_F(MainFormDialogTextsTest, WithALanguageModuleEveryControlShowsTheModulesTe
   } Reset;
   QSet<QString> Classes;
   const auto Found = WalkDialogs(
-      [](const std::map<QString, QString>& Captions) {
+      [](const TCaptions& Captions) {
         QStringList French;
         for (const auto& [Control, Text] : Captions)
           if (!Text.contains(u'@')) French << Control + QStringLiteral(" \"") + Text + u'"';

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -185,6 +186,9 @@ TEST_F(MainFormModulesTest, AboutBoxOfTheHostOrOfTheModule) {
     ASSERT_TRUE(WaitUntil([] { return qobject_cast<TPlgDlgForm*>(QApplication::activeModalWidget()) != nullptr; }));
     auto* D = qobject_cast<TPlgDlgForm*>(QApplication::activeModalWidget());
     for (QLabel* L : {D->LblCaption, D->LblAuthor, D->LblType, D->LblFile, D->LblComment}) Labels << L->text();
+    // The name line in bold, two points above the dialog's font.
+    EXPECT_TRUE(D->LblCaption->font().bold());
+    EXPECT_NEAR(QFontInfo(D->LblCaption->font()).pointSizeF(), QFontInfo(D->font()).pointSizeF() + 2, 0.5);
     Labels << D->windowTitle();
     D->BOk->click();
   });

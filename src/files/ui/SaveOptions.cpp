@@ -249,8 +249,7 @@ void TSaveOpForm::FormCreate() {
     CBPalette->setText(TrText(TrId::GetTrLblOptimizedPalette, CBPalette->text()));
     for (QCheckBox* C : {CBTargaRLE, CBCompressTiff, CBCompressLMI})
       C->setText(TrText(TrId::GetTrLblCompression, C->text()));
-    const QString Title = Tr(TrId::GetTrLblFilterType);
-    if (!Title.isEmpty()) RBFiltres->setTitle(u' ' + Title + u' ');
+    RBFiltres->setTitle(u' ' + TrText(TrId::GetTrLblFilterType, RBFiltres->title().trimmed()) + u' ');
     const QStringList French = RBFiltres->Items();
     const std::array<TrId, 6> Ids = {TrId::GetTrLblNone,    TrId::GetTrLblSub,   TrId::GetTrLblUp,
                                      TrId::GetTrLblAverage, TrId::GetTrLblPaeth, TrId::GetTrLblAutoFilter};

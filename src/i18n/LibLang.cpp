@@ -38,6 +38,19 @@ int PrintUnit = 0;
 
 const QString& Tr(TrId Id) { return Texts()[static_cast<int>(Id)]; }
 
+QString TrText(TrId Id, const QString& French) {
+  if (!Loaded) return French;
+  const QString& Text = Tr(Id);
+  return Text.isEmpty() ? French : Text;
+}
+
+QString TrText(TrId Id, const char16_t* French) { return TrText(Id, QString::fromUtf16(French)); }
+
+QString TrLabel(TrId Id, const QString& French) {
+  if (!Loaded || Tr(Id).isEmpty()) return French;
+  return Tr(Id) + QStringLiteral(" :");
+}
+
 QString TrDefault(TrId Id) { return QString::fromUtf16(Entries[static_cast<int>(Id)].Default); }
 
 bool TrHasDefault(TrId Id) { return Entries[static_cast<int>(Id)].Default[0] != 0; }

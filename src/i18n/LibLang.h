@@ -6,7 +6,7 @@
 // export keys and their French defaults are listed in i18n/LibLangTable.inc.
 // A variable without a French default is empty unless a module filled it; such
 // a variable captions a control whose form already carries the French text, so
-// apply it only when TranslationLoaded() is true.
+// apply it only when TranslationLoaded() is true: TrText does that.
 //
 // Writing: only the language-module loader, once at start-up, through
 // SetTranslation (and SetTrPrintUnit, SetTranslationLoaded). All of it lives on
@@ -40,6 +40,15 @@ inline constexpr int TrCount = [] {
 // The current text of a variable: its French default, or the text a language
 // module gave it. The reference stays valid for the whole run.
 const QString& Tr(TrId Id);
+
+// The caption of a control that a language module may re-caption: French, the
+// form's own text, unless a module was loaded and gave Id a text. Every form
+// sets such captions through this, so that a variable without a French default
+// never blanks a control, and a default never replaces the form's wording.
+QString TrText(TrId Id, const QString& French);
+QString TrText(TrId Id, const char16_t* French);
+// The same for a label: the module's text followed by " :", else French.
+QString TrLabel(TrId Id, const QString& French);
 
 // The French default (empty when the variable has none).
 QString TrDefault(TrId Id);

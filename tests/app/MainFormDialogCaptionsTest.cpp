@@ -9,89 +9,27 @@
 #include "app/MainMenuTable.h"
 #include "document/ui/LayerNavigator.h"
 #include "support/CutCaptions.h"
+#include "support/DialogWalker.h"
 #include "ui/UtilsDPI.h"
 
 #include <QSet>
-#include <QStackedWidget>
-#include <QTabWidget>
 
 #include <map>
-#include <set>
 
 namespace {
 
 // Items that open a dialog without the table saying so.
 const char* const ExtraDialogItems[] = {"MenuFichierInfos", "MenuAproposLumaretique", "MenuPluginAPropos"};
 
-// The captions cut on every page of Dialog (each tab, each page of a stack),
-// each line naming its page.
+// The captions cut on every page of Dialog, each line naming its page.
 QStringList CutOnEveryPage(QWidget* Dialog) {
-  QStringList Cut = CutCaptions(Dialog);
-  const auto Walk = [&](auto* Pages, const QString& Kind) {
-    const int Shown = Pages->currentIndex();
-    for (int I = 0; I < Pages->count(); ++I) {
-      if (I == Shown) continue;
-      Pages->setCurrentIndex(I);
-      QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-      for (const QString& Line : CutCaptions(Dialog)) Cut << QStringLiteral("[%1 %2] ").arg(Kind).arg(I) + Line;
-    }
-    Pages->setCurrentIndex(Shown);
-  };
-  for (QTabWidget* Tabs : Dialog->findChildren<QTabWidget*>())
-    if (Tabs->isVisible()) Walk(Tabs, QStringLiteral("tab"));
-  for (QStackedWidget* Pages : Dialog->findChildren<QStackedWidget*>())
-    if (Pages->isVisible() && !qobject_cast<QTabWidget*>(Pages->parentWidget())) Walk(Pages, QStringLiteral("page"));
+  QStringList Cut;
+  ForEveryPage(Dialog, [&](const QString& Page) {
+    for (const QString& Line : CutCaptions(Dialog)) Cut << Page + Line;
+  });
   Cut.removeDuplicates();
   return Cut;
 }
-
-// The dialog in front: the modal one, else a dialog shown apart (some
-// dialogs wait for their answer in an event loop of their own).
-QWidget* DialogShown() {
-  if (QWidget* Modal = QApplication::activeModalWidget()) return Modal;
-  for (QWidget* W : QApplication::topLevelWidgets())
-    if (qobject_cast<QDialog*>(W) && W->isVisible()) return W;
-  return nullptr;
-}
-
-// Walks each dialog once it shows (the first of each class, caption and
-// size), then cancels it.
-class TModalWalker final : public QObject {
-public:
-  TModalWalker() {
-    connect(&FTimer, &QTimer::timeout, this, &TModalWalker::Poll);
-    FTimer.start(5);
-  }
-  std::map<QString, QStringList> Cut; // by dialog
-  int Shown = 0;                      // dialogs shown, walked or not
-
-private:
-  void Poll() {
-    QWidget* Modal = DialogShown();
-    if (!Modal || !Modal->isVisible() || FBusy) return;
-    FBusy = true;
-    QCoreApplication::sendPostedEvents();
-    // A form shown in another arrangement (the about box as the splash
-    // window, a dialog grown for a page) is walked again.
-    const QString Name = QStringLiteral("%1 \"%2\" %3x%4")
-                             .arg(QString::fromLatin1(Modal->metaObject()->className()), Modal->windowTitle())
-                             .arg(Modal->width())
-                             .arg(Modal->height());
-    ++Shown;
-    if (FSeen.insert(Name).second) {
-      const QStringList Lines = CutOnEveryPage(Modal);
-      if (!Lines.isEmpty()) Cut[Name] = Lines;
-    }
-    if (auto* Dialog = qobject_cast<QDialog*>(Modal))
-      Dialog->reject();
-    else
-      Modal->close();
-    FBusy = false;
-  }
-  QTimer FTimer;
-  std::set<QString> FSeen;
-  bool FBusy = false;
-};
 
 class MainFormDialogCaptionsTest : public MainFormFixture {};
 
@@ -112,7 +50,11 @@ TEST_F(MainFormDialogCaptionsTest, EveryDialogOfTheMenusShowsItsCaptionsWholeAtO
     const struct TResetDpi {
       ~TResetDpi() { SetScreenPixelsPerInch(96); }
     } ResetDpi;
-    TModalWalker Walker;
+    std::map<QString, QStringList> Cut; // by dialog
+    TModalWalker Walker([&Cut](QWidget* Dialog, const QString& Name) {
+      const QStringList Lines = CutOnEveryPage(Dialog);
+      if (!Lines.isEmpty()) Cut[Name] = Lines;
+    });
     auto Form = Start();
     Form->ShellOpener = [](const QString&) { return true; };
     OpenThroughMenu(*Form, "photo.png", *FromQImage(Photo(200, 150)));
@@ -157,9 +99,9 @@ TEST_F(MainFormDialogCaptionsTest, EveryDialogOfTheMenusShowsItsCaptionsWholeAtO
     SetFileDialogProvider(nullptr);
 
     std::string Report;
-    for (const auto& [Dialog, Lines] : Walker.Cut)
+    for (const auto& [Dialog, Lines] : Cut)
       Report += Dialog.toStdString() + ":\n  " + Lines.join(QStringLiteral("\n  ")).toStdString() + "\n";
-    EXPECT_TRUE(Walker.Cut.empty()) << Dpi << " dpi:\n" << Report;
+    EXPECT_TRUE(Cut.empty()) << Dpi << " dpi:\n" << Report;
     // Every item of the menu bar opens its dialog in one of the two states;
     // a popup's item may need the place it was opened on.
     QStringList Unreached, Silent;

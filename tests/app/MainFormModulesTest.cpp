@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -185,13 +186,16 @@ TEST_F(MainFormModulesTest, AboutBoxOfTheHostOrOfTheModule) {
     ASSERT_TRUE(WaitUntil([] { return qobject_cast<TPlgDlgForm*>(QApplication::activeModalWidget()) != nullptr; }));
     auto* D = qobject_cast<TPlgDlgForm*>(QApplication::activeModalWidget());
     for (QLabel* L : {D->LblCaption, D->LblAuthor, D->LblType, D->LblFile, D->LblComment}) Labels << L->text();
+    // The name line in bold, two points above the dialog's font.
+    EXPECT_TRUE(D->LblCaption->font().bold());
+    EXPECT_NEAR(QFontInfo(D->LblCaption->font()).pointSizeF(), QFontInfo(D->font()).pointSizeF() + 2, 0.5);
     Labels << D->windowTitle();
     D->BOk->click();
   });
   Item("MenuPluginAPropos", "Module de test")->trigger();
   ASSERT_EQ(Labels.size(), 6);
   EXPECT_EQ(Labels[0], "Module de test 2.5");
-  EXPECT_EQ(Labels[1], "Copyright © Tom && Jerry");
+  EXPECT_EQ(Labels[1], "Copyright © Tom & Jerry");
   EXPECT_EQ(Labels[2], "Menu : Filtre/Module externe/Inverser");
   EXPECT_TRUE(Labels[3].startsWith("Nom du fichier : Filtre.lml (")) << Labels[3].toStdString();
   EXPECT_EQ(Labels[4], "Inverse les couleurs");

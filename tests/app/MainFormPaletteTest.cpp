@@ -424,12 +424,10 @@ TEST_F(MainFormPaletteTest, CaptionsOfEveryPageFitAtOneAndOneAndAHalfScale) {
       Palette->findChild<TSpecialEdit*>(QStringLiteral("EdiRetouche"))->SetItemIndex(7);
       Expect(QStringLiteral("magic eraser"));
 
-      // The blend mode: its caption shortens where it does not fit, and a
-      // choice shortened to fit shows whole in its hint.
+      // The blend mode: its caption is "Mode", and a choice shortened to
+      // fit shows whole in its hint.
       QTest::mouseClick(Palette->ToolButton(13), Qt::LeftButton);
-      const QLabel* Caption = Palette->findChild<QLabel*>(QStringLiteral("Label20"));
-      const bool Fits = Caption->fontMetrics().horizontalAdvance("Mode de fusion") <= Caption->width();
-      EXPECT_EQ(Caption->text(), Fits ? "Mode de fusion" : "Mode");
+      EXPECT_EQ(Palette->findChild<QLabel*>(QStringLiteral("Label20"))->text(), "Mode");
       auto* Mode = Palette->findChild<TSpecialEdit*>(QStringLiteral("EdiLayerMode"));
       for (const int Code : {19, 0}) {
         Mode->SetItemIndex(Code);

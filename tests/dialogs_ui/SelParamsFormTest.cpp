@@ -154,6 +154,9 @@ TEST_F(SelParamsFormTest, UnitSwitchAndProportions) {
   Form->Image().ResolutionX = 300;
   TSelParamsForm* D = OpenBlank();
   ASSERT_TRUE(D);
+  QStringList Units;
+  for (int I = 0; I < D->CmbUnit->count(); ++I) Units << D->CmbUnit->itemText(I);
+  EXPECT_EQ(Units, QStringList({"pixels", "% / image", "cm", "pouces"}));
   EXPECT_EQ(D->EdiL->text(), QStringLiteral("400"));
   Click(D->CBProportions);
   ASSERT_TRUE(D->CBProportions->isChecked());

@@ -188,6 +188,7 @@ TEST_F(AutoFormTest, PagesNeedFilesAndAnExportFolderAndTheSummarySaysWhatWillRun
 
   F->CmbExportFormat->setCurrentIndex(bfPng);
   F->CmbNbCouleurs->setCurrentIndex(2);
+  F->ChkSequence->setChecked(true);
   F->ChkNegatif->setChecked(true);
   F->ChkSepia->setChecked(true);
   F->TrbLuminosite->SetPosition(20);
@@ -197,6 +198,7 @@ TEST_F(AutoFormTest, PagesNeedFilesAndAnExportFolderAndTheSummarySaysWhatWillRun
   EXPECT_EQ(Lines.mid(1, 4), (QStringList{"- 3 images", "", "Dossier d'export : " + Dir.path() + "/src/",
                                           "- Format d'export : PNG (*.png)"}));
   EXPECT_EQ(Lines[5], "- 16 couleurs");
+  EXPECT_EQ(Lines.mid(6, 3), (QStringList{"", "Séquence :", "- Image0001.png, Image0002.png, ..."}));
   EXPECT_TRUE(Lines.contains("- Luminosité : 20% (Bleu)")) << F->MemRapport->toPlainText().toStdString();
   const qsizetype Filters = Lines.indexOf("Filtre :");
   ASSERT_GT(Filters, 0);

@@ -8,10 +8,16 @@
 #include "raster/RandomGen.h"
 #include "tools/Gradient.h"
 #include "ui/ColorEdit.h"
+#include "ui/DirectionEdit.h"
 #include "ui/SpinEdit.h"
 #include "ui/TrackBar.h"
 
+#include <QGroupBox>
+#include <QLabel>
 #include <QRadioButton>
+#include <QToolButton>
+
+#include <vector>
 
 namespace {
 
@@ -99,6 +105,38 @@ TEST_F(CustomFilterTest, MonochromeGradientWithNoise) {
     MonoNoise24(B, 20, R);
   }));
   EXPECT_EQ(UndoSteps(), 1);
+}
+
+// Each colour with its opacity in a group box, the direction and the style
+// in a third, all inside the dialog and one under the other.
+TEST_F(CustomFilterTest, GradientGroupBoxes) {
+  auto* D = Open<TGradientForm>("MenuFiltreDegrade", "MenuFiltre");
+  ASSERT_TRUE(D);
+  const struct {
+    QGroupBox* Box;
+    const char* Title;
+    std::vector<QWidget*> Controls;
+  } Boxes[] = {{D->GroupBox1, " Couleur 1 ", {D->ColorEdit1, D->SB1, D->LblAlpha1, D->TBAlpha1}},
+               {D->GroupBox2, " Couleur 2 ", {D->ColorEdit2, D->SB2, D->LblAlpha2, D->TBAlpha2}},
+               {D->RGDirection, " Direction ", {D->DirectionEdit, D->RBBichrom, D->RBMonochrom}}};
+  int Bottom = 0;
+  for (const auto& [Box, Title, Controls] : Boxes) {
+    ASSERT_TRUE(Box);
+    EXPECT_EQ(Box->title(), Title);
+    EXPECT_GE(Box->y(), Bottom) << Title;
+    EXPECT_LE(Box->geometry().right(), D->width()) << Title;
+    Bottom = Box->geometry().bottom();
+    for (QWidget* C : Controls) {
+      EXPECT_EQ(C->parentWidget(), Box) << Title << " " << C->objectName().toStdString();
+      EXPECT_TRUE(Box->contentsRect().contains(C->geometry())) << Title << " " << C->objectName().toStdString();
+    }
+  }
+  EXPECT_LT(Bottom, D->LblNoise->y());
+  QTest::mouseClick(D->RBMonochrom, Qt::LeftButton, {}, QPoint(5, 8));
+  EXPECT_FALSE(D->GroupBox2->isEnabled());
+  QTest::mouseClick(D->RBBichrom, Qt::LeftButton, {}, QPoint(5, 8));
+  EXPECT_TRUE(D->GroupBox2->isEnabled());
+  Click(D->BAnnuler);
 }
 
 TEST(GradientDirections, FollowTheDirectionPicker) {

@@ -212,3 +212,33 @@ TEST_F(LibLangTest, TranslationWithOtherFormatSpecifiersIsRefused) {
 }
 
 } // namespace
+
+// A control's caption is the form's own until a module is loaded, then the
+// module's text; a key the module left empty keeps the form's caption, and
+// without a module a French default never replaces the form's wording.
+TEST_F(LibLangTest, ControlCaptionsFollowTheModuleOnlyWhenOneIsLoaded) {
+  struct TCase {
+    bool Loaded;
+    TrId Id;
+    const char16_t* Module; // nullptr: the module does not set it
+    const char* French;
+    const char* Caption;
+    const char* Label;
+  };
+  const TCase Cases[] = {
+      {false, TrId::GetTrBtnOk, nullptr, "Ok", "Ok", "Ok"},
+      {false, TrId::GetTrBtnOk, u"OK", "Ok", "Ok", "Ok"},
+      {false, TrId::GetTrLblColor, nullptr, "Teinte", "Teinte", "Teinte"},
+      {true, TrId::GetTrBtnOk, nullptr, "Ok", "Ok", "Ok"},
+      {true, TrId::GetTrBtnOk, u"OK", "Ok", "OK", "OK :"},
+      {true, TrId::GetTrLblColor, u"", "Teinte", "Teinte", "Teinte"},
+  };
+  for (const TCase& C : Cases) {
+    ResetTranslations();
+    if (C.Module) SetTranslation(C.Id, QString::fromUtf16(C.Module));
+    SetTranslationLoaded(C.Loaded);
+    const QString French = QString::fromUtf8(C.French);
+    EXPECT_EQ(TrText(C.Id, French), QString::fromUtf8(C.Caption)) << C.Loaded << " " << TrKey(C.Id);
+    EXPECT_EQ(TrLabel(C.Id, French), QString::fromUtf8(C.Label)) << C.Loaded << " " << TrKey(C.Id);
+  }
+}

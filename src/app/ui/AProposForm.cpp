@@ -61,7 +61,7 @@ TAProposForm::TAProposForm(QWidget* Parent) : TDialogFormEx(Parent) {
   setObjectName(QStringLiteral("AProposForm"));
   // Its labels are placed for every resolution already.
   KeepLabelsInPlace();
-  setWindowTitle(TranslationLoaded() ? Tr(TrId::GetTrMnuAboutLumaretique) : QStringLiteral("A propos"));
+  setWindowTitle(TrText(TrId::GetTrMnuAboutLumaretique, QStringLiteral("A propos")));
   setFixedSize(ScaleByDPI(FormWidth), ScaleByDPI(FormHeight));
   Image = new QLabel(this);
   Image->setObjectName(QStringLiteral("Image"));
@@ -83,7 +83,7 @@ TAProposForm::TAProposForm(QWidget* Parent) : TDialogFormEx(Parent) {
     Separator->SetStyle(TMyBevelStyle::bsLine);
     Separator->SetDrawColor(clDlgBorder);
   }
-  BOk = new QPushButton(TranslationLoaded() ? Tr(TrId::GetTrBtnOk) : QStringLiteral("Ok"), this);
+  BOk = new QPushButton(TrText(TrId::GetTrBtnOk, QStringLiteral("Ok")), this);
   BOk->setObjectName(QStringLiteral("BOk"));
   BOk->setGeometry(ScaleByDPI(FormWidth - Margin - 88), ScaleByDPI(FormHeight - 46), ScaleByDPI(88), ScaleByDPI(28));
   BOk->setDefault(true);

@@ -88,13 +88,12 @@ TDirForm::TDirForm(QWidget* Parent) : TDialogFormEx(Parent) {
     PnlButtons->SetColor(clDlgPanel);
     PnlButtons->SetBevelColor(clDlgBorder);
   }
-  const bool Translated = TranslationLoaded();
-  BOk = new QPushButton(Translated ? Tr(TrId::GetTrBtnOk) : QStringLiteral("Ok"), PnlButtons);
+  BOk = new QPushButton(TrText(TrId::GetTrBtnOk, QStringLiteral("Ok")), PnlButtons);
   BOk->setObjectName(QStringLiteral("BOk"));
   BOk->setDefault(true);
   BOk->setGeometry(width() - S(178), S(13), S(75), S(25));
   connect(BOk, &QPushButton::clicked, this, &QDialog::accept);
-  BAnnuler = new QPushButton(Translated ? Tr(TrId::GetTrBtnCancel) : QStringLiteral("Annuler"), PnlButtons);
+  BAnnuler = new QPushButton(TrText(TrId::GetTrBtnCancel, QStringLiteral("Annuler")), PnlButtons);
   BAnnuler->setObjectName(QStringLiteral("BAnnuler"));
   BAnnuler->setGeometry(width() - S(91), S(13), S(75), S(25));
   connect(BAnnuler, &QPushButton::clicked, this, &QDialog::reject);

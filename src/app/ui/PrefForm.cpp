@@ -47,7 +47,6 @@ const QString Plugins = QStringLiteral("Plugins64");
 const QString Files = QStringLiteral("Files");
 // What ReadStartupSwitches takes for a key that is absent.
 const QString Missing = QStringLiteral("ERR!");
-const QString RestartNote = QStringLiteral("Nécessite un redémarrage de Lumaretique");
 
 QString Switch(bool On) { return On ? QStringLiteral("1") : QStringLiteral("0"); }
 
@@ -60,6 +59,15 @@ QCheckBox* AddCheck(QVBoxLayout* Page, const char* Name, const QString& Caption)
   auto* Box = Named(new QCheckBox(Caption), Name);
   Page->addWidget(Box);
   return Box;
+}
+
+// A group caption " text " and a label "text :", from the module when one
+// is loaded.
+QString GroupCaption(TrId Id, const QString& French) { return FormatCaption(TrText(Id, French), 0); }
+QString LabelCaption(TrId Id, const QString& French) { return FormatCaption(TrText(Id, French), 2); }
+
+QString RestartNote() {
+  return TrText(TrId::GetTrLblNeedRestart, QStringLiteral("Nécessite un redémarrage de Lumaretique"));
 }
 
 QLabel* Note(const QString& Text) {
@@ -100,9 +108,7 @@ QHBoxLayout* FolderRow(TSpecialEdit*& Edit, const char* EditName, QToolButton*& 
 
 TPrefForm::TPrefForm(const TPrefSources& Sources, QWidget* Parent) : TDialogFormEx(Parent), FSources(Sources) {
   setObjectName(QStringLiteral("PrefForm"));
-  setWindowTitle(CleanMenuCaption(TranslationLoaded() && !Tr(TrId::GetTrMnuPreferences).isEmpty()
-                                      ? Tr(TrId::GetTrMnuPreferences)
-                                      : QStringLiteral("Préférences...")));
+  setWindowTitle(CleanMenuCaption(TrText(TrId::GetTrMnuPreferences, QStringLiteral("Préférences..."))));
   auto* Main = new QVBoxLayout(this);
 
   auto* Top = new QHBoxLayout;
@@ -132,11 +138,9 @@ TPrefForm::TPrefForm(const TPrefSources& Sources, QWidget* Parent) : TDialogForm
 
   auto* Buttons = new QHBoxLayout;
   Buttons->addStretch(1);
-  const bool Translated = TranslationLoaded();
-  BOk = Named(new QPushButton(Translated ? Tr(TrId::GetTrBtnOk) : QStringLiteral("Ok"), this), "BOk");
+  BOk = Named(new QPushButton(TrText(TrId::GetTrBtnOk, QStringLiteral("Ok")), this), "BOk");
   BOk->setDefault(true);
-  BAnnuler =
-      Named(new QPushButton(Translated ? Tr(TrId::GetTrBtnCancel) : QStringLiteral("Annuler"), this), "BAnnuler");
+  BAnnuler = Named(new QPushButton(TrText(TrId::GetTrBtnCancel, QStringLiteral("Annuler")), this), "BAnnuler");
   Buttons->addWidget(BOk);
   Buttons->addWidget(BAnnuler);
   Main->addLayout(Buttons);
@@ -162,8 +166,11 @@ QWidget* TPrefForm::BuildFolders() {
   L->addWidget(LblDirEnregistrer);
   L->addLayout(FolderRow(EdiDirEnregistrer, "EdiDirEnregistrer", SBEnregistrer, "SBEnregistrer", Page,
                          [this] { SBEnregistrerClick(); }));
-  CBVerrouiller = AddCheck(L, "CBVerrouiller", QStringLiteral("Verrouiller les dossiers"));
-  CBUniqueDir = AddCheck(L, "CBUniqueDir", QStringLiteral("Dossier unique pour l'ouverture et enregistrement"));
+  CBVerrouiller =
+      AddCheck(L, "CBVerrouiller", TrText(TrId::GetTrLblLockDir, QStringLiteral("Verrouiller les dossiers")));
+  CBUniqueDir =
+      AddCheck(L, "CBUniqueDir",
+               TrText(TrId::GetTrLblUniqueDir, QStringLiteral("Dossier unique pour l'ouverture et enregistrement")));
   L->addStretch(1);
   connect(CBUniqueDir, &QCheckBox::clicked, this, [this] { CBUniqueDirClick(); });
   return Page;
@@ -172,12 +179,18 @@ QWidget* TPrefForm::BuildFolders() {
 QWidget* TPrefForm::BuildFile() {
   auto* Page = new QWidget;
   auto* L = new QVBoxLayout(Page);
-  CB16M = AddCheck(L, "CB16M", QStringLiteral("Ouvrir les images en 16 millions de couleurs"));
-  CBExif = AddCheck(L, "CBExif", QStringLiteral("Conserver les informations EXIF/IPTC"));
-  CBAutoToneMap = AddCheck(L, "CBAutoToneMap", QStringLiteral("Tone mapping automatique (HDR/RAW)"));
-  CBSaveAsDefault = AddCheck(L, "CBSaveAsDefault", QStringLiteral("Enregistrer avec les options par défaut"));
+  CB16M = AddCheck(L, "CB16M",
+                   TrText(TrId::GetTrLblForce16M, QStringLiteral("Ouvrir les images en 16 millions de couleurs")));
+  CBExif =
+      AddCheck(L, "CBExif", TrText(TrId::GetTrLblPreserveExif, QStringLiteral("Conserver les informations EXIF/IPTC")));
+  CBAutoToneMap = AddCheck(L, "CBAutoToneMap",
+                           TrText(TrId::GetTrLblAutoToneMap, QStringLiteral("Tone mapping automatique (HDR/RAW)")));
+  CBSaveAsDefault =
+      AddCheck(L, "CBSaveAsDefault",
+               TrText(TrId::GetTrLblSaveAsDefault, QStringLiteral("Enregistrer avec les options par défaut")));
   auto* Row = new QHBoxLayout;
-  CBSaveFormat = Named(new QCheckBox(QStringLiteral("Format par défaut")), "CBSaveFormat");
+  CBSaveFormat =
+      Named(new QCheckBox(TrText(TrId::GetTrLblDefaultFormat, QStringLiteral("Format par défaut"))), "CBSaveFormat");
   CmbFormat = Named(new QComboBox, "CmbFormat");
   // The default save formats the program can write now.
   for (int I = 0; I < SaveFormatCount && IsSaveFormatAvailable(I); ++I) CmbFormat->addItem(SaveFormatItemText(I));
@@ -210,10 +223,12 @@ QWidget* TPrefForm::BuildHistory() {
     Memory->addWidget(Panel, 1);
   }
   L->addLayout(Memory);
-  auto* MemoryCaption = new QLabel(QStringLiteral("<-- Mémoire conseillée (Mo) -->"));
+  auto* MemoryCaption = new QLabel(QStringLiteral("<-- ") +
+                                   TrText(TrId::GetTrLblRequiredMemory, QStringLiteral("Mémoire conseillée (Mo)")) +
+                                   QStringLiteral(" -->"));
   MemoryCaption->setAlignment(Qt::AlignCenter);
   L->addWidget(MemoryCaption);
-  L->addWidget(Note(QStringLiteral("Utilisé par la prochaine image ouverte")));
+  L->addWidget(Note(TrText(TrId::GetTrLblUsedByNextImage, QStringLiteral("Utilisé par la prochaine image ouverte"))));
   L->addStretch(1);
   TBHisto->OnChange = [this](QObject*) { TBHistoChange(); };
   return Page;
@@ -223,20 +238,22 @@ QWidget* TPrefForm::BuildToolsGrid() {
   auto* Page = new QWidget;
   auto* L = new QVBoxLayout(Page);
   RGPosOutils = Named(new TRadioGroup(Page), "RGPosOutils");
-  RGPosOutils->setTitle(QStringLiteral(" Alignement de la palette d'outils "));
-  RGPosOutils->SetItems({QStringLiteral("Flottante"), QStringLiteral("Gauche"), QStringLiteral("Droite")});
+  RGPosOutils->setTitle(GroupCaption(TrId::GetTrLblToolsAlign, QStringLiteral("Alignement de la palette d'outils")));
+  RGPosOutils->SetItems({TrText(TrId::GetTrLblFloating, QStringLiteral("Flottante")),
+                         TrText(TrId::GetTrLblLeft, QStringLiteral("Gauche")),
+                         TrText(TrId::GetTrLblRight, QStringLiteral("Droite"))});
   L->addWidget(RGPosOutils);
-  auto* Grid = new QGroupBox(QStringLiteral(" Grille "));
+  auto* Grid = new QGroupBox(GroupCaption(TrId::GetTrMnuGrid, QStringLiteral("Grille")));
   auto* Form = new QFormLayout(Grid);
-  LblTailleGrille = new QLabel(QStringLiteral("Taille des cellules :"));
+  LblTailleGrille = new QLabel(LabelCaption(TrId::GetTrLblCellSize, QStringLiteral("Taille des cellules")));
   SETailleGrille = Named(new TSpinEdit2(Grid), "SETailleGrille");
   SETailleGrille->SetMinValue(1);
   SETailleGrille->SetMaxValue(500);
   ColorEditGrid = Named(new TColorEdit(Grid), "ColorEditGrid");
   LstUnitGrid = UnitList("LstUnitGrid", ImageUnits);
   Form->addRow(LblTailleGrille, SETailleGrille);
-  Form->addRow(QStringLiteral("Couleur :"), ColorEditGrid);
-  Form->addRow(QStringLiteral("Unité :"), LstUnitGrid);
+  Form->addRow(TrText(TrId::GetTrLblColor, QStringLiteral("Couleur :")), ColorEditGrid);
+  Form->addRow(LabelCaption(TrId::GetTrLblUnit, QStringLiteral("Unité")), LstUnitGrid);
   L->addWidget(Grid);
   L->addStretch(1);
   connect(LstUnitGrid, &QComboBox::activated, this, [this] { LstUnitGridChange(); });
@@ -246,19 +263,20 @@ QWidget* TPrefForm::BuildToolsGrid() {
 QWidget* TPrefForm::BuildDefaults() {
   auto* Page = new QWidget;
   auto* L = new QVBoxLayout(Page);
-  auto* Units = new QGroupBox(QStringLiteral(" Unités "));
+  auto* Units = new QGroupBox(GroupCaption(TrId::GetTrLblUnits, QStringLiteral("Unités")));
   auto* Form = new QFormLayout(Units);
   LstUnit = UnitList("LstUnit", ImageUnits);
   LstUnitPrn = UnitList("LstUnitPrn", {QStringLiteral("cm"), QStringLiteral("pouces")});
-  Form->addRow(QStringLiteral("Image :"), LstUnit);
-  Form->addRow(QStringLiteral("Imprimer :"), LstUnitPrn);
+  Form->addRow(LabelCaption(TrId::GetTrMnuImage, QStringLiteral("Image")), LstUnit);
+  Form->addRow(LabelCaption(TrId::GetTrMnuPrint, QStringLiteral("Imprimer")), LstUnitPrn);
   L->addWidget(Units);
-  auto* Dialogs = new QGroupBox(QStringLiteral(" Boites de dialogue "));
+  auto* Dialogs = new QGroupBox(GroupCaption(TrId::GetTrLblDialogBox, QStringLiteral("Boites de dialogue")));
   auto* D = new QVBoxLayout(Dialogs);
-  CBMemDialogParams = AddCheck(D, "CBMemDialogParams", QStringLiteral("Mémoriser les paramètres"));
-  BResetDialog = Named(new QPushButton(QStringLiteral("Réinitialiser")), "BResetDialog");
+  CBMemDialogParams =
+      AddCheck(D, "CBMemDialogParams", TrText(TrId::GetTrLblMemDlgParams, QStringLiteral("Mémoriser les paramètres")));
+  BResetDialog = Named(new QPushButton(TrText(TrId::GetTrBtnReset, QStringLiteral("Réinitialiser"))), "BResetDialog");
   D->addWidget(BResetDialog, 0, Qt::AlignLeft);
-  CBAutoReset = AddCheck(D, "CBAutoReset", QStringLiteral("Automatique"));
+  CBAutoReset = AddCheck(D, "CBAutoReset", TrText(TrId::GetTrLblAuto, QStringLiteral("Automatique")));
   CBAutoReset->setChecked(true);
   L->addWidget(Dialogs);
   L->addStretch(1);
@@ -275,21 +293,24 @@ QWidget* TPrefForm::BuildModules() {
   L->addWidget(new QLabel(QStringLiteral("Créer des boutons pour ces modules :")));
   LstPlgPerso = Named(new QListWidget(Page), "LstPlgPerso");
   L->addWidget(LstPlgPerso, 1);
-  L->addWidget(Note(RestartNote));
+  L->addWidget(Note(RestartNote()));
   return Page;
 }
 
 QWidget* TPrefForm::Build8bf() {
   auto* Page = new QWidget;
   auto* L = new QVBoxLayout(Page);
-  L->addWidget(new QLabel(QStringLiteral("Dossier des filtres 8BF :")));
+  L->addWidget(new QLabel(LabelCaption(TrId::GetTrLbl8bfDir, QStringLiteral("Dossier des filtres 8BF"))));
   L->addLayout(FolderRow(Edi8bfDir, "Edi8bfDir", SB8bfDir, "SB8bfDir", Page, [this] { SB8bfDirClick(); }));
   L->addWidget(new QLabel(QStringLiteral("Mode :")));
-  RB8bfRGB = Named(new QRadioButton(QStringLiteral("Couleurs RVB")), "RB8bfRGB");
-  RB8bfRGBA = Named(new QRadioButton(QStringLiteral("RVBA (couche Alpha)")), "RB8bfRGBA");
+  RB8bfRGB = Named(new QRadioButton(CleanMenuCaption(TrText(TrId::GetTrMnuModeRVB, QStringLiteral("Couleurs RVB")))),
+                   "RB8bfRGB");
+  RB8bfRGBA =
+      Named(new QRadioButton(CleanMenuCaption(TrText(TrId::GetTrMnuModeRGBA, QStringLiteral("RVBA (couche Alpha)")))),
+            "RB8bfRGBA");
   L->addWidget(RB8bfRGB);
   L->addWidget(RB8bfRGBA);
-  L->addWidget(Note(RestartNote));
+  L->addWidget(Note(RestartNote()));
   L->addStretch(1);
   return Page;
 }
@@ -297,13 +318,20 @@ QWidget* TPrefForm::Build8bf() {
 QWidget* TPrefForm::BuildOther() {
   auto* Page = new QWidget;
   auto* L = new QVBoxLayout(Page);
-  CBCursorBig = AddCheck(L, "CBCursorBig", QStringLiteral("Curseur taille réelle pour le dessin"));
-  CBLayerBounds = AddCheck(L, "CBLayerBounds", QStringLiteral("Afficher les limites du calque actif"));
-  CBZoomMolette = AddCheck(L, "CBZoomMolette", QStringLiteral("Désactiver le zoom avec la molette de la souris"));
-  CBDessinAlpha = AddCheck(L, "CBDessinAlpha", QStringLiteral("Dessiner sur la transparence Alpha"));
-  CBAutoSelLayer = AddCheck(L, "CBAutoSelLayer", QStringLiteral("Sélection automatique de calque"));
-  CBNumCalque = AddCheck(L, "CBNumCalque", QStringLiteral("Numérotation des calques"));
-  CBExpandLayer = AddCheck(L, "CBExpandLayer", QStringLiteral("Etendre le calque pour le dessin"));
+  CBCursorBig = AddCheck(L, "CBCursorBig",
+                         TrText(TrId::GetTrLblCursorBig, QStringLiteral("Curseur taille réelle pour le dessin")));
+  CBLayerBounds = AddCheck(L, "CBLayerBounds",
+                           TrText(TrId::GetTrLblLayerBounds, QStringLiteral("Afficher les limites du calque actif")));
+  CBZoomMolette =
+      AddCheck(L, "CBZoomMolette",
+               TrText(TrId::GetTrLblDisableZoom, QStringLiteral("Désactiver le zoom avec la molette de la souris")));
+  CBDessinAlpha = AddCheck(L, "CBDessinAlpha",
+                           TrText(TrId::GetTrLblDrawAlpha, QStringLiteral("Dessiner sur la transparence Alpha")));
+  CBAutoSelLayer = AddCheck(L, "CBAutoSelLayer",
+                            TrText(TrId::GetTrLblAutoSelLayer, QStringLiteral("Sélection automatique de calque")));
+  CBNumCalque = AddCheck(L, "CBNumCalque", TrText(TrId::GetTrLblNumLayer, QStringLiteral("Numérotation des calques")));
+  CBExpandLayer = AddCheck(L, "CBExpandLayer",
+                           TrText(TrId::GetTrLblAutoExpandLayer, QStringLiteral("Etendre le calque pour le dessin")));
   L->addStretch(1);
   return Page;
 }
@@ -311,11 +339,16 @@ QWidget* TPrefForm::BuildOther() {
 QWidget* TPrefForm::BuildStartup() {
   auto* Page = new QWidget;
   auto* L = new QVBoxLayout(Page);
-  CBPlugins = AddCheck(L, "CBPlugins", QStringLiteral("Charger les modules externes au démarrage"));
-  CBViderListe = AddCheck(L, "CBViderListe", QStringLiteral("Vider l'historique des derniers fichiers ouverts"));
-  CBSplashScreen = AddCheck(L, "CBSplashScreen", QStringLiteral("Désactiver l'écran de démarrage"));
-  CBRunMulti = AddCheck(L, "CBRunMulti", QStringLiteral("Autoriser plusieurs instances"));
-  L->addWidget(Note(RestartNote));
+  CBPlugins = AddCheck(L, "CBPlugins",
+                       TrText(TrId::GetTrLblLoadPlugins, QStringLiteral("Charger les modules externes au démarrage")));
+  CBViderListe =
+      AddCheck(L, "CBViderListe",
+               TrText(TrId::GetTrLblClearRecent, QStringLiteral("Vider l'historique des derniers fichiers ouverts")));
+  CBSplashScreen = AddCheck(L, "CBSplashScreen",
+                            TrText(TrId::GetTrLblSplashScreen, QStringLiteral("Désactiver l'écran de démarrage")));
+  CBRunMulti =
+      AddCheck(L, "CBRunMulti", TrText(TrId::GetTrLblRunMulti, QStringLiteral("Autoriser plusieurs instances")));
+  L->addWidget(Note(RestartNote()));
   L->addStretch(1);
   return Page;
 }
@@ -332,11 +365,11 @@ QWidget* TPrefForm::BuildStyle() {
   QFont Bold = LblDPI->font();
   Bold.setBold(true);
   LblDPI->setFont(Bold);
-  Form->addRow(QStringLiteral("Style :"), CBSkins);
+  Form->addRow(TrText(TrId::GetTrLblStyle, QStringLiteral("Style :")), CBSkins);
   Form->addRow(QStringLiteral("Taille des boutons :"), SEButtonSize);
   Form->addRow(QStringLiteral("Résolution :"), LblDPI);
   L->addLayout(Form);
-  L->addWidget(Note(RestartNote));
+  L->addWidget(Note(RestartNote()));
   L->addStretch(1);
   return Page;
 }
@@ -494,7 +527,7 @@ void TPrefForm::SB8bfDirClick() { PickFolder(Edi8bfDir, QStringLiteral("Dossier 
 
 void TPrefForm::BResetDialogClick() {
   const QString Question =
-      Tr(TrId::GetTrDlgBoxParams) + QLatin1Char('\r') + QLatin1Char('(') + RestartNote + QLatin1Char(')');
+      Tr(TrId::GetTrDlgBoxParams) + QLatin1Char('\r') + QLatin1Char('(') + RestartNote() + QLatin1Char(')');
   if (ShowMsgDlg(Question, mdkConfirmation, {mdbYes, mdbNo}) == mrYes) QFile::remove(DialogsIniFile);
 }
 

@@ -10,17 +10,6 @@
 #include <QLabel>
 #include <QPushButton>
 
-QString TrText(TrId Id, const QString& French) {
-  if (!TranslationLoaded()) return French;
-  const QString& T = Tr(Id);
-  return T.isEmpty() ? French : T;
-}
-
-QString TrLabel(TrId Id, const QString& French) {
-  if (!TranslationLoaded() || Tr(Id).isEmpty()) return French;
-  return Tr(Id) + QStringLiteral(" :");
-}
-
 QString DialogTitle(const char* MenuItem, const QString& French) {
   const TImageDialogHost* Host = ImageDialogHost();
   if (!TranslationLoaded() || !Host) return French;

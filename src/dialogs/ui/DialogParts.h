@@ -1,5 +1,4 @@
-// Small parts every image dialog uses: its captions (French as the forms
-// carry them, or the language module's), its title, the Ok and Cancel
+// Small parts every image dialog uses: its title, the Ok and Cancel
 // buttons, and the warnings that keep it open. Depends on the dialog base of
 // ui/, the size rules of dialogs/, i18n, QtWidgets.
 #pragma once
@@ -19,10 +18,6 @@ class QWidget;
 class TMainDialogForm;
 class TTrackBar;
 
-// Id's text once a language module gave one, else French.
-QString TrText(TrId Id, const QString& French);
-// The same styled as a label ("Largeur :").
-QString TrLabel(TrId Id, const QString& French);
 // French, or with a language module the cleaned caption of the main menu
 // item MenuItem.
 QString DialogTitle(const char* MenuItem, const QString& French);

@@ -55,8 +55,8 @@ TOpCalqueForm::TOpCalqueForm(QWidget* Parent) : TMainDialogForm(Parent) {
   auto* Std = new QVBoxLayout(TshStd);
   CBOmbre = new QCheckBox(TshStd);
   CBOmbre->setObjectName(QStringLiteral("CBOmbre"));
-  const QString Shadow = CleanMenuCaption(Tr(TrId::GetTrMnuDropShadow)).remove(u':').trimmed();
-  CBOmbre->setText(TranslationLoaded() && !Shadow.isEmpty() ? Shadow : QStringLiteral("Ombre portée"));
+  CBOmbre->setText(
+      CleanMenuCaption(TrText(TrId::GetTrMnuDropShadow, QStringLiteral("Ombre portée"))).remove(u':').trimmed());
   Std->addWidget(CBOmbre);
   auto* Rows = new QFormLayout;
   EdiDX = NewSpinEdit2(TshStd, "EdiDX", -50, 50, 7);

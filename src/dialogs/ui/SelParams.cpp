@@ -98,6 +98,9 @@ void TSelParamsForm::BuildSizeGroup(QVBoxLayout& Main) {
   EdiL = Size.EdiL;
   EdiH = Size.EdiH;
   CmbUnit = Size.CmbUnit;
+  // Here the percentage is one of the image's size.
+  CmbUnit->setItemText(1, TrText(TrId::GetTrLblPct, QStringLiteral("%")) + QStringLiteral(" / ") +
+                              TrText(TrId::GetTrMnuImage, QStringLiteral("image")).toLower());
   CBProportions = new QCheckBox(TrText(TrId::GetTrLblAspectRation, QStringLiteral("Conserver les proportions")), GroupBox2);
   CBProportions->setObjectName(QStringLiteral("CBProportions"));
   Size.Form->addRow(CBProportions);

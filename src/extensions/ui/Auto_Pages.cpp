@@ -420,7 +420,7 @@ void TAutoForm::BuildActionPage() {
             "BtnParams");
   BtnAction = Named(new QPushButton(TrText(TrId::GetTrBtnOk, QStringLiteral("Ok")), P), "BtnAction");
   BtnFermer = Named(new QPushButton(QStringLiteral("Fermer"), P), "BtnFermer");
-  if (TranslationLoaded()) BtnFermer->setText(Tr(TrId::GetTrBtnCancel));
+  BtnFermer->setText(TrText(TrId::GetTrBtnCancel, BtnFermer->text()));
   Buttons->addWidget(BtnParams);
   Buttons->addStretch(1);
   Buttons->addWidget(BtnAction);

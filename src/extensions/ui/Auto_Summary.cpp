@@ -54,8 +54,10 @@ void TAutoForm::BuildBatchSummary() {
   const int Format_ = CmbExportFormat->currentIndex();
   if (ChkSequence->isChecked()) {
     Section(ChkSequence->text());
+    // The ellipsis after the cleaning, which would take it off.
     L.append(C(SequenceFileName(EdiSequence->text(), 1, Format_) + QStringLiteral(", ") +
-               SequenceFileName(EdiSequence->text(), 2, Format_) + QStringLiteral(", ...")));
+               SequenceFileName(EdiSequence->text(), 2, Format_)) +
+             QStringLiteral(", ..."));
   }
   if (ChkRedim->isChecked()) {
     Section(ChkRedim->text());

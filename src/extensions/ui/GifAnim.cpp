@@ -42,9 +42,7 @@ TGifAnimForm::TGifAnimForm(TGifAnimHost& Host, QWidget* Parent) : TMainDialogFor
   auto* Grid = new QGridLayout;
   CmbImages = Named(new QComboBox(this), "CmbImages");
   Grid->addWidget(CmbImages, 0, 0, 1, 3);
-  const QString DelayCaption = TranslationLoaded() && !Tr(TrId::GetTrLblDelay).isEmpty()
-                                   ? Tr(TrId::GetTrLblDelay) + QStringLiteral(" (1/100 s) :")
-                                   : QStringLiteral("Durée (1/100 s) :");
+  const QString DelayCaption = TrText(TrId::GetTrLblDelay, QStringLiteral("Durée")) + QStringLiteral(" (1/100 s) :");
   Grid->addWidget(new QLabel(DelayCaption, this), 1, 0);
   SEDelai = NewSpinEdit2(this, "SEDelai", 0, 999, DefaultDelay, 3);
   Grid->addWidget(SEDelai, 1, 1);

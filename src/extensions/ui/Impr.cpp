@@ -143,9 +143,8 @@ void TImprForm::CreateControls() {
   LblProp = new QLabel(this);
   LblProp->setObjectName(QStringLiteral("LblProp"));
   LblProp->setAlignment(Qt::AlignCenter);
-  BConfigurer = Button("BConfigurer", TranslationLoaded() && !Tr(TrId::GetTrBtnSetup).isEmpty()
-                                          ? Tr(TrId::GetTrBtnSetup) + QStringLiteral("...")
-                                          : QStringLiteral("Configurer..."));
+  BConfigurer =
+      Button("BConfigurer", TrText(TrId::GetTrBtnSetup, QStringLiteral("Configurer")) + QStringLiteral("..."));
   BImprimer = Button("BImprimer", TrText(TrId::GetTrBtnPrint, QStringLiteral("Imprimer")));
   BImprimer->setDefault(true);
   BAnnuler = Button("BAnnuler", TrText(TrId::GetTrBtnCancel, QStringLiteral("Annuler")));

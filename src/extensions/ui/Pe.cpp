@@ -57,7 +57,6 @@ TPeForm::~TPeForm() {
 void TPeForm::CreateMenu() {
   FPopPe = new QMenu(this);
   FPopPe->setObjectName(QStringLiteral("PopPe"));
-  const bool Module = TranslationLoaded();
   const auto Add = [this](QMenu* Menu, const char* Name, const QString& Caption, bool Checkable) {
     QAction* Item = Menu->addAction(Caption);
     Item->setObjectName(QString::fromLatin1(Name));
@@ -65,9 +64,9 @@ void TPeForm::CreateMenu() {
     return Item;
   };
   // The item ticks itself; Enter and Space tick it through PopPeDiaporamaClick.
-  connect(Add(FPopPe, "PopPeDiaporama", Module ? Tr(TrId::GetTrLblDiaporama) : QStringLiteral("Diaporama"), true),
+  connect(Add(FPopPe, "PopPeDiaporama", TrText(TrId::GetTrLblDiaporama, QStringLiteral("Diaporama")), true),
           &QAction::triggered, this, [this] { FStartDateDelay = Now(); });
-  QMenu* Delays = FPopPe->addMenu(Module ? Tr(TrId::GetTrLblDelay) : QStringLiteral("Durée"));
+  QMenu* Delays = FPopPe->addMenu(TrText(TrId::GetTrLblDelay, QStringLiteral("Durée")));
   Delays->menuAction()->setObjectName(QStringLiteral("PopPeDelay"));
   auto* Group = new QActionGroup(this);
   const int Seconds[] = {1, 2, 3, 4, 6, 10};
@@ -79,18 +78,18 @@ void TPeForm::CreateMenu() {
     Item->setChecked(Seconds[I] == 3);
     connect(Item, &QAction::triggered, this, [this, S = Seconds[I]] { FDelay = S; });
   }
-  QAction* Loop = Add(FPopPe, "PopPeLoop", Module ? Tr(TrId::GetTrLblLoop) : QStringLiteral("Boucler"), true);
+  QAction* Loop = Add(FPopPe, "PopPeLoop", TrText(TrId::GetTrLblLoop, QStringLiteral("Boucler")), true);
   Loop->setChecked(true);
   connect(Loop, &QAction::triggered, this, [this](bool On) { FHost.SetLoopNavig(On); });
-  connect(Add(FPopPe, "PopPeInfos", Module ? Tr(TrId::GetTrMnuInformations) : QStringLiteral("Informations"), true),
+  connect(Add(FPopPe, "PopPeInfos", TrText(TrId::GetTrMnuInformations, QStringLiteral("Informations")), true),
           &QAction::triggered, this, [this](bool On) {
             FPnlInfos->setVisible(On);
             RefreshView(false);
           });
-  connect(Add(FPopPe, "PopPeFond", Module ? FormatCaption(Tr(TrId::GetTrLblBkg), 1) : QStringLiteral("Fond..."), false),
+  connect(Add(FPopPe, "PopPeFond", FormatCaption(TrText(TrId::GetTrLblBkg, QStringLiteral("Fond")), 1), false),
           &QAction::triggered, this, [this] { PopPeFondClick(); });
-  connect(Add(FPopPe, "PopPeExit", Module ? Tr(TrId::GetTrMnuExit) : QStringLiteral("Quitter"), false),
-          &QAction::triggered, this, &QDialog::accept);
+  connect(Add(FPopPe, "PopPeExit", TrText(TrId::GetTrMnuExit, QStringLiteral("Quitter")), false), &QAction::triggered,
+          this, &QDialog::accept);
   // While a menu is open the timer does nothing and the cursor stays.
   for (QMenu* Menu : {FPopPe, Delays}) {
     connect(Menu, &QMenu::aboutToShow, this, [this] {

@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
@@ -32,24 +33,27 @@ QString ModuleAuthorLine(const QString& Author) {
     if (At >= 0) S.remove(At, Mark.size());
   }
   if (const qsizetype At = S.indexOf(QChar(0xA9)); At >= 0) S.remove(At, 1);
-  return EscapeAmpersands(QStringLiteral("Copyright \u00A9 ") + S.trimmed());
+  return QStringLiteral("Copyright \u00A9 ") + S.trimmed();
 }
 
 TPlgDlgForm::TPlgDlgForm(QWidget* Parent) : TDialogFormEx(Parent) {
   setObjectName(QStringLiteral("PlgDlgForm"));
-  setWindowTitle(TranslationLoaded() ? Tr(TrId::GetTrMnuAboutPlugins) : QStringLiteral("A propos du module"));
+  setWindowTitle(TrText(TrId::GetTrMnuAboutPlugins, QStringLiteral("A propos du module")));
   resize(329, 245);
   auto* Layout = new QVBoxLayout(this);
   const auto Label = [this, Layout](const char* Name) {
     auto* L = new QLabel(this);
+    // A module's texts show as written: no mnemonics, no markup.
+    L->setTextFormat(Qt::PlainText);
     L->setObjectName(QString::fromLatin1(Name));
     Layout->addWidget(L);
     return L;
   };
   LblCaption = Label("LblCaption");
+  // The dialog's font may be sized in pixels: its size in points as shown.
   QFont Bold = font();
   Bold.setBold(true);
-  Bold.setPointSizeF(Bold.pointSizeF() + 2);
+  Bold.setPointSizeF(QFontInfo(font()).pointSizeF() + 2);
   LblCaption->setFont(Bold);
   LblVersion = Label("LblVersion");
   LblAuthor = Label("LblAuthor");
@@ -62,9 +66,7 @@ TPlgDlgForm::TPlgDlgForm(QWidget* Parent) : TDialogFormEx(Parent) {
   LblComment = Label("LblComment");
   LblComment->setWordWrap(true);
   Layout->addStretch();
-  BOk = new QPushButton(TranslationLoaded() && !Tr(TrId::GetTrBtnOk).isEmpty() ? Tr(TrId::GetTrBtnOk)
-                                                                                : QStringLiteral("Ok"),
-                        this);
+  BOk = new QPushButton(TrText(TrId::GetTrBtnOk, QStringLiteral("Ok")), this);
   BOk->setObjectName(QStringLiteral("BOk"));
   BOk->setDefault(true);
   Layout->addWidget(BOk, 0, Qt::AlignRight);
@@ -73,16 +75,15 @@ TPlgDlgForm::TPlgDlgForm(QWidget* Parent) : TDialogFormEx(Parent) {
 
 void TPlgDlgForm::SetPlugin(const TPluginItem& Item, const QString& MenuPath) {
   const TModuleCaptions C = SplitModuleCaption(Item.Caption);
-  LblCaption->setText(EscapeAmpersands(C.Name + QLatin1Char(' ') + ModuleVersionNumber(Item.Version)));
+  LblCaption->setText(C.Name + QLatin1Char(' ') + ModuleVersionNumber(Item.Version));
   const QFileInfo File(Item.FileName);
   LblVersion->setText(FileDayText(File.lastModified().date()));
   LblAuthor->setText(ModuleAuthorLine(Item.Author));
   LblType->setText(LabelStyled(TrId::GetTrLblMenu) + QLatin1Char(' ') + MenuPath + QLatin1Char('/') +
                    CleanMenuCaption(C.Command));
-  LblFile->setText(LabelStyled(TrId::GetTrLblFileName) + QLatin1Char(' ') +
-                   EllipsisEnd(EscapeAmpersands(File.fileName()), 40) + QStringLiteral(" (") +
-                   FormatByteSize(File.size(), false) + QLatin1Char(')'));
-  LblComment->setText(EscapeAmpersands(Item.Comment));
+  LblFile->setText(LabelStyled(TrId::GetTrLblFileName) + QLatin1Char(' ') + EllipsisEnd(File.fileName(), 40) +
+                   QStringLiteral(" (") + FormatByteSize(File.size(), false) + QLatin1Char(')'));
+  LblComment->setText(Item.Comment);
   LblComment->setVisible(!Item.Comment.isEmpty());
   BOk->setFocus();
 }

@@ -14,7 +14,7 @@ class QPushButton;
 // space, trimmed; empty without a digit.
 QString ModuleVersionNumber(const QString& Version);
 // The author line: "(c)", "copyright" (both without regard to case) and "©"
-// removed once each, trimmed, after "Copyright © ", ampersands doubled.
+// removed once each, trimmed, after "Copyright © ".
 QString ModuleAuthorLine(const QString& Author);
 
 class TPlgDlgForm : public TDialogFormEx {

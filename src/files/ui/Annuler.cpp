@@ -26,7 +26,7 @@ TAnnulerForm::TAnnulerForm(QWidget* Parent) : TDialogFormEx(Parent) {
   Layout->addWidget(BAnnuler, 0, Qt::AlignHCenter);
   if (TranslationLoaded()) {
     LabelTitre->setText(FormatCaption(Tr(TrId::GetTrPrnSpool), 1));
-    BAnnuler->setText(Tr(TrId::GetTrBtnCancel));
+    BAnnuler->setText(TrText(TrId::GetTrBtnCancel, BAnnuler->text()));
   }
   connect(BAnnuler, &QPushButton::clicked, this, &TAnnulerForm::BAnnulerClick);
 }

@@ -344,7 +344,8 @@ void TExplorForm::BuildToolBar() {
 
 void TExplorForm::TranslateExplorerMenus() {
   for (const TExplorMenuRow& Row : MenuRows) {
-    const QString Caption = Row.Dialog ? FormatCaption(Tr(Row.Key), 1) : Tr(Row.Key);
+    const QString French = QString::fromUtf16(Row.Caption);
+    const QString Caption = Row.Dialog ? FormatCaption(TrText(Row.Key, French), 1) : TrText(Row.Key, French);
     if (QMenu* Menu = findChild<QMenu*>(QString::fromLatin1(Row.Name)))
       Menu->setTitle(Caption);
     else if (QAction* Item = findChild<QAction*>(QString::fromLatin1(Row.Name)))

@@ -51,8 +51,8 @@ TIconForm::TIconForm(TIconExportHost& Host, QWidget* Parent) : TMainDialogForm(P
   if (TranslationLoaded()) {
     if (const QString Title = FHost.TitreMenu(QStringLiteral("MenuExportIcone")); !Title.isEmpty())
       setWindowTitle(Title);
-    if (!Tr(TrId::GetTrBtnExport).isEmpty()) BSauver->setText(Tr(TrId::GetTrBtnExport));
-    if (!Tr(TrId::GetTrMnuClose).isEmpty()) BAnnuler->setText(Tr(TrId::GetTrMnuClose));
+    BSauver->setText(TrText(TrId::GetTrBtnExport, BSauver->text()));
+    BAnnuler->setText(TrText(TrId::GetTrMnuClose, BAnnuler->text()));
   }
 
   auto* Main = new QVBoxLayout(this);

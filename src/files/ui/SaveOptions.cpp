@@ -52,12 +52,6 @@ bool SaveDefaultOn() { return Host && Host->SaveDefault(); }
 TPixelFormat SavePixelFormat() { return Host ? Host->SaveBitmapPixelFormat() : pf24bit; }
 TMyImageLayeredView* ActiveView() { return Host ? Host->ActiveImageView() : nullptr; }
 
-// The translated text, or Text where the language module left it empty.
-QString TrOr(TrId Id, const QString& Text) {
-  const QString& T = Tr(Id);
-  return T.isEmpty() ? Text : T;
-}
-
 QCheckBox* NewCheckBox(QWidget* Page, const char* Name, const QString& Caption, bool Checked) {
   auto* C = new QCheckBox(Caption, Page);
   C->setObjectName(Name);
@@ -241,27 +235,26 @@ void TSaveOpForm::FormCreate() {
   C_LMI = QStringLiteral("LMI");
 
   if (TranslationLoaded()) {
-    BApercu->setText(TrOr(TrId::GetTrBtnPreview, BApercu->text()));
-    BOk->setText(TrOr(TrId::GetDlgOk, BOk->text()));
-    BAnnuler->setText(TrOr(TrId::GetDlgCancel, BAnnuler->text()));
-    Label1->setText(TrOr(TrId::GetTrlLblCompressLow, Label1->text()));
-    Label2->setText(TrOr(TrId::GetTrlLblCompressHigh, Label2->text()));
-    RBStandard->setText(TrOr(TrId::GetTrLblStandard, RBStandard->text()));
-    RBProgressif->setText(TrOr(TrId::GetTrLblProgressive, RBProgressif->text()));
-    CBExif->setText(TrOr(TrId::GetTrLblPreserveExif, CBExif->text()));
-    CBEntrelacer->setText(TrOr(TrId::GetTrLblInterlaced, CBEntrelacer->text()));
-    CBEntrelacer2->setText(TrOr(TrId::GetTrLblInterlaced, CBEntrelacer2->text()));
-    CBOptimiser->setText(TrOr(TrId::GetTrLblOptimize, CBOptimiser->text()));
-    CBPalette->setText(TrOr(TrId::GetTrLblOptimizedPalette, CBPalette->text()));
+    BApercu->setText(TrText(TrId::GetTrBtnPreview, BApercu->text()));
+    BOk->setText(TrText(TrId::GetDlgOk, BOk->text()));
+    BAnnuler->setText(TrText(TrId::GetDlgCancel, BAnnuler->text()));
+    Label1->setText(TrText(TrId::GetTrlLblCompressLow, Label1->text()));
+    Label2->setText(TrText(TrId::GetTrlLblCompressHigh, Label2->text()));
+    RBStandard->setText(TrText(TrId::GetTrLblStandard, RBStandard->text()));
+    RBProgressif->setText(TrText(TrId::GetTrLblProgressive, RBProgressif->text()));
+    CBExif->setText(TrText(TrId::GetTrLblPreserveExif, CBExif->text()));
+    CBEntrelacer->setText(TrText(TrId::GetTrLblInterlaced, CBEntrelacer->text()));
+    CBEntrelacer2->setText(TrText(TrId::GetTrLblInterlaced, CBEntrelacer2->text()));
+    CBOptimiser->setText(TrText(TrId::GetTrLblOptimize, CBOptimiser->text()));
+    CBPalette->setText(TrText(TrId::GetTrLblOptimizedPalette, CBPalette->text()));
     for (QCheckBox* C : {CBTargaRLE, CBCompressTiff, CBCompressLMI})
-      C->setText(TrOr(TrId::GetTrLblCompression, C->text()));
-    const QString Title = Tr(TrId::GetTrLblFilterType);
-    if (!Title.isEmpty()) RBFiltres->setTitle(u' ' + Title + u' ');
+      C->setText(TrText(TrId::GetTrLblCompression, C->text()));
+    RBFiltres->setTitle(u' ' + TrText(TrId::GetTrLblFilterType, RBFiltres->title().trimmed()) + u' ');
     const QStringList French = RBFiltres->Items();
     const std::array<TrId, 6> Ids = {TrId::GetTrLblNone,    TrId::GetTrLblSub,   TrId::GetTrLblUp,
                                      TrId::GetTrLblAverage, TrId::GetTrLblPaeth, TrId::GetTrLblAutoFilter};
     QStringList Items;
-    for (size_t I = 0; I < Ids.size(); ++I) Items.append(TrOr(Ids[I], French[int(I)]));
+    for (size_t I = 0; I < Ids.size(); ++I) Items.append(TrText(Ids[I], French[int(I)]));
     RBFiltres->SetItems(Items);
     RBFiltres->SetItemIndex(1);
   }

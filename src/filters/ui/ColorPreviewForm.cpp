@@ -7,7 +7,7 @@
 
 TColorPreviewForm::TColorPreviewForm(QWidget* Parent) : TPipetteForm(Parent) {
   const auto MakeButton = [this](TrId Id, const char16_t* French, const char* Name) {
-    auto* B = new QPushButton(TrOr(Id, French), this);
+    auto* B = new QPushButton(TrText(Id, French), this);
     B->setObjectName(QString::fromLatin1(Name));
     B->setAutoDefault(false);
     B->resize(Rescale(75), Rescale(25));
@@ -24,7 +24,7 @@ TColorPreviewForm::TColorPreviewForm(QWidget* Parent) : TPipetteForm(Parent) {
 }
 
 void TColorPreviewForm::AddLivePreviewBox(int Left, int Top) {
-  CBPreview = new QCheckBox(TrOr(TrId::GetTrLblDirectPreview, u"Aperçu direct"), this);
+  CBPreview = new QCheckBox(TrText(TrId::GetTrLblDirectPreview, u"Aperçu direct"), this);
   CBPreview->setObjectName(QStringLiteral("CBPreview"));
   CBPreview->setGeometry(Left, Top, Rescale(200), Rescale(17));
   connect(CBPreview, &QCheckBox::toggled, this, [this] { CBPreviewClick(); });

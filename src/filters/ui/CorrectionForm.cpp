@@ -40,10 +40,6 @@ constexpr int MinPictureW = 363, MinPictureH = 333;
 // What the form leaves of the main window around the picture area.
 constexpr int MainWindowMargin = 187;
 
-void Translate(QAbstractButton* Button, TrId Id) {
-  if (!Tr(Id).isEmpty()) Button->setText(Tr(Id));
-}
-
 } // namespace
 
 // ---- TGridPicture ----------------------------------------------------------------------------------------------
@@ -116,9 +112,9 @@ TCorrectionForm::TCorrectionForm(QWidget* Parent) : TMainDialogForm(Parent) {
     B->resize(Rescale(75), Rescale(25));
   }
   if (TranslationLoaded()) {
-    Translate(BOk, TrId::GetTrBtnOk);
-    Translate(BAnnuler, TrId::GetTrBtnCancel);
-    Translate(CBGrille, TrId::GetTrMnuTxtGrid);
+    BOk->setText(TrText(TrId::GetTrBtnOk, BOk->text()));
+    BAnnuler->setText(TrText(TrId::GetTrBtnCancel, BAnnuler->text()));
+    CBGrille->setText(TrText(TrId::GetTrMnuTxtGrid, CBGrille->text()));
     if (!Tr(TrId::GetTrLblColor).isEmpty()) LblColor->setText(Tr(TrId::GetTrLblColor));
   }
 

@@ -61,9 +61,8 @@ TCourbesForm::TCourbesForm(QWidget* Parent) : TFilterNForm(Parent) {
 
   CmbCouche = new QComboBox(this);
   CmbCouche->setObjectName(QStringLiteral("CmbCouche"));
-  CmbCouche->addItems(
-      {CurveCaption(TrId::GetTrLblMergeLuminosity, u"Luminosité"), CurveCaption(TrId::GetTrLblChannelRed, u"Rouge"),
-       CurveCaption(TrId::GetTrLblChannelGreen, u"Vert"), CurveCaption(TrId::GetTrLblChannelBlue, u"Bleu")});
+  CmbCouche->addItems({TrText(TrId::GetTrLblMergeLuminosity, u"Luminosité"), TrText(TrId::GetTrLblChannelRed, u"Rouge"),
+                       TrText(TrId::GetTrLblChannelGreen, u"Vert"), TrText(TrId::GetTrLblChannelBlue, u"Bleu")});
   CmbCouche->setGeometry(M, PnlImage->y() + PnlImage->height() + Rescale(4), PnlImage->width(),
                          CmbCouche->sizeHint().height());
   connect(CmbCouche, &QComboBox::currentIndexChanged, this, [this] { CmbCoucheChange(); });
@@ -74,7 +73,7 @@ TCourbesForm::TCourbesForm(QWidget* Parent) : TFilterNForm(Parent) {
       this, Left, M, Side, Gap, [this](const QString& Item) { return Title(Item); },
       [this](QToolButton* B) { SBClick(B); });
 
-  BReset = new QPushButton(CurveCaption(TrId::GetTrBtnReset, u"Réinitialiser"), this);
+  BReset = new QPushButton(TrText(TrId::GetTrBtnReset, u"Réinitialiser"), this);
   BReset->setAutoDefault(false);
   BReset->setGeometry(M, CmbCouche->y() + CmbCouche->height() + Rescale(16), Rescale(88), Rescale(25));
   connect(BReset, &QPushButton::clicked, this, [this] { BResetClick(); });

@@ -23,11 +23,6 @@ constexpr int MinVertexGap = 12;
 
 } // namespace
 
-QString CurveCaption(TrId Id, const char16_t* French) {
-  const QString T = Tr(Id);
-  return T.isEmpty() ? QString::fromUtf16(French) : T;
-}
-
 void PrepareCurvePath(TPathOverlay& Path) {
   Path.DragCursor = DragCursorIndex;
   Path.AddCursor = AddCursorIndex;
@@ -93,7 +88,7 @@ int TCurveButtons::Create(QWidget* Parent, int Left, int Top, int Side, int Gap,
   SBDel = New(QStringLiteral("Supprimer"), TGlyph::PathDelete, true);
   SBBezier = New(Hint("MenuFiltreLisser", u"Lisser"), TGlyph::PathBezier, true);
   SBLine = New(Hint("MenuFiltrePlusNet", u"Plus net"), TGlyph::PathLine, true);
-  SBReset = New(CurveCaption(TrId::GetTrBtnReset, u"Réinitialiser"), TGlyph::PathReset, false);
+  SBReset = New(TrText(TrId::GetTrBtnReset, u"Réinitialiser"), TGlyph::PathReset, false);
   SBOpen = New(Hint("MenuFichierOuvrir", u"Ouvrir"), TGlyph::Open, false);
   SBSave = New(Hint("MenuFichierEnregistrerSous", u"Enregistrer sous"), TGlyph::Save, false);
   for (const auto& Group : {std::initializer_list<QToolButton*>{SBMove, SBAdd, SBDel}, {SBBezier, SBLine}}) {

@@ -14,9 +14,6 @@
 class QToolButton;
 class QWidget;
 
-// The caption a language module gave, else the French one.
-QString CurveCaption(TrId Id, const char16_t* French);
-
 // The path over a curve graph: the program's drag, add and delete cursors,
 // Bezier segments, open.
 void PrepareCurvePath(TPathOverlay& Path);

@@ -7,6 +7,7 @@
 #include "filters/ui/EffectLayout.h"
 #include "i18n/Format.h"
 #include "i18n/LibLang.h"
+#include "raster/FoncUtils.h"
 #include "tools/Gradient.h"
 #include "ui/ColorEdit.h"
 #include "ui/DirectionEdit.h"
@@ -17,6 +18,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFont>
+#include <QGroupBox>
 #include <QHideEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -24,10 +26,11 @@
 #include <QShowEvent>
 #include <QToolButton>
 
-namespace {
+#include <algorithm>
+#include <functional>
+#include <vector>
 
-// A language module's text, else the French one.
-QString TrElse(TrId Id, const QString& French) { return Tr(Id).isEmpty() ? French : Tr(Id); }
+namespace {
 
 constexpr int CentreCell = 12;
 constexpr int DivisorCell = 25;
@@ -44,7 +47,7 @@ TPersoForm::TPersoForm(QWidget* Parent) : TFilterNForm(Parent) {
   setWindowTitle(Title(QStringLiteral("MenuFiltrePerso")));
   DeleteMainBar();
   CBRealTime->setObjectName(QStringLiteral("CBPreview"));
-  QLabel* Matrix = NewLabel(TrElse(TrId::GetTrLblMatrix, QStringLiteral("Matrice :")), 12);
+  QLabel* Matrix = NewLabel(TrText(TrId::GetTrLblMatrix, QStringLiteral("Matrice :")), 12);
   const int Top = Matrix->y() + Matrix->height() + Rescale(4);
   const int Cell = Rescale(48);
   for (int I = 0; I < 25; ++I) {
@@ -56,9 +59,9 @@ TPersoForm::TPersoForm(QWidget* Parent) : TFilterNForm(Parent) {
   Bold.setBold(true);
   SE[CentreCell]->setFont(Bold);
   SE[CentreCell]->setStyleSheet(QStringLiteral("color: #800000"));
-  NewLabel(TrElse(TrId::GetTrLblDivisor, QStringLiteral("Diviseur :")), 12);
+  NewLabel(TrText(TrId::GetTrLblDivisor, QStringLiteral("Diviseur :")), 12);
   SE[DivisorCell] = NewSpinEdit(0, 0, 1, 2);
-  QLabel* Offset = NewLabel(TrElse(TrId::GetTrMnuOffset, QStringLiteral("Décaler :")), 0);
+  QLabel* Offset = NewLabel(TrText(TrId::GetTrMnuOffset, QStringLiteral("Décaler :")), 0);
   SE[OffsetCell] = NewSpinEdit(0, 0, 0, 0);
   PlaceBeside(*this, Offset, SE[OffsetCell], SE[DivisorCell]);
   for (int I = 0; I < 27; ++I) {
@@ -151,31 +154,59 @@ TGradientForm::TGradientForm(QWidget* Parent) : TFilterNForm(Parent) {
   DeleteMainBar();
   LastFilterInfo = FilterPaintUndoKind;
   const QString Opacity = Tr(TrId::GetTrFmtOpacity);
-  const auto Group = [&](TrId Caption, TColor Color, const char* Edit, const char* Button, const char* Bar,
-                         bool Down, TColorEdit*& E, QToolButton*& B, QLabel*& L, TTrackBar*& T) {
-    NewLabel(Tr(Caption), 12);
-    E = NewColorEdit(Color, 2);
-    E->setObjectName(QString::fromLatin1(Edit));
-    B = NewPickerButton(*this, E, QString::fromLatin1(Button), Down);
-    L = NewLabel(Format(Opacity, {50}), 4);
-    T = NewGradientBar(*this, QString::fromLatin1(Bar), 0, 100, 5, 50, L, Opacity);
+  // A group box across the form under the lowest control: Build makes its
+  // controls in flow below the box's title, then they become the box's own.
+  const auto Boxed = [this](const char* Name, TrId Caption, const QString& French,
+                            const std::function<std::vector<QWidget*>()>& Build) {
+    auto* Box = new QGroupBox(FormatCaption(TrText(Caption, French), 0), this);
+    Box->setObjectName(QString::fromLatin1(Name));
+    const int Margin = Rescale(8);
+    Box->setGeometry(Margin, ControlsBottom(Box) + Rescale(6), width() - 2 * Margin, Rescale(18));
+    int Bottom = Box->height();
+    for (QWidget* C : Build()) {
+      const QPoint At = C->pos() - Box->pos() + QPoint(Margin, 0);
+      C->setParent(Box);
+      C->move(At);
+      // Sliders span the box instead of the form.
+      if (qobject_cast<TTrackBar*>(C)) C->setGeometry(Margin / 2, At.y(), Box->width() - Margin, C->height());
+      C->show();
+      Bottom = std::max(Bottom, At.y() + C->height());
+    }
+    Box->resize(Box->width(), Bottom + Margin);
+    return Box;
   };
-  Group(TrId::GetTrLblColor1, clBlack, "ColorEdit1", "SB1", "TBAlpha1", true, ColorEdit1, SB1, LblAlpha1, TBAlpha1);
-  Group(TrId::GetTrLblColor2, clWhite, "ColorEdit2", "SB2", "TBAlpha2", false, ColorEdit2, SB2, LblAlpha2, TBAlpha2);
+  const auto Group = [&](const char* Name, TrId Caption, const QString& French, TColor Color, const char* Edit,
+                         const char* Button, const char* Bar, bool Down, TColorEdit*& E, QToolButton*& B, QLabel*& L,
+                         TTrackBar*& T) {
+    return Boxed(Name, Caption, French, [&] {
+      E = NewColorEdit(Color, 2);
+      E->setObjectName(QString::fromLatin1(Edit));
+      B = NewPickerButton(*this, E, QString::fromLatin1(Button), Down);
+      L = NewLabel(Format(Opacity, {50}), 4);
+      T = NewGradientBar(*this, QString::fromLatin1(Bar), 0, 100, 5, 50, L, Opacity);
+      return std::vector<QWidget*>{E, B, L, T};
+    });
+  };
+  GroupBox1 = Group("GroupBox1", TrId::GetTrLblColor1, QStringLiteral("Couleur 1"), clBlack, "ColorEdit1", "SB1",
+                    "TBAlpha1", true, ColorEdit1, SB1, LblAlpha1, TBAlpha1);
+  GroupBox2 = Group("GroupBox2", TrId::GetTrLblColor2, QStringLiteral("Couleur 2"), clWhite, "ColorEdit2", "SB2",
+                    "TBAlpha2", false, ColorEdit2, SB2, LblAlpha2, TBAlpha2);
   // One of the two may be down, or none.
   for (QToolButton* B : {SB1, SB2})
     connect(B, &QToolButton::clicked, this, [this, B](bool Down) {
       if (Down) (B == SB1 ? SB2 : SB1)->setChecked(false);
     });
-  NewLabel(TrElse(TrId::GetTrLblDirection, QStringLiteral("Direction")), 12);
-  DirectionEdit = NewDirectionEdit(6, 2);
-  DirectionEdit->setObjectName(QStringLiteral("DirectionEdit"));
-  RBBichrom = NewRadioBtn(TrElse(TrId::GetTrMnuDuotone, QStringLiteral("Bichrome")), true, 0);
-  RBMonochrom = NewRadioBtn(TrElse(TrId::GetTrLblMonochrom, QStringLiteral("Monochrome")), false, 4);
-  RBBichrom->move(DirectionEdit->x() + DirectionEdit->width() + Rescale(24), DirectionEdit->y() + Rescale(6));
-  RBMonochrom->move(RBBichrom->x(), RBBichrom->y() + Rescale(22));
-  RBBichrom->setObjectName(QStringLiteral("RBBichrom"));
-  RBMonochrom->setObjectName(QStringLiteral("RBMonochrom"));
+  RGDirection = Boxed("RGDirection", TrId::GetTrLblDirection, QStringLiteral("Direction"), [&] {
+    DirectionEdit = NewDirectionEdit(6, 2);
+    DirectionEdit->setObjectName(QStringLiteral("DirectionEdit"));
+    RBBichrom = NewRadioBtn(TrText(TrId::GetTrMnuDuotone, QStringLiteral("Bichrome")), true, 0);
+    RBMonochrom = NewRadioBtn(TrText(TrId::GetTrLblMonochrom, QStringLiteral("Monochrome")), false, 4);
+    RBBichrom->move(DirectionEdit->x() + DirectionEdit->width() + Rescale(24), DirectionEdit->y() + Rescale(6));
+    RBMonochrom->move(RBBichrom->x(), RBBichrom->y() + Rescale(22));
+    RBBichrom->setObjectName(QStringLiteral("RBBichrom"));
+    RBMonochrom->setObjectName(QStringLiteral("RBMonochrom"));
+    return std::vector<QWidget*>{DirectionEdit, RBBichrom, RBMonochrom};
+  });
   connect(RBBichrom, &QRadioButton::toggled, this, [this](bool) { RGStyleClick(); });
   LblNoise = NewLabel(Format(Tr(TrId::NoiseFormat), {0}), 12);
   TBNoise = NewGradientBar(*this, QStringLiteral("TBNoise"), 0, 20, 1, 0, LblNoise, Tr(TrId::NoiseFormat));
@@ -184,7 +215,7 @@ TGradientForm::TGradientForm(QWidget* Parent) : TFilterNForm(Parent) {
 
 void TGradientForm::RGStyleClick() {
   const bool Two = RBBichrom->isChecked();
-  for (QWidget* W : std::initializer_list<QWidget*>{ColorEdit2, SB2, LblAlpha2, TBAlpha2}) W->setEnabled(Two);
+  GroupBox2->setEnabled(Two);
   if (Two) {
     SB1->setChecked(true);
     SB2->setChecked(false);
@@ -243,8 +274,8 @@ TAttenuerForm::TAttenuerForm(QWidget* Parent) : TMainDialogForm(Parent) {
     Changed = false;
     Preview = true;
   };
-  BOk = new QPushButton(Tr(TrId::GetTrBtnOk), this);
-  BAnnuler = new QPushButton(Tr(TrId::GetTrBtnCancel), this);
+  BOk = new QPushButton(TrText(TrId::GetTrBtnOk, QStringLiteral("Ok")), this);
+  BAnnuler = new QPushButton(TrText(TrId::GetTrBtnCancel, QStringLiteral("Annuler")), this);
   BOk->setGeometry(Rescale(128), Rescale(76), Rescale(75), Rescale(25));
   BAnnuler->setGeometry(Rescale(208), Rescale(76), Rescale(75), Rescale(25));
   for (QPushButton* B : {BOk, BAnnuler}) B->setAutoDefault(false);

@@ -10,6 +10,7 @@
 #include <array>
 
 class QCheckBox;
+class QGroupBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
@@ -41,6 +42,9 @@ class TGradientForm : public TFilterNForm {
   Q_OBJECT
 public:
   explicit TGradientForm(QWidget* Parent = nullptr);
+  QGroupBox* GroupBox1 = nullptr; // " Couleur 1 "
+  QGroupBox* GroupBox2 = nullptr; // " Couleur 2 "
+  QGroupBox* RGDirection = nullptr;
   TColorEdit* ColorEdit1 = nullptr;
   TColorEdit* ColorEdit2 = nullptr;
   QLabel* LblAlpha1 = nullptr;

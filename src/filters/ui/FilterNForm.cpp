@@ -43,11 +43,6 @@ private:
   QPointer<QWidget> FFocus;
 };
 
-// The caption of a language module's text when one replaced it.
-void Translate(QAbstractButton* Button, TrId Id) {
-  if (!Tr(Id).isEmpty()) Button->setText(Tr(Id));
-}
-
 } // namespace
 
 TFilterNForm::TFilterNForm(QWidget* Parent) : TPipetteForm(Parent) {
@@ -75,10 +70,10 @@ TFilterNForm::TFilterNForm(QWidget* Parent) : TPipetteForm(Parent) {
   BApercu = MakeButton(QStringLiteral("Aperçu"), "BApercu", 16);
   BOk = MakeButton(QStringLiteral("Ok"), "BOk", 128);
   BAnnuler = MakeButton(QStringLiteral("Annuler"), "BAnnuler", 208);
-  Translate(BOk, TrId::GetTrBtnOk);
-  Translate(BAnnuler, TrId::GetTrBtnCancel);
-  Translate(BApercu, TrId::GetTrBtnPreview);
-  Translate(CBRealTime, TrId::GetTrLblDirectPreview);
+  BOk->setText(TrText(TrId::GetTrBtnOk, BOk->text()));
+  BAnnuler->setText(TrText(TrId::GetTrBtnCancel, BAnnuler->text()));
+  BApercu->setText(TrText(TrId::GetTrBtnPreview, BApercu->text()));
+  CBRealTime->setText(TrText(TrId::GetTrLblDirectPreview, CBRealTime->text()));
   setFixedWidth(Rescale(298));
   resize(Rescale(298), Rescale(152));
 

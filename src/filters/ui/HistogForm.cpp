@@ -158,7 +158,7 @@ void THistogForm::BuildStatisticsAndOptions() {
   // As wide as its caption needs, which a language module may lengthen.
   CBMajHisto->setGeometry(Rescale(RightColumn), BReset->y() + BReset->height() + Rescale(12),
                           std::max(Rescale(100), CBMajHisto->sizeHint().width()), Rescale(17));
-  CBRealTime = new QCheckBox(TrOr(TrId::GetTrLblDirectPreview, u"Aperçu direct"), this);
+  CBRealTime = new QCheckBox(TrText(TrId::GetTrLblDirectPreview, u"Aperçu direct"), this);
   CBRealTime->setObjectName(QStringLiteral("CBRealTime"));
   CBRealTime->setGeometry(CBMajHisto->x(), CBMajHisto->y() + Rescale(22), Rescale(100), Rescale(17));
 }
@@ -166,7 +166,7 @@ void THistogForm::BuildStatisticsAndOptions() {
 void THistogForm::BuildButtons() {
   const int ButtonsTop = std::max(LblOutMin->y() + Rescale(28), CBRealTime->y() + Rescale(30));
   const auto MakeButton = [this, ButtonsTop](TrId Id, const char16_t* French, int Left) {
-    auto* B = new QPushButton(TrOr(Id, French), this);
+    auto* B = new QPushButton(TrText(Id, French), this);
     B->setAutoDefault(false);
     B->setGeometry(Rescale(Left), ButtonsTop, Rescale(75), Rescale(25));
     return B;

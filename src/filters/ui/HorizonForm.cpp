@@ -26,8 +26,8 @@ THorizonForm::THorizonForm(QWidget* Parent) : TCorrectionForm(Parent) {
   CBRatio = NewOption("CBRatio", QStringLiteral("Conserver les proportions"));
   if (TranslationLoaded()) {
     if (FilterHost()) setWindowTitle(FilterHost()->TitreMenu(QStringLiteral("MenuImageHorizon")));
-    if (!Tr(TrId::GetTrMnuAutoCrop).isEmpty()) CBCrop->setText(Tr(TrId::GetTrMnuAutoCrop));
-    if (!Tr(TrId::GetTrLblAspectRation).isEmpty()) CBRatio->setText(Tr(TrId::GetTrLblAspectRation));
+    CBCrop->setText(TrText(TrId::GetTrMnuAutoCrop, CBCrop->text()));
+    CBRatio->setText(TrText(TrId::GetTrLblAspectRation, CBRatio->text()));
   }
   ArrangeOptions({LblAngle, CBGrille, CBCrop, CBRatio});
   connect(CBCrop, &QCheckBox::toggled, this, [this](bool On) {

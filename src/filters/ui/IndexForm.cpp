@@ -79,24 +79,24 @@ TIndexForm::TIndexForm(QWidget* Parent) : TColorPreviewForm(Parent) {
   QStringList Counts;
   const TrId CountIds[6] = {TrId::GetTrLblColor8,  TrId::GetTrLblColor16,  TrId::GetTrLblColor32,
                             TrId::GetTrLblColor64, TrId::GetTrLblColor128, TrId::GetTrLblColor256};
-  for (int I = 0; I < 6; ++I)
-    Counts << TrOr(CountIds[I], QStringLiteral("%1 couleurs").arg(OptimizedCounts[I]));
-  RGManuel = MakeGroup(Manual, TrOr(TrId::GetTrLblOptimizedPalette, u"Palette optimisée"), Counts, 5, "RGManuel");
-  CBDiffusion = new QCheckBox(TrOr(TrId::GetTrLblDiffusion, u"Diffusion"), Manual);
+  for (int I = 0; I < 6; ++I) Counts << TrText(CountIds[I], QStringLiteral("%1 couleurs").arg(OptimizedCounts[I]));
+  RGManuel = MakeGroup(Manual, TrText(TrId::GetTrLblOptimizedPalette, u"Palette optimisée"), Counts, 5, "RGManuel");
+  CBDiffusion = new QCheckBox(TrText(TrId::GetTrLblDiffusion, u"Diffusion"), Manual);
   CBDiffusion->setObjectName(QStringLiteral("CBDiffusion"));
   CBDiffusion->setChecked(true);
   CBDiffusion->move(Rescale(16), RGManuel->y() + RGManuel->height() + Rescale(8));
   connect(CBDiffusion, &QCheckBox::toggled, this, [this] { ParamChanged(true); });
-  PageControl->addTab(Manual, TrOr(TrId::GetTrLblOptimizedMode, u"Optimisé"));
+  PageControl->addTab(Manual, TrText(TrId::GetTrLblOptimizedMode, u"Optimisé"));
 
   auto* System = new QWidget;
   System->setObjectName(QStringLiteral("TshAuto"));
-  RGAuto = MakeGroup(System, TrOr(TrId::GetTrLblSystemPalette, u"Palette système"),
-                     {TrOr(TrId::GetTrLblMonochrom, u"Monochrome"), TrOr(TrId::GetTrLblDithering, u"Monochrome tramé"),
-                      TrOr(TrId::GetTrLblGray4, u"Gris 4 couleurs"), TrOr(TrId::GetTrLblGray16, u"Gris 16 couleurs"),
-                      TrOr(TrId::GetTrLblGray256, u"Gris 256 couleurs"),
-                      TrOr(TrId::GetTrLblWindows20, u"Windows 20 couleurs"), TrOr(TrId::WebPaletteCaption, u"Web 216 couleurs")},
-                     6, "RGAuto");
+  RGAuto = MakeGroup(
+      System, TrText(TrId::GetTrLblSystemPalette, u"Palette système"),
+      {TrText(TrId::GetTrLblMonochrom, u"Monochrome"), TrText(TrId::GetTrLblDithering, u"Monochrome tramé"),
+       TrText(TrId::GetTrLblGray4, u"Gris 4 couleurs"), TrText(TrId::GetTrLblGray16, u"Gris 16 couleurs"),
+       TrText(TrId::GetTrLblGray256, u"Gris 256 couleurs"), TrText(TrId::GetTrLblWindows20, u"Windows 20 couleurs"),
+       TrText(TrId::WebPaletteCaption, u"Web 216 couleurs")},
+      6, "RGAuto");
   PageControl->addTab(System, Tr(TrId::GetTrLblSystemMode));
   connect(PageControl, &QTabWidget::currentChanged, this, [this] { ParamChanged(true); });
 

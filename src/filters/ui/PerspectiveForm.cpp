@@ -23,7 +23,7 @@ TPerspectiveForm::TPerspectiveForm(QWidget* Parent) : TCorrectionForm(Parent) {
   CBSymetrie = NewOption("CBSymetrie", QStringLiteral("Symétrie"));
   if (TranslationLoaded()) {
     if (FilterHost()) setWindowTitle(FilterHost()->TitreMenu(QStringLiteral("MenuImagePerspective")));
-    if (!Tr(TrId::GetTrLblSymmetry2).isEmpty()) CBSymetrie->setText(Tr(TrId::GetTrLblSymmetry2));
+    CBSymetrie->setText(TrText(TrId::GetTrLblSymmetry2, CBSymetrie->text()));
   }
   ArrangeOptions({CBSymetrie, CBGrille});
   connect(CBSymetrie, &QCheckBox::toggled, this, [this](bool On) {

@@ -56,8 +56,8 @@ TThumbDistortForm::TThumbDistortForm(QWidget* Parent) : TPipetteForm(Parent) {
   ImgApercu = new MyImage::TMyImage(this);
   ImgApercu->setGeometry(Rescale(16), Rescale(48), Rescale(PreviewWidth), Rescale(PreviewHeight));
   ImgApercu->Bitmap().SetSize(Rescale(PreviewWidth), Rescale(PreviewHeight));
-  BOk = new QPushButton(Tr(TrId::GetTrBtnOk), this);
-  BAnnuler = new QPushButton(Tr(TrId::GetTrBtnCancel), this);
+  BOk = new QPushButton(TrText(TrId::GetTrBtnOk, QStringLiteral("Ok")), this);
+  BAnnuler = new QPushButton(TrText(TrId::GetTrBtnCancel, QStringLiteral("Annuler")), this);
   for (QPushButton* B : {BOk, BAnnuler}) {
     B->setAutoDefault(false);
     B->resize(Rescale(75), Rescale(25));
@@ -296,8 +296,10 @@ TTwirlForm::TTwirlForm(QWidget* Parent) : TThumbDistortForm(Parent) {
   TBN->OnChange = [this](QObject*) { SetLabel(LblPct, Tr(TrId::GetTrFmtAmount), TBN->Position()); };
   PrepareBar(TBN);
   const int RadioTop = TBN->y() + TBN->height() + Rescale(8);
-  RBHoraire = NewRadio(*this, QStringLiteral("RBHoraire"), Tr(TrId::GetTrLblClockwise), RadioTop, true);
-  RBAntiHoraire = NewRadio(*this, QStringLiteral("RBAntiHoraire"), Tr(TrId::GetTrLblCounterClockwise),
+  RBHoraire = NewRadio(*this, QStringLiteral("RBHoraire"),
+                       TrText(TrId::GetTrLblClockwise, QStringLiteral("Sens horaire")), RadioTop, true);
+  RBAntiHoraire = NewRadio(*this, QStringLiteral("RBAntiHoraire"),
+                           TrText(TrId::GetTrLblCounterClockwise, QStringLiteral("Sens anti-horaire")),
                            RadioTop + Rescale(20), false);
   for (QRadioButton* B : {RBHoraire, RBAntiHoraire})
     connect(B, &QRadioButton::toggled, this, [this](bool On) {
@@ -386,15 +388,15 @@ TInclinerForm::TInclinerForm(QWidget* Parent) : TThumbDistortForm(Parent) {
   PrepareBar(TB);
   NewAxisRadios(*this, TB, RBHorz, RBVert, [this] { UpdateLabel(); });
   const int RadioTop = RBHorz->y();
-  const auto NewBox = [&](const char* Name, TrId Caption, int BoxTop) {
-    auto* B = new QCheckBox(Tr(Caption), this);
+  const auto NewBox = [&](const char* Name, TrId Caption, const QString& French, int BoxTop) {
+    auto* B = new QCheckBox(TrText(Caption, French), this);
     B->setObjectName(QString::fromLatin1(Name));
     B->setGeometry(Rescale(16), BoxTop, Rescale(200), Rescale(17));
     B->setChecked(true);
     return B;
   };
-  CBLisser = NewBox("CBLisser", TrId::GetTrLblAntialias, RadioTop + Rescale(48));
-  CBTous = NewBox("CBTous", TrId::GetTrLblAllLayers, RadioTop + Rescale(68));
+  CBLisser = NewBox("CBLisser", TrId::GetTrLblAntialias, QStringLiteral("Lisser"), RadioTop + Rescale(48));
+  CBTous = NewBox("CBTous", TrId::GetTrLblAllLayers, QStringLiteral("Tous les calques"), RadioTop + Rescale(68));
   connect(CBLisser, &QCheckBox::toggled, this, [this] {
     if (!Updating && Thumb) PreviewThumb();
   });

@@ -83,16 +83,18 @@ TCouleurTransForm::TCouleurTransForm(QWidget* Parent) : TColorToleranceForm(Pare
   PnlFond = new QWidget(this);
   PnlFond->setObjectName(QStringLiteral("_PnlFond"));
   PnlFond->setGeometry(Left, TBN->y() + TBN->height() + Rescale(8), Rescale(280), Rescale(44));
-  RBCombiner = new QRadioButton(TrOr(TrId::GetTrLblMergeTransColor, u"Combiner avec la transparence actuelle"), PnlFond);
+  RBCombiner =
+      new QRadioButton(TrText(TrId::GetTrLblMergeTransColor, u"Combiner avec la transparence actuelle"), PnlFond);
   RBCombiner->setGeometry(0, 0, Rescale(280), Rescale(17));
   RBCombiner->setChecked(true);
-  RBRemplacer = new QRadioButton(TrOr(TrId::GetTrLblReplaceTranspColor, u"Remplacer la transparence actuelle"), PnlFond);
+  RBRemplacer =
+      new QRadioButton(TrText(TrId::GetTrLblReplaceTranspColor, u"Remplacer la transparence actuelle"), PnlFond);
   RBRemplacer->setGeometry(0, Rescale(22), Rescale(280), Rescale(17));
   for (QRadioButton* B : {RBCombiner, RBRemplacer})
     connect(B, &QRadioButton::toggled, this, [this](bool On) {
       if (On) ParamChanged(false);
     });
-  CBAnnulerTransp = new QCheckBox(TrOr(TrId::GetTrLblDisableTrans, u"Désactiver la transparence"), this);
+  CBAnnulerTransp = new QCheckBox(TrText(TrId::GetTrLblDisableTrans, u"Désactiver la transparence"), this);
   CBAnnulerTransp->resize(Rescale(280), Rescale(17));
   connect(CBAnnulerTransp, &QCheckBox::toggled, this, [this](bool Off) {
     EnableWithChildren(PnlFond, !Off);
@@ -186,9 +188,9 @@ TMaskCoulForm::TMaskCoulForm(QWidget* Parent) : TColorToleranceForm(Parent) {
   RGEffet = new TRadioGroup(this);
   RGEffet->setObjectName(QStringLiteral("RGEffet"));
   RGEffet->setTitle(GroupTitle(Tr(TrId::GetTrLblEffect)));
-  RGEffet->SetItems({Tr(TrId::GetTrLblNone), TrOr(TrId::GetTrLblAntialiasing, u"Lissage"),
-                     TrOr(TrId::GetTrMnuBlur, u"Flou"), TrOr(TrId::GetTrMnuProgressiveContour, u"Contour progressif"),
-                     TrOr(TrId::GetTrMnuDiffuse, u"Diffusion")});
+  RGEffet->SetItems(
+      {Tr(TrId::GetTrLblNone), TrText(TrId::GetTrLblAntialiasing, u"Lissage"), TrText(TrId::GetTrMnuBlur, u"Flou"),
+       TrText(TrId::GetTrMnuProgressiveContour, u"Contour progressif"), TrText(TrId::GetTrMnuDiffuse, u"Diffusion")});
   RGEffet->setGeometry(Rescale(16), TBN->y() + TBN->height() + Rescale(8), Rescale(266), Rescale(140));
   RGEffet->OnClick = [this](QObject*) { ParamChanged(false); };
   PlaceButtons(RGEffet->y() + RGEffet->height() + Rescale(16));

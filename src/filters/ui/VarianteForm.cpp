@@ -61,17 +61,19 @@ TVarianteForm::TVarianteForm(QWidget* Parent) : TMainDialogForm(Parent) {
   ImgDegrade->setCursor(ScreenCursor(crPipette));
   ImgDegrade->installEventFilter(this);
   ScaleX = ImgDegrade->width() / 360.0;
-  RB1 = new QRadioButton(Tr(TrId::GetTrMnuWatercolor1) + QStringLiteral(" / ") + TrOr(TrId::GetTrMnuColorize, u"Coloriser"), this);
+  RB1 = new QRadioButton(
+      Tr(TrId::GetTrMnuWatercolor1) + QStringLiteral(" / ") + TrText(TrId::GetTrMnuColorize, u"Coloriser"), this);
   RB1->setObjectName(QStringLiteral("RB1"));
   RB1->setGeometry(Left, ImgDegrade->y() + ImgDegrade->height() + Rescale(16), Width, Rescale(17));
   RB1->setChecked(true);
-  RB2 = new QRadioButton(Tr(TrId::GetTrMnuWatercolor2) + QStringLiteral(" / ") + Tr(TrId::HueLabel), this);
+  RB2 =
+      new QRadioButton(Tr(TrId::GetTrMnuWatercolor2) + QStringLiteral(" / ") + TrText(TrId::HueLabel, u"Teinte"), this);
   RB2->setObjectName(QStringLiteral("RB2"));
   RB2->setGeometry(Left, RB1->y() + Rescale(24), Width, Rescale(17));
   ImgApercu = new MyImage::TMyImage(this);
   ImgApercu->setGeometry(Left + Width + Rescale(16), Rescale(12), Rescale(200), Rescale(150));
   const auto MakeButton = [this](TrId Id, const char16_t* French, int X, int Y) {
-    auto* B = new QPushButton(TrOr(Id, French), this);
+    auto* B = new QPushButton(TrText(Id, French), this);
     B->setAutoDefault(false);
     B->setGeometry(X, Y, Rescale(75), Rescale(25));
     return B;

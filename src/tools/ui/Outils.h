@@ -253,9 +253,6 @@ private:
   void DrawGrad();
   // Outils_Layer.cpp
   void LayerOptionChanged(QObject* Sender);
-  // Without a language module the blend-mode caption reads "Mode" where
-  // "Mode de fusion" is wider than Room.
-  void FitLayerModeCaption(int Room);
   // Outils_Dock.cpp
   void Layout();
   // The notebook ends under the last control the shown page keeps; with the

@@ -90,8 +90,6 @@ void TOutilsForm::Layout() {
   FNbkOptions->setGeometry(Left - 3, Y, PageW, PageH);
   FDefHeight = Y + PageH + 8;
   FContent->resize(FDefWidth, FDefHeight);
-  const QMargins Margins = FNbkOptions->widget(pgCalque)->layout()->contentsMargins();
-  FitLayerModeCaption(PageW - Margins.left() - Margins.right());
   // Everything sits in a scroll box, so a palette shorter than its content
   // scrolls.
   auto* Scroll = new QScrollArea(this);

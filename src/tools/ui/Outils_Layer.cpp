@@ -33,21 +33,12 @@ void TOutilsForm::CreateLayerPage() {
                            "Luminosité", "Couleur"},
                           {0, 1, 0, 6, 14, 2, 24, 0, 4, 13, 21, 3, 23, 0, 16, 15, 17, 25, 0, 12, 22, 5, 19, 20, 0, 8,
                            9, 10, 11});
-  TSpecialEdit* Mode = AddChoice(Page, "EdiLayerMode", QStringLiteral("Mode de fusion"), FPopLayerMode, 0);
+  TSpecialEdit* Mode = AddChoice(Page, "EdiLayerMode", QStringLiteral("Mode"), FPopLayerMode, 0);
   QLabel* ModeCaption = Page->findChildren<QLabel*>().last();
   ModeCaption->setObjectName(QStringLiteral("Label20"));
-  // It shortens rather than widen the palette (FitLayerModeCaption).
-  ModeCaption->setMinimumWidth(1);
   Mode->SetIndexByTag(true);
   Mode->SetItemIndex(0);
   Mode->OnChange = [this](QObject* Sender) { LayerOptionChanged(Sender); };
-}
-
-void TOutilsForm::FitLayerModeCaption(int Room) {
-  if (TranslationLoaded()) return;
-  auto* Caption = Control<QLabel>("Label20");
-  const QString Full = QStringLiteral("Mode de fusion");
-  Caption->setText(Caption->fontMetrics().horizontalAdvance(Full) <= Room ? Full : QStringLiteral("Mode"));
 }
 
 void TOutilsForm::LayerModeMenuItem(int Index, QString& Caption, int& Tag) const {

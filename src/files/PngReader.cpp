@@ -235,10 +235,6 @@ bool FindImageData(TPngInput& Input, TImageData& Data) {
   return false;
 }
 
-void SwapRedBlue(uint8_t* Row, int Width, int Channels) {
-  for (int X = 0; X < Width; ++X, Row += Channels) std::swap(Row[0], Row[2]);
-}
-
 // False, having decided nothing, wherever libpng should: a CRC error, a
 // damaged stream or one of another length, an unknown filter. libpng then
 // reads the image from where it stands and reports as it always has.
@@ -258,23 +254,19 @@ bool ReadImageWhole(TPngInput& Input, TBitmap& Rows, size_t RowBytes, int Channe
   // end of the rows' memory (Height spare bytes after it): row Y's place
   // never lies past its own filtered bytes, nor reaches the next row's, so
   // the rows unfilter into place from the top down.
-  const int Height = Rows.Height(), Width = static_cast<int>(RowBytes) / Channels;
+  const int Height = Rows.Height();
   const size_t Filtered = RowBytes + 1, Stride = static_cast<size_t>(Rows.RowStride());
   const size_t Count = Filtered * static_cast<size_t>(Height);
   uint8_t* const Base = Rows.ScanLine(0) + (Stride - RowBytes) * static_cast<size_t>(Height);
   if (!ZlibInflateExactly(Data.get(), static_cast<size_t>(Found.Bytes), Base, Count)) return false;
   Data.reset();
-  // A row is unfiltered against the one above in the file's order, so that
-  // row turns to B, G, R once the next is done.
   for (int Y = 0; Y < Height; ++Y) {
     const uint8_t* Above = Y > 0 ? Rows.ScanLine(Y - 1) : nullptr;
-    if (!UnfilterPngRow(Base + static_cast<size_t>(Y) * Filtered, Rows.ScanLine(Y), Above, RowBytes, Channels))
+    if (!UnfilterPngRow(Base + static_cast<size_t>(Y) * Filtered, Rows.ScanLine(Y), Above, RowBytes, Channels, Bgr))
       return false;
-    if (Bgr && Y > 0) SwapRedBlue(Rows.ScanLine(Y - 1), Width, Channels);
     Rows.ClearRowPadding(Y);
     Progress.Rows(Y + 1);
   }
-  if (Bgr) SwapRedBlue(Rows.ScanLine(Height - 1), Width, Channels);
   return true;
 }
 

@@ -80,15 +80,27 @@ template <int Type> inline int Predictor(int A, int B, int C) {
   if constexpr (Type == 4) return Paeth(A, B, C);
 }
 
-// A pixel at a time, its bytes read before any is written, so that Out may
-// lie at or before Data; with Bgr the first and third bytes change places.
+// A byte at a time, or with Bgr a pixel at a time, its bytes read before
+// any is written (the first and third then change places): Out may lie at
+// or before Data.
 template <int Type>
 void UnfilterPixels(const uint8_t* Data, uint8_t* Out, const uint8_t* Prior, size_t Bytes, size_t Bpp, bool Bgr) {
+  const size_t Lead = Bpp < Bytes ? Bpp : Bytes;
+  if (!Bgr) {
+    if (Type == 0) {
+      if (Out != Data) std::memmove(Out, Data, Bytes);
+      return;
+    }
+    for (size_t I = 0; I < Lead; ++I) Out[I] = uint8_t(Data[I] + Predictor<Type>(0, Prior[I], 0));
+    for (size_t I = Lead; I < Bytes; ++I)
+      Out[I] = uint8_t(Data[I] + Predictor<Type>(Out[I - Bpp], Prior[I], Prior[I - Bpp]));
+    return;
+  }
   uint8_t X[8];
   for (size_t P = 0; P < Bytes; P += Bpp) {
     const size_t N = Bpp < Bytes - P ? Bpp : Bytes - P;
     for (size_t K = 0; K < N; ++K) X[K] = Data[P + K];
-    if (Bgr && N >= 3) std::swap(X[0], X[2]);
+    if (N >= 3) std::swap(X[0], X[2]);
     if (P == 0)
       for (size_t K = 0; K < N; ++K) Out[K] = uint8_t(X[K] + Predictor<Type>(0, Prior[K], 0));
     else

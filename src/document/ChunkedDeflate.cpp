@@ -69,6 +69,18 @@ size_t Continue(uint8_t* Out, const TDeflateWalk& Walk) {
   return Aligned + sizeof FlushMarker;
 }
 
+// The first flush marker within [P, End), or null. Each FF byte is found by
+// memchr, which runs many times faster than a general search of four bytes.
+const uint8_t* FindFlushMarker(const uint8_t* P, const uint8_t* End) {
+  static_assert(FlushMarker[2] == 0xFF && FlushMarker[3] == 0xFF && FlushMarker[0] == 0 && FlushMarker[1] == 0);
+  for (const uint8_t* Q = P + 2; End - Q >= 2; ++Q) {
+    Q = static_cast<const uint8_t*>(std::memchr(Q, 0xFF, size_t(End - 1 - Q)));
+    if (!Q) return nullptr;
+    if (Q[1] == 0xFF && Q[-1] == 0 && Q[-2] == 0) return Q - 2;
+  }
+  return nullptr;
+}
+
 } // namespace
 
 size_t ZlibChunkedBound(size_t Count) { return HeaderSize + ChunkCount(Count) * SlotSize(Count) + TrailerSize; }
@@ -132,7 +144,7 @@ TChunkedInflate::TChunkedInflate(const uint8_t* In, size_t Size, size_t Count) :
   std::vector<size_t> Starts{HeaderSize};
   const uint8_t* const End = In + Size - TrailerSize;
   for (const uint8_t* P = In + HeaderSize; Starts.size() <= Chunks;) {
-    P = static_cast<const uint8_t*>(memmem(P, size_t(End - P), FlushMarker, sizeof FlushMarker));
+    P = FindFlushMarker(P, End);
     if (!P) break;
     P += sizeof FlushMarker;
     Starts.push_back(size_t(P - In));

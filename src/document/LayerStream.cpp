@@ -230,11 +230,13 @@ void WriteBitmapBlock(const TBitmap& Bitmap, const TRect* Area, TStream& Stream,
   const size_t Row = size_t(RowBytes24(W));
   const TBlockBufferScope Use;
   uint8_t* Rows = BlockRows.Reserve(int64_t(Row) * H);
-  for (int Y = 0; Y < H; ++Y) {
-    uint8_t* D = Rows + Row * size_t(H - 1 - Y);
-    std::memcpy(D, Source(Y), Used);
-    std::memset(D + Used, 0, Row - Used);
-  }
+  ParallelRows(0, H, int64_t(Row), [&](int Y0, int Y1, const TRowGate&) {
+    for (int Y = Y0; Y < Y1; ++Y) {
+      uint8_t* D = Rows + Row * size_t(H - 1 - Y);
+      std::memcpy(D, Source(Y), Used);
+      std::memset(D + Used, 0, Row - Used);
+    }
+  });
   WriteZipBlock(Stream, W, H, Rows, Row * size_t(H));
 }
 
@@ -259,7 +261,9 @@ void WriteMaskBlock(const TBitmap& Mask, const TRect* Area, TStream& Stream, boo
   }
   const TBlockBufferScope Use;
   uint8_t* Bytes = BlockRows.Reserve(int64_t(W) * H);
-  for (int Y = 0; Y < H; ++Y) Pack(Y, Bytes + size_t(W) * size_t(Y));
+  ParallelRows(0, H, int64_t(W) * 4, [&](int Y0, int Y1, const TRowGate&) {
+    for (int Y = Y0; Y < Y1; ++Y) Pack(Y, Bytes + size_t(W) * size_t(Y));
+  });
   WriteZipBlock(Stream, W, H, Bytes, size_t(W) * size_t(H));
 }
 

@@ -4,7 +4,8 @@
 // conversions between PNG transparency and the editor's 32-bit and
 // bitmap-plus-mask forms. Depends on platform (bitmap, safe file), raster
 // and ReadLimits; used by the load and save dispatch, the save options and
-// the layer export.
+// the layer export. Reading is in PngReader.cpp, writing in PngWriter.cpp
+// and PngDeflate.
 #pragma once
 
 #include "files/ColorReduction.h"

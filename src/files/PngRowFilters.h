@@ -13,8 +13,7 @@ enum class TPngRowFilter : uint8_t { None = 0, Sub = 1, Up = 2, Average = 3, Pae
 // Writes Filter's type byte and Row filtered against Prior (the previous
 // row's unfiltered bytes; nullptr for the first row, which is filtered
 // against zeros) into Out, Bytes + 1 bytes.
-void FilterPngRow(TPngRowFilter Filter, const uint8_t* Row, const uint8_t* Prior, size_t Bytes, int Bpp,
-                  uint8_t* Out);
+void FilterPngRow(TPngRowFilter Filter, const uint8_t* Row, const uint8_t* Prior, size_t Bytes, int Bpp, uint8_t* Out);
 
 // The same with the filter that suits the row best among Allowed (a set of
 // bits, 1 << filter type): the one whose filtered bytes, read as signed,
@@ -25,5 +24,9 @@ void FilterPngRowAdaptive(unsigned Allowed, const uint8_t* Row, const uint8_t* P
 
 // Undoes the filter of the row In (type byte, then Bytes bytes) into Out,
 // given Prior, the previous row's result (nullptr for the first row). Out
-// may be In + 1. False for a filter type the format does not have.
-bool UnfilterPngRow(const uint8_t* In, uint8_t* Out, const uint8_t* Prior, size_t Bytes, int Bpp);
+// may lie at or before In + 1 (the reader unfilters in place). With Bgr,
+// pixels of 3 or 4 bytes come out with their first and third bytes swapped
+// (R, G, B as B, G, R) and Prior is in that order too: a byte is predicted
+// from bytes of its own channel only, so the swap and the filter commute.
+// False for a filter type the format does not have, or Bpp over 8.
+bool UnfilterPngRow(const uint8_t* In, uint8_t* Out, const uint8_t* Prior, size_t Bytes, int Bpp, bool Bgr = false);

@@ -5,6 +5,7 @@
 #include "filters/FilterLoops.h"
 #include "filters/FilterTargets.h"
 #include "filters/MatrixConst.h"
+#include "platform/WorkerPool.h"
 #include "raster/Bitmap24.h"
 #include "raster/ColorUtils.h"
 #include "raster/RandomGen.h"
@@ -167,14 +168,17 @@ void LuminanceRun(const uint8_t* P, int Count, uint8_t* L) {
 
 void GrayscaleRun(uint8_t* P, int Count) { PickKernel(GrayscalePlain, nullptr, LUMA_KERNEL(GrayscaleVbmi))(P, Count); }
 
-// Calls Fn(Pixel, L) for every pixel of R with its luminance.
+// Calls Fn(Pixel, L) for every pixel of R with its luminance, in bands of
+// rows: Fn reads and writes its own pixel only.
 template <class F> void ForEachPixelLuminance(TBitmap& Bitmap, const TRect& R, F&& Fn) {
-  std::vector<uint8_t> L(R.Width());
-  for (int Y = R.Top; Y < R.Bottom; ++Y) {
-    PRGBArray Row = RowOf(Bitmap, Y) + R.Left;
-    LuminanceRun(reinterpret_cast<const uint8_t*>(Row), R.Width(), L.data());
-    for (int U = 0; U < R.Width(); ++U) Fn(Row[U], L[U]);
-  }
+  ParallelRows(R.Top, R.Bottom, int64_t{R.Width()} * 3, [&](int Y0, int Y1, const TRowGate&) {
+    std::vector<uint8_t> L(static_cast<size_t>(R.Width()));
+    for (int Y = Y0; Y < Y1; ++Y) {
+      PRGBArray Row = RowOf(Bitmap, Y) + R.Left;
+      LuminanceRun(reinterpret_cast<const uint8_t*>(Row), R.Width(), L.data());
+      for (int U = 0; U < R.Width(); ++U) Fn(Row[U], L[U]);
+    }
+  });
 }
 
 inline TRGB Grey(int L) {
@@ -649,8 +653,10 @@ LUMA_VECTOR_CLONES void ShiftHueRun(uint8_t* P, int N, int Shift) {
 void HueShift24(TBitmap& Bitmap, int Degrees, const TRect& Rect) {
   TRect R = Rect;
   if (Degrees == 0 || !Prepare24(Bitmap, R)) return;
-  for (int Y = R.Top; Y < R.Bottom; ++Y)
-    ShiftHueRun(Bitmap.ScanLine(Y) + 3 * static_cast<ptrdiff_t>(R.Left), R.Width(), Degrees % 360);
+  ParallelRows(R.Top, R.Bottom, int64_t{R.Width()} * 3, [&](int Y0, int Y1, const TRowGate&) {
+    for (int Y = Y0; Y < Y1; ++Y)
+      ShiftHueRun(Bitmap.ScanLine(Y) + 3 * static_cast<ptrdiff_t>(R.Left), R.Width(), Degrees % 360);
+  });
 }
 
 void ReplaceColorHue24(TBitmap& Bitmap, TColor Color, TColor NewColor, int Tolerance, const TRect& Rect) {

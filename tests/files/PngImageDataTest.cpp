@@ -7,6 +7,7 @@
 #include "files/MyPngImage.h"
 #include "files/PngRowFilters.h"
 #include "files/ReadLimits.h"
+#include "platform/VectorDispatch.h"
 #include "platform/WorkerPool.h"
 
 #include "FileTestSupport.h"
@@ -31,23 +32,50 @@ std::vector<uint8_t> Noise(size_t Count, unsigned Seed) {
   return D;
 }
 
+// Row's pixels of Bpp bytes with their first and third bytes swapped.
+std::vector<uint8_t> Swapped(std::vector<uint8_t> Row, int Bpp) {
+  for (size_t P = 0; P + 3 <= Row.size(); P += size_t(Bpp)) std::swap(Row[P], Row[P + 2]);
+  return Row;
+}
+
+// Each filter undone, on the vector kernel and the baseline, the colours
+// turned to B, G, R on the way or not, into another buffer and in place
+// (the result over the filtered bytes, or one byte before them as the reader
+// does it); lengths around the vector step and its tail.
 TEST(PngImageData, EveryRowFilterIsUndoneForEveryPixelSize) {
-  for (int Bpp : {1, 2, 3, 4, 6, 8}) {
-    for (size_t Bytes : {size_t(Bpp), size_t(Bpp) * 37}) {
-      const std::vector<uint8_t> Prior = Noise(Bytes, 1), Row = Noise(Bytes, 2);
-      for (int Type = 0; Type <= 4; ++Type)
-        for (const uint8_t* Above : {static_cast<const uint8_t*>(nullptr), Prior.data()}) {
-          SCOPED_TRACE(testing::Message() << "bpp " << Bpp << " bytes " << Bytes << " filter " << Type
-                                          << (Above ? "" : " first row"));
-          std::vector<uint8_t> Filtered(Bytes + 1), Back(Bytes);
-          FilterPngRow(TPngRowFilter(Type), Row.data(), Above, Bytes, Bpp, Filtered.data());
-          EXPECT_EQ(Filtered[0], Type);
-          ASSERT_TRUE(UnfilterPngRow(Filtered.data(), Back.data(), Above, Bytes, Bpp));
-          EXPECT_EQ(Back, Row);
-          // In place, as the reader may do it.
-          ASSERT_TRUE(UnfilterPngRow(Filtered.data(), Filtered.data() + 1, Above, Bytes, Bpp));
-          EXPECT_EQ(std::vector<uint8_t>(Filtered.begin() + 1, Filtered.end()), Row);
+  struct TBaselineBack {
+    ~TBaselineBack() { ForceBaselineKernels(false); }
+  } Back;
+  for (bool Baseline : {false, true}) {
+    ForceBaselineKernels(Baseline);
+    for (int Bpp : {1, 2, 3, 4, 6, 8}) {
+      for (size_t Pixels : {1, 4, 5, 6, 37}) {
+        const size_t Bytes = size_t(Bpp) * Pixels;
+        const std::vector<uint8_t> Prior = Noise(Bytes, 1), Row = Noise(Bytes, 2);
+        for (bool Bgr : {false, true}) {
+          if (Bgr && Bpp != 3 && Bpp != 4) continue;
+          const std::vector<uint8_t> Want = Bgr ? Swapped(Row, Bpp) : Row, Above = Bgr ? Swapped(Prior, Bpp) : Prior;
+          for (int Type = 0; Type <= 4; ++Type)
+            for (bool First : {true, false}) {
+              SCOPED_TRACE(testing::Message()
+                           << (Baseline ? "baseline" : "vector") << " bpp " << Bpp << " bytes " << Bytes << " filter "
+                           << Type << (Bgr ? " bgr" : "") << (First ? " first row" : ""));
+              std::vector<uint8_t> Filtered(Bytes + 1), Back(Bytes);
+              FilterPngRow(TPngRowFilter(Type), Row.data(), First ? nullptr : Prior.data(), Bytes, Bpp,
+                           Filtered.data());
+              EXPECT_EQ(Filtered[0], Type);
+              const uint8_t* Up = First ? nullptr : Above.data();
+              ASSERT_TRUE(UnfilterPngRow(Filtered.data(), Back.data(), Up, Bytes, Bpp, Bgr));
+              EXPECT_EQ(Back, Want);
+              for (size_t Before : {0, 1}) {
+                std::vector<uint8_t> Place = Filtered;
+                uint8_t* Out = Place.data() + 1 - Before;
+                ASSERT_TRUE(UnfilterPngRow(Place.data(), Out, Up, Bytes, Bpp, Bgr));
+                EXPECT_EQ(std::vector<uint8_t>(Out, Out + Bytes), Want) << "in place, " << Before << " before";
+              }
+            }
         }
+      }
     }
   }
   std::vector<uint8_t> Bad{5, 1, 2, 3}, Out(3);
@@ -190,8 +218,8 @@ TEST(PngImageData, ReadLikeLibpngWhateverTheWriter) {
   const QString Name = Folder.Path("libpng.png");
   for (int ColorType : {PNG_COLOR_TYPE_RGB, PNG_COLOR_TYPE_RGB_ALPHA, PNG_COLOR_TYPE_GRAY, PNG_COLOR_TYPE_GRAY_ALPHA,
                         PNG_COLOR_TYPE_PALETTE}) {
-    for (int Filter : {PNG_FILTER_NONE, PNG_FILTER_SUB, PNG_FILTER_UP, PNG_FILTER_AVG, PNG_FILTER_PAETH,
-                       PNG_ALL_FILTERS}) {
+    for (int Filter :
+         {PNG_FILTER_NONE, PNG_FILTER_SUB, PNG_FILTER_UP, PNG_FILTER_AVG, PNG_FILTER_PAETH, PNG_ALL_FILTERS}) {
       SCOPED_TRACE(testing::Message() << "colour type " << ColorType << " filter " << Filter);
       FILE* F = std::fopen(QFile::encodeName(Name).constData(), "wb");
       ASSERT_TRUE(F);
@@ -205,15 +233,16 @@ TEST(PngImageData, ReadLikeLibpngWhateverTheWriter) {
       if (ColorType == PNG_COLOR_TYPE_PALETTE) png_set_PLTE(Png, Info, Palette.data(), 256);
       png_set_filter(Png, PNG_FILTER_TYPE_BASE, Filter);
       png_write_info(Png, Info);
-      const int Channels = ColorType == PNG_COLOR_TYPE_RGB         ? 3
-                           : ColorType == PNG_COLOR_TYPE_RGB_ALPHA ? 4
+      const int Channels = ColorType == PNG_COLOR_TYPE_RGB          ? 3
+                           : ColorType == PNG_COLOR_TYPE_RGB_ALPHA  ? 4
                            : ColorType == PNG_COLOR_TYPE_GRAY_ALPHA ? 2
                                                                     : 1;
       std::vector<uint8_t> Row(301 * size_t(Channels));
       for (int Y = 0; Y < 203; ++Y) {
         const uint8_t* S = Source->ScanLine(Y);
         for (int X = 0; X < 301; ++X)
-          for (int C = 0; C < Channels; ++C) Row[size_t(X * Channels + C)] = S[4 * X + (Channels >= 3 ? (C < 3 ? 2 - C : 3) : C * 3)];
+          for (int C = 0; C < Channels; ++C)
+            Row[size_t(X * Channels + C)] = S[4 * X + (Channels >= 3 ? (C < 3 ? 2 - C : 3) : C * 3)];
         png_write_row(Png, Row.data());
       }
       png_text Text{};
@@ -242,7 +271,8 @@ TEST(PngImageData, ReadLikeLibpngWhateverTheWriter) {
   // A damaged IDAT: libpng's verdict, not a quiet success.
   std::vector<uint8_t> Bytes = ReadBytes(Name);
   size_t Idat = 0;
-  for (size_t P = 8; P + 8 <= Bytes.size(); P += 12 + (Bytes[P] << 24 | Bytes[P + 1] << 16 | Bytes[P + 2] << 8 | Bytes[P + 3]))
+  for (size_t P = 8; P + 8 <= Bytes.size();
+       P += 12 + (Bytes[P] << 24 | Bytes[P + 1] << 16 | Bytes[P + 2] << 8 | Bytes[P + 3]))
     if (std::memcmp(&Bytes[P + 4], "IDAT", 4) == 0) {
       Idat = P;
       break;
@@ -252,7 +282,8 @@ TEST(PngImageData, ReadLikeLibpngWhateverTheWriter) {
     std::vector<uint8_t> Damaged = Bytes;
     Damaged[Idat + 8] = 0x08; // a zlib header that fails its check
     if (FixCrc) {
-      const uint32_t Length = Damaged[Idat] << 24 | Damaged[Idat + 1] << 16 | Damaged[Idat + 2] << 8 | Damaged[Idat + 3];
+      const uint32_t Length =
+          Damaged[Idat] << 24 | Damaged[Idat + 1] << 16 | Damaged[Idat + 2] << 8 | Damaged[Idat + 3];
       const uint32_t Crc = uint32_t(crc32(0, &Damaged[Idat + 4], Length + 4));
       for (int I = 0; I < 4; ++I) Damaged[Idat + 8 + Length + size_t(I)] = uint8_t(Crc >> (24 - 8 * I));
     }

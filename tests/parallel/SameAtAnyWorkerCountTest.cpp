@@ -45,6 +45,9 @@ const std::vector<TRoutine>& Routines() {
       {"maximum", [](TBitmap& I, TBitmap& R) { InPlace(I, R, [](TBitmap& B) { Maximum24(B, 3, WholeBitmapRect); }); }},
       {"de-noise", [](TBitmap& I, TBitmap& R) { InPlace(I, R, [](TBitmap& B) { DeNoiseRGB24(B, 2, 80, 10, Part); }); }},
       {"brightness table", [](TBitmap& I, TBitmap& R) { InPlace(I, R, [](TBitmap& B) { Brightness24(B, 30, Part); }); }},
+      {"saturation",
+       [](TBitmap& I, TBitmap& R) { InPlace(I, R, [](TBitmap& B) { SaturationRGB24(B, -40, 25, 70, Part); }); }},
+      {"hue shift", [](TBitmap& I, TBitmap& R) { InPlace(I, R, [](TBitmap& B) { HueShift24(B, 137, Part); }); }},
       {"levels tables", [](TBitmap& I, TBitmap& R) {
          InPlace(I, R, [](TBitmap& B) {
            LevelsRGB24(B, 1.2, 10, 240, 0, 255, 0.9, 5, 250, 0, 255, 1.0, 20, 230, 10, 245, WholeBitmapRect);

@@ -175,8 +175,8 @@ QAction* AddExeMenuItem(TMainForm& F, QObject* Owner, const QString& Caption, co
   return Item;
 }
 
-void AddAboutItem(TMainForm& F, QObject* Owner, const QString& Caption, const QString& About, int Tag) {
-  AddExeMenuItem(
+QAction* AddAboutItem(TMainForm& F, QObject* Owner, const QString& Caption, const QString& About, int Tag) {
+  return AddExeMenuItem(
       F, Owner, Caption, "MenuPluginAPropos",
       [&F, About](QAction*) {
         ShowMsgDlg(About, mdkInformation, {mdbOk}, CleanMenuCaption(F.MenuItem("MenuPluginAPropos")->text()));

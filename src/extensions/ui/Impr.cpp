@@ -10,6 +10,7 @@
 #include "ui/DrawUtils.h"
 #include "ui/MsgDlg.h"
 #include "ui/SpinEdit.h"
+#include "ui/UtilsDPI.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -28,13 +29,14 @@
 
 namespace {
 
-// The preview square: its margin and side in preview pixels.
+// The preview square: its margin and side in preview pixels at 96 pixels
+// per inch (scaled to the screen, as the controls beside it are).
 constexpr int ApercuMargin = 8;
 constexpr int MaxApercu = 240;
 constexpr TColor LightFrame = 0xCECDCD, DarkFrame = 0x575757;
 // The page's soft shadow: its width in pixels and its strength in percent.
 constexpr int PageShadow = 4, PageShadowStrength = 70;
-// The label of the image's size, under the page.
+// The label of the image's size, under the page (at 96 pixels per inch).
 constexpr int PropGap = 8, PropHeight = 20;
 
 TFloatSpinEdit* DecimalEdit(QWidget* Parent, const char* Name) {
@@ -56,9 +58,6 @@ class TImprForm::TPreviewArea : public QWidget {
 public:
   explicit TPreviewArea(TImprForm& Form) : QWidget(&Form), F(Form) {
     setObjectName(QStringLiteral("Apercu"));
-    // Room under the square for the label of a portrait page.
-    setFixedSize(MaxApercu + 2 * ApercuMargin + PageShadow,
-                 ApercuMargin + MaxApercu + PropGap + PropHeight + ApercuMargin);
   }
 
 protected:
@@ -149,7 +148,7 @@ void TImprForm::CreateControls() {
   LblResolution->setObjectName(QStringLiteral("LblResolution"));
   FPreviewArea = new TPreviewArea(*this);
   FApercu.SetPixelFormat(pf24bit);
-  FApercu.SetSize(FPreviewArea->width(), FPreviewArea->height());
+  SizePreviewArea();
   LblProp = new QLabel(FPreviewArea);
   LblProp->setObjectName(QStringLiteral("LblProp"));
   LblProp->setAlignment(Qt::AlignCenter);
@@ -213,6 +212,7 @@ void TImprForm::showEvent(QShowEvent* Event) {
   Ratio = H > 0 ? double(L) / H : 1;
   FPrinter.setPageOrientation(L < H ? QPageLayout::Portrait : QPageLayout::Landscape);
   ReadPageSize();
+  SizePreviewArea();
   ClearPreviewArea();
   LayoutPreview();
   ResetLayout();
@@ -236,10 +236,18 @@ void TImprForm::ReadPageSize() {
 }
 
 void TImprForm::LayoutPreview() {
-  FPreview = ::LayoutPreview(FPage, ApercuMargin, MaxApercu);
+  FPreview = ::LayoutPreview(FPage, ScaleByDPI(ApercuMargin), ScaleByDPI(MaxApercu));
   const TRect& P = FPreview.Page;
   IZApercu.SetRegion({P.Left + 1, P.Top + 1, P.Right - 1, P.Bottom - 1});
-  LblProp->setGeometry(P.Left, P.Bottom + PropGap, P.Width(), PropHeight);
+  LblProp->setGeometry(P.Left, P.Bottom + ScaleByDPI(PropGap), P.Width(), ScaleByDPI(PropHeight));
+}
+
+void TImprForm::SizePreviewArea() {
+  // Room under the square for the label of a portrait page.
+  const int Margin = ScaleByDPI(ApercuMargin), Side = ScaleByDPI(MaxApercu);
+  FPreviewArea->setFixedSize(Side + 2 * Margin + PageShadow,
+                             Margin + Side + ScaleByDPI(PropGap) + ScaleByDPI(PropHeight) + Margin);
+  FApercu.SetSize(FPreviewArea->width(), FPreviewArea->height());
 }
 
 void TImprForm::ResetLayout() {

@@ -93,6 +93,8 @@ private:
 
   void CreateControls();
   void ReadPageSize();
+  // The preview area's size at the screen's resolution.
+  void SizePreviewArea();
   // The page's place in the preview, and the label of the image's size
   // 8 pixels under it.
   void LayoutPreview();

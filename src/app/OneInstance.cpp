@@ -5,18 +5,27 @@
 #include <QDataStream>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QLoggingCategory>
 #include <QStandardPaths>
 #include <QThread>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <utility>
 
 namespace {
+
+Q_LOGGING_CATEGORY(LogGate, "lumaretique.gate", QtWarningMsg)
 
 constexpr char Acknowledgement = 'k';
 constexpr int RetryMs = 50;
@@ -24,12 +33,14 @@ constexpr int RetryMs = 50;
 constexpr quint32 MaxParamBytes = 64 * 1024;
 
 // Per user, per display and per program file: the user id, the display and
-// session, and the executable's full name. Short, so that the socket's path
-// stays within the system's limit.
-QString BaseName() {
+// session, and the executable's full name; Salt tells apart the gates of
+// one program whose runtime folders differ. Short, so that the socket's
+// path stays within the system's limit.
+QString BaseName(const QString& Salt = {}) {
   const QString Program = QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
-  const QByteArray Key = Program.toUtf8() + '\0' + QByteArray::number(::getuid()) + '\0' +
-                         TOneInstance::DisplayKey().toUtf8();
+  QByteArray Key = Program.toUtf8() + '\0' + QByteArray::number(::getuid()) + '\0' +
+                   TOneInstance::DisplayKey().toUtf8();
+  if (!Salt.isEmpty()) Key += '\0' + Salt.toUtf8();
   return QStringLiteral("lumaretique-") +
          QString::fromLatin1(QCryptographicHash::hash(Key, QCryptographicHash::Sha1).toHex().left(16));
 }
@@ -38,6 +49,54 @@ QString RuntimeFolder() {
   QString Folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
   if (Folder.isEmpty()) Folder = QDir::tempPath();
   return Folder;
+}
+
+// A local socket's path holds at most this many bytes (the address's 108,
+// less its terminating zero).
+constexpr qsizetype MaxSocketPathBytes = sizeof(sockaddr_un::sun_path) - 1;
+
+bool FitsSocketPath(const QString& Folder, const QString& Base) {
+  return QFile::encodeName(Folder + u'/' + Base + QStringLiteral(".socket")).size() <= MaxSocketPathBytes;
+}
+
+// This user's private folder under a temporary folder.
+QString PrivateFolderIn(const QString& Parent) {
+  return Parent + QStringLiteral("/lumaretique-") + QString::number(::getuid());
+}
+
+// Made when missing; true when it is a folder (not a link) of this user's
+// that no one else may enter. False when something else holds its name,
+// which no one but that thing's owner can mend.
+bool MakePrivateFolder(const QString& Folder) {
+  const QByteArray Path = QFile::encodeName(Folder);
+  if (::mkdir(Path.constData(), 0700) != 0 && errno != EEXIST) return false;
+  struct stat Info {};
+  if (::lstat(Path.constData(), &Info) != 0 || !S_ISDIR(Info.st_mode) || Info.st_uid != ::getuid()) return false;
+  return (Info.st_mode & 0777) == 0700 || ::chmod(Path.constData(), 0700) == 0;
+}
+
+// Where the lock and the socket lie, and their common name: the runtime
+// folder, unless the socket's path there would pass the system's limit;
+// then this user's private folder in the temporary folder, or in /tmp when
+// that one is long as well, under a name of the runtime folder's own (starts
+// that share a runtime folder share a gate, wherever it lies).
+struct TGatePlace {
+  QString Folder; // empty when no folder can hold the gate
+  QString Base;
+  QString File(const char* Suffix) const {
+    return Folder.isEmpty() ? QString() : Folder + u'/' + Base + QLatin1String(Suffix);
+  }
+};
+
+TGatePlace GatePlace() {
+  const QString Runtime = RuntimeFolder();
+  if (FitsSocketPath(Runtime, BaseName())) return {Runtime, BaseName()};
+  const QString Base = BaseName(Runtime);
+  for (const QString& Parent : {QDir::tempPath(), QStringLiteral("/tmp")}) {
+    const QString Folder = PrivateFolderIn(Parent);
+    if (FitsSocketPath(Folder, Base) && MakePrivateFolder(Folder)) return {Folder, Base};
+  }
+  return {};
 }
 
 // The lock this process holds, shared by its gates: one process is one
@@ -89,15 +148,21 @@ void TOneInstance::Deliver(const QStringList& Params) {
     FKept << Params;
 }
 
-QString TOneInstance::LockFileName() { return RuntimeFolder() + u'/' + BaseName() + QStringLiteral(".lock"); }
-QString TOneInstance::ServerName() { return RuntimeFolder() + u'/' + BaseName() + QStringLiteral(".socket"); }
+QString TOneInstance::LockFileName() { return GatePlace().File(".lock"); }
+QString TOneInstance::ServerName() { return GatePlace().File(".socket"); }
 
 bool TOneInstance::Init(const QStringList& Params, bool Multi) {
   if ((FLock = ProcessLock().lock())) {
     FFirst = true;
     return true;
   }
-  FLock = std::make_shared<QLockFile>(LockFileName());
+  const QString LockName = LockFileName();
+  if (LockName.isEmpty()) {
+    qCWarning(LogGate, "no folder can hold the single-instance gate (runtime folder %s): this start runs on its own",
+              qUtf8Printable(RuntimeFolder()));
+    return true;
+  }
+  FLock = std::make_shared<QLockFile>(LockName);
   // A running first instance is never stale by age, only when its process
   // is gone.
   FLock->setStaleLockTime(0);
@@ -107,6 +172,11 @@ bool TOneInstance::Init(const QStringList& Params, bool Multi) {
       ProcessLock() = FLock;
       FFirst = true;
       Listen();
+      return true;
+    }
+    if (FLock->error() != QLockFile::LockFailedError) {
+      qCWarning(LogGate, "the single-instance gate's lock %s cannot be made: this start runs on its own",
+                qUtf8Printable(LockName));
       return true;
     }
     // Another process holds the lock: hand over, unless every start runs on
@@ -149,7 +219,11 @@ public:
     FServer->setSocketOptions(QLocalServer::UserAccessOption);
     // Without the socket this instance still runs; later starts, finding
     // no one to answer, then run on their own.
-    if (!FServer->listen(Name)) return;
+    if (!FServer->listen(Name)) {
+      qCWarning(LogGate, "the single-instance gate cannot listen on %s: %s", qUtf8Printable(Name),
+                qUtf8Printable(FServer->errorString()));
+      return;
+    }
     connect(FServer, &QLocalServer::newConnection, this, &TGateListener::Receive);
   }
   // On the listener's thread: the server and its sockets go.

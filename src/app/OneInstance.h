@@ -4,7 +4,9 @@
 // login session meets a gate of its own, so it shows its own window.
 //
 // The first instance holds a lock file in the user's runtime folder for its
-// whole life and listens on a local socket beside it, on a thread of its own
+// whole life and listens on a local socket beside it (both in a private
+// folder of the user's under the temporary folder when the runtime folder's
+// path is too long for a local socket), on a thread of its own
 // so that a later start has its answer at once. The lock elects
 // exactly one first instance among starts at the same instant; a lock whose
 // process died (killed, crashed) is stale and taken over at once, the dead
@@ -66,8 +68,9 @@ public:
   // session id; empty without any of them.
   static QString DisplayKey();
 
-  // The lock and socket names of this user, display and program file,
-  // inside the runtime folder.
+  // The lock and socket names of this user, display and program file, in
+  // one folder; empty when no folder can hold them (the start then runs on
+  // its own, and says so).
   static QString LockFileName();
   static QString ServerName();
 

@@ -75,7 +75,12 @@ bool TBatchRun::CheckCancel() {
 
 void TBatchRun::PrepareBatch() {
   FMotif.reset();
-  if (!Settings.Canvas || Settings.PatternFile.isEmpty()) return;
+  if (Settings.Canvas) LoadBatchPattern();
+}
+
+void TBatchRun::LoadBatchPattern() {
+  FMotif.reset();
+  if (Settings.PatternFile.isEmpty()) return;
   auto Motif = std::make_unique<TPattern32>();
   OptionsOE.DisableErrorMsg = true;
   if (LoadPatternFile(Settings.PatternFile, Motif->Bmp(), Motif->Mask(), QString()) && !Motif->BmpEmpty())
@@ -83,6 +88,13 @@ void TBatchRun::PrepareBatch() {
 }
 
 void TBatchRun::ReleaseBatch() { FMotif.reset(); }
+
+void TBatchRun::AutoLevels(TBitmap& Bitmap) { AutoLevels24(Bitmap, CentralSampleRect(Bitmap), WholeBitmapRect); }
+
+void TBatchRun::AutoContrast(TBitmap& Bitmap) {
+  if (const auto Shares = MeasureToneShares(Bitmap, CentralSampleRect(Bitmap)))
+    AutoContrast24(Bitmap, *Shares, WholeBitmapRect);
+}
 
 bool IsBatchRunning() { return GActiveRun != nullptr; }
 
@@ -257,10 +269,8 @@ bool TBatchRun::RunPipeline(TBitmap& B, TMyImageLayered& Doc) {
   if (!Step(S.InnerBlur, false, [&] { FromCopy(InnerBlur24); }) ||
       !Step(S.SharperContours, false, [&] { FromCopy(SharperContours24); }) ||
       !Step(S.Negative, false, [&] { Negative24(B, All); }) ||
-      !Step(S.AutoLevels, false, [&] { AutoLevels24(B, CentralSampleRect(B), WholeBitmapRect); }) ||
-      !Step(S.AutoContrast, false, [&] {
-        if (const auto Shares = MeasureToneShares(B, CentralSampleRect(B))) AutoContrast24(B, *Shares, WholeBitmapRect);
-      }) || !Step(S.Sepia, false, [&] {
+      !Step(S.AutoLevels, false, [&] { AutoLevels(B); }) ||
+      !Step(S.AutoContrast, false, [&] { AutoContrast(B); }) || !Step(S.Sepia, false, [&] {
         Grayscale24(B, All);
         GammaRGB24(B, 1.2, 1.0, 0.5, All);
       }))

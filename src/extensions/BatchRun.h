@@ -105,6 +105,16 @@ public:
   // Lets events run once; true when the run must stop (asks once).
   bool CheckCancel();
 
+  // The batch's automatic levels and contrast: measured on the bitmap's
+  // central part (CentralSampleRect), applied to the whole bitmap; nothing
+  // changes when the central part gives nothing to go by.
+  static void AutoLevels(TBitmap& Bitmap);
+  static void AutoContrast(TBitmap& Bitmap);
+  // The canvas step's background pattern loaded afresh from its file; none
+  // when no file is named or it does not load.
+  void LoadBatchPattern();
+  const TPattern32* Motif() const { return FMotif.get(); }
+
 private:
   // The steps after the load, in their order; false when cancelled.
   bool RunPipeline(TBitmap& B, TMyImageLayered& Doc);

@@ -5,17 +5,14 @@
 
 #include <QFileInfo>
 
-QString BridgeCommandLine(int64_t Window, const QString& Language, const QString& SettingsFile) {
+namespace {
+
+// The bridge's and the own scanning program's command line.
+QString WindowLanguageIni(int64_t Window, const QString& Language, const QString& SettingsFile) {
   return QStringLiteral("-hwnd=%1 -lng=%2 -ini=\"%3\"").arg(Window).arg(Language, SettingsFile);
 }
 
-QString TwainCommandLine(bool Gui, int64_t Window, const QString& Language, const QString& SettingsFile) {
-  return (Gui ? QStringLiteral("-gui ") : QString()) + BridgeCommandLine(Window, Language, SettingsFile);
-}
-
-QString CircleTextCommandLine(int64_t Window, const QString& Language) {
-  return QStringLiteral("-hwnd=%1 -lng=%2").arg(Window).arg(Language);
-}
+} // namespace
 
 bool IsTwainHelper(const QString& Path) {
   return QFileInfo(Path).fileName().compare(QLatin1String(TwainProgramName), Qt::CaseInsensitive) == 0;
@@ -52,4 +49,19 @@ bool TCompanionPrograms::CircleTextAvailable(const QString& Language) {
     if (FCircleCaption.isEmpty()) FCircleCaption = QStringLiteral("Texte en cercle");
   }
   return true;
+}
+
+bool TCompanionPrograms::RunBridge(int64_t Window, const QString& Language, const QString& SettingsFile,
+                                   const TStart& Start) {
+  return BridgeAvailable() && Start(FBridge, WindowLanguageIni(Window, Language, SettingsFile));
+}
+
+bool TCompanionPrograms::RunTwain(const QString& Program, bool Gui, int64_t Window, const QString& Language,
+                                  const QString& SettingsFile, const TStart& Start) {
+  if (!IsTwainHelper(Program)) return Start(Program, QString());
+  return Start(Program, (Gui ? QStringLiteral("-gui ") : QString()) + WindowLanguageIni(Window, Language, SettingsFile));
+}
+
+bool TCompanionPrograms::LaunchCircleText(int64_t Window, const QString& Language, const TStart& Start) {
+  return CircleTextAvailable(Language) && Start(FCircleText, QStringLiteral("-hwnd=%1 -lng=%2").arg(Window).arg(Language));
 }

@@ -10,17 +10,11 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 inline constexpr const char* BridgeProgramName = "LumaBridge32.exe";
 inline constexpr const char* TwainProgramName = "LMTwain32.exe";
 inline constexpr const char* CircleTextProgramName = "LMCircleText32.exe";
-
-// "-hwnd=%d -lng=%s -ini=\"%s\"".
-QString BridgeCommandLine(int64_t Window, const QString& Language, const QString& SettingsFile);
-// The same with "-gui " in front when Gui.
-QString TwainCommandLine(bool Gui, int64_t Window, const QString& Language, const QString& SettingsFile);
-// "-hwnd=%d -lng=%s".
-QString CircleTextCommandLine(int64_t Window, const QString& Language);
 
 // Path's file name is the scanning program's, whatever its case.
 bool IsTwainHelper(const QString& Path);
@@ -44,6 +38,20 @@ public:
   bool CircleTextAvailable(const QString& Language);
   QString CircleTextPath() const { return FCircleText; }
   QString CircleTextCaption() const { return FCircleCaption; }
+
+  // What starts a program with a command line, without waiting for it
+  // (the main window's, which follows the program until it ends); true
+  // when it started.
+  using TStart = std::function<bool(const QString& Program, const QString& Parameters)>;
+  // The bridge, with "-hwnd=%d -lng=%s -ini=\"%s\"": Window, Language and
+  // the settings file. False when it is missing or did not start.
+  bool RunBridge(int64_t Window, const QString& Language, const QString& SettingsFile, const TStart& Start);
+  // Program, the chosen scanning program: the own one with the bridge's
+  // command line ("-gui " in front when Gui), any other with none.
+  static bool RunTwain(const QString& Program, bool Gui, int64_t Window, const QString& Language,
+                       const QString& SettingsFile, const TStart& Start);
+  // The circle-text program, with "-hwnd=%d -lng=%s".
+  bool LaunchCircleText(int64_t Window, const QString& Language, const TStart& Start);
 
 private:
   QString Find(QString& Remembered, const char* Name) const;

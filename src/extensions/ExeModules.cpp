@@ -1,7 +1,6 @@
 #include "extensions/ExeModules.h"
 
 #include "platform/IniFile.h"
-#include "platform/SafeFile.h"
 #include "raster/FoncUtils.h"
 
 #include <QCoreApplication>
@@ -10,9 +9,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTemporaryDir>
+#include <QTemporaryFile>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -64,25 +64,45 @@ QString CaptionOf(const TIniFile& Ini, const QString& File) {
 // The modification time to the precision the file system keeps.
 QDateTime Modified(const QString& FileName) { return QFileInfo(FileName).fileTime(QFileDevice::FileModificationTime); }
 
-// Target replaced by the file Made through a safe write (flushed to disk,
-// renamed over the target only when whole).
-bool ReplaceWith(const QString& Made, const QString& Target) {
-  QFile In(Made);
-  if (!In.open(QIODevice::ReadOnly)) return false;
-  try {
-    TSafeFile Out(Target);
-    for (;;) {
-      const QByteArray Chunk = In.read(1 << 20);
-      if (Chunk.isEmpty()) break;
-      Out.Write(Chunk.constData(), size_t(Chunk.size()));
+// An existing Target moved out of the way, under a hidden name of its own
+// in its folder, while a program writes a new one; put back unless a new
+// one came. Nothing is moved when Target does not exist.
+class TSetAside {
+public:
+  explicit TSetAside(const QString& Target) : FTarget(Target) {
+    if (!QFileInfo::exists(Target)) return;
+    const QFileInfo Info(Target);
+    // A fresh name reserved in the same folder, then taken by the rename.
+    QTemporaryFile Reserved(Info.path() + QStringLiteral("/.") + Info.fileName() + QStringLiteral(".XXXXXX"));
+    Reserved.setAutoRemove(false);
+    if (!Reserved.open()) {
+      FFailed = true;
+      return;
     }
-    if (In.error() != QFileDevice::NoError) return false;
-    Out.Commit();
-    return true;
-  } catch (const ESafeFileError&) {
-    return false;
+    FAside = Reserved.fileName();
+    Reserved.close();
+    if (::rename(QFile::encodeName(Target).constData(), QFile::encodeName(FAside).constData()) != 0) {
+      QFile::remove(FAside);
+      FAside.clear();
+      FFailed = true;
+    }
   }
-}
+  ~TSetAside() {
+    if (FAside.isEmpty()) return;
+    if (QFileInfo(FTarget).isFile())
+      QFile::remove(FAside);
+    else
+      ::rename(QFile::encodeName(FAside).constData(), QFile::encodeName(FTarget).constData());
+  }
+  TSetAside(const TSetAside&) = delete;
+  TSetAside& operator=(const TSetAside&) = delete;
+  // The existing target could not be moved: the program must not run.
+  bool Failed() const { return FFailed; }
+
+private:
+  QString FTarget, FAside;
+  bool FFailed = false;
+};
 
 } // namespace
 
@@ -308,12 +328,8 @@ QString TExeModules::CurrentExportSwapPath() const {
 bool TExeModules::ExportWithCurrentPlugin(const QString& SwapPath, const QString& Target) {
   const TImportPluginData& Slot = ExportSlot(FCurrentExport);
   if (Slot.ExeFilename.isEmpty()) return false;
-  // The program writes under the target's own name in a folder of its own,
-  // so that what it leaves or half-writes never replaces the user's file.
-  const QTemporaryDir Work(QDir::tempPath() + QStringLiteral("/LumaretiqueExport-XXXXXX"));
-  if (!Work.isValid()) return false;
-  const QString Made = Work.filePath(QFileInfo(Target).fileName());
-  if (!FRunExe(Slot.ExeFilename, IOCommandLine(Slot.ExeParams, SwapPath, Made), true) || !QFileInfo(Made).isFile())
-    return false;
-  return ReplaceWith(Made, Target);
+  const TSetAside Old(Target);
+  if (Old.Failed()) return false;
+  return FRunExe(Slot.ExeFilename, IOCommandLine(Slot.ExeParams, SwapPath, Target), true) &&
+         QFileInfo(Target).isFile();
 }

@@ -21,6 +21,11 @@
 
 inline constexpr int ExeModuleSlots = 7;
 
+// What runs a filter program on an image file and waits for it: true when
+// the program changed the file (RunCurrentFilterPlugin is the one the main
+// window hands its RunExeFilter).
+using TRunFilterPluginFunc = std::function<bool(const QString& ImageFileName)>;
+
 struct TFilterPluginData {
   QString ExeFilename, ExeParams, Caption, Msg;
   bool AlphaChannel = false;
@@ -126,10 +131,11 @@ public:
   bool HasExportPlugins() const { return FExportLoaded; }
   int FindExportPlugin(const QString& FileName);
   QString CurrentExportSwapPath() const;
-  // The program converts SwapPath into Target (always hidden). It writes
-  // into a file of Target's name in a temporary folder, which replaces
-  // Target through a safe write only when the program made it: a program
-  // that writes nothing fails and leaves an existing Target as it was.
+  // The program converts SwapPath into Target (always hidden): its output
+  // macros name Target itself. True when Target is a file afterwards. An
+  // existing Target is set aside in its folder while the program runs and
+  // comes back when the program made none: a program that writes nothing
+  // fails and leaves the user's file as it was.
   bool ExportWithCurrentPlugin(const QString& SwapPath, const QString& Target);
 
   // The starter of every program run (RunExeAndWait unless a test sets one).

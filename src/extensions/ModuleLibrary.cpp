@@ -1,7 +1,6 @@
 #include "extensions/ModuleLibrary.h"
 
 #include "files/FindFiles.h"
-#include "i18n/Format.h"
 #include "i18n/LibLang.h"
 #include "raster/FoncUtils.h"
 
@@ -91,11 +90,7 @@ void TModuleLibrary::ClearEntries() {
 
 bool TModuleLibrary::LoadModule(const QString& FileName) {
   UnloadModule();
-  FError.clear();
-  if (!FLibrary.Load(FileName)) {
-    FError = FLibrary.Error();
-    return false;
-  }
+  if (!FLibrary.Load(FileName)) return false;
   RegisterCompatibility = FLibrary.Function<TRegisterCompatibility>("RegisterCompatibility");
   RegisterPluginLanguage = FLibrary.Function<TRegisterPluginLanguage>("RegisterPluginLanguage");
   RegisterPluginHeader = FLibrary.Function<TRegisterPluginHeader>("RegisterPluginHeader");
@@ -105,31 +100,20 @@ bool TModuleLibrary::LoadModule(const QString& FileName) {
   AboutPlugin = FLibrary.Function<TAboutPlugin>("AboutPlugin");
   SetColorPicker = FLibrary.Function<TSetColorPicker>("SetColorPicker");
   SetPointClick = FLibrary.Function<TSetPointClick>("SetPointClick");
-  const std::pair<const void*, const char*> Required[] = {{reinterpret_cast<const void*>(RegisterCompatibility), "RegisterCompatibility"},
-                                                          {reinterpret_cast<const void*>(RegisterPluginHeader), "RegisterPluginHeader"},
-                                                          {reinterpret_cast<const void*>(RegisterPluginStruct), "RegisterPluginStruct"},
-                                                          {reinterpret_cast<const void*>(Execute), "Execute"}};
-  for (const auto& [Entry, Name] : Required)
-    if (!Entry) {
-      FError = Format(Tr(TrId::ModuleMissingExport), {QString::fromLatin1(Name)});
-      UnloadModule();
-      return false;
-    }
+  if (!RegisterCompatibility || !RegisterPluginHeader || !RegisterPluginStruct || !Execute) {
+    UnloadModule();
+    return false;
+  }
   if (RegisterPluginLanguage)
     if (char16_t* Buffer = RegisterPluginLanguage()) {
       PutWideText(Buffer + LanguageBufferNameOffset, LanguageBufferNameLength, Tr(TrId::GetTrLanguage));
       PutWideText(Buffer, LanguageBufferCodeLength, Tr(TrId::GetTrCode));
     }
   // The header is read through the module's pointer: refuse a null one
-  // rather than read through it.
+  // rather than read through it. A reserved mark other than 0 or "7" asks
+  // to be left out.
   const TPluginHeader* H = Header();
-  if (!H) {
-    FError = Tr(TrId::ModuleNoHeader);
-    UnloadModule();
-    return false;
-  }
-  // A reserved mark other than 0 or "7" asks to be left out, silently.
-  if (H->Reserved[0] != 0 && H->Reserved[0] != u'7') {
+  if (!H || (H->Reserved[0] != 0 && H->Reserved[0] != u'7')) {
     UnloadModule();
     return false;
   }
@@ -151,15 +135,10 @@ void TModuleLibrary::ForwardPointClick(TPoint Point, int32_t Button) const {
 
 // ---- Registration and scan ------------------------------------------------------------------------------
 
-bool RegisterModule(TModuleLibrary& Library, const QString& Path, TPluginItem& Item, QString& Error) {
-  Error.clear();
-  if (!Library.LoadModule(Path)) {
-    Error = Library.Error();
-    return false;
-  }
+bool RegisterModule(TModuleLibrary& Library, const QString& Path, TPluginItem& Item) {
+  if (!Library.LoadModule(Path)) return false;
   const TPluginHeader* H = Library.Header();
   const bool Kept = H && H->PluginType >= ptFilter && H->PluginType <= ptTool;
-  if (!H) Error = Tr(TrId::ModuleNoHeader);
   if (Kept) {
     Item = TPluginItem();
     Item.FileName = Path;
@@ -176,27 +155,23 @@ bool RegisterModule(TModuleLibrary& Library, const QString& Path, TPluginItem& I
   return Kept;
 }
 
-TModuleScan ScanModuleFolder(TModuleLibrary& Library, const QString& Folder,
-                             const std::function<void(const QString&)>& ShowAction) {
-  TModuleScan Scan;
+std::vector<TPluginItem> ScanModuleFolder(TModuleLibrary& Library, const QString& Folder,
+                                          const std::function<void(const QString&)>& ShowAction) {
+  std::vector<TPluginItem> Items;
   const QStringList Files = FindFiles(Folder, QStringLiteral("*.lml"), true).value_or(QStringList());
   for (const QString& Path : Files) {
     const QString Name = QFileInfo(Path).fileName();
     if (Name == QLatin1String(EightBfHostFileName) || Name == QLatin1String(FreeImageFileName)) continue;
     if (ShowAction) ShowAction(Name);
     TPluginItem Item;
-    QString Error;
-    if (RegisterModule(Library, Path, Item, Error))
-      Scan.Items.push_back(std::move(Item));
-    else if (!Error.isEmpty())
-      Scan.Skipped << Path + QStringLiteral(" : ") + Error;
+    if (RegisterModule(Library, Path, Item)) Items.push_back(std::move(Item));
   }
   QCollator Collator;
   Collator.setCaseSensitivity(Qt::CaseInsensitive);
-  std::stable_sort(Scan.Items.begin(), Scan.Items.end(), [&Collator](const TPluginItem& A, const TPluginItem& B) {
+  std::stable_sort(Items.begin(), Items.end(), [&Collator](const TPluginItem& A, const TPluginItem& B) {
     return Collator.compare(A.Caption, B.Caption) < 0;
   });
-  return Scan;
+  return Items;
 }
 
 std::vector<int> ModuleToolbarIndexes(const std::vector<TPluginItem>& Items, const QStringList& ToolbarList) {

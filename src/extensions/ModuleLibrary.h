@@ -61,13 +61,13 @@ TModuleCaptions SplitModuleCaption(const QString& Caption);
 class TModuleLibrary {
 public:
   // Loads FileName, binds its exports, writes the interface language into
-  // the module's language buffer and checks the header. False, with the
-  // reason in Error(), when the library does not load, lacks a required
-  // export, gives no header or a refused one; nothing stays loaded then.
+  // the module's language buffer and checks the header. False when the
+  // library does not load, lacks a required export, gives no header or a
+  // refused one; nothing stays loaded then, and nothing is said: a library
+  // that is no module is simply no module.
   bool LoadModule(const QString& FileName);
   void UnloadModule();
   bool IsModuleLoaded() const { return FLibrary.Loaded(); }
-  const QString& Error() const { return FError; }
   // While loaded: the header (never nullptr after a successful load, but
   // asked again each time, as a module may keep it anywhere).
   const TPluginHeader* Header() const { return RegisterPluginHeader ? RegisterPluginHeader() : nullptr; }
@@ -90,23 +90,18 @@ public:
 private:
   void ClearEntries();
   TDynamicLibrary FLibrary;
-  QString FError;
 };
 
 // Loads Path for registration and reads its item; false when it is left
-// out: Error then holds why, or is empty for a module whose header asks to
-// be left out (a kind outside 0..4). The library is unloaded either way.
-bool RegisterModule(TModuleLibrary& Library, const QString& Path, TPluginItem& Item, QString& Error);
+// out (it does not load as a module, or its kind is outside 0..4). The
+// library is unloaded either way.
+bool RegisterModule(TModuleLibrary& Library, const QString& Path, TPluginItem& Item);
 
 // The modules of Folder and its sub-folders, sorted by caption without
-// regard to case (the user's locale), and the files left out with their
-// reason ("file: reason"). ShowAction sees each file before it is tried.
-struct TModuleScan {
-  std::vector<TPluginItem> Items;
-  QStringList Skipped;
-};
-TModuleScan ScanModuleFolder(TModuleLibrary& Library, const QString& Folder,
-                             const std::function<void(const QString&)>& ShowAction = {});
+// regard to case (the user's locale); the files that are no module are left
+// out silently. ShowAction sees each file before it is tried.
+std::vector<TPluginItem> ScanModuleFolder(TModuleLibrary& Library, const QString& Folder,
+                                          const std::function<void(const QString&)>& ShowAction = {});
 
 // The indexes of the modules that get a toolbar button, in list order: all
 // when ToolbarList is empty, else those whose file name (no folder) it

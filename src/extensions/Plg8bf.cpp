@@ -43,9 +43,9 @@ struct TPlg8bfCallbacks {
   static void Enumerate(const char* Category, const char* Name, const void*, const char16_t* FileName) {
     if (!Current || int(Current->FItems.size()) >= Plg8bfMaxItems) return;
     TPlg8bfItem Item;
-    Item.Category = Category ? QString::fromLocal8Bit(Category).trimmed() : QString();
-    // An empty category would give a submenu without a caption.
-    if (Item.Category.isEmpty()) Item.Category = QStringLiteral("Unknown");
+    // Only a plug-in that gives no category at all is filed as unknown; a
+    // blank one stays blank.
+    Item.Category = Category ? QString::fromLocal8Bit(Category).trimmed() : QStringLiteral("Unknown");
     Item.Name = Name ? QString::fromLocal8Bit(Name).trimmed() : QString();
     if (Item.Name.isEmpty()) Item.Name = Item.Category;
     Item.FullPath = FileName ? QString::fromUtf16(FileName) : QString();

@@ -68,7 +68,7 @@ double RelativeResolution(TPrintUnit Unit, int L, int H, double Width, double He
 
 double RoundTenth(double X) { return Round(X * 10) / 10.0; }
 
-TRealSize RealSize(const TPrintPage& Page, int L, int H, double Dpi) {
+TRealSize RealSizeFits(const TPrintPage& Page, int L, int H, double Dpi) {
   TRealSize S;
   if (!(Dpi > 0)) return S;
   const double PerUnit = Dpi / UnitsPerInch(Page.Unit);
@@ -118,9 +118,9 @@ TPreviewPage LayoutPreview(const TPrintPage& Page, int Margin, int MaxApercu) {
   TPreviewPage P;
   const int Longer = std::max(Page.LPage, Page.HPage);
   if (Longer <= 0 || MaxApercu <= 0) return P;
-  P.Facteur = double(MaxApercu) / Longer;
-  const int W = Page.LPage >= Page.HPage ? MaxApercu : Round(Page.LPage * P.Facteur);
-  const int H = Page.HPage > Page.LPage ? MaxApercu : Round(Page.HPage * P.Facteur);
+  P.FacteurApercu = double(MaxApercu) / Longer;
+  const int W = Page.LPage >= Page.HPage ? MaxApercu : Round(Page.LPage * P.FacteurApercu);
+  const int H = Page.HPage > Page.LPage ? MaxApercu : Round(Page.HPage * P.FacteurApercu);
   const int X = Margin + (MaxApercu - W) / 2;
   P.Page = {X, Margin, X + W, Margin + H};
   return P;

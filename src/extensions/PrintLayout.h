@@ -58,7 +58,7 @@ struct TRealSize {
   double Width = 0, Height = 0;
   bool Fits = false;
 };
-TRealSize RealSize(const TPrintPage& Page, int L, int H, double Dpi);
+TRealSize RealSizeFits(const TPrintPage& Page, int L, int H, double Dpi);
 
 // The first typed value out of range, with the limits its warning names.
 enum class TPrintFieldError { None, Width, Height, Left, Top };
@@ -81,7 +81,7 @@ std::vector<TPrintLine> CutMarks(const TPrintPage& Page, const TRect& Rect, int 
 // The page drawn in the preview square of side MaxApercu at (Margin, Margin):
 // the longer side fills the square, the page centred horizontally at the top.
 struct TPreviewPage {
-  double Facteur = 0; // preview pixels per device pixel
+  double FacteurApercu = 0; // preview pixels per device pixel
   TRect Page;         // ApercuX, ApercuY, LApercu, HApercu
 };
 TPreviewPage LayoutPreview(const TPrintPage& Page, int Margin, int MaxApercu);

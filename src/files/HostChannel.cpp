@@ -22,15 +22,10 @@ bool SendAll(int Socket, const char* Data, size_t Size, int Fd) {
     msghdr Message{};
     Message.msg_iov = &Part;
     Message.msg_iovlen = 1;
-    alignas(cmsghdr) char Control[CMSG_SPACE(sizeof(int))];
+    TFdControl Control(Fd);
     if (FdPending) {
-      Message.msg_control = Control;
-      Message.msg_controllen = sizeof Control;
-      cmsghdr* Header = CMSG_FIRSTHDR(&Message);
-      Header->cmsg_level = SOL_SOCKET;
-      Header->cmsg_type = SCM_RIGHTS;
-      Header->cmsg_len = CMSG_LEN(sizeof(int));
-      std::memcpy(CMSG_DATA(Header), &Fd, sizeof(int));
+      Message.msg_control = Control.Bytes;
+      Message.msg_controllen = sizeof Control.Bytes;
     }
     const ssize_t Sent = sendmsg(Socket, &Message, MSG_NOSIGNAL);
     if (Sent < 0 && errno == EINTR) continue;
@@ -85,6 +80,18 @@ TReceiveResult ReceiveAll(int Socket, char* Data, size_t Size, int& Fd, TClock::
 }
 
 } // namespace
+
+TFdControl::TFdControl(int Fd) {
+  std::memset(Bytes, 0, sizeof Bytes); // the padding after the descriptor too
+  msghdr Message{};
+  Message.msg_control = Bytes;
+  Message.msg_controllen = sizeof Bytes;
+  cmsghdr* Header = CMSG_FIRSTHDR(&Message);
+  Header->cmsg_level = SOL_SOCKET;
+  Header->cmsg_type = SCM_RIGHTS;
+  Header->cmsg_len = CMSG_LEN(sizeof(int));
+  std::memcpy(CMSG_DATA(Header), &Fd, sizeof(int));
+}
 
 bool SendFrame(int Socket, const QByteArray& Payload, int Fd) {
   const quint32 Length = quint32(Payload.size());

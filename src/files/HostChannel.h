@@ -13,6 +13,8 @@
 #include <QByteArray>
 #include <QDataStream>
 
+#include <sys/socket.h>
+
 // What a request asks of the host.
 // TiffThroughQt reads a TIFF with Qt's plugin alone: the second try at a
 // TIFF the library crashed on.
@@ -36,6 +38,14 @@ enum class THostOutcome : quint8 {
 // the answer to a load, the pixel count the file declares (0 when none),
 // from which the editor sets the time the load may take.
 enum class THostFrame : quint8 { Answer = 0, Declared = 1 };
+
+// The control bytes of a message that carries Fd: its header, the
+// descriptor, and zeros in the alignment padding after them, so that the
+// message hands the system no byte left unset.
+struct TFdControl {
+  explicit TFdControl(int Fd);
+  alignas(cmsghdr) unsigned char Bytes[CMSG_SPACE(sizeof(int))];
+};
 
 // Sends one frame, with Fd attached when it is not negative. False when the
 // other side is gone. Never raises SIGPIPE.

@@ -3,7 +3,7 @@
 // start-up is over: a signal sent earlier could come before its handler is
 // installed, and before the files of its command line are open. Editors
 // started with one ConfigHome share their single-instance gate (in a runtime
-// folder under it), and only they.
+// folder under it, unless Extra names one), and only they.
 #pragma once
 
 #include "support/WaitFor.h"
@@ -23,13 +23,13 @@ public:
   TEditorProcess(const QString& ConfigHome, const QStringList& Args = {}, const QString& WorkingDir = {},
                  const QProcessEnvironment& Extra = QProcessEnvironment()) {
     QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
-    Env.insert(Extra);
     Env.insert("QT_QPA_PLATFORM", "offscreen");
     Env.insert("XDG_CONFIG_HOME", ConfigHome);
-    const QString Runtime = ConfigHome + "/run";
+    const QString Runtime = Extra.value("XDG_RUNTIME_DIR", ConfigHome + "/run");
     QDir().mkpath(Runtime);
     QFile::setPermissions(Runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     Env.insert("XDG_RUNTIME_DIR", Runtime);
+    Env.insert(Extra);
     // Its start-up message, on standard error whatever the user's settings.
     Env.insert("QT_LOGGING_RULES", "lumaretique.startup.info=true");
     Env.insert("QT_FORCE_STDERR_LOGGING", "1");

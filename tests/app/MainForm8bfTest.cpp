@@ -78,9 +78,20 @@ TEST_F(MainForm8bfTest, MenuListsThePluginsByCategory) {
   }
   EXPECT_EQ(Shown, QStringList({"Artistic:", "Invert", "Refuse", "Couleur:", "Opacité"}));
   EXPECT_EQ(Item("Couleur", "Opacité")->property("Tag").toInt(), 2);
-  QAction* About = Form->MenuNamed("MenuPluginAPropos")->findChild<QAction*>("MenuAbout8bfHost");
-  ASSERT_NE(About, nullptr);
+  // With neither a module nor FreeImage, the host's about item alone shows
+  // Help > "A propos des modules".
+  ASSERT_TRUE(Form->Modules().empty());
+  QMenu* AboutMenu = Form->MenuNamed("MenuPluginAPropos");
+  EXPECT_TRUE(AboutMenu->menuAction()->isVisible());
+  EXPECT_TRUE(AboutMenu->menuAction()->isEnabled());
+  ASSERT_EQ(AboutMenu->actions().size(), 1);
+  QAction* About = AboutMenu->actions()[0];
+  EXPECT_EQ(About->objectName(), "MenuAbout8bfHost");
   EXPECT_EQ(About->text(), "8bf Host");
+  TScopedMsgDlgAnswers Answers(Messages.Provider());
+  About->trigger();
+  ASSERT_EQ(Messages.Shown.size(), 1);
+  EXPECT_EQ(Messages.Shown[0], "Plugin host for 8bf filters.\rHost library: " + Path("Plugins_64/8bf_64.lml"));
 }
 
 TEST_F(MainForm8bfTest, RunOnTheSelectionChangesExactlyItsRectangleAndUndoes) {

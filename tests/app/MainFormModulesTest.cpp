@@ -1,7 +1,7 @@
 // Module libraries in the real main window: a module folder with a filter,
 // a tool, an import and a module without Execute. Their items appear in the
 // "Module externe" submenus with their captions and on the module toolbar, the
-// broken one is named in a message, the filter changes the layer as the
+// broken one is left out without a word, the filter changes the layer as the
 // module does in one undo step that Undo takes back exactly, the about box
 // shows, the import opens a window, and the tool receives the image's
 // clicks while it waits on its window.
@@ -69,11 +69,9 @@ protected:
 
 } // namespace
 
-TEST_F(MainFormModulesTest, ModulesGetTheirItemsAndButtonsAndTheBrokenOneIsNamed) {
+TEST_F(MainFormModulesTest, ModulesGetTheirItemsAndButtonsAndTheBrokenOneIsLeftOutSilently) {
   Launch();
-  ASSERT_EQ(Messages.Shown.size(), 1);
-  EXPECT_EQ(Messages.Shown[0], "Ces modules n'ont pas été chargés :\r" + Module("SansExecute.lml") +
-                                   " : la fonction Execute est absente");
+  EXPECT_TRUE(Messages.Shown.isEmpty()) << Messages.Shown.join('\n').toStdString();
   EXPECT_EQ(Form->Modules().size(), 3u);
   EXPECT_EQ(Texts("MenuPluginFiltre"), QStringList{"&Inverser..."});
   EXPECT_EQ(Texts("MenuPluginImport"), QStringList{"Importer du vert"});
@@ -156,6 +154,28 @@ TEST_F(MainFormModulesTest, TheFilterInvertsTheSelectionInOneStepThatUndoTakesBa
   // Edit > Repeat runs the module again.
   Form->MenuEditionRepeterClick();
   EXPECT_IMAGES_MATCH(Form->LeBitmap(), Expected);
+}
+
+// A module whose library is gone by the time it runs: the run fails without
+// a word and leaves the picture and the undo list as they were.
+TEST_F(MainFormModulesTest, ARunWhoseLibraryNoLongerLoadsFailsSilently) {
+  Launch();
+  TBitmap Picture(30, 20, pf24bit);
+  FillRandom(Picture, 3);
+  Form->NouvelleImage(nullptr, &Picture, QString(), srcNew, 16777216);
+  Form->MenuSelToutClick();
+  const TUndoItem* Before = Form->ListeUndo().CurrentUndo();
+  ASSERT_TRUE(QFile::remove(Module("Filtre.lml")));
+  ASSERT_TRUE(QFile::remove(Module("Import.lml")));
+  Form->MenuNamed("MenuPluginFiltre")->aboutToShow();
+  Item("MenuPluginFiltre", "&Inverser...")->trigger();
+  Item("MenuPluginImport", "Importer du vert")->trigger();
+  EXPECT_TRUE(Messages.Shown.isEmpty()) << Messages.Shown.join('\n').toStdString();
+  EXPECT_IMAGES_MATCH(Form->LeBitmap(), Picture);
+  EXPECT_EQ(Form->ListeUndo().CurrentUndo(), Before);
+  EXPECT_EQ(ImageWindows().size(), 1u);
+  EXPECT_FALSE(Form->IsModuleLoaded());
+  EXPECT_EQ(Form->DialogueEnCours, 0);
 }
 
 // The module's toolbar button runs the filter without offering it for

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QPrinter>
 #include <QPushButton>
@@ -55,17 +56,43 @@ TEST_F(MainFormPrintTest, PrintCommandShowsTheActiveImageAndCancelSendsNothing) 
   Form->MenuFichierClick();
   EXPECT_TRUE(Print->isEnabled());
   QString Title, Prop;
+  QRect Page, PropBox;
+  QImage Preview;
+  QColor Background;
   QTimer::singleShot(0, [&] {
     ASSERT_TRUE(WaitUntil([] { return qobject_cast<TImprForm*>(QApplication::activeModalWidget()) != nullptr; }));
     auto* Dialog = qobject_cast<TImprForm*>(QApplication::activeModalWidget());
     Title = Dialog->windowTitle();
     Prop = Dialog->LblProp->text();
+    const TRect P = Dialog->Preview().Page;
+    Page = QRect(P.Left, P.Top, P.Width(), P.Height());
+    PropBox = Dialog->LblProp->geometry();
+    auto* Area = Dialog->findChild<QWidget*>("Apercu");
+    ASSERT_NE(Area, nullptr);
+    ASSERT_EQ(Dialog->LblProp->parentWidget(), Area);
+    Preview = Area->grab().toImage();
+    Background = Dialog->palette().color(QPalette::Window);
     QTest::mouseClick(Dialog->BAnnuler, Qt::LeftButton);
   });
   Print->trigger();
   EXPECT_TRUE(Title.startsWith("Imprimer - ")) << Title.toStdString();
   EXPECT_TRUE(Prop.startsWith("120 x 80 pixels")) << Prop.toStdString();
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+  // The size label: 8 pixels under the page, 20 high, as wide as the page.
+  ASSERT_FALSE(Page.isEmpty());
+  EXPECT_EQ(PropBox, QRect(Page.left(), Page.bottom() + 1 + 8, Page.width(), 20));
+  // The page's soft shadow: 4 pixels right of it and under it, fading out
+  // from the page's edge to the plain background.
+  ASSERT_FALSE(Preview.isNull());
+  const auto Grey = [&](int X, int Y) { return qGray(Preview.pixel(X, Y)); };
+  const int MidY = Page.center().y(), MidX = Page.center().x(), Right = Page.right() + 1, Below = Page.bottom() + 1;
+  for (int K = 0; K < 4; ++K) {
+    EXPECT_LT(Grey(Right + K, MidY), Grey(Right + K + 1, MidY)) << K;
+    EXPECT_LT(Grey(MidX, Below + K), Grey(MidX, Below + K + 1)) << K;
+  }
+  EXPECT_EQ(Preview.pixel(Right + 4, MidY), Background.rgb());
+  EXPECT_EQ(Preview.pixel(MidX, Below + 4), Background.rgb());
 }
 
 TEST_F(MainFormPrintTest, TheWaitBoxShowsWhileSendingAndItsCancelLeavesNoPrint) {

@@ -5,8 +5,12 @@
 #include "app/OneInstance.h"
 #include "platform/IniFile.h"
 
+#include <QFileInfo>
 #include <QImage>
+#include <QLocalSocket>
 #include <QTemporaryDir>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <memory>
@@ -46,6 +50,18 @@ protected:
 
   QTemporaryDir Home;
 };
+
+// A runtime folder of 150 characters under Parent, only its owner's: far
+// too long for a local socket's path.
+QString LongRuntimeFolder(const QString& Parent) {
+  const QString Folder = Parent + '/' + QString(150 - Parent.size() - 1, u'r');
+  QDir().mkpath(Folder);
+  QFile::setPermissions(Folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  return Folder;
+}
+
+// A local socket's path holds at most 107 bytes.
+constexpr int MaxSocketPath = 107;
 
 } // namespace
 
@@ -139,6 +155,24 @@ TEST_F(SingleInstance, ALaterStartDuringTheFirstsStartUpIsKept) {
   EXPECT_EQ(Recent(), (QStringList{File("b.png"), File("a.png")}));
 }
 
+// Where the runtime folder is too long for a local socket, the two starts
+// still meet and hand over.
+TEST_F(SingleInstance, ALongRuntimeFolderStillHandsOver) {
+  QProcessEnvironment Env;
+  Env.insert("XDG_RUNTIME_DIR", LongRuntimeFolder(Home.path()));
+  ASSERT_EQ(Env.value("XDG_RUNTIME_DIR").size(), 150);
+  TEditorProcess First(Home.path(), {File("a.png")}, {}, Env);
+  ASSERT_TRUE(First.WaitReady()) << First.Errors();
+  {
+    TEditorProcess Later(Home.path(), {File("b.png")}, {}, Env);
+    ASSERT_TRUE(Later.WaitEnded()) << Later.Errors();
+    EXPECT_EQ(Later.ExitCode(), 0) << Later.Errors();
+  }
+  ASSERT_TRUE(First.CloseBySignal());
+  EXPECT_EQ(First.Errors().find("lumaretique.gate"), std::string::npos) << First.Errors();
+  EXPECT_EQ(Recent(), (QStringList{File("b.png"), File("a.png")}));
+}
+
 // A start on another display, or in another login session, is a first
 // instance of its own there: it shows its own window. (Wayland displays
 // here: an X display would have the bus started through it.)
@@ -182,6 +216,41 @@ TEST(DisplayKey, NamesTheDisplayAndTheSession) {
   EXPECT_NE(Key(":0", "wayland-0", ""), Key(":0", "wayland-1", ""));
   const char* Names[] = {"DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_ID"};
   for (int I = 0; I < 3; ++I) Saved[I].isNull() ? qunsetenv(Names[I]) : qputenv(Names[I], Saved[I]);
+}
+
+// With a runtime folder of 150 characters the gate's lock and socket lie
+// together in a private folder of the user's whose path a socket can hold,
+// and a later start's message arrives there.
+TEST(SingleInstanceGate, ARuntimeFolderTooLongForASocketMovesTheGate) {
+  QTemporaryDir Dir;
+  const QByteArray Saved = qgetenv("XDG_RUNTIME_DIR");
+  qputenv("XDG_RUNTIME_DIR", QFile::encodeName(LongRuntimeFolder(Dir.path())));
+  {
+    TOneInstance Gate;
+    QList<QStringList> Received;
+    QObject::connect(&Gate, &TOneInstance::InstanceStarted, [&](const QStringList& P) { Received << P; });
+    ASSERT_TRUE(Gate.Init({}, false));
+    ASSERT_TRUE(Gate.IsFirstInstance());
+    Gate.SetReceiverReady();
+
+    const QString Socket = TOneInstance::ServerName();
+    EXPECT_LE(QFile::encodeName(Socket).size(), MaxSocketPath) << Socket.toStdString();
+    const QFileInfo Folder(QFileInfo(Socket).path());
+    EXPECT_EQ(QFileInfo(TOneInstance::LockFileName()).path(), Folder.filePath());
+    EXPECT_TRUE(QFileInfo::exists(TOneInstance::LockFileName()));
+    EXPECT_FALSE(Folder.isSymLink());
+    EXPECT_EQ(Folder.ownerId(), ::getuid());
+    EXPECT_EQ(Folder.permissions() & 0x0077, QFileDevice::Permissions()) << "others may enter";
+
+    QLocalSocket Later;
+    Later.connectToServer(Socket);
+    ASSERT_TRUE(Later.waitForConnected(5000)) << Later.errorString().toStdString();
+    Later.write(EncodeHandOff({"/a.png", "-tempfile"}));
+    Later.flush();
+    ASSERT_TRUE(WaitUntil([&] { return !Received.isEmpty(); }));
+    EXPECT_EQ(Received, QList<QStringList>{QStringList({"/a.png", "-tempfile"})});
+  }
+  qputenv("XDG_RUNTIME_DIR", Saved);
 }
 
 // The hand-off message is checked before anything is allocated.

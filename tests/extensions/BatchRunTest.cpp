@@ -2,6 +2,7 @@
 
 #include "document/Calque.h"
 #include "document/MyImageLayered.h"
+#include "document/Pattern.h"
 #include "files/BmpOE2.h"
 #include "filters/AutoCorrections.h"
 #include "filters/Filtres24.h"
@@ -406,12 +407,58 @@ TEST(BatchCorrections, ChannelSetsAndAutoLevelsOnASmallImage) {
   // Narrower than 5 pixels: the whole image is measured. Grey 100 has the
   // mean 100 everywhere, so gamma 1.33 lifts it to trunc(255 (100/255)^(1/1.33)).
   TBitmap Img(4, 3, pf24bit, RGB(100, 100, 100));
-  EXPECT_TRUE(AutoLevels24(Img, CentralSampleRect(Img), WholeBitmapRect));
+  TBatchRun::AutoLevels(Img);
   EXPECT_EQ(Px(Img, 0, 0), Grey(126));
   // Without mid-tones nothing changes.
   TBitmap Dark(4, 3, pf24bit, RGB(10, 10, 10));
-  EXPECT_FALSE(AutoLevels24(Dark, CentralSampleRect(Dark), WholeBitmapRect));
+  TBatchRun::AutoLevels(Dark);
   EXPECT_EQ(Px(Dark, 3, 2), Grey(10));
+}
+
+// The batch's automatic corrections measure the picture's central part (a
+// 10 x 10 picture less its border of 2 pixels) and correct the whole.
+TEST(BatchCorrections, AutoLevelsAndContrastMeasureTheCentreAndCorrectTheWhole) {
+  struct TCase {
+    const char* Name;
+    void (*Correct)(TBitmap&);
+    uint8_t Centre, Border, NewCentre, NewBorder;
+  };
+  const TCase Cases[] = {
+      // Mean 100 of the centre: gamma 1.33 on every pixel.
+      {"levels", TBatchRun::AutoLevels, 100, 10, 126, 22},
+      // Mid-tones on the border only: nothing to go by.
+      {"levels, no mid-tones inside", TBatchRun::AutoLevels, 10, 100, 10, 100},
+      // All mid-tones: both bands +50 %, v + (v - 127) / 2 below 128.
+      {"contrast, mid-tones", TBatchRun::AutoContrast, 100, 10, 87, 0},
+      // All dark: the dark band -50 %, the light band unchanged.
+      {"contrast, dark tones", TBatchRun::AutoContrast, 10, 100, 68, 113},
+  };
+  for (const TCase& C : Cases) {
+    TBitmap B(10, 10, pf24bit, RGB(C.Border, C.Border, C.Border));
+    for (int Y = 2; Y < 8; ++Y)
+      for (int X = 2; X < 8; ++X) SetPx(B, X, Y, Grey(C.Centre));
+    C.Correct(B);
+    EXPECT_EQ(Px(B, 5, 5), Grey(C.NewCentre)) << C.Name;
+    EXPECT_EQ(Px(B, 0, 9), Grey(C.NewBorder)) << C.Name;
+  }
+}
+
+// The canvas step's pattern: loaded afresh from its file, none when the
+// file is not named or does not load.
+TEST_F(BatchRunTest, TheBatchPatternComesFromItsFileOrIsNone) {
+  const QString Pattern = Dir.path() + QStringLiteral("/motif.png");
+  TBitmap Tile(3, 2, pf24bit, RGB(9, 8, 7));
+  ASSERT_TRUE(Tile.QImageView().save(Pattern, "PNG"));
+  Run->Settings.PatternFile = Pattern;
+  Run->LoadBatchPattern();
+  ASSERT_NE(Run->Motif(), nullptr);
+  EXPECT_EQ(Px(Run->Motif()->Bmp(), 2, 1), Rgb(9, 8, 7));
+  Run->Settings.PatternFile = Dir.path() + QStringLiteral("/none.png");
+  Run->LoadBatchPattern();
+  EXPECT_EQ(Run->Motif(), nullptr);
+  Run->Settings.PatternFile.clear();
+  Run->LoadBatchPattern();
+  EXPECT_EQ(Run->Motif(), nullptr);
 }
 
 } // namespace

@@ -38,11 +38,39 @@ TEST(CompanionChannelTest, FramesComeOffTheStreamWholeAndOversizedOnesAreRefused
   EXPECT_TRUE(Malformed);
 }
 
-TEST(CompanionProgramsTest, CommandLinesAndNames) {
-  EXPECT_EQ(BridgeCommandLine(42, "FR", "/a b/L.ini"), "-hwnd=42 -lng=FR -ini=\"/a b/L.ini\"");
-  EXPECT_EQ(TwainCommandLine(true, 42, "EN", "/L.ini"), "-gui -hwnd=42 -lng=EN -ini=\"/L.ini\"");
-  EXPECT_EQ(TwainCommandLine(false, 42, "EN", "/L.ini"), "-hwnd=42 -lng=EN -ini=\"/L.ini\"");
-  EXPECT_EQ(CircleTextCommandLine(7, "DE"), "-hwnd=7 -lng=DE");
+// Each companion starts as itself with its command line; a missing one
+// starts nothing, and another scanning program gets no command line.
+TEST(CompanionProgramsTest, EachCompanionStartsWithItsCommandLine) {
+  QTemporaryDir Dir;
+  ASSERT_TRUE(QDir(Dir.path()).mkpath("Plugins"));
+  const QString Folder = Dir.path() + "/Plugins/";
+  TCompanionPrograms Programs(Dir.path() + "/");
+  QStringList Started;
+  const TCompanionPrograms::TStart Start = [&](const QString& Program, const QString& Params) {
+    Started << Program + " | " + Params;
+    return true;
+  };
+  EXPECT_FALSE(Programs.RunBridge(42, "FR", "/a b/L.ini", Start));
+  EXPECT_FALSE(Programs.LaunchCircleText(7, "DE", Start));
+  EXPECT_TRUE(Started.isEmpty());
+  for (const char* Name : {"LumaBridge32.exe", "LMCircleText32.exe", "LMTwain32.exe"})
+    QFile(Folder + Name).open(QIODevice::WriteOnly);
+
+  EXPECT_TRUE(Programs.RunBridge(42, "FR", "/a b/L.ini", Start));
+  EXPECT_TRUE(Programs.LaunchCircleText(7, "DE", Start));
+  EXPECT_TRUE(TCompanionPrograms::RunTwain(Folder + "LMTwain32.exe", true, 42, "EN", "/L.ini", Start));
+  EXPECT_TRUE(TCompanionPrograms::RunTwain(Folder + "lmtwain32.EXE", false, 42, "EN", "/L.ini", Start));
+  EXPECT_TRUE(TCompanionPrograms::RunTwain("/usr/bin/xsane", true, 42, "EN", "/L.ini", Start));
+  EXPECT_EQ(Started, (QStringList{Folder + "LumaBridge32.exe | -hwnd=42 -lng=FR -ini=\"/a b/L.ini\"",
+                                  Folder + "LMCircleText32.exe | -hwnd=7 -lng=DE",
+                                  Folder + "LMTwain32.exe | -gui -hwnd=42 -lng=EN -ini=\"/L.ini\"",
+                                  Folder + "lmtwain32.EXE | -hwnd=42 -lng=EN -ini=\"/L.ini\"",
+                                  "/usr/bin/xsane | "}));
+  // A start that fails is the result.
+  EXPECT_FALSE(Programs.RunBridge(42, "FR", "/L.ini", [](const QString&, const QString&) { return false; }));
+}
+
+TEST(CompanionProgramsTest, Names) {
   EXPECT_TRUE(IsTwainHelper("/x/lmtwain32.EXE"));
   EXPECT_FALSE(IsTwainHelper("/x/LMTwain32.exe.bak"));
 

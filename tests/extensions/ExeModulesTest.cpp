@@ -207,41 +207,57 @@ TEST_F(ExeModulesSlotTest, ImportSlotsOfferTheirFormatsAndBuildTheirCommandLines
   EXPECT_EQ(Modules.FindImportPlugin("/d/b.png"), 0);
 }
 
-TEST_F(ExeModulesSlotTest, AnExportReplacesTheTargetOnlyWithWhatTheProgramWrote) {
+// The program writes the user's target itself, its output macros naming
+// that file and folder; an old target stays as it was unless the program
+// wrote a new one, and nothing else is left beside it.
+TEST_F(ExeModulesSlotTest, AnExportWritesTheTargetAndKeepsTheOldOneUnlessItDid) {
   const QString Exe = MakeProgram("exp.exe");
   Describe("MyExport1.ini", {{"ExeFilename", Exe}, {"ImageFormats", ".out"}, {"HideWindow", "0"}});
+  Describe("MyExport2.ini", {{"ExeFilename", Exe}, {"ImageFormats", ".mac"}, {"ExeParams", "%i %od %of %oe %o"}});
   Modules.SetCurrentExportPlugin(1);
   ASSERT_TRUE(Modules.CurrentExportPluginAvailable());
   ASSERT_EQ(Modules.FindExportPlugin("/d/x.OUT"), 1);
   EXPECT_EQ(Modules.ExportPluginFilters(), "MyExport1|*.out");
   const QString Target = Dir.path() + "/picture.out";
-  QFile Old(Target);
-  ASSERT_TRUE(Old.open(QIODevice::WriteOnly));
-  Old.write("old");
-  Old.close();
+  const auto Content = [&] {
+    QFile F(Target);
+    return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray("(none)");
+  };
+  const auto Files = [&] { return QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden); };
+  // Plays a program that writes Text to the file its command line names
+  // second.
+  const auto Writes = [&](const QByteArray& Text) {
+    Fake([&, Text] {
+      QFile Out(QProcess::splitCommand(Runs.last().section(" | ", 1, 1)).value(1));
+      return Out.open(QIODevice::WriteOnly) && Out.write(Text) == Text.size();
+    });
+  };
 
-  // The program is given the swap file and a file of the target's name.
-  QString Written;
-  Fake([&] {
-    const QString Line = Runs.last().section(" | ", 1, 1);
-    Written = QProcess::splitCommand(Line).value(1);
-    QFile Out(Written);
-    return Out.open(QIODevice::WriteOnly) && Out.write("new") == 3;
-  });
+  Writes("first");
   ASSERT_TRUE(Modules.ExportWithCurrentPlugin("/tmp/swap.png", Target));
-  EXPECT_TRUE(Runs.last().endsWith(" | hidden")); // exports always run hidden
-  EXPECT_EQ(QFileInfo(Written).fileName(), "picture.out");
-  EXPECT_NE(Written, Target);
-  QFile Now(Target);
-  ASSERT_TRUE(Now.open(QIODevice::ReadOnly));
-  EXPECT_EQ(Now.readAll(), "new");
-  Now.close();
-  EXPECT_FALSE(QFileInfo::exists(Written)); // its folder is gone
+  EXPECT_EQ(Runs.last(), Exe + " | \"/tmp/swap.png\" \"" + Target + "\" | hidden"); // exports always run hidden
+  EXPECT_EQ(Content(), "first");
+  Writes("second");
+  ASSERT_TRUE(Modules.ExportWithCurrentPlugin("/tmp/swap.png", Target));
+  EXPECT_EQ(Content(), "second");
+  EXPECT_EQ(Files(), QStringList{"picture.out"});
 
   Fake(); // writes nothing
   EXPECT_FALSE(Modules.ExportWithCurrentPlugin("/tmp/swap.png", Target));
-  ASSERT_TRUE(Now.open(QIODevice::ReadOnly));
-  EXPECT_EQ(Now.readAll(), "new");
+  Fake([] { return false; }); // does not start
+  EXPECT_FALSE(Modules.ExportWithCurrentPlugin("/tmp/swap.png", Target));
+  EXPECT_EQ(Content(), "second");
+  EXPECT_EQ(Files(), QStringList{"picture.out"});
+  QFile::remove(Target);
+  EXPECT_FALSE(Modules.ExportWithCurrentPlugin("/tmp/swap.png", Target));
+  EXPECT_TRUE(Files().isEmpty());
+
+  Modules.SetCurrentExportPlugin(2);
+  ASSERT_TRUE(Modules.CurrentExportPluginAvailable());
+  ASSERT_EQ(Modules.FindExportPlugin("/d/x.mac"), 2);
+  Fake();
+  Modules.ExportWithCurrentPlugin("/tmp/swap.png", Dir.path() + "/photo.mac");
+  EXPECT_EQ(Runs.last(), Exe + " | /tmp/swap.png " + Dir.path() + "/ photo mac " + Dir.path() + "/photo.mac | hidden");
 }
 
 TEST(RunExeAndWaitTest, WaitsForTheProgramWhileEventsRun) {

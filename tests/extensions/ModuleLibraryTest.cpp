@@ -28,7 +28,7 @@ QStringList Captions(const std::vector<TPluginItem>& Items) {
 
 } // namespace
 
-TEST(ModuleLibrary, ScanRegistersModulesOfFolderAndSubfoldersSortedAndNamesTheBrokenOnes) {
+TEST(ModuleLibrary, ScanRegistersModulesOfFolderAndSubfoldersSortedAndLeavesTheBrokenOnesOut) {
   QTemporaryDir Dir;
   const QString F = Dir.path() + "/";
   CopyModule(TEST_MODULE_1, F + "Filtre.lml");
@@ -50,19 +50,18 @@ TEST(ModuleLibrary, ScanRegistersModulesOfFolderAndSubfoldersSortedAndNamesTheBr
   }
   TModuleLibrary Library;
   QStringList Shown;
-  const TModuleScan Scan = ScanModuleFolder(Library, Dir.path(), [&](const QString& N) { Shown << N; });
+  const std::vector<TPluginItem> Items = ScanModuleFolder(Library, Dir.path(), [&](const QString& N) { Shown << N; });
   EXPECT_FALSE(Library.IsModuleLoaded());
   EXPECT_FALSE(Shown.contains("8bf_64.lml"));
   EXPECT_FALSE(Shown.contains("FreeImage_64.lml"));
-  EXPECT_EQ(Captions(Scan.Items), (QStringList{QString(64, 'C'), "Import de test|Importer du vert",
+  EXPECT_EQ(Captions(Items), (QStringList{QString(64, 'C'), "Import de test|Importer du vert",
                                                 "Module de test|&Inverser...", "Module de test|&Inverser...",
                                                 "Outil de test"}));
-  ASSERT_EQ(Scan.Skipped.size(), 3) << Scan.Skipped.join('\n').toStdString();
-  EXPECT_TRUE(Scan.Skipped[0].startsWith(F + "Faux.lml : "));
-  EXPECT_EQ(Scan.Skipped[1], F + "SansEntete.lml : le module ne donne pas d'en-tête");
-  EXPECT_EQ(Scan.Skipped[2], F + "SansExecute.lml : la fonction Execute est absente");
+  // The broken ones were tried, and are simply not there.
+  for (const char* Broken : {"Faux.lml", "SansEntete.lml", "SansExecute.lml", "Refuse.lml", "Inconnu.lml"})
+    EXPECT_TRUE(Shown.contains(Broken)) << Broken;
 
-  const TPluginItem& Filter = Scan.Items[2];
+  const TPluginItem& Filter = Items[2];
   EXPECT_EQ(Filter.FileName, F + "Filtre.lml");
   EXPECT_EQ(Filter.Version, "Version 2.5 beta");
   EXPECT_EQ(Filter.Author, "(c) Tom & Jerry");
@@ -71,17 +70,17 @@ TEST(ModuleLibrary, ScanRegistersModulesOfFolderAndSubfoldersSortedAndNamesTheBr
   ASSERT_EQ(Filter.Glyph.size(), QSize(19, 19));
   EXPECT_EQ(Filter.Glyph.pixel(0, 0), qRgb(255, 0, 0));
   EXPECT_EQ(qAlpha(Filter.Glyph.pixel(18, 18)), 0) << "the colour at (18, 18) is transparent";
-  EXPECT_TRUE(Scan.Items[4].Glyph.isNull());
+  EXPECT_TRUE(Items[4].Glyph.isNull());
   // Texts that fill their fields are read to the field's end, no further.
-  EXPECT_EQ(Scan.Items[0].Version, QString(64, '9'));
-  EXPECT_EQ(Scan.Items[0].Comment, QString(256, 'c'));
+  EXPECT_EQ(Items[0].Version, QString(64, '9'));
+  EXPECT_EQ(Items[0].Comment, QString(256, 'c'));
 }
 
 TEST(ModuleLibrary, AnEmptyOrMissingFolderGivesNothing) {
   TModuleLibrary Library;
   QTemporaryDir Dir;
-  EXPECT_TRUE(ScanModuleFolder(Library, Dir.path()).Items.empty());
-  EXPECT_TRUE(ScanModuleFolder(Library, Dir.path() + "/none").Items.empty());
+  EXPECT_TRUE(ScanModuleFolder(Library, Dir.path()).empty());
+  EXPECT_TRUE(ScanModuleFolder(Library, Dir.path() + "/none").empty());
 }
 
 TEST(ModuleLibrary, CaptionSplitsIntoNameAndCommand) {
@@ -204,7 +203,7 @@ TEST(ModuleLibrary, TheLoadedModuleIsToldTheLanguageAndTheClicks) {
   TDynamicLibrary FilterSide, ToolSide;
   ASSERT_TRUE(FilterSide.Load(FilterPath) && ToolSide.Load(ToolPath));
   TModuleLibrary Library;
-  ASSERT_TRUE(Library.LoadModule(FilterPath)) << Library.Error().toStdString();
+  ASSERT_TRUE(Library.LoadModule(FilterPath));
   const char16_t* Language = FilterSide.Function<const char16_t* (*)()>("TestLanguage")();
   EXPECT_EQ(QString::fromUtf16(Language), Tr(TrId::GetTrCode));
   EXPECT_EQ(QString::fromUtf16(Language + 4), Tr(TrId::GetTrLanguage));

@@ -60,17 +60,20 @@ TEST_F(Plg8bfTest, ListIsSortedWithoutRegardToCaseAndFillsMissingNames) {
   AddPlugin("c.8bf", "Distort", "");
   AddPlugin("d.8bf", "<nil>", "Wave");
   AddPlugin("e.8bf", "Artistic", "Aqua  ");
+  // Only a missing category is unknown: a blank one stays blank.
+  AddPlugin("f.8bf", "   ", "Ripple");
   Enumerate();
-  ASSERT_EQ(Bridge.Plg8bfCount(), 5);
+  ASSERT_EQ(Bridge.Plg8bfCount(), 6);
   const std::vector<std::pair<QString, QString>> Expected = {
-      {"Artistic", "Aqua"}, {"Artistic", "Blur"}, {"artistic", "blur"}, {"Distort", "Distort"}, {"Unknown", "Wave"}};
+      {"", "Ripple"},          {"Artistic", "Aqua"}, {"Artistic", "Blur"}, {"artistic", "blur"},
+      {"Distort", "Distort"}, {"Unknown", "Wave"}};
   for (size_t I = 0; I < Expected.size(); ++I) {
     EXPECT_EQ(Bridge.Items()[I].Category, Expected[I].first) << I;
     EXPECT_EQ(Bridge.Items()[I].Name, Expected[I].second) << I;
   }
-  EXPECT_EQ(Bridge.Items()[0].FullPath, Dir.filePath("e.8bf"));
-  EXPECT_EQ(Bridge.Plg8bfName(4), "Wave");
-  EXPECT_EQ(Bridge.Plg8bfName(5), "");
+  EXPECT_EQ(Bridge.Items()[1].FullPath, Dir.filePath("e.8bf"));
+  EXPECT_EQ(Bridge.Plg8bfName(5), "Wave");
+  EXPECT_EQ(Bridge.Plg8bfName(6), "");
   EXPECT_EQ(Bridge.Plg8bfName(-1), "");
 }
 

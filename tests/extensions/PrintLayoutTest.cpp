@@ -22,7 +22,7 @@ TEST(PrintLayoutTest, EmptyPageGivesZeroNotInfinity) {
   const TPrintPage Empty = TPrintPage::Make(0, 0, 0, puCentimetres);
   EXPECT_EQ(Empty.DeviceToUnit(100, true), 0);
   EXPECT_EQ(Empty.UnitToDevice(5, false), 0);
-  EXPECT_EQ(LayoutPreview(Empty, 8, 200).Facteur, 0);
+  EXPECT_EQ(LayoutPreview(Empty, 8, 200).FacteurApercu, 0);
 }
 
 TEST(PrintLayoutTest, ThreeByTwoImageStartsAtEightyPercentOfTheFit) {
@@ -60,15 +60,15 @@ TEST(PrintLayoutTest, PrintRectFromTypedValues) {
 
 TEST(PrintLayoutTest, RealSizeFromResolution) {
   const TPrintPage Page = Landscape(puInches);
-  const TRealSize At300 = RealSize(Page, 3000, 2000, 300);
+  const TRealSize At300 = RealSizeFits(Page, 3000, 2000, 300);
   EXPECT_DOUBLE_EQ(At300.Width, 10);
   EXPECT_NEAR(At300.Height, 6.6667, 1e-4);
   EXPECT_TRUE(At300.Fits) << "up to 0.1 beyond the page still fits";
-  const TRealSize At72 = RealSize(Page, 3000, 2000, 72);
+  const TRealSize At72 = RealSizeFits(Page, 3000, 2000, 72);
   EXPECT_NEAR(At72.Width, 41.67, 0.01);
   EXPECT_FALSE(At72.Fits);
-  EXPECT_NEAR(RealSize(Landscape(puCentimetres), 3000, 2000, 300).Width, 25.4, 1e-9);
-  EXPECT_FALSE(RealSize(Page, 3000, 2000, 0).Fits) << "no resolution, no real size";
+  EXPECT_NEAR(RealSizeFits(Landscape(puCentimetres), 3000, 2000, 300).Width, 25.4, 1e-9);
+  EXPECT_FALSE(RealSizeFits(Page, 3000, 2000, 0).Fits) << "no resolution, no real size";
 }
 
 struct FieldCase {
@@ -118,7 +118,7 @@ TEST(PrintLayoutTest, CropMarksAtTheCornersAndMiddles) {
 
 TEST(PrintLayoutTest, PreviewPageInTheSquare) {
   const TPreviewPage Wide = LayoutPreview(Landscape(puCentimetres), 8, 200);
-  EXPECT_DOUBLE_EQ(Wide.Facteur, 200.0 / 6000);
+  EXPECT_DOUBLE_EQ(Wide.FacteurApercu, 200.0 / 6000);
   EXPECT_EQ(Wide.Page, (TRect{8, 8, 208, 141}));
   const TPreviewPage Tall = LayoutPreview(TPrintPage::Make(4000, 6000, 600, puInches), 8, 200);
   EXPECT_EQ(Tall.Page, (TRect{41, 8, 174, 208}));

@@ -3,6 +3,7 @@
 // titled by the plug-in. The host is asked once at start-up; without it, or
 // without any plug-in, the menu stays hidden and nothing is said.
 #include "app/ui/MainForm.h"
+#include "app/ui/ProgramsHost.h"
 
 #include "document/ui/ImgForm.h"
 #include "extensions/Plg8bf.h"
@@ -10,7 +11,6 @@
 #include "raster/FilterEvent.h"
 #include "raster/FoncUtils.h"
 #include "ui/DrawUtils.h"
-#include "ui/MsgDlg.h"
 
 #include <QAction>
 #include <QColorDialog>
@@ -59,15 +59,9 @@ void T8bfFilters::BuildMenus(QMenu* Menu) {
     connect(Action, &QAction::triggered, this, [this, Action] { MenuFiltre8bfClick(F.CommandSender(Action)); });
   }
   // The host's entry under Help > "A propos des modules", tag 4.
-  QMenu* About = F.MenuNamed(QStringLiteral("MenuPluginAPropos"));
-  QAction* Host = About->addAction(QStringLiteral("8bf Host"));
-  Host->setObjectName(QStringLiteral("MenuAbout8bfHost"));
-  Host->setProperty("Tag", 4);
-  connect(Host, &QAction::triggered, this, [this] {
-    ShowMsgDlg(QStringLiteral("Plugin host for 8bf filters.\rHost library: %1").arg(Bridge.HostPath()), mdkInformation,
-               {mdbOk}, CleanMenuCaption(F.MenuItem(QStringLiteral("MenuPluginAPropos"))->text()));
-  });
-  About->menuAction()->setEnabled(true);
+  AddAboutItem(F, this, QStringLiteral("8bf Host"),
+               QStringLiteral("Plugin host for 8bf filters.\rHost library: %1").arg(Bridge.HostPath()), 4)
+      ->setObjectName(QStringLiteral("MenuAbout8bfHost"));
 }
 
 void T8bfFilters::MenuFiltre8bfClick(QObject* Sender) {

@@ -49,6 +49,10 @@ private:
   // Starts Program with Params in the outside-program state; false when it
   // could not start.
   bool Launch(const QString& Program, const QString& Params, const QString& Msg);
+  // Launch with Msg, as the companion programs start.
+  TCompanionPrograms::TStart Starter(const QString& Msg) {
+    return [this, Msg](const QString& Program, const QString& Params) { return Launch(Program, Params, Msg); };
+  }
   void Leave();
   int64_t Message(TCompanionFrame& Frame, TCompanionLink& Link);
   int64_t SendLayer(TCompanionLink& Link);
@@ -72,8 +76,8 @@ void TCompanionHost::Start() {
   if (Programs.BridgeAvailable()) {
     F.ConnectSender("MenuLumaBridge", [this](QObject*) {
       if (F.ActionPossible(F.MenuItem("MenuLumaBridge")))
-        Launch(Programs.BridgePath(), BridgeCommandLine(Server.Handle(), Language(), FSettingsFile),
-               CleanMenuCaption(F.MenuItem("MenuLumaBridge")->text()));
+        Programs.RunBridge(Server.Handle(), Language(), FSettingsFile,
+                           Starter(CleanMenuCaption(F.MenuItem("MenuLumaBridge")->text())));
     });
     F.MenuItem("MenuLumaBridge")->setVisible(true);
     F.MenuItem("SepLumaBridge")->setVisible(true);
@@ -99,8 +103,7 @@ void TCompanionHost::Start() {
         F, this, Programs.CircleTextCaption(), "MenuCalqueNouveau",
         [this](QAction* Item) {
           if (F.UneImage() && F.ActionPossible(Item))
-            Launch(Programs.CircleTextPath(), CircleTextCommandLine(Server.Handle(), Language()),
-                   CleanMenuCaption(Item->text()));
+            Programs.LaunchCircleText(Server.Handle(), Language(), Starter(CleanMenuCaption(Item->text())));
         },
         0, true);
     F.MenuItem("SepCalqueNouveauModules")->setVisible(true);
@@ -116,9 +119,8 @@ void TCompanionHost::MenuTwainNumeriserClick(QObject* Sender) {
   // line.
   const bool Menu = Sender == F.MenuItem("MenuTwainNumeriser") || Sender == F.MenuItem("MenuTwainExternal");
   if (FRunning) return;
-  if (!Launch(Program,
-              IsTwainHelper(Program) ? TwainCommandLine(Menu, Server.Handle(), Language(), FSettingsFile) : QString(),
-              CleanMenuCaption(F.MenuItem("MenuTwainNumeriser")->text())))
+  if (!TCompanionPrograms::RunTwain(Program, Menu, Server.Handle(), Language(), FSettingsFile,
+                                    Starter(CleanMenuCaption(F.MenuItem("MenuTwainNumeriser")->text()))))
     F.ProgramNotStarted(Program, QStringLiteral("MenuTwainExternal"));
 }
 

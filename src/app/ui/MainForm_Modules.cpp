@@ -10,10 +10,8 @@
 #include "document/Calque.h"
 #include "document/ui/MyImageLayeredView.h"
 #include "extensions/ui/PlgDlg.h"
-#include "i18n/Format.h"
 #include "i18n/LibLang.h"
 #include "raster/FoncUtils.h"
-#include "ui/MsgDlg.h"
 #include "ui/ToolbarImages.h"
 #include "ui/VisualStyles.h"
 
@@ -157,13 +155,9 @@ int TMainForm::ScanModules(const QString& Folder) {
   // The splash names the scan, then each library as it is tried.
   const QString Caption = MenuItem(QStringLiteral("MenuPluginFiltre"))->text();
   SplashAction(Caption);
-  TModuleScan Scan = ScanModuleFolder(FModuleHost->Library, Folder, [this, &Caption](const QString& File) {
+  FModuleHost->Items = ScanModuleFolder(FModuleHost->Library, Folder, [this, &Caption](const QString& File) {
     SplashAction(Caption + QStringLiteral(" : ") + File);
   });
-  // A library left out for a fault is named, all in one message.
-  if (!Scan.Skipped.isEmpty())
-    ShowMsgDlg(Format(Tr(TrId::ModulesSkippedMessage), {Scan.Skipped.join(QLatin1Char('\r'))}), mdkWarning, {mdbOk});
-  FModuleHost->Items = std::move(Scan.Items);
   FModuleHost->ToolbarList = FSettings.PluginButtons;
   for (int N = 0; N < int(FModuleHost->Items.size()); ++N) AddModuleMenus(N);
   return int(FModuleHost->Items.size());
@@ -249,9 +243,8 @@ void TMainForm::PluginMenuClick(int N, QObject* Sender, bool Remember) {
   const bool Undoable = Item.PluginType == ptFilter || Item.PluginType == ptImage;
   if (!Undoable) {
     DebutDialogueEx();
-    const bool Loaded = FModuleHost->ExecuteModule(Item) || FModuleHost->Library.Error().isEmpty();
+    FModuleHost->ExecuteModule(Item);
     FinDialogueEx();
-    if (!Loaded) ShowMsgDlg(Format(Tr(TrId::ModuleNotLoadedMessage), {Item.FileName}), mdkError, {mdbOk});
     return;
   }
   if (!UneImage() || (Item.PluginType == ptFilter && RefuseEmptySelection())) return;
@@ -262,11 +255,11 @@ void TMainForm::PluginMenuClick(int N, QObject* Sender, bool Remember) {
   PreparerUndo(Item.PluginType == ptFilter ? miFiltreBM : miBkgAll, Title);
   const bool Done = FModuleHost->ExecuteModule(Item);
   FinDialogueEx();
+  // A cancelled or failed run, or a library that no longer loads, takes
+  // its prepared change back without a word.
   if (!Done) {
     AnnulerFiltre(true);
     SetNbCouleurs(OldColors);
-    if (!FModuleHost->Library.Error().isEmpty())
-      ShowMsgDlg(Format(Tr(TrId::ModuleNotLoadedMessage), {Item.FileName}), mdkError, {mdbOk});
     return;
   }
   MajMenus();

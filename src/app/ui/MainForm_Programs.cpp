@@ -44,7 +44,12 @@ public:
   }
 
   void Start();
-  void RunExeFilter(QAction* Item, int N);
+  // Filter slot N's command: its program run through RunExeFilter.
+  void RunFilterPluginClick(QAction* Item, int N);
+  // The work rectangle handed to RunFunc in the layer exchange file
+  // (ExportFlag 1: with the layer's transparency), and its result pasted
+  // back as one undo step titled by Item.
+  void RunExeFilter(QAction* Item, const TRunFilterPluginFunc& RunFunc, int ExportFlag);
 
 private:
   void PasteResult(QAction* Item, TBitmap& Result, const TRect& R);
@@ -60,7 +65,7 @@ void TProgramsHost::Start() {
     if (!Modules.CurrentFilterPluginAvailable()) continue;
     AddExeMenuItem(
         F, this, Modules.CurrentFilterPluginCaption(), "MenuPluginFiltre",
-        [this, N](QAction* Item) { RunExeFilter(Item, N); }, -N, Modules.CurrentFilterPluginVisible());
+        [this, N](QAction* Item) { RunFilterPluginClick(Item, N); }, -N, Modules.CurrentFilterPluginVisible());
     F.MenuItem(QStringLiteral("MenuSepPluginFiltre"))->setVisible(true);
     AddAboutItem(F, this, Modules.CurrentFilterPluginCaption(), Modules.CurrentFilterPluginAbout(), FilterAboutTag + N);
   }
@@ -82,21 +87,27 @@ void TProgramsHost::Start() {
   if (Modules.HasImportPlugins() || Modules.HasExportPlugins()) SetImageIOModules(&IO);
 }
 
-void TProgramsHost::RunExeFilter(QAction* Item, int N) {
-  // An empty work area: nothing to hand over, nothing said (ExportToModule).
+void TProgramsHost::RunFilterPluginClick(QAction* Item, int N) {
   if (!F.ActionPossible(Item)) return;
   Modules.SetCurrentFilterPlugin(N);
   if (!Modules.CurrentFilterPluginAvailable()) return;
-  // Without an image the program may make one from nothing.
+  RunExeFilter(
+      Item, [this](const QString& ImageFileName) { return Modules.RunCurrentFilterPlugin(ImageFileName); },
+      Modules.CurrentFilterPluginAlpha() ? 1 : 0);
+}
+
+void TProgramsHost::RunExeFilter(QAction* Item, const TRunFilterPluginFunc& RunFunc, int ExportFlag) {
+  // Without an image the program may make one from nothing; an empty work
+  // area hands over nothing and says nothing (ExportToModule).
   const QPointer<TNewImgForm> Window = F.EnfantActif();
   TRect R;
   DeleteLayerExchangeFile();
   if (Window) {
     R = IntersectRect(F.LaSelection(), BitmapRect(F.LeBitmap()));
-    if (!ExportToModule(F, Modules.CurrentFilterPluginAlpha() ? 1 : 0)) return;
+    if (!ExportToModule(F, ExportFlag)) return;
   }
   PreparerModuleExe(F, 1, CleanMenuCaption(Item->text()));
-  const bool Changed = Modules.RunCurrentFilterPlugin(DefaultLayerExchangeFileName());
+  const bool Changed = RunFunc(DefaultLayerExchangeFileName());
   PreparerModuleExe(F, 0, QString());
   struct TDeleteAfter {
     ~TDeleteAfter() { DeleteLayerExchangeFile(); }
@@ -175,8 +186,8 @@ QAction* AddExeMenuItem(TMainForm& F, QObject* Owner, const QString& Caption, co
   return Item;
 }
 
-void AddAboutItem(TMainForm& F, QObject* Owner, const QString& Caption, const QString& About, int Tag) {
-  AddExeMenuItem(
+QAction* AddAboutItem(TMainForm& F, QObject* Owner, const QString& Caption, const QString& About, int Tag) {
+  return AddExeMenuItem(
       F, Owner, Caption, "MenuPluginAPropos",
       [&F, About](QAction*) {
         ShowMsgDlg(About, mdkInformation, {mdbOk}, CleanMenuCaption(F.MenuItem("MenuPluginAPropos")->text()));

@@ -8,13 +8,13 @@
 #include "app/StatusProgress.h"
 #include "app/ui/Cursors.h"
 #include "app/ui/MainForm.h"
+#include "app/ui/ProgramsHost.h"
 #include "files/FreeImage.h"
 #include "files/FreeMetadata.h"
 #include "i18n/InterfaceLocale.h"
 #include "raster/FoncUtils.h"
 #include "ui/DlgColors.h"
 #include "platform/SafeFile.h"
-#include "ui/MsgDlg.h"
 #include "ui/OwnerDrawMenus.h"
 
 #include <QAction>
@@ -62,17 +62,10 @@ void TMainForm::LoadModules() {
   if (FState.Options.NoModulesOption) return;
   // FreeImage is looked for in the module folder only, never elsewhere.
   if (!FDataFolders.PluginDir.isEmpty() && StartFreeImage(false, FDataFolders.PluginDir)) {
-    // Its About entry under Help > "A propos du module", tag 3.
-    QMenu* About = MenuNamed(QStringLiteral("MenuPluginAPropos"));
-    QAction* Item = About->addAction(QStringLiteral("FreeImage"));
-    Item->setObjectName(QStringLiteral("MenuAboutFreeImage"));
-    Item->setProperty("Tag", 3);
-    connect(Item, &QAction::triggered, this, [this] {
-      ShowMsgDlg(QStringLiteral("FreeImage is a free open source image library.\rhttps://freeimage.sourceforge.io"),
-                 mdkInformation, {mdbOk}, CleanMenuCaption(MenuItem(QStringLiteral("MenuPluginAPropos"))->text()));
-    });
-    About->menuAction()->setEnabled(true);
-    About->menuAction()->setVisible(true);
+    // Its About entry under Help > "A propos des modules", tag 3.
+    AddAboutItem(*this, this, QStringLiteral("FreeImage"),
+                 QStringLiteral("FreeImage is a free open source image library.\rhttps://freeimage.sourceforge.io"), 3)
+        ->setObjectName(QStringLiteral("MenuAboutFreeImage"));
   }
   ExifSoftware = "Lumaretique 11";
   SplashAction(Tr(TrId::GetTrLbl8bf));

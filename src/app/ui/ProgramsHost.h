@@ -1,6 +1,7 @@
 // What the main window's outside-program commands share
 // (MainForm_Programs.cpp for the filter, import and export programs,
-// MainForm_Companions.cpp for the companion programs).
+// MainForm_Companions.cpp for the companion programs; the about items also
+// for the 8BF host and FreeImage).
 #pragma once
 
 #include <QObject>
@@ -16,8 +17,9 @@ class TMainForm;
 // handles its clicks.
 QAction* AddExeMenuItem(TMainForm& F, QObject* Owner, const QString& Caption, const char* Parent,
                         std::function<void(QAction*)> OnClick, int Tag, bool Ellipsis);
-// An item under Help > "A propos des modules" showing About.
-void AddAboutItem(TMainForm& F, QObject* Owner, const QString& Caption, const QString& About, int Tag);
+// An item under Help > "A propos des modules" showing About; that submenu
+// shows from its first item on.
+QAction* AddAboutItem(TMainForm& F, QObject* Owner, const QString& Caption, const QString& About, int Tag);
 // Start 1: the outside-program state, the frame disabled (events go on while
 // a program works for the window) and Msg in the status bar; 0 leaves it and
 // brings the main window back (RestoreApplication).

@@ -5,10 +5,12 @@
 #include "i18n/InterfaceLocale.h"
 #include "i18n/LibLang.h"
 #include "platform/Rounding.h"
+#include "raster/Shadow.h"
 #include "raster/ui/ImgZoom.h"
 #include "ui/DrawUtils.h"
 #include "ui/MsgDlg.h"
 #include "ui/SpinEdit.h"
+#include "ui/UtilsDPI.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -27,10 +29,15 @@
 
 namespace {
 
-// The preview square: its margin and side in preview pixels.
+// The preview square: its margin and side in preview pixels at 96 pixels
+// per inch (scaled to the screen, as the controls beside it are).
 constexpr int ApercuMargin = 8;
 constexpr int MaxApercu = 240;
 constexpr TColor LightFrame = 0xCECDCD, DarkFrame = 0x575757;
+// The page's soft shadow: its width in pixels and its strength in percent.
+constexpr int PageShadow = 4, PageShadowStrength = 70;
+// The label of the image's size, under the page (at 96 pixels per inch).
+constexpr int PropGap = 8, PropHeight = 20;
 
 TFloatSpinEdit* DecimalEdit(QWidget* Parent, const char* Name) {
   auto* E = new TFloatSpinEdit(Parent);
@@ -51,7 +58,6 @@ class TImprForm::TPreviewArea : public QWidget {
 public:
   explicit TPreviewArea(TImprForm& Form) : QWidget(&Form), F(Form) {
     setObjectName(QStringLiteral("Apercu"));
-    setFixedSize(MaxApercu + 2 * ApercuMargin + 4, MaxApercu + 2 * ApercuMargin + 4);
   }
 
 protected:
@@ -140,7 +146,10 @@ void TImprForm::CreateControls() {
   SECopies->SetShowUpDown(true);
   LblResolution = new QLabel(this);
   LblResolution->setObjectName(QStringLiteral("LblResolution"));
-  LblProp = new QLabel(this);
+  FPreviewArea = new TPreviewArea(*this);
+  FApercu.SetPixelFormat(pf24bit);
+  SizePreviewArea();
+  LblProp = new QLabel(FPreviewArea);
   LblProp->setObjectName(QStringLiteral("LblProp"));
   LblProp->setAlignment(Qt::AlignCenter);
   BConfigurer =
@@ -149,10 +158,8 @@ void TImprForm::CreateControls() {
   BImprimer->setDefault(true);
   BAnnuler = Button("BAnnuler", TrText(TrId::GetTrBtnCancel, QStringLiteral("Annuler")));
 
-  FPreviewArea = new TPreviewArea(*this);
   auto* Grid = new QGridLayout(this);
-  Grid->addWidget(FPreviewArea, 0, 0, 6, 1);
-  Grid->addWidget(LblProp, 6, 0);
+  Grid->addWidget(FPreviewArea, 0, 0, 7, 1, Qt::AlignTop);
   Grid->addWidget(BConfigurer, 7, 0, Qt::AlignLeft);
   auto* Options = new QVBoxLayout;
   for (QWidget* W : std::initializer_list<QWidget*>{CBCentrer, CBAjuster, CBTailleReelle, LabelZoom, ScrollBarZoom,
@@ -204,6 +211,8 @@ void TImprForm::showEvent(QShowEvent* Event) {
   Ratio = H > 0 ? double(L) / H : 1;
   FPrinter.setPageOrientation(L < H ? QPageLayout::Portrait : QPageLayout::Landscape);
   ReadPageSize();
+  SizePreviewArea();
+  ClearPreviewArea();
   LayoutPreview();
   ResetLayout();
   LblProp->setText(Format(QStringLiteral("%d x %d %s (%s)"),
@@ -226,9 +235,18 @@ void TImprForm::ReadPageSize() {
 }
 
 void TImprForm::LayoutPreview() {
-  FPreview = ::LayoutPreview(FPage, ApercuMargin, MaxApercu);
+  FPreview = ::LayoutPreview(FPage, ScaleByDPI(ApercuMargin), ScaleByDPI(MaxApercu));
   const TRect& P = FPreview.Page;
   IZApercu.SetRegion({P.Left + 1, P.Top + 1, P.Right - 1, P.Bottom - 1});
+  LblProp->setGeometry(P.Left, P.Bottom + ScaleByDPI(PropGap), P.Width(), ScaleByDPI(PropHeight));
+}
+
+void TImprForm::SizePreviewArea() {
+  // Room under the square for the label of a portrait page.
+  const int Margin = ScaleByDPI(ApercuMargin), Side = ScaleByDPI(MaxApercu);
+  FPreviewArea->setFixedSize(Side + 2 * Margin + PageShadow,
+                             Margin + Side + ScaleByDPI(PropGap) + ScaleByDPI(PropHeight) + Margin);
+  FApercu.SetSize(FPreviewArea->width(), FPreviewArea->height());
 }
 
 void TImprForm::ResetLayout() {
@@ -271,14 +289,14 @@ void TImprForm::ApplyZoom() {
     UpdateScaleBar();
   }
   IZImg.SetZoom(FFacteurZoom);
-  IZApercu.SetZoom(FPreview.Facteur * FFacteurZoom);
+  IZApercu.SetZoom(FPreview.FacteurApercu * FFacteurZoom);
   if (ChgTaille) {
     ChgTaille = false;
     SEL->SetValue2(FPage.DeviceToUnit(IZImg.Width(), true));
     SEH->SetValue2(FPage.DeviceToUnit(IZImg.Height(), false));
     ChgTaille = true;
   }
-  ShowRelativeResolution(RelativeResolution(FUnit, L, H, SEL->Value(), SEH->Value()));
+  UpdateRelativeResolution();
   if (CBCentrer->isChecked()) ApplyPosition();
 }
 
@@ -293,9 +311,13 @@ void TImprForm::ApplyPosition() {
   } else {
     IZImg.SetX(FPage.UnitToDevice(SEX->Value(), true));
     IZImg.SetY(FPage.UnitToDevice(SEY->Value(), false));
-    IZApercu.SetX(Round(IZImg.X() * FPreview.Facteur) + FPreview.Page.Left);
-    IZApercu.SetY(Round(IZImg.Y() * FPreview.Facteur) + FPreview.Page.Top);
+    IZApercu.SetX(Round(IZImg.X() * FPreview.FacteurApercu) + FPreview.Page.Left);
+    IZApercu.SetY(Round(IZImg.Y() * FPreview.FacteurApercu) + FPreview.Page.Top);
   }
+}
+
+void TImprForm::UpdateRelativeResolution() {
+  ShowRelativeResolution(RelativeResolution(FUnit, L, H, SEL->Value(), SEH->Value()));
 }
 
 void TImprForm::ShowRelativeResolution(double Dpi) {
@@ -350,7 +372,7 @@ void TImprForm::CBAjusterClick() {
 
 void TImprForm::CBTailleReelleClick() {
   if (CBTailleReelle->isChecked()) {
-    const TRealSize Real = RealSize(FPage, L, H, FDpi);
+    const TRealSize Real = RealSizeFits(FPage, L, H, FDpi);
     if (!Real.Fits) {
       ShowMsgDlg(Tr(TrId::GetTrDlgPrint5), mdkWarning, {mdbOk});
       TailleDefOk = false;
@@ -371,14 +393,24 @@ void TImprForm::CBTailleReelleClick() {
   FPreviewArea->update();
 }
 
-bool TImprForm::CheckFields() {
-  if (CBAjuster->isChecked()) return true;
-  for (TCustomSpinEdit* E : std::initializer_list<TCustomSpinEdit*>{SEL, SEH, SEX, SEY, SECopies})
+int TImprForm::CheckFieldsFilled() {
+  int Index = 0;
+  for (TCustomSpinEdit* E : std::initializer_list<TCustomSpinEdit*>{SEL, SEH, SEX, SEY, SECopies}) {
+    ++Index;
     if (IsEmpty(E)) {
       WarnEmptyFields();
       E->setFocus();
-      return false;
+      return Index;
     }
+  }
+  return 0;
+}
+
+bool TImprForm::CheckFields() {
+  return CBAjuster->isChecked() || (CheckFieldsFilled() == 0 && CheckFieldRanges());
+}
+
+bool TImprForm::CheckFieldRanges() {
   const TPrintFieldCheck Check = CheckPrintFields(FPage, SEX->Value(), SEY->Value(), SEL->Value(), SEH->Value());
   TFloatSpinEdit* Field = nullptr;
   QString Msg;
@@ -423,6 +455,7 @@ void TImprForm::BOkMargesClick() {
 void TImprForm::BConfigurerClick() {
   if (!RunPrinterSetup || !RunPrinterSetup(FPrinter)) return;
   ReadPageSize();
+  ClearPreviewArea();
   LayoutPreview();
   ResetLayout();
 }
@@ -438,12 +471,17 @@ void TImprForm::BImprimerClick() {
   accept();
 }
 
+TFloatSpinEdit* TImprForm::ActiveEdit() const {
+  for (TFloatSpinEdit* E : {SEL, SEH, SEX, SEY})
+    if (focusWidget() == E) return E;
+  return nullptr;
+}
+
 void TImprForm::keyPressEvent(QKeyEvent* Event) {
   const bool Enter = Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter;
-  QWidget* Focus = focusWidget();
-  if (Enter && (Focus == SEL || Focus == SEH || Focus == SEX || Focus == SEY)) {
-    static_cast<TFloatSpinEdit*>(Focus)->Commit();
-    if (Focus == SEL || Focus == SEH)
+  if (TFloatSpinEdit* Edit = ActiveEdit(); Enter && Edit) {
+    Edit->Commit();
+    if (Edit == SEL || Edit == SEH)
       BOkTailleClick();
     else
       BOkMargesClick();
@@ -455,20 +493,33 @@ void TImprForm::keyPressEvent(QKeyEvent* Event) {
 // ---- Drawing ---------------------------------------------------------------
 
 void TImprForm::PaintPreview(QPainter& Painter) {
+  DrawPagePreview();
+  Painter.drawImage(0, 0, FApercu.QImageView());
+  DrawImageZoom(IZApercu, &Painter, clWhite, false);
+}
+
+void TImprForm::ClearPreviewArea() {
+  TCanvas& C = FApercu.Canvas();
+  C.Brush = TBrush{FromQColor(palette().color(QPalette::Window)), TBrushStyle::bsSolid};
+  C.FillRect(Rect(0, 0, FApercu.Width(), FApercu.Height()));
+}
+
+void TImprForm::DrawPagePreview() {
   const TRect& R = FPreview.Page;
   if (R.IsEmpty()) return;
-  const QRect Page(R.Left, R.Top, R.Width(), R.Height());
-  QColor Shadow = palette().color(QPalette::Shadow);
-  Shadow.setAlphaF(0.7);
-  Painter.fillRect(Page.translated(4, 4), Shadow);
-  Painter.fillRect(Page, Qt::white);
-  Painter.setPen(ToQColor(LightFrame));
-  Painter.drawLine(Page.topLeft(), Page.topRight());
-  Painter.drawLine(Page.topLeft(), Page.bottomLeft());
-  Painter.setPen(ToQColor(DarkFrame));
-  Painter.drawLine(Page.bottomLeft(), Page.bottomRight());
-  Painter.drawLine(Page.topRight(), Page.bottomRight());
-  DrawImageZoom(IZApercu, &Painter, clWhite, false);
+  TCanvas& C = FApercu.Canvas();
+  DrawShadow(C, R, PageShadow, PageShadowStrength, FromQColor(palette().color(QPalette::Window)), true, false);
+  C.Brush = TBrush{clWhite, TBrushStyle::bsSolid};
+  C.FillRect(R);
+  // Light on the top and the left, dark on the bottom and the right.
+  C.Pen = TPen{LightFrame, 1, TPenStyle::psSolid, TPenMode::pmCopy};
+  C.MoveTo(R.Left, R.Bottom - 1);
+  C.LineTo(R.Left, R.Top);
+  C.LineTo(R.Right, R.Top);
+  C.Pen = TPen{DarkFrame, 1, TPenStyle::psSolid, TPenMode::pmCopy};
+  C.MoveTo(R.Left, R.Bottom - 1);
+  C.LineTo(R.Right - 1, R.Bottom - 1);
+  C.LineTo(R.Right - 1, R.Top - 1);
 }
 
 bool TImprForm::EnvoyerData(const std::function<bool()>& GoOn) {
@@ -490,19 +541,26 @@ bool TImprForm::EnvoyerData(const std::function<bool()>& GoOn) {
     if (GoOn && !GoOn()) AbortJob();
     if (FAborted) break;
     if (Page > 0) FPrinter.newPage();
-    P.setPen(QPen(Qt::black, 0));
-    if (CBContours->isChecked()) {
-      P.setBrush(Qt::NoBrush);
-      P.drawRect(R.Left, R.Top, R.Width() - 1, R.Height() - 1);
-    } else if (L > 0) {
-      DrawZoomedBitmap(FBitmap, &P, clWhite, R, R.Left, R.Top, double(R.Width()) / L, false, true, false, true);
-    }
+    if (CBContours->isChecked())
+      PrintOutline(P, R);
+    else
+      PrintImage(P, R);
     if (CBTraits->isChecked()) PrintCutMarks(P, R);
   }
   FSending = false;
   IZImg.SetBitmap(nullptr);
   if (FAborted) TerminerImpression(true);
   return true;
+}
+
+void TImprForm::PrintOutline(QPainter& Painter, const TRect& R) {
+  Painter.setPen(QPen(Qt::black, 0));
+  Painter.setBrush(Qt::NoBrush);
+  Painter.drawRect(R.Left, R.Top, R.Width() - 1, R.Height() - 1);
+}
+
+void TImprForm::PrintImage(QPainter& Painter, const TRect& R) {
+  if (L > 0) DrawZoomedBitmap(FBitmap, &Painter, clWhite, R, R.Left, R.Top, double(R.Width()) / L, false, true, false, true);
 }
 
 void TImprForm::PrintCutMarks(QPainter& Painter, const TRect& R) {

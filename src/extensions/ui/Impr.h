@@ -93,20 +93,46 @@ private:
 
   void CreateControls();
   void ReadPageSize();
+  // The preview area's size at the screen's resolution.
+  void SizePreviewArea();
+  // The page's place in the preview, and the label of the image's size
+  // 8 pixels under it.
   void LayoutPreview();
   void ResetLayout();
   void ApplyZoom();
   void ApplyPosition();
   void UpdateScaleBar();
+  // The relative resolution of the typed size, shown.
+  void UpdateRelativeResolution();
   void ShowRelativeResolution(double Dpi);
+  // The index (1..5) of the first empty edit among SEL, SEH, SEX, SEY and
+  // SECopies, focused after the warning; 0 when all are filled.
+  int CheckFieldsFilled();
+  // The first typed value out of range warned about, focused and selected;
+  // true when all are in range.
+  bool CheckFieldRanges();
+  // Both checks, skipped with "Utiliser toute la page".
   bool CheckFields();
+  // The size or position edit being typed into, else none.
+  TFloatSpinEdit* ActiveEdit() const;
   void EnableControls();
   void CBCentrerClick();
   void CBAjusterClick();
   void CBTailleReelleClick();
   void ScrollBarZoomScroll();
   void SizeChanged(bool Width);
+  // The preview area: the page drawn on its canvas (the area's own bitmap),
+  // then the image over it.
   void PaintPreview(QPainter& Painter);
+  // The preview area in the form's colour: the square, the room of the
+  // page's shadow and the margins around them.
+  void ClearPreviewArea();
+  // The page's soft shadow, the white page and its light and dark frame.
+  void DrawPagePreview();
+  // The page's content on the printer: the outline of R, or the image
+  // stretched onto R.
+  void PrintOutline(QPainter& Painter, const TRect& R);
+  void PrintImage(QPainter& Painter, const TRect& R);
   void PrintCutMarks(QPainter& Painter, const TRect& R);
 
   QPrinter& FPrinter;
@@ -123,6 +149,8 @@ private:
   double Ratio = 1;
   TPrintPage FPage;
   TPreviewPage FPreview;
+  // What the preview area shows under the image.
+  TBitmap FApercu;
   double FFacteurZoom = 1, SBFacteur = 1;
   bool ChgTaille = true, TailleModifiee = false, MargesModifiees = false, TailleDefOk = false;
   QString FTitle;

@@ -163,7 +163,8 @@ TEST_F(MainFormProgramsTest, AnEmptyWorkAreaRunsNothingAndSaysNothing) {
 
 TEST_F(MainFormProgramsTest, ImportAndExportProgramsJoinTheOpenAndSaveChain) {
   Describe("MyImport1.ini", "import \"%i\" \"%o\"", {{"Caption", "Essai"}, {"ImageFormats", ".LMTEST"}});
-  Describe("MyExport1.ini", "export \"%i\" \"%o\"", {{"Caption", "Essai"}, {"ImageFormats", ".lmtest"}});
+  // The export program tells where it wrote, in a file beside its target.
+  Describe("MyExport1.ini", "export \"%i\" \"%o\" \"%od%of.log\"", {{"Caption", "Essai"}, {"ImageFormats", ".lmtest"}});
   TScopedMsgDlgAnswers Answers(Messages.Provider());
   const auto Form = Start();
   EXPECT_TRUE(GetOpenFilter().endsWith("|Essai|*.lmtest")) << GetOpenFilter().toStdString();
@@ -189,6 +190,10 @@ TEST_F(MainFormProgramsTest, ImportAndExportProgramsJoinTheOpenAndSaveChain) {
   QFile Written(Out);
   ASSERT_TRUE(Written.open(QIODevice::ReadOnly));
   EXPECT_EQ(Written.readAll(), "LMTEST 9 7 1 2 3");
+  // Its output macros named the user's file and folder.
+  QFile Log(Path("out.log"));
+  ASSERT_TRUE(Log.open(QIODevice::ReadOnly));
+  EXPECT_EQ(Log.readAll(), Out.toLocal8Bit());
 }
 
 TEST_F(MainFormProgramsTest, NoProgramIsReadWithTheNoPluginsOption) {

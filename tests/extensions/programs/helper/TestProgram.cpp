@@ -6,7 +6,9 @@
 //   nothing FILE  a filter that fails without touching the file (exit 1)
 //   import IN OUT reads the made-up format "LMTEST w h r g b" and writes a
 //                 PNG of that size and colour
-//   export IN OUT writes the PNG's size and top-left colour in that format
+//   export IN OUT [LOG]
+//                 writes the PNG's size and top-left colour in that format,
+//                 and the path it wrote to into LOG when one is named
 #include <QColor>
 #include <QFile>
 #include <QImage>
@@ -21,7 +23,7 @@ bool WriteText(const char* Path, const QByteArray& Text) {
   return F.open(QIODevice::WriteOnly) && F.write(Text) == Text.size();
 }
 
-int Run(const char* Mode, const char* In, const char* Out) {
+int Run(const char* Mode, const char* In, const char* Out, const char* Log) {
   const QString Input = QString::fromLocal8Bit(In);
   if (!std::strcmp(Mode, "invert")) {
     QImage Image(Input);
@@ -49,6 +51,7 @@ int Run(const char* Mode, const char* In, const char* Out) {
   if (!std::strcmp(Mode, "export")) {
     const QImage Image(Input);
     if (Image.isNull()) return 2;
+    if (Log && !WriteText(Log, Out)) return 3;
     const QColor C = Image.pixelColor(0, 0);
     return WriteText(Out, QStringLiteral("LMTEST %1 %2 %3 %4 %5")
                               .arg(Image.width())
@@ -67,5 +70,5 @@ int Run(const char* Mode, const char* In, const char* Out) {
 
 int main(int Argc, char** Argv) {
   if (Argc < 3) return 4;
-  return Run(Argv[1], Argv[2], Argc > 3 ? Argv[3] : nullptr);
+  return Run(Argv[1], Argv[2], Argc > 3 ? Argv[3] : nullptr, Argc > 4 ? Argv[4] : nullptr);
 }

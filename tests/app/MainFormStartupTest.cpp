@@ -50,7 +50,7 @@ TEST_F(MainFormStartupTest, CreationLoadsCursorsFoldersAndFreeImageFromTheModule
   EXPECT_EQ(Form.DataFolders().PluginDir, ProgramFolder() + "Plugins_64");
   EXPECT_TRUE(IsFreeImageLoaded());
   EXPECT_EQ(ExifSoftware, "Lumaretique 11");
-  // Its About entry, tag 3, under Help > "A propos des modules".
+  // Its About entry, tag 3, under Help > "A propos du module".
   QAction* About = Form.findChild<QAction*>("MenuAboutFreeImage");
   ASSERT_NE(About, nullptr);
   EXPECT_TRUE(Form.MenuNamed("MenuPluginAPropos")->actions().contains(About));
@@ -66,7 +66,7 @@ TEST_F(MainFormStartupTest, CreationLoadsCursorsFoldersAndFreeImageFromTheModule
   }
   ASSERT_EQ(Shown.size(), 2);
   EXPECT_TRUE(Shown[0].startsWith("FreeImage is a free open source image library.\r"));
-  EXPECT_EQ(Shown[1], "A propos des modules");
+  EXPECT_EQ(Shown[1], "A propos du module");
   // No module library exists: no module toolbar.
   EXPECT_FALSE(Form.MenuItem("MenuAffichageBarrePlugins")->isChecked());
 }

@@ -79,7 +79,7 @@ const std::vector<TDirectCase>& DirectCases() {
       {"MenuFiltreLisser", miFiltre, "Lisser", [](B_& B, const B_&, const TRect& R) { Smooth24(B, 100, R); }},
       {"MenuFiltreContoursNet", miFiltre, "Contours plus nets",
        [](B_& B, const B_& U, const TRect& R) { SharperContours24(B, U, R); }},
-      {"MenuFiltreDurcir", miFiltre, "Netteté",
+      {"MenuFiltreDurcir", miFiltre, "Plus net",
        [](B_& B, const B_&, const TRect& R) { ConvolveMatrix3x3(B, MatSharpen, 100, R); }},
       {"MenuFiltreFlouInt", miFiltre, "Flou intérieur",
        [](B_& B, const B_& U, const TRect& R) { InnerBlur24(B, U, R); }},
@@ -118,7 +118,7 @@ const std::vector<TDirectCase>& DirectCases() {
          Negative24(B, R);
          Grayscale24(B, R);
        }},
-      {"MenuFiltreContoursCouleurs", miFiltre, "Contours en couleurs",
+      {"MenuFiltreContoursCouleurs", miFiltre, "Contours en couleur",
        [](B_& B, const B_& U, const TRect& R) { ColorContours24(B, U, R); }},
       {"MenuFiltreContours", miFiltre, "Contours noirs",
        [](B_& B, const B_&, const TRect& R) { BlackContours24(B, 7, true, R); }},
@@ -136,7 +136,7 @@ const std::vector<TDirectCase>& DirectCases() {
          Gamma24(B, 0.5, R);
          GammaRGB24(B, 0.6, 0.6, 1.1, R);
        }},
-      {"MenuFiltreSoleil", miFiltre, "Coucher de soleil",
+      {"MenuFiltreSoleil", miFiltre, "Effet coucher de soleil",
        [](B_& B, const B_&, const TRect& R) {
          Gamma24(B, 0.5, R);
          GammaRGB24(B, 3.0, 0.9, 0.9, R);
@@ -151,9 +151,9 @@ const std::vector<TDirectCase>& DirectCases() {
        [](B_& B, const B_&, const TRect& R) { Colorize(B, 20, -5, 20, R); }},
       {"MenuFiltreTeinteJaune", miFiltre, "Coloriser Jaune",
        [](B_& B, const B_&, const TRect& R) { Colorize(B, 10, 10, -88, R); }},
-      {"MenuLignes1", miFiltre, "Lignes",
+      {"MenuLignes1", miFiltre, "Lignes de balayage",
        [](B_& B, const B_&, const TRect& R) { HorizontalStripes24(B, 1, 1, clBlack, 40, R); }},
-      {"MenuLignes2", miFiltre, "Lignes",
+      {"MenuLignes2", miFiltre, "Lignes de balayage",
        [](B_& B, const B_&, const TRect& R) { HorizontalStripes24(B, 1, 1, clWhite, 40, R); }},
       {"MenuTextureCraquelure", miFiltre, "Craquelure",
        [](B_& B, const B_&, const TRect& R) {
@@ -357,9 +357,14 @@ TEST_F(MainFormFiltersTest, TexturePicturesHaveTheirSizesAndDepths) {
     int W, H;
     TPixelFormat Format;
   };
-  for (const TCase& C : {TCase{"TXT1", 32, 32, pf1bit}, {"TXT2", 96, 96, pf1bit}, {"TXT3", 96, 96, pf1bit},
-                         {"TXT4", 8, 9, pf4bit}, {"TXT5", 6, 6, pf4bit}, {"TXT6", 20, 18, pf4bit},
-                         {"TXT7", 9, 9, pf4bit}, {"TXT8", 135, 71, pf1bit}}) {
+  for (const TCase& C : {TCase{"TXT1", 32, 32, pf1bit},
+                         {"TXT2", 96, 96, pf1bit},
+                         {"TXT3", 96, 96, pf1bit},
+                         {"TXT4", 8, 9, pf4bit},
+                         {"TXT5", 6, 6, pf4bit},
+                         {"TXT6", 20, 18, pf4bit},
+                         {"TXT7", 9, 9, pf4bit},
+                         {"TXT8", 135, 71, pf1bit}}) {
     SCOPED_TRACE(C.Name);
     TBitmap T;
     ASSERT_TRUE(TexturePicture(C.Name, T));

@@ -403,7 +403,9 @@ TEST_F(MainFormMenuCaptionsTest, EveryItemStandsAndReadsWhereItsTablePutsIt) {
   const QMenu* Reglage = MenuAt(*Form, QString::fromUtf8("Réglage"));
   for (const char* Name : {"MenuReglageGris", "MenuReglagePosteriser", "MenuReglageInversionRVB", "MenuReglageTramage"})
     EXPECT_FALSE(Reglage->actions().contains(Form->MenuItem(Name))) << Name;
-  EXPECT_FALSE(MenuAt(*Form, QString::fromUtf8("Edition > Collage spécial"))->actions().contains(Form->MenuItem("MenuEditionCollageAlpha")));
+  EXPECT_FALSE(MenuAt(*Form, QString::fromUtf8("Edition > Collage spécial"))
+                   ->actions()
+                   .contains(Form->MenuItem("MenuEditionCollageAlpha")));
 
   for (const auto& [Popup, Items] : Popups) {
     QStringList Expected;
@@ -413,10 +415,15 @@ TEST_F(MainFormMenuCaptionsTest, EveryItemStandsAndReadsWhereItsTablePutsIt) {
   EXPECT_EQ(Captions(Form->MenuNamed("PopZoom")).value(0), "<Auto>");
 
   // The File menu's short-cuts.
-  const std::pair<const char*, const char*> Keys[] = {
-      {"MenuFichierNouveau", "Ctrl+N"},          {"MenuFichierOuvrir", "Ctrl+O"},  {"MenuFichierRetablir", "Ctrl+R"},
-      {"MenuFichierEnregistrer", "Ctrl+S"},      {"MenuFichierFermer", "Ctrl+W"},  {"MenuFichierImprimer", "Ctrl+P"},
-      {"MenuFichierEnregistrerSous", "Ctrl+Shift+S"}, {"MenuFichierInfos", "Ctrl+J"}, {"MenuFichierQuiter", "Ctrl+Q"}};
+  const std::pair<const char*, const char*> Keys[] = {{"MenuFichierNouveau", "Ctrl+N"},
+                                                      {"MenuFichierOuvrir", "Ctrl+O"},
+                                                      {"MenuFichierRetablir", "Ctrl+R"},
+                                                      {"MenuFichierEnregistrer", "Ctrl+S"},
+                                                      {"MenuFichierFermer", "Ctrl+W"},
+                                                      {"MenuFichierImprimer", "Ctrl+P"},
+                                                      {"MenuFichierEnregistrerSous", "Ctrl+Shift+S"},
+                                                      {"MenuFichierInfos", "Ctrl+J"},
+                                                      {"MenuFichierQuiter", "Ctrl+Q"}};
   for (const auto& [Name, Key] : Keys) EXPECT_EQ(Form->MenuItem(Name)->shortcut(), QKeySequence(Key)) << Name;
 }
 

@@ -12,10 +12,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeySequence>
 #include <QMenu>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -79,6 +81,9 @@ TEST_F(MainFormStartupTest, ALanguageModuleInTheProgramFolderCaptionsTheMenusAnd
     EXPECT_TRUE(TranslationLoaded());
     EXPECT_EQ(Form.MenuNamed("MenuSelection")->title(), "Selection");
     EXPECT_EQ(Form.MenuNamed("MenuCalque")->title(), "") << "a key the module lacks, without a French text";
+    // A hint made from such a caption is empty, its short-cut still follows.
+    EXPECT_EQ(Form.ToolBar(1)->findChild<QAction*>("BtnOuvrir")->toolTip(),
+              " [" + QKeySequence("Ctrl+O").toString(QKeySequence::NativeText) + "]");
     EXPECT_EQ(Form.Settings().UniteDefautPrn, 1) << "the module asks for inches";
   }
   ResetTranslations();

@@ -6,9 +6,9 @@ TEST(TraductionMnu, TextBeforeColonKeepsItsBlanksAndNeedsAColon) {
   const std::pair<const char*, const char*> Cases[] = {
       {"Luminosité : %d%%", "Luminosité "}, // the French blank before the colon stays
       {"Brightness: %d%%", "Brightness"},
-      {" a:b:c", " a"},                     // the first colon, blanks kept in front
+      {" a:b:c", " a"}, // the first colon, blanks kept in front
       {":x", ""},
-      {"Saturation", ""},                   // no colon, nothing
+      {"Saturation", ""}, // no colon, nothing
       {"", ""},
   };
   for (const auto& [Text, Before] : Cases)

@@ -9,7 +9,6 @@
 #include "extensions/BatchRun.h"
 #include "extensions/ui/FullScreenHost.h"
 #include "extensions/ui/Pe.h"
-#include "ui/ToolbarImages.h"
 #include "i18n/InterfaceLocale.h"
 #include "i18n/LibLang.h"
 #include "i18n/TraductionMnu.h"
@@ -22,15 +21,16 @@
 #include "ui/DlgEx.h"
 #include "ui/DlgMain.h"
 #include "ui/MsgDlg.h"
-#include "ui/SimplePanel.h"
 #include "ui/ShortCutHint.h"
+#include "ui/SimplePanel.h"
 #include "ui/SpecialEdit.h"
+#include "ui/ToolbarImages.h"
 #include "ui/UtilsDPI.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QColorDialog>
 #include <QCloseEvent>
+#include <QColorDialog>
 #include <QLoggingCategory>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -67,7 +67,8 @@ constexpr TButtonDef ToolBar1Buttons[] = {
     {"BtnNew", G::New, "MenuFichierNouveau", "MenuFichierNouveau", NoKey, false, "", "", true},
     {"BtnOuvrir", G::Open, "MenuFichierOuvrir", "MenuFichierOuvrir", NoKey, false, "", "", true},
     {"BtnEnregistrer", G::Save, "MenuFichierEnregistrer", "MenuFichierEnregistrer", NoKey, false, "", "", true},
-    {"BtnEnregistrerSous", G::SaveAs, "MenuFichierEnregistrerSous", "MenuFichierEnregistrerSous", NoKey, false, "", "", true},
+    {"BtnEnregistrerSous", G::SaveAs, "MenuFichierEnregistrerSous", "MenuFichierEnregistrerSous", NoKey, false, "", "",
+     true},
     {"BtnImprimer", G::Print, "MenuFichierImprimer", "MenuFichierImprimer", NoKey, false, "", "", true},
     {"BtnTwain", G::Scan, "MenuTwainNumeriser", "MenuTwainNumeriser", NoKey, false, "", "", false},
     {"BtnUndo", G::Undo, "MenuEditionUndo", "MenuEditionUndo", NoKey, false, "", "", false},
@@ -449,7 +450,8 @@ void TMainForm::SetMainToolbarHints() {
       for (QToolBar* Bar : FToolBars)
         if (!Button) Button = Bar->findChild<QAction*>(QString::fromLatin1(B.Name));
       const QString Key = B.KeyBeforeColon ? TextBeforeColon(Tr(B.HintKey)) : Tr(B.HintKey);
-      Button->setToolTip((*B.HintItem ? TitreMenu(QString::fromLatin1(B.HintItem)) : Key) + QString::fromLatin1(B.Suffix));
+      Button->setToolTip((*B.HintItem ? TitreMenu(QString::fromLatin1(B.HintItem)) : Key) +
+                         QString::fromLatin1(B.Suffix));
       if (AddShortcut && B.ShowShortCut)
         AddShortCutToHint(*Button, *B.FixedShortCut ? nullptr : MenuItem(QString::fromLatin1(B.Command)),
                           QString::fromLatin1(B.FixedShortCut));

@@ -97,12 +97,11 @@ void TCompanionHost::Start() {
   });
   F.SetTwainSoft(F.Settings().TwainSoft);
   // The popup's item follows the scan button.
-  connect(F.MenuNamed(QStringLiteral("PopForm")), &QMenu::aboutToShow, this, [this] {
-    F.MenuItem("PopFormNumeriser")->setEnabled(F.MenuItem("MenuTwainNumeriser")->isEnabled());
-  });
+  connect(F.MenuNamed(QStringLiteral("PopForm")), &QMenu::aboutToShow, this,
+          [this] { F.MenuItem("PopFormNumeriser")->setEnabled(F.MenuItem("MenuTwainNumeriser")->isEnabled()); });
   if (IsTwainHelper(F.Settings().TwainSoft))
-    AddAboutItem(F, this, F.TitreMenu(QStringLiteral("MenuTwainNumeriser")), CompanionAbout("To support 32-bit Twain sources."),
-                 TwainAboutTag);
+    AddAboutItem(F, this, F.TitreMenu(QStringLiteral("MenuTwainNumeriser")),
+                 CompanionAbout("To support 32-bit Twain sources."), TwainAboutTag);
   if (Programs.CircleTextAvailable(Language())) {
     AddExeMenuItem(
         F, this, Programs.CircleTextCaption(), "MenuCalqueNouveau",
@@ -252,7 +251,7 @@ void TCompanionHost::NewLayer(const TXDataImage& Block) {
   AddLayerFromBitmap(*F.LayerNav(), Name, Bmp, Mask.Empty() ? nullptr : &Mask, Place.TopLeft());
   if (F.ToolHooks()) F.ToolHooks()->SetTool(13);
   F.PreparerUndo(miCreateLayer, F.TitreMenu(QStringLiteral("MenuCalqueNouveau")) + QStringLiteral(" > ") +
-                                     F.TitreMenu(QStringLiteral("MenuCalque")));
+                                    F.TitreMenu(QStringLiteral("MenuCalque")));
   F.RefreshBitmap();
   F.MajMenus();
 }

@@ -17,6 +17,10 @@
 class TMyImageLayered;
 
 
+// The program's web site: Help > "Site web officiel" opens it, and the
+// companion programs' About texts name it.
+inline constexpr char WebSiteAddress[] = "https://www.lumaretique.org/";
+
 // ---- Default save formats: 0 ".png", 1 ".jpg", 2 ".bmp", 3 ".lmi", 4 ".tif"
 // and 5 ".webp" (the last two only while the FreeImage library is loaded).
 inline constexpr int SaveFormatCount = 6;

@@ -68,6 +68,7 @@ TMenuState CalqueMenuState(const TMenuSnapshot& S) {
   Set(M, "MenuCalqueEffetBord", !T.LH && T.Alpha && !T.NB);
   Set(M, "MenuCalqueEditAlpha", T.Alpha);
   Set(M, "MenuCalqueDelTrans", T.Alpha);
+  Set(M, "MenuEditionCollageAlpha", S.ClipboardMask);
   Set(M, "MenuCalqueCentre", T.Free);
   // The background keeps the image's origin and size.
   Set(M, "MenuCalqueCropTrans", !T.Bkg);

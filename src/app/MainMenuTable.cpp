@@ -1,6 +1,7 @@
 #include "app/MainMenuTable.h"
 
 #include "app/Commun.h"
+#include "i18n/TraductionMnu.h"
 
 #include <string_view>
 
@@ -53,9 +54,7 @@ bool StartsHidden(const TMenuEntry& Entry) {
 QString TranslatedCaption(const TMenuEntry& Entry) {
   QString Text;
   if (Entry.Mode == cmBeforeColon) {
-    const QString Source = TrText(Entry.Key1);
-    const qsizetype Colon = Source.indexOf(QLatin1Char(':'));
-    Text = Colon < 0 ? QString() : Source.left(Colon);
+    Text = TextBeforeColon(TrText(Entry.Key1));
   } else {
     Text = TrText(Entry.Key1) + QString::fromUtf8(Entry.Joiner) + TrText(Entry.Key2);
     if (Entry.Key1 == TrNone) Text = QString::fromUtf16(Entry.Caption);

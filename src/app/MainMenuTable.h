@@ -5,11 +5,13 @@
 // translatable strings; used by the main window, which builds its menus from
 // it.
 //
-// How to add an item: add a row to MainMenuTable.inc under its group, naming
-// its parent (a top menu, a submenu row above it, or a popup menu). Rows are
-// in the order the items stand in their menu. A row marked Again names an
-// item that an earlier group already holds: it recaptions that item and adds
-// nothing. A row captioned "-" is a separator (no caption routine names it);
+// How to add an item: add a row to MainMenuTable.inc where the item stands,
+// naming its parent (a top menu, a submenu row above it, or a popup menu),
+// and the group of the caption routine that captions it. Rows are in the
+// order the items stand in their menu; a row may stand in another group's
+// menu (the adjust items of Filtre > Couleur and Filtre > Divers keep the
+// adjust group). A row marked Again names an item that another row already
+// holds: it recaptions that item in its own group and adds nothing. A row captioned "-" is a separator (no caption routine names it);
 // the last column is the item's Tag, which handlers serving several items
 // read (0 when no handler reads it).
 #pragma once

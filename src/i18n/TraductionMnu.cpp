@@ -4,12 +4,6 @@
 
 namespace {
 
-// The part before the first ":", trimmed; empty without a ":".
-QString LabelBeforeColon(const QString& Text) {
-  const qsizetype Colon = Text.indexOf(u':');
-  return Colon < 0 ? QString() : Text.left(Colon).trimmed();
-}
-
 // In the properties format the sixth line begins with the word for "Date"
 // followed by a blank; the scan stops at the end of the text.
 QString SixthLineFirstWord(const QString& Text) {
@@ -33,10 +27,15 @@ QString WebPaletteFrom(QString Text) {
 
 } // namespace
 
+QString TextBeforeColon(const QString& Text) {
+  const qsizetype Colon = Text.indexOf(u':');
+  return Colon < 0 ? QString() : Text.left(Colon);
+}
+
 void DeriveTranslatedStrings() {
   if (!TranslationLoaded()) return;
-  SetTranslation(TrId::HueLabel, LabelBeforeColon(Tr(TrId::GetTrFmtHue)));
-  SetTranslation(TrId::SaturationLabel, LabelBeforeColon(Tr(TrId::GetTrFmtSaturation)));
+  SetTranslation(TrId::HueLabel, TextBeforeColon(Tr(TrId::GetTrFmtHue)).trimmed());
+  SetTranslation(TrId::SaturationLabel, TextBeforeColon(Tr(TrId::GetTrFmtSaturation)).trimmed());
   SetTranslation(TrId::GainFormat, Tr(TrId::GetTrFmtAmount) + QStringLiteral("%%"));
   SetTranslation(TrId::NoiseFormat, Tr(TrId::GetTrMnuNoise) + QStringLiteral(" : %d"));
   SetTranslation(TrId::WebPaletteCaption, WebPaletteFrom(Tr(TrId::GetTrLblWindows256)));

@@ -22,7 +22,7 @@ namespace {
 
 class MainFormBatchTest : public MainFormFixture {
 protected:
-  // The dialog through Tools > Traitement par lots, on a source folder of
+  // The dialog through Tools > Automatisation, on a source folder of
   // three pictures and an empty export folder.
   TAutoForm* OpenDialog(TMainForm& Form) {
     QDir().mkpath(Path("src"));

@@ -77,11 +77,11 @@ const std::vector<TDirectCase>& DirectCases() {
        [](B_& B, const B_&, const TRect& R) { ConvolveMatrix3x3(B, MatSoftenMild, 100, R); }},
       {"MenuFiltreFlou", miFiltre, "Flou", [](B_& B, const B_&, const TRect& R) { BoxBlur3x3(B, R); }},
       {"MenuFiltreLisser", miFiltre, "Lisser", [](B_& B, const B_&, const TRect& R) { Smooth24(B, 100, R); }},
-      {"MenuFiltreContoursNet", miFiltre, "Contours nets",
+      {"MenuFiltreContoursNet", miFiltre, "Contours plus nets",
        [](B_& B, const B_& U, const TRect& R) { SharperContours24(B, U, R); }},
-      {"MenuFiltreDurcir", miFiltre, "Netteté",
+      {"MenuFiltreDurcir", miFiltre, "Plus net",
        [](B_& B, const B_&, const TRect& R) { ConvolveMatrix3x3(B, MatSharpen, 100, R); }},
-      {"MenuFiltreFlouInt", miFiltre, "Flou intelligent",
+      {"MenuFiltreFlouInt", miFiltre, "Flou intérieur",
        [](B_& B, const B_& U, const TRect& R) { InnerBlur24(B, U, R); }},
       {"MenuFiltreRelief1", miFiltre, "Relief adouci",
        [](B_& B, const B_&, const TRect& R) { ConvolveMatrix3x3(B, MatReliefMild, 100, R); }},
@@ -99,17 +99,17 @@ const std::vector<TDirectCase>& DirectCases() {
          GaussianBlurRadius(B, 12, R);
          CopyRect24Opacity(U, WholeOf(U), B, 0, 0, R, 33);
        }},
-      {"MenuFiltreFragmenter", miFiltre, "Fragmenter",
+      {"MenuFiltreFragmenter", miFiltre, "Fragmentation",
        [](B_& B, const B_& U, const TRect& R) { Fragment24(B, U, R); }},
       {"MenuFiltreVerre", miFiltre, "Verre", [](B_& B, const B_& U, const TRect& R) { Glass24(B, U, 7, R); }},
-      {"MenuFiltreReflet", miFiltre, "Reflet",
+      {"MenuFiltreReflet", miFiltre, "Reflet dans l'eau",
        [](B_& B, const B_& U, const TRect& R) { WaterReflection24(U, B, 6, 10, clWhite, R); }},
       {"MenuFiltreDiffusion", miFiltre, "Diffusion", [](B_& B, const B_&, const TRect& R) { Diffuse24(B, 1, 0, R); }},
-      {"MenuFiltreVieillir1", miFiltre, "Vieillir Noir et blanc ancien",
+      {"MenuFiltreVieillir1", miFiltre, "Vieillir Noir et blanc",
        [](B_& B, const B_&, const TRect& R) { Aged(B, false, R); }},
       {"MenuFiltreVieillir2", miFiltre, "Vieillir Sépia", [](B_& B, const B_&, const TRect& R) { Aged(B, true, R); }},
       {"MenuFiltreVieillir3", miFiltre, "Photo ancienne", [](B_& B, const B_&, const TRect& R) { OldPhoto24(B, R); }},
-      {"MenuFiltrePapier", miFiltre, "Papier à lettres",
+      {"MenuFiltrePapier", miFiltre, "Papier gaufré",
        [](B_& B, const B_&, const TRect& R) { EmbossedPaper24(B, R); }},
       {"MenuFiltrePhotocopie", miFiltre, "Photocopie", [](B_& B, const B_&, const TRect& R) { Photocopy24(B, R); }},
       {"MenuFiltrePlatre", miFiltre, "Plâtre",
@@ -118,9 +118,9 @@ const std::vector<TDirectCase>& DirectCases() {
          Negative24(B, R);
          Grayscale24(B, R);
        }},
-      {"MenuFiltreContoursCouleurs", miFiltre, "Contours en couleurs",
+      {"MenuFiltreContoursCouleurs", miFiltre, "Contours en couleur",
        [](B_& B, const B_& U, const TRect& R) { ColorContours24(B, U, R); }},
-      {"MenuFiltreContours", miFiltre, "Contours",
+      {"MenuFiltreContours", miFiltre, "Contours noirs",
        [](B_& B, const B_&, const TRect& R) { BlackContours24(B, 7, true, R); }},
       {"MenuFiltreCraie", miFiltre, "Craie blanche", [](B_& B, const B_&, const TRect& R) { WhiteChalk24(B, R); }},
       {"MenuFiltreTeinteSepia", miFiltre, "Sépia",
@@ -128,15 +128,15 @@ const std::vector<TDirectCase>& DirectCases() {
          Grayscale24(B, R);
          GammaRGB24(B, 1.2, 1.0, 0.5, R);
        }},
-      {"MenuFiltreSaturer", miFiltre, "Saturer", [](B_& B, const B_&, const TRect& R) { Saturation24(B, 50, R); }},
-      {"MenuFiltreDesaturer", miFiltre, "Désaturer",
+      {"MenuFiltreSaturer", miFiltre, "Raviver les couleurs", [](B_& B, const B_&, const TRect& R) { Saturation24(B, 50, R); }},
+      {"MenuFiltreDesaturer", miFiltre, "Ternir les couleurs",
        [](B_& B, const B_&, const TRect& R) { Saturation24(B, -70, R); }},
-      {"MenuFiltreNuit", miFiltre, "Effet de nuit",
+      {"MenuFiltreNuit", miFiltre, "Effet nuit",
        [](B_& B, const B_&, const TRect& R) {
          Gamma24(B, 0.5, R);
          GammaRGB24(B, 0.6, 0.6, 1.1, R);
        }},
-      {"MenuFiltreSoleil", miFiltre, "Coucher de soleil",
+      {"MenuFiltreSoleil", miFiltre, "Effet coucher de soleil",
        [](B_& B, const B_&, const TRect& R) {
          Gamma24(B, 0.5, R);
          GammaRGB24(B, 3.0, 0.9, 0.9, R);
@@ -151,9 +151,9 @@ const std::vector<TDirectCase>& DirectCases() {
        [](B_& B, const B_&, const TRect& R) { Colorize(B, 20, -5, 20, R); }},
       {"MenuFiltreTeinteJaune", miFiltre, "Coloriser Jaune",
        [](B_& B, const B_&, const TRect& R) { Colorize(B, 10, 10, -88, R); }},
-      {"MenuLignes1", miFiltre, "Lignes",
+      {"MenuLignes1", miFiltre, "Lignes de balayage",
        [](B_& B, const B_&, const TRect& R) { HorizontalStripes24(B, 1, 1, clBlack, 40, R); }},
-      {"MenuLignes2", miFiltre, "Lignes",
+      {"MenuLignes2", miFiltre, "Lignes de balayage",
        [](B_& B, const B_&, const TRect& R) { HorizontalStripes24(B, 1, 1, clWhite, 40, R); }},
       {"MenuTextureCraquelure", miFiltre, "Craquelure",
        [](B_& B, const B_&, const TRect& R) {
@@ -162,7 +162,7 @@ const std::vector<TDirectCase>& DirectCases() {
        }},
       {"MenuTextureMaillageFin", miFiltre, "Maillage fin",
        [](B_& B, const B_&, const TRect& R) { Texture(B, "TXT5", 22, true, R); }},
-      {"MenuTextureMailleLarge", miFiltre, "Maille large",
+      {"MenuTextureMailleLarge", miFiltre, "Maillage large",
        [](B_& B, const B_&, const TRect& R) { Texture(B, "TXT6", 22, true, R); }},
       {"MenuTextureToile", miFiltre, "Vieille toile",
        [](B_& B, const B_&, const TRect& R) {
@@ -175,20 +175,20 @@ const std::vector<TDirectCase>& DirectCases() {
          Texture(B, "TXT1", 10, false, R);
          ConvolveMatrix3x3(B, MatRelief, 100, R);
        }},
-      {"MenuTexturePapier", miFiltre, "Papier granuleux",
+      {"MenuTexturePapier", miFiltre, "Papier à grain",
        [](B_& B, const B_& U, const TRect& R) {
          Texture(B, "TXT1", 10, false, R);
          ConvolveMatrix3x3(B, MatRelief, 100, R);
          CopyRect24Opacity(U, WholeOf(U), B, 0, 0, R, 77);
        }},
-      {"MenuTextureZebre", miFiltre, "Zèbre", [](B_& B, const B_&, const TRect& R) { Texture(B, "TXT2", 12, false, R); }},
+      {"MenuTextureZebre", miFiltre, "Peau de zèbre", [](B_& B, const B_&, const TRect& R) { Texture(B, "TXT2", 12, false, R); }},
       {"MenuTextureGrille", miFiltre, "Grille",
        [](B_& B, const B_&, const TRect& R) { Texture(B, "TXT7", 33, false, R); }},
       {"MenuTextureZigzag", miFiltre, "Zigzag",
        [](B_& B, const B_&, const TRect& R) { Texture(B, "TXT4", 33, false, R); }},
-      {"MenuReglageTonsSombres", miFiltre, "Éclaircir les tons sombres",
+      {"MenuReglageTonsSombres", miFiltre, "Renforcer les tons sombres",
        [](B_& B, const B_&, const TRect& R) { BandContrast24(B, 33, 0, 100, 100, R); }},
-      {"MenuReglageTonsClairs", miFiltre, "Assombrir les tons clairs",
+      {"MenuReglageTonsClairs", miFiltre, "Renforcer les tons clairs",
        [](B_& B, const B_&, const TRect& R) { BandContrast24(B, 33, 150, 255, 150, R); }},
       {"MenuReglageNegatif", miFiltre, "Négatif", [](B_& B, const B_&, const TRect& R) { Negative24(B, R); }},
       {"MenuReglageTramage", miFiltre, "Tramage",
@@ -357,9 +357,14 @@ TEST_F(MainFormFiltersTest, TexturePicturesHaveTheirSizesAndDepths) {
     int W, H;
     TPixelFormat Format;
   };
-  for (const TCase& C : {TCase{"TXT1", 32, 32, pf1bit}, {"TXT2", 96, 96, pf1bit}, {"TXT3", 96, 96, pf1bit},
-                         {"TXT4", 8, 9, pf4bit}, {"TXT5", 6, 6, pf4bit}, {"TXT6", 20, 18, pf4bit},
-                         {"TXT7", 9, 9, pf4bit}, {"TXT8", 135, 71, pf1bit}}) {
+  for (const TCase& C : {TCase{"TXT1", 32, 32, pf1bit},
+                         {"TXT2", 96, 96, pf1bit},
+                         {"TXT3", 96, 96, pf1bit},
+                         {"TXT4", 8, 9, pf4bit},
+                         {"TXT5", 6, 6, pf4bit},
+                         {"TXT6", 20, 18, pf4bit},
+                         {"TXT7", 9, 9, pf4bit},
+                         {"TXT8", 135, 71, pf1bit}}) {
     SCOPED_TRACE(C.Name);
     TBitmap T;
     ASSERT_TRUE(TexturePicture(C.Name, T));
@@ -407,7 +412,7 @@ TEST_F(MainFormFiltersTest, EqualizeStretchesTheCentresRangeOverTheWholeImage) {
   Form->MenuItem("MenuReglageEgalisation")->trigger();
   EXPECT_IMAGES_MATCH(Form->LeFond(), Expected);
   EXPECT_EQ(Px(Form->LeFond(), 39, 39), Grey(255));
-  EXPECT_EQ(Step()->Caption, "Égalisation automatique");
+  EXPECT_EQ(Step()->Caption, "Egalisation automatique");
 }
 
 TEST_F(MainFormFiltersTest, EqualizeLeavesNoTraceWhenThereIsNothingToStretch) {

@@ -12,10 +12,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeySequence>
 #include <QMenu>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -50,7 +52,7 @@ TEST_F(MainFormStartupTest, CreationLoadsCursorsFoldersAndFreeImageFromTheModule
   EXPECT_EQ(Form.DataFolders().PluginDir, ProgramFolder() + "Plugins_64");
   EXPECT_TRUE(IsFreeImageLoaded());
   EXPECT_EQ(ExifSoftware, "Lumaretique 11");
-  // Its About entry, tag 3, under Help > "A propos des modules".
+  // Its About entry, tag 3, under Help > "A propos du module".
   QAction* About = Form.findChild<QAction*>("MenuAboutFreeImage");
   ASSERT_NE(About, nullptr);
   EXPECT_TRUE(Form.MenuNamed("MenuPluginAPropos")->actions().contains(About));
@@ -66,7 +68,7 @@ TEST_F(MainFormStartupTest, CreationLoadsCursorsFoldersAndFreeImageFromTheModule
   }
   ASSERT_EQ(Shown.size(), 2);
   EXPECT_TRUE(Shown[0].startsWith("FreeImage is a free open source image library.\r"));
-  EXPECT_EQ(Shown[1], "A propos des modules");
+  EXPECT_EQ(Shown[1], "A propos du module");
   // No module library exists: no module toolbar.
   EXPECT_FALSE(Form.MenuItem("MenuAffichageBarrePlugins")->isChecked());
 }
@@ -79,6 +81,9 @@ TEST_F(MainFormStartupTest, ALanguageModuleInTheProgramFolderCaptionsTheMenusAnd
     EXPECT_TRUE(TranslationLoaded());
     EXPECT_EQ(Form.MenuNamed("MenuSelection")->title(), "Selection");
     EXPECT_EQ(Form.MenuNamed("MenuCalque")->title(), "") << "a key the module lacks, without a French text";
+    // A hint made from such a caption is empty, its short-cut still follows.
+    EXPECT_EQ(Form.ToolBar(1)->findChild<QAction*>("BtnOuvrir")->toolTip(),
+              " [" + QKeySequence("Ctrl+O").toString(QKeySequence::NativeText) + "]");
     EXPECT_EQ(Form.Settings().UniteDefautPrn, 1) << "the module asks for inches";
   }
   ResetTranslations();

@@ -58,7 +58,7 @@ TEST(MainMenuTable, FrenchCaptions) {
       {"MenuReglageLum", "Luminosité..."},
       {"MenuReglageTons", "Tons sombres / Tons clairs..."},
       {"MenuZoomPe", "Plein écran / Diaporama"},
-      {"MenuFiltreCtr3D", "Contours 3D..."},
+      {"MenuFiltreCtr3D", "Contour 3D..."},
       {"MenuFiltre8bf", "8BF"},
       {"PopFormNouveau", "Nouveau..."},
       {"PopZoomAuto", "<Auto>"},

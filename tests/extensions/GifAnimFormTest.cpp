@@ -37,7 +37,7 @@ public:
   LayerNavigator* LayerNav() override { return &Nav; }
   QString ActiveFileName() const override { return "/photos/vacances.lmi"; }
   QString SaveFolder() const override { return Temp.path(); }
-  QString TitreMenu(const QString& ItemName) const override { return ItemName == "MenuGifAnim" ? "GIF animé" : ""; }
+  QString TitreMenu(const QString& ItemName) const override { return ItemName == "MenuGifAnim" ? "Gif animé" : ""; }
   void DebutAction(const QString& Msg, bool) override { Actions << Msg; }
   void FinAction() override { Actions << "end"; }
   QString TempFolder() const override { return Temp.path(); }
@@ -182,7 +182,7 @@ TEST_F(GifAnimFormTest, ExportAsksForAGifNamedAfterTheImageAndWritesIt) {
   Click(Form->BOk);
   SetFileDialogProvider(Previous);
   EXPECT_TRUE(WaitUntil([this] { return !Form->isVisible(); }));
-  EXPECT_EQ(Host.Actions, (QStringList{"GIF animé", "end"}));
+  EXPECT_EQ(Host.Actions, (QStringList{"Gif animé", "end"}));
   TGIFImage Gif;
   Gif.LoadFromFile(Target);
   EXPECT_EQ(Gif.ImageCount(), 3);

@@ -37,8 +37,8 @@ public:
   QString ActiveFileName() const override { return "/photos/vacances.lmi"; }
   QString SaveFolder() const override { return Temp.path(); }
   QString TitreMenu(const QString& ItemName) const override {
-    if (ItemName == "MenuModeRGBA") return "RVB + Alpha";
-    if (ItemName == "MenuModeRGB") return "16 millions de couleurs";
+    if (ItemName == "MenuModeRGBA") return "RVBA (couche Alpha)";
+    if (ItemName == "MenuModeRGB") return "Couleurs RVB";
     return "";
   }
   bool ModeRGBA() const override { return !Image.Layers()[0].Mask().Empty(); }
@@ -101,12 +101,12 @@ TEST_F(IconFormTest, OpensAt32AndThe256SizeForcesTheAlphaOption) {
   EXPECT_EQ(Form->IconSize(), 32);
   EXPECT_TRUE(Form->cb16M->isEnabled());
   EXPECT_FALSE(Form->cb16M->isChecked());
-  EXPECT_EQ(Form->cb16M->text(), "16 millions de couleurs");
+  EXPECT_EQ(Form->cb16M->text(), "Couleurs RVB");
   EXPECT_EQ(Form->PreviewImage->Bitmap().Width(), 32);
   EXPECT_EQ(Form->PreviewImage->Bitmap().Height(), 16);
 
   ChooseSize(6);
-  EXPECT_EQ(Form->cb16M->text(), "RVB + Alpha");
+  EXPECT_EQ(Form->cb16M->text(), "RVBA (couche Alpha)");
   EXPECT_FALSE(Form->cb16M->isEnabled());
   EXPECT_TRUE(Form->cb16M->isChecked());
   EXPECT_EQ(Form->IconColorDepth(), ifTrueColorsAlpha);
@@ -115,7 +115,7 @@ TEST_F(IconFormTest, OpensAt32AndThe256SizeForcesTheAlphaOption) {
 
   ChooseSize(0);
   EXPECT_TRUE(Form->cb16M->isEnabled());
-  EXPECT_EQ(Form->cb16M->text(), "16 millions de couleurs");
+  EXPECT_EQ(Form->cb16M->text(), "Couleurs RVB");
 
   Form->close();
   ASSERT_TRUE(WaitUntil([this] { return !Form->isVisible(); }));
@@ -125,7 +125,7 @@ TEST_F(IconFormTest, OpensAt32AndThe256SizeForcesTheAlphaOption) {
   EXPECT_EQ(Form->LstSize->currentRow(), 1) << "every showing starts at 32 x 32";
   EXPECT_FALSE(Form->cb16M->isEnabled()) << "a true-colour image";
   EXPECT_TRUE(Form->cb16M->isChecked());
-  EXPECT_EQ(Form->cb16M->text(), "16 millions de couleurs");
+  EXPECT_EQ(Form->cb16M->text(), "Couleurs RVB");
   EXPECT_EQ(Form->IconColorDepth(), ifTrueColors);
   Form->close();
 }
@@ -133,7 +133,7 @@ TEST_F(IconFormTest, OpensAt32AndThe256SizeForcesTheAlphaOption) {
 TEST_F(IconFormTest, ThePreviewShowsTransparentAreasOnTheDialogFace) {
   Host.MaskLeftHalf();
   Show();
-  EXPECT_EQ(Form->cb16M->text(), "RVB + Alpha");
+  EXPECT_EQ(Form->cb16M->text(), "RVBA (couche Alpha)");
   EXPECT_FALSE(Form->cb16M->isEnabled());
   const TBitmap& P = Form->PreviewImage->Bitmap();
   ASSERT_EQ(P.Width(), 32);

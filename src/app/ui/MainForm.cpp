@@ -9,9 +9,9 @@
 #include "extensions/BatchRun.h"
 #include "extensions/ui/FullScreenHost.h"
 #include "extensions/ui/Pe.h"
-#include "ui/ToolbarImages.h"
 #include "i18n/InterfaceLocale.h"
 #include "i18n/LibLang.h"
+#include "i18n/TraductionMnu.h"
 #include "platform/WindowSystemFlush.h"
 #include "raster/FoncUtils.h"
 #include "ui/ColorEdit.h"
@@ -21,14 +21,16 @@
 #include "ui/DlgEx.h"
 #include "ui/DlgMain.h"
 #include "ui/MsgDlg.h"
+#include "ui/ShortCutHint.h"
 #include "ui/SimplePanel.h"
 #include "ui/SpecialEdit.h"
+#include "ui/ToolbarImages.h"
 #include "ui/UtilsDPI.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QColorDialog>
 #include <QCloseEvent>
+#include <QColorDialog>
 #include <QLoggingCategory>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -51,7 +53,8 @@ struct TButtonDef {
   TGlyph Glyph;
   const char* Command;
   const char* HintItem; // a menu item whose cleaned caption is the hint
-  TrId HintKey;         // else the text of this string before its ':'
+  TrId HintKey;         // else the text of this string
+  bool KeyBeforeColon;  // only its part before the first ':'
   const char* Suffix;
   const char* FixedShortCut; // shown in brackets instead of the item's
   bool ShowShortCut;
@@ -61,68 +64,69 @@ using G = TGlyph;
 constexpr TrId NoKey = TrId::GetTrStaReady;
 
 constexpr TButtonDef ToolBar1Buttons[] = {
-    {"BtnNew", G::New, "MenuFichierNouveau", "MenuFichierNouveau", NoKey, "", "", true},
-    {"BtnOuvrir", G::Open, "MenuFichierOuvrir", "MenuFichierOuvrir", NoKey, "", "", true},
-    {"BtnEnregistrer", G::Save, "MenuFichierEnregistrer", "MenuFichierEnregistrer", NoKey, "", "", true},
-    {"BtnEnregistrerSous", G::SaveAs, "MenuFichierEnregistrerSous", "MenuFichierEnregistrerSous", NoKey, "", "", true},
-    {"BtnImprimer", G::Print, "MenuFichierImprimer", "MenuFichierImprimer", NoKey, "", "", true},
-    {"BtnTwain", G::Scan, "MenuTwainNumeriser", "MenuTwainNumeriser", NoKey, "", "", false},
-    {"BtnUndo", G::Undo, "MenuEditionUndo", "MenuEditionUndo", NoKey, "", "", false},
-    {"BtnRedo", G::Redo, "MenuEditionRedo", "MenuEditionRedo", NoKey, "", "", false},
-    {"BtnCopier", G::Copy, "MenuEditionCopier", "MenuEditionCopier", NoKey, "", "", true},
-    {"BtnCollerSel", G::PasteSel, "MenuEditionCollerSel", "MenuEditionCollerSel", NoKey, "", "", true},
-    {"BtnCollerImg", G::PasteImg, "MenuEditionCollerImg", "MenuEditionCollerImg", NoKey, "", "", true},
-    {"BtnRVB", G::ModeRGB, "MenuModeRGB", "MenuModeRGB", NoKey, "", "", false},
-    {"BtnIndex", G::ModeIndex, "MenuModeIndex", "MenuModeIndex", NoKey, "", "", false},
-    {"BtnTransparent", G::Transparent, "MenuImageCouleurTrans", "MenuImageCouleurTrans", NoKey, "", "", false},
-    {"BtnRedim", G::Resize, "MenuImageRedim", "MenuImageRedim", NoKey, "", "", true},
-    {"BtnZone", G::CanvasSize, "MenuImageZone", "MenuImageZone", NoKey, "", "", true},
-    {"BtnSelection", G::Selection, "MenuSelSelection", "MenuSelSelection", NoKey, "", "", true},
-    {"BtnText", G::Text, "MenuTexte", "MenuTexte", NoKey, "", "", true},
-    {"BtnVectorialPath", G::Path, "", "MenuOutilsPath", NoKey, "", "", false},
-    {"BtnExplore", G::Explore, "MenuExplore", "MenuExplore", NoKey, "", "", true},
-    {"BtnAuto", G::Batch, "MenuAutomatisation", "MenuAutomatisation", NoKey, "", "", false},
-    {"BtnParams", G::Params, "MenuParams", "MenuParams", NoKey, "", "", false},
+    {"BtnNew", G::New, "MenuFichierNouveau", "MenuFichierNouveau", NoKey, false, "", "", true},
+    {"BtnOuvrir", G::Open, "MenuFichierOuvrir", "MenuFichierOuvrir", NoKey, false, "", "", true},
+    {"BtnEnregistrer", G::Save, "MenuFichierEnregistrer", "MenuFichierEnregistrer", NoKey, false, "", "", true},
+    {"BtnEnregistrerSous", G::SaveAs, "MenuFichierEnregistrerSous", "MenuFichierEnregistrerSous", NoKey, false, "", "",
+     true},
+    {"BtnImprimer", G::Print, "MenuFichierImprimer", "MenuFichierImprimer", NoKey, false, "", "", true},
+    {"BtnTwain", G::Scan, "MenuTwainNumeriser", "MenuTwainNumeriser", NoKey, false, "", "", false},
+    {"BtnUndo", G::Undo, "MenuEditionUndo", "MenuEditionUndo", NoKey, false, "", "", false},
+    {"BtnRedo", G::Redo, "MenuEditionRedo", "MenuEditionRedo", NoKey, false, "", "", false},
+    {"BtnCopier", G::Copy, "MenuEditionCopier", "MenuEditionCopier", NoKey, false, "", "", true},
+    {"BtnCollerSel", G::PasteSel, "MenuEditionCollerSel", "MenuEditionCollerSel", NoKey, false, "", "", true},
+    {"BtnCollerImg", G::PasteImg, "MenuEditionCollerImg", "MenuEditionCollerImg", NoKey, false, "", "", true},
+    {"BtnRVB", G::ModeRGB, "MenuModeRGB", "MenuModeRGB", NoKey, false, "", "", false},
+    {"BtnIndex", G::ModeIndex, "MenuModeIndex", "MenuModeIndex", NoKey, false, "", "", false},
+    {"BtnTransparent", G::Transparent, "MenuImageCouleurTrans", "MenuImageCouleurTrans", NoKey, false, "", "", false},
+    {"BtnRedim", G::Resize, "MenuImageRedim", "MenuImageRedim", NoKey, false, "", "", true},
+    {"BtnZone", G::CanvasSize, "MenuImageZone", "MenuImageZone", NoKey, false, "", "", true},
+    {"BtnSelection", G::Selection, "MenuSelSelection", "MenuSelSelection", NoKey, false, "", "", true},
+    {"BtnText", G::Text, "MenuTexte", "MenuTexte", NoKey, false, "", "", true},
+    {"BtnVectorialPath", G::Path, "", "MenuOutilsPath", NoKey, false, "", "", false},
+    {"BtnExplore", G::Explore, "MenuExplore", "MenuExplore", NoKey, false, "", "", true},
+    {"BtnAuto", G::Batch, "MenuAutomatisation", "MenuAutomatisation", NoKey, false, "", "", false},
+    {"BtnParams", G::Params, "MenuParams", "MenuParams", NoKey, false, "", "", false},
 };
 
 constexpr TButtonDef ToolBar3Buttons[] = {
-    {"BtnLumMoins", G::LumMinus, "", "", TrId::GetTrFmtBrightness, " (-)", "", false},
-    {"BtnLumPlus", G::LumPlus, "", "", TrId::GetTrFmtBrightness, " (+)", "", false},
-    {"BtnCtrMoins", G::CtrMinus, "", "MenuReglageCtr", NoKey, " (-)", "", false},
-    {"BtnCtrPlus", G::CtrPlus, "", "MenuReglageCtr", NoKey, " (+)", "", false},
-    {"BtnGamMoins", G::GamMinus, "", "MenuReglageGamma", NoKey, " (-)", "", false},
-    {"BtnGamPlus", G::GamPlus, "", "MenuReglageGamma", NoKey, " (+)", "", false},
-    {"BtnColMoins", G::ColMinus, "", "", TrId::SaturationLabel, " (-)", "", false},
-    {"BtnColPlus", G::ColPlus, "", "", TrId::SaturationLabel, " (+)", "", false},
-    {"BtnHistog", G::Histogram, "MenuReglageHistog", "MenuReglageHistog", NoKey, "", "", false},
-    {"BtnReglage", G::Adjust, "MenuReglagePerso", "MenuReglage", NoKey, "", "", false},
-    {"BtnBlancs", G::WhiteBalance, "MenuReglageBlancs", "MenuReglageBlancs", NoKey, "", "", false},
-    {"BtnAutoNiv", G::AutoLevels, "MenuReglageNivAuto", "MenuReglageNivAuto", NoKey, "", "", false},
-    {"BtnAutoCtr", G::AutoContrast, "MenuReglageCtrAuto", "MenuReglageCtrAuto", NoKey, "", "", false},
-    {"BtnGris", G::Grey, "MenuReglageGris", "MenuReglageGris", NoKey, "", "", false},
-    {"BtnSepia", G::Sepia, "MenuFiltreTeinteSepia", "MenuFiltreTeinteSepia", NoKey, "", "", false},
-    {"BtnPhotoAncienne", G::OldPhoto, "MenuFiltreVieillir3", "MenuFiltreVieillir3", NoKey, "", "", false},
-    {"BtnAntipoussiere", G::Dust, "MenuFiltreAntipoussiere", "MenuFiltreAntipoussiere", NoKey, "", "", false},
-    {"BtnAdoucir", G::Soften, "MenuFiltreAdoucir", "MenuFiltreAdoucir", NoKey, "", "", false},
-    {"BtnFlou", G::Blur, "MenuFiltreFlou", "MenuFiltreFlou", NoKey, "", "", false},
-    {"BtnRelief", G::Relief, "MenuFiltreRelief1", "MenuFiltreRelief1", NoKey, "", "", false},
-    {"BtnDurcir", G::Sharpen, "MenuFiltreDurcir", "MenuFiltreDurcir", NoKey, "", "", false},
-    {"BtnReinforce", G::Reinforce, "MenuFiltreRenforcement", "MenuFiltreRenforcement", NoKey, "", "", false},
-    {"BtnVariante", G::Variation, "MenuFiltreVariante", "MenuFiltreVariante", NoKey, "", "", false},
-    {"BtnDegrade", G::Gradient, "MenuFiltreDegrade", "MenuFiltreDegrade", NoKey, "", "", false},
-    {"BtnLumaMasque", G::LumaMask, "MenuLumaMasque", "MenuLumaMasque", NoKey, "", "", false},
-    {"BtnSymVert", G::FlipVert, "", "MenuImageSymVerti", NoKey, "", "", false},
-    {"BtnSymHorz", G::FlipHorz, "", "MenuImageSymHoriz", NoKey, "", "", false},
-    {"BtnRotation90a", G::Rotate90a, "", "MenuImageRot270", NoKey, "", "", false},
-    {"BtnRotation90h", G::Rotate90h, "", "MenuImageRot90", NoKey, "", "", false},
+    {"BtnLumMoins", G::LumMinus, "", "", TrId::GetTrFmtBrightness, true, " (-)", "", false},
+    {"BtnLumPlus", G::LumPlus, "", "", TrId::GetTrFmtBrightness, true, " (+)", "", false},
+    {"BtnCtrMoins", G::CtrMinus, "", "MenuReglageCtr", NoKey, false, " (-)", "", false},
+    {"BtnCtrPlus", G::CtrPlus, "", "MenuReglageCtr", NoKey, false, " (+)", "", false},
+    {"BtnGamMoins", G::GamMinus, "", "MenuReglageGamma", NoKey, false, " (-)", "", false},
+    {"BtnGamPlus", G::GamPlus, "", "MenuReglageGamma", NoKey, false, " (+)", "", false},
+    {"BtnColMoins", G::ColMinus, "", "", TrId::SaturationLabel, false, " (-)", "", false},
+    {"BtnColPlus", G::ColPlus, "", "", TrId::SaturationLabel, false, " (+)", "", false},
+    {"BtnHistog", G::Histogram, "MenuReglageHistog", "MenuReglageHistog", NoKey, false, "", "", false},
+    {"BtnReglage", G::Adjust, "MenuReglagePerso", "MenuReglage", NoKey, false, "", "", false},
+    {"BtnBlancs", G::WhiteBalance, "MenuReglageBlancs", "MenuReglageBlancs", NoKey, false, "", "", false},
+    {"BtnAutoNiv", G::AutoLevels, "MenuReglageNivAuto", "MenuReglageNivAuto", NoKey, false, "", "", false},
+    {"BtnAutoCtr", G::AutoContrast, "MenuReglageCtrAuto", "MenuReglageCtrAuto", NoKey, false, "", "", false},
+    {"BtnGris", G::Grey, "MenuReglageGris", "MenuReglageGris", NoKey, false, "", "", false},
+    {"BtnSepia", G::Sepia, "MenuFiltreTeinteSepia", "MenuFiltreTeinteSepia", NoKey, false, "", "", false},
+    {"BtnPhotoAncienne", G::OldPhoto, "MenuFiltreVieillir3", "MenuFiltreVieillir3", NoKey, false, "", "", false},
+    {"BtnAntipoussiere", G::Dust, "MenuFiltreAntipoussiere", "MenuFiltreAntipoussiere", NoKey, false, "", "", false},
+    {"BtnAdoucir", G::Soften, "MenuFiltreAdoucir", "MenuFiltreAdoucir", NoKey, false, "", "", false},
+    {"BtnFlou", G::Blur, "MenuFiltreFlou", "MenuFiltreFlou", NoKey, false, "", "", false},
+    {"BtnRelief", G::Relief, "MenuFiltreRelief1", "MenuFiltreRelief1", NoKey, false, "", "", false},
+    {"BtnDurcir", G::Sharpen, "MenuFiltreDurcir", "MenuFiltreDurcir", NoKey, false, "", "", false},
+    {"BtnReinforce", G::Reinforce, "MenuFiltreRenforcement", "MenuFiltreRenforcement", NoKey, false, "", "", false},
+    {"BtnVariante", G::Variation, "MenuFiltreVariante", "MenuFiltreVariante", NoKey, false, "", "", false},
+    {"BtnDegrade", G::Gradient, "MenuFiltreDegrade", "MenuFiltreDegrade", NoKey, false, "", "", false},
+    {"BtnLumaMasque", G::LumaMask, "MenuLumaMasque", "MenuLumaMasque", NoKey, false, "", "", false},
+    {"BtnSymVert", G::FlipVert, "", "MenuImageSymVerti", NoKey, false, "", "", false},
+    {"BtnSymHorz", G::FlipHorz, "", "MenuImageSymHoriz", NoKey, false, "", "", false},
+    {"BtnRotation90a", G::Rotate90a, "", "MenuImageRot270", NoKey, false, "", "", false},
+    {"BtnRotation90h", G::Rotate90h, "", "MenuImageRot90", NoKey, false, "", "", false},
 };
 
 constexpr TButtonDef ToolBar2Buttons[] = {
-    {"BtnZoomPlus", G::ZoomIn, "MenuZoomAvant", "MenuZoomAvant", NoKey, "", "+", true},
-    {"BtnZoomMoins", G::ZoomOut, "MenuZoomArriere", "MenuZoomArriere", NoKey, "", "-", true},
-    {"BtnZoom100", G::Zoom100, "MenuZoom100", "MenuZoom100", NoKey, "", "=", true},
-    {"BtnZoomAuto", G::ZoomAuto, "MenuZoomAuto", "MenuZoomAuto", NoKey, "", "*", true},
-    {"BtnZoomPe", G::FullScreen, "MenuZoomPe", "MenuZoomPe", NoKey, "", "", true},
+    {"BtnZoomPlus", G::ZoomIn, "MenuZoomAvant", "MenuZoomAvant", NoKey, false, "", "+", true},
+    {"BtnZoomMoins", G::ZoomOut, "MenuZoomArriere", "MenuZoomArriere", NoKey, false, "", "-", true},
+    {"BtnZoom100", G::Zoom100, "MenuZoom100", "MenuZoom100", NoKey, false, "", "=", true},
+    {"BtnZoomAuto", G::ZoomAuto, "MenuZoomAuto", "MenuZoomAuto", NoKey, false, "", "*", true},
+    {"BtnZoomPe", G::FullScreen, "MenuZoomPe", "MenuZoomPe", NoKey, false, "", "", true},
 };
 
 // The zoom presets of the zoom edit's list, in percent.
@@ -220,11 +224,15 @@ TMainForm::TMainForm(const TStartupState& State) : FState(State) {
   FEnv.PrintUnitDefault = TrPrintUnit() != 0 ? 1 : 0;
   FSettings.UniteDefautPrn = FEnv.PrintUnitDefault;
 
-  // Without a language module the table's French captions stand.
+  // The form's French captions, then a language module's own; the popups'
+  // clones and the hints take the final captions.
   BuildMenus();
+  TranslateMainMenu();
+  TranslatePopupMenus();
   BuildPopupMenus();
   BuildZoomPopup();
   BuildToolBars();
+  SetMainToolbarHints();
   LoadSettings(FState.MainIniFile, FEnv, FSettings);
   DialogParams = FSettings.DialogParams;
   SetDialogsIniFile(FState.MainIniFile);
@@ -306,12 +314,8 @@ void TMainForm::BuildMenus() {
     FMenus.insert(Name, Menu);
   }
   for (const TMenuEntry& E : Entries) {
+    if (E.Again) continue;
     const QString Name = QString::fromLatin1(E.Name);
-    const QString Caption = FState.TranslationLoaded ? TranslatedCaption(E) : QString::fromUtf16(E.Caption);
-    if (E.Again) {
-      if (FState.TranslationLoaded) FItems.value(Name)->setText(Caption);
-      continue;
-    }
     QAction* Action;
     if (!*E.Parent) {
       Action = FMenus.value(Name)->menuAction();
@@ -329,7 +333,7 @@ void TMainForm::BuildMenus() {
       FMenus.value(QString::fromLatin1(E.Parent))->addAction(Action);
     }
     // A separator has no caption: a style would draw its "-".
-    if (!Action->isSeparator()) Action->setText(Caption);
+    if (!Action->isSeparator()) Action->setText(QString::fromUtf16(E.Caption));
     Action->setProperty("Tag", E.Tag);
     FItems.insert(Name, Action);
   }
@@ -401,22 +405,12 @@ void TMainForm::BuildZoomPopup() {
 void TMainForm::BuildToolBars() {
   const auto Fill = [this](QToolBar* Bar, std::span<const TButtonDef> Buttons) {
     for (const TButtonDef& B : Buttons) {
-      QAction* Button = Bar->addAction(QString::fromLatin1(B.Name));
+      // No text until the hint is set: an empty hint must not read as the text.
+      QAction* Button = Bar->addAction(QString());
       Button->setObjectName(QString::fromLatin1(B.Name));
       Button->setProperty("Glyph", static_cast<int>(B.Glyph));
       Button->setProperty("Command", QString::fromLatin1(B.Command));
-      QString Hint = *B.HintItem ? CleanMenuCaption(MenuItem(QString::fromLatin1(B.HintItem))->text())
-                                 : Tr(B.HintKey).section(QLatin1Char(':'), 0, 0);
-      Hint += QString::fromLatin1(B.Suffix);
       QAction* Command = *B.Command ? MenuItem(QString::fromLatin1(B.Command)) : nullptr;
-      if (B.ShowShortCut) {
-        const QString Keys = *B.FixedShortCut ? QString::fromLatin1(B.FixedShortCut)
-                             : Command        ? Command->shortcut().toString(QKeySequence::NativeText)
-                                              : QString();
-        Hint += QStringLiteral(" [%1]").arg(Keys);
-      }
-      Button->setToolTip(Hint);
-      Button->setText(Hint);
       Button->setEnabled(Command && Command->isEnabled());
       if (Command) {
         connect(Command, &QAction::changed, Button, [Command, Button] { Button->setEnabled(Command->isEnabled()); });
@@ -445,8 +439,26 @@ void TMainForm::BuildToolBars() {
   FEdiZoom->setObjectName(QStringLiteral("EdiZoom"));
   FEdiZoom->SetIndexByTag(true);
   FEdiZoom->SetDropDownMenu(FMenus.value("PopZoom"));
-  FEdiZoom->setToolTip(Tr(TrId::GetTrLblZoom));
   FEdiZoom->setEnabled(false);
+}
+
+void TMainForm::SetMainToolbarHints() {
+  for (const auto Buttons : {std::span<const TButtonDef>(ToolBar1Buttons), std::span<const TButtonDef>(ToolBar2Buttons),
+                             std::span<const TButtonDef>(ToolBar3Buttons)})
+    for (const TButtonDef& B : Buttons) {
+      QAction* Button = nullptr;
+      for (QToolBar* Bar : FToolBars)
+        if (!Button) Button = Bar->findChild<QAction*>(QString::fromLatin1(B.Name));
+      const QString Key = B.KeyBeforeColon ? TextBeforeColon(Tr(B.HintKey)) : Tr(B.HintKey);
+      Button->setToolTip((*B.HintItem ? TitreMenu(QString::fromLatin1(B.HintItem)) : Key) +
+                         QString::fromLatin1(B.Suffix));
+      if (AddShortcut && B.ShowShortCut)
+        AddShortCutToHint(*Button, *B.FixedShortCut ? nullptr : MenuItem(QString::fromLatin1(B.Command)),
+                          QString::fromLatin1(B.FixedShortCut));
+      // The button reads as its hint.
+      Button->setText(Button->toolTip());
+    }
+  FEdiZoom->setToolTip(Tr(TrId::GetTrLblZoom));
 }
 
 void TMainForm::SizeToolBars() {

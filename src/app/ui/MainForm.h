@@ -368,11 +368,33 @@ protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
-  // Frame construction (MainForm.cpp).
+  // Frame construction (MainForm.cpp): the menus with the form's French
+  // captions, the toolbars and their hints.
   void BuildMenus();
   void BuildPopupMenus();
   void BuildZoomPopup();
   void BuildToolBars();
+  // Each button's hint: the cleaned caption of the menu item it duplicates
+  // (or a string), a fixed suffix, then the short-cut when AddShortcut is
+  // set. Runs whether or not a language module was loaded, after the menus
+  // got their final captions.
+  void SetMainToolbarHints();
+  // The language module's captions (MainForm_Captions.cpp). With no module
+  // loaded they do nothing: the form's captions stand. The main menu's
+  // routine runs the eleven menus' own in the menu bar's caption order.
+  void TranslateMainMenu();
+  void TranslateFileMenu();
+  void TranslateEditMenu();
+  void TranslateLayerMenu();
+  void TranslateSelectionMenu();
+  void TranslateImageMenu();
+  void TranslateAdjustMenu();
+  void TranslateFilterMenu();
+  void TranslateToolsMenu();
+  void TranslateViewMenu();
+  void TranslateWindowMenu();
+  void TranslateHelpMenu();
+  void TranslatePopupMenus();
   void SizeToolBars();
   void PlaceZoomEdit();
   void ConnectCommands();

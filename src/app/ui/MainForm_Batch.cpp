@@ -1,4 +1,4 @@
-// Tools > "Traitement par lots..." and the toolbar's batch button: the main
+// Tools > "Automatisation..." and the toolbar's batch button: the main
 // window's side of the batch dialog (TAutoHost), with the batch window that
 // shows each processed image.
 #include "app/ui/MainForm.h"

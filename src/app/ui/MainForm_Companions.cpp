@@ -1,11 +1,12 @@
 // The companion programs: the bridge (Filter > "LumaBridge..."), the
-// scanning program (File > Numériser) and the text on a circle (Layer >
+// scanning program (File > "Importation Twain") and the text on a circle (Layer >
 // Nouveau), started with the number of the window's companion channel as
 // their window handle. They answer through the channel: an image block that
 // replaces the work rectangle, opens as a new image or becomes a new layer;
 // a request for the current layer, answered by sending it; the notice that
 // they ended. While one runs the window is in its outside-program state,
 // which it also leaves when the program ends without saying so.
+#include "app/Commun.h"
 #include "app/ui/ActionBracket.h"
 #include "app/ui/MainForm.h"
 #include "app/ui/MainLayerHost.h"
@@ -36,6 +37,12 @@ namespace {
 constexpr int BridgeAboutTag = 1, TwainAboutTag = 2, CircleTextAboutTag = 5;
 // How long the window waits for a companion to take the layer it sends.
 constexpr int SendTimeoutMs = 30000;
+
+// A companion's About text: what it is for, then the web site on a line of
+// its own.
+QString CompanionAbout(const char* Purpose) {
+  return QString::fromLatin1(Purpose) + u'\r' + QString::fromLatin1(WebSiteAddress);
+}
 
 class TCompanionHost : public QObject {
 public:
@@ -81,7 +88,8 @@ void TCompanionHost::Start() {
     });
     F.MenuItem("MenuLumaBridge")->setVisible(true);
     F.MenuItem("SepLumaBridge")->setVisible(true);
-    AddAboutItem(F, this, QStringLiteral("LumaBridge"), QFileInfo(Programs.BridgePath()).fileName(), BridgeAboutTag);
+    AddAboutItem(F, this, F.TitreMenu(QStringLiteral("MenuLumaBridge")),
+                 CompanionAbout("To run 32-bit plugins (8BF and LML)."), BridgeAboutTag);
   }
   for (const char* Name : {"MenuTwainNumeriser", "PopFormNumeriser"})
     F.ConnectSender(Name, [this](QObject* Sender) { MenuTwainNumeriserClick(Sender); });
@@ -93,11 +101,11 @@ void TCompanionHost::Start() {
   });
   F.SetTwainSoft(F.Settings().TwainSoft);
   // The popup's item follows the scan button.
-  connect(F.MenuNamed(QStringLiteral("PopForm")), &QMenu::aboutToShow, this, [this] {
-    F.MenuItem("PopFormNumeriser")->setEnabled(F.MenuItem("MenuTwainNumeriser")->isEnabled());
-  });
+  connect(F.MenuNamed(QStringLiteral("PopForm")), &QMenu::aboutToShow, this,
+          [this] { F.MenuItem("PopFormNumeriser")->setEnabled(F.MenuItem("MenuTwainNumeriser")->isEnabled()); });
   if (IsTwainHelper(F.Settings().TwainSoft))
-    AddAboutItem(F, this, QStringLiteral("LMTwain"), QFileInfo(F.Settings().TwainSoft).fileName(), TwainAboutTag);
+    AddAboutItem(F, this, F.TitreMenu(QStringLiteral("MenuTwainNumeriser")),
+                 CompanionAbout("To support 32-bit Twain sources."), TwainAboutTag);
   if (Programs.CircleTextAvailable(Language())) {
     AddExeMenuItem(
         F, this, Programs.CircleTextCaption(), "MenuCalqueNouveau",
@@ -107,7 +115,7 @@ void TCompanionHost::Start() {
         },
         0, true);
     F.MenuItem("SepCalqueNouveauModules")->setVisible(true);
-    AddAboutItem(F, this, Programs.CircleTextCaption(), QFileInfo(Programs.CircleTextPath()).fileName(),
+    AddAboutItem(F, this, Programs.CircleTextCaption(), CompanionAbout("To generate a circular text."),
                  CircleTextAboutTag);
   }
 }
@@ -245,7 +253,7 @@ void TCompanionHost::NewLayer(const TXDataImage& Block) {
   AddLayerFromBitmap(*F.LayerNav(), Name, Bmp, Mask.Empty() ? nullptr : &Mask, Place.TopLeft());
   if (F.ToolHooks()) F.ToolHooks()->SetTool(13);
   F.PreparerUndo(miCreateLayer, F.TitreMenu(QStringLiteral("MenuCalqueNouveau")) + QStringLiteral(" > ") +
-                                     F.TitreMenu(QStringLiteral("MenuCalque")));
+                                    F.TitreMenu(QStringLiteral("MenuCalque")));
   F.RefreshBitmap();
   F.MajMenus();
 }

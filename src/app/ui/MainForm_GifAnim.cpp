@@ -1,4 +1,4 @@
-// Tools > GIF animé: the command that needs several layers, and the main
+// Tools > "Gif animé...": the command that needs several layers, and the main
 // window's side of the animated GIF dialog (TGifAnimHost).
 #include "app/ui/MainForm.h"
 

@@ -5,6 +5,7 @@
 
 #include "i18n/LibLang.h"
 #include "tools/ui/Outils.h"
+#include "ui/ShortCutHint.h"
 #include "ui/SpecialEdit.h"
 
 #include <QAction>
@@ -35,10 +36,8 @@ void TMainForm::MajUndoRedo() {
     Menu->setText(Record ? Tr(Key) + QLatin1Char(' ') + Record->Caption : Tr(Key));
     EnableCommand(Item, Record != nullptr);
     if (QAction* Btn = ToolBar(1)->findChild<QAction*>(QString::fromLatin1(Button))) {
-      QString Hint = Menu->text();
-      if (!Menu->shortcut().isEmpty())
-        Hint += QStringLiteral(" [%1]").arg(Menu->shortcut().toString(QKeySequence::NativeText));
-      Btn->setToolTip(Hint);
+      Btn->setToolTip(Menu->text());
+      if (AddShortcut) AddShortCutToHint(*Btn, Menu, QString());
     }
   };
   Update("MenuEditionUndo", "BtnUndo", TrId::GetTrMnuUndo, Current);

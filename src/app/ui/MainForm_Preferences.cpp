@@ -2,6 +2,7 @@
 // open a document or an address: the help file (F1), the web site and the
 // forum. The preferences dialog edits the window's settings; what takes
 // effect at once is applied here.
+#include "app/Commun.h"
 #include "app/ui/MainForm.h"
 
 #include "app/ui/PrefForm.h"
@@ -29,7 +30,6 @@
 
 namespace {
 
-const QString WebSiteAddress = QStringLiteral("https://www.lumaretique.org/");
 const QString ForumAddress = QStringLiteral("https://www.lumaretique.org/forum/");
 const QString DocumentOpenFailedMessage =
     QStringLiteral("Aucun programme n'a pu ouvrir ce document.\rOuvrez-le dans un navigateur :\r%s");
@@ -106,6 +106,6 @@ void TMainForm::MenuAideInfosClick() {
 void TMainForm::ConnectPreferencesCommands() {
   ConnectSender("MenuParams", [this](QObject* Sender) { MenuParamsClick(Sender); });
   Connect("MenuAideInfos", [this] { MenuAideInfosClick(); });
-  Connect("MenuAideWeb", [this] { OpenDocument(WebSiteAddress); });
+  Connect("MenuAideWeb", [this] { OpenDocument(QString::fromLatin1(WebSiteAddress)); });
   Connect("MenuAideForum", [this] { OpenDocument(ForumAddress); });
 }

@@ -10,6 +10,7 @@
 #include "i18n/LibLang.h"
 #include "raster/ui/FoncUtils.h"
 #include "ui/HintGate.h"
+#include "ui/ShortCutHint.h"
 #include "ui/SimplePanel.h"
 
 #include <QAction>
@@ -20,11 +21,9 @@ namespace {
 
 // The selection button's hint: the show or hide caption, with the show
 // item's short-cut when hints carry them.
-QString SelectionHint(TrId Key, const QAction* ShowItem, bool AddShortcut) {
-  QString Hint = Tr(Key);
-  if (AddShortcut && ShowItem && !ShowItem->shortcut().isEmpty())
-    Hint += QStringLiteral(" [%1]").arg(ShowItem->shortcut().toString(QKeySequence::NativeText));
-  return Hint;
+void SetSelectionHint(QAction& Button, TrId Key, const QAction* ShowItem, bool AddShortcut) {
+  Button.setToolTip(Tr(Key));
+  if (AddShortcut && ShowItem && !ShowItem->shortcut().isEmpty()) AddShortCutToHint(Button, ShowItem, QString());
 }
 
 } // namespace
@@ -40,7 +39,7 @@ void TMainForm::AfficherSelection() {
   S->BorderColor2 = clWhite;
   W->Image->SelectionMode = TSelMode::smShape;
   QAction* Button = ToolBar(1)->findChild<QAction*>("BtnSelection");
-  Button->setToolTip(SelectionHint(TrId::GetTrMnuSelHide, MenuItem("MenuSelSelection"), AddShortcut));
+  SetSelectionHint(*Button, TrId::GetTrMnuSelHide, MenuItem("MenuSelSelection"), AddShortcut);
   S->PopupMenu = MenuNamed("PopSel");
   S->CanResizeSel = S->Shape() != ssBitmap;
   S->SetVisible(true);
@@ -54,8 +53,8 @@ void TMainForm::MasquerSelection() {
   FlagBtnSelUndo = false;
   if (!UneImage() || !Sel()) return;
   Sel()->SetVisible(false);
-  ToolBar(1)->findChild<QAction*>("BtnSelection")->setToolTip(
-      SelectionHint(TrId::GetTrMnuSelShow, MenuItem("MenuSelSelection"), AddShortcut));
+  SetSelectionHint(*ToolBar(1)->findChild<QAction*>("BtnSelection"), TrId::GetTrMnuSelShow,
+                   MenuItem("MenuSelSelection"), AddShortcut);
   AfficherInfos();
 }
 

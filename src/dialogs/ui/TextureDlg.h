@@ -1,4 +1,4 @@
-// TTextureForm, Filter > Texture > "Divers...": the texture of a grey
+// TTextureForm, Filter > Texture > "Autre...": the texture of a grey
 // picture tiled over the work rectangle of the current layer at a scale,
 // lightening where it is lighter than middle grey and darkening where it is
 // darker, at an opacity, then an optional relief pass. Previewed on request

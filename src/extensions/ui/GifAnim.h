@@ -1,4 +1,4 @@
-// TGifAnimForm, Tools > GIF animé: the layers of the active image saved as
+// TGifAnimForm, Tools > "Gif animé...": the layers of the active image saved as
 // an animated GIF, each layer above the background one frame with its own
 // display time (0 leaves it out), with the palette, dithering, loop,
 // transparency, background and cropping options; a preview page with the

@@ -98,7 +98,7 @@ TOutilsForm::TOutilsForm(TPaletteServices& Services, QWidget* Parent) : TMainDia
   CreateOptionPages();
   TranslateCaptions();
   ShowColorValues(GetColor(false));
-  SetButtonHints();
+  TranslateToolsWindow();
   FToolButtons[BtnSel]->setChecked(true);
   FNbkOptions->setCurrentIndex(pgSel);
   Layout();

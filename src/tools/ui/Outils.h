@@ -198,9 +198,8 @@ private:
   bool Down(TToolId Id) const;
   bool DownAlone(TToolId Id) const;
   const char* ToolKey(TToolId Id) const;
-  // Outils_Hints.cpp
-  void SetButtonHints();
-  QString WithKey(const QString& Hint, const char* Key) const;
+  // Outils_Hints.cpp: the buttons' hints, once, when the palette is made.
+  void TranslateToolsWindow();
   // Outils_Captions.cpp
   void TranslateCaptions();
   // Outils_Pages.cpp

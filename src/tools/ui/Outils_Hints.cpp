@@ -1,9 +1,11 @@
-// The hints of the palette's buttons: the tools keep their own hints, the
-// selection-shape, pattern and brush buttons take the caption of the menu
-// item that does the same; the keys that choose a tool or a shape follow.
+// The hints of the palette's buttons: the tools keep their form's hints
+// unless a language module gives its own, the selection-shape, pattern and
+// brush buttons take the caption of the menu item that does the same; the
+// keys that choose a tool or a shape follow.
 #include "tools/ui/Outils.h"
 
 #include "i18n/LibLang.h"
+#include "ui/ShortCutHint.h"
 
 #include <QToolButton>
 
@@ -44,16 +46,17 @@ constexpr THintRow MenuHintRows[] = {
 
 } // namespace
 
-QString TOutilsForm::WithKey(const QString& Hint, const char* Key) const {
-  return Key && FServices.AddShortcut() ? Hint + QStringLiteral(" [%1]").arg(QLatin1String(Key)) : Hint;
-}
-
-void TOutilsForm::SetButtonHints() {
-  for (TToolId Id = 0; Id < ToolCount; ++Id) FToolButtons[size_t(Id)]->setToolTip(WithKey(ToolHint(Id), ToolKey(Id)));
+void TOutilsForm::TranslateToolsWindow() {
+  const bool Keys = FServices.AddShortcut();
+  for (TToolId Id = 0; Id < ToolCount; ++Id) {
+    QToolButton* Button = FToolButtons[size_t(Id)];
+    Button->setToolTip(ToolHint(Id));
+    if (Keys) AddShortCutToHint(*Button, nullptr, QString::fromLatin1(ToolKey(Id)));
+  }
   for (const THintRow& Row : MenuHintRows) {
     auto* Button = findChild<QToolButton*>(QString::fromLatin1(Row.Button));
     if (!Button) continue;
-    const QString Caption = Row.MenuItem ? FServices.MenuCaption(Row.MenuItem) : Tr(TrId::GetTrMnuSelLasso);
-    Button->setToolTip(WithKey(Caption, Row.Key));
+    Button->setToolTip(Row.MenuItem ? FServices.MenuCaption(Row.MenuItem) : Tr(TrId::GetTrMnuSelLasso));
+    if (Keys && Row.Key) AddShortCutToHint(*Button, nullptr, QString::fromLatin1(Row.Key));
   }
 }

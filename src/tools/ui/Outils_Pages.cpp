@@ -386,7 +386,7 @@ void TOutilsForm::CreateSelectionPage() {
   auto* Grid = new QGridLayout(Bar);
   Grid->setContentsMargins(0, 0, 0, 0);
   Grid->setSpacing(0);
-  // Their hints come from the menu items doing the same (SetButtonHints).
+  // Their hints come from the menu items doing the same (TranslateToolsWindow).
   struct TSelButton {
     const char* Name;
     int Tag;

@@ -10,6 +10,8 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include <tuple>
+
 namespace {
 
 class MainFormCompanionsTest : public MainFormFixture {
@@ -111,6 +113,41 @@ TEST_F(MainFormCompanionsTest, AProgramThatEndsWithoutItsNoticeGivesTheWindowBac
   Form->MenuItem("MenuLumaBridge")->trigger();
   ASSERT_TRUE(WaitUntil([&] { return FrameBack(*Form) && !LogLines().isEmpty(); }));
   EXPECT_EQ(Form->ListeUndo().Count(), 0);
+}
+
+// Help > "A propos du module" names each companion found and says what it
+// is for, with the web site on a line of its own.
+TEST_F(MainFormCompanionsTest, EachCompanionHasItsAboutText) {
+  Install("LumaBridge32.exe", "silent");
+  ASSERT_TRUE(QFile::link(LUMA_TEST_COMPANION, Path("Plugins/LMTwain32.exe")));
+  TIniFile(Path("Plugins/LMCircleText32.lng")).WriteString("FR", "Caption", "Cercle");
+  ASSERT_TRUE(QFile::link(LUMA_TEST_COMPANION, Path("Plugins/LMCircleText32.exe")));
+  QStringList Shown;
+  TScopedMsgDlgAnswers Answers([&Shown](const TMsgDlgRequest& R) {
+    Shown << R.Msg << R.Title;
+    return TMsgDlgAnswer{mrOk, {}};
+  });
+  const auto Form = Start();
+  const std::tuple<int, const char*, const char*> Cases[] = {
+      {1, "LumaBridge", "To run 32-bit plugins (8BF and LML)."},
+      {2, "Numériser une image", "To support 32-bit Twain sources."},
+      {5, "Cercle", "To generate a circular text."},
+  };
+  for (const auto& [Tag, Caption, Purpose] : Cases) {
+    QAction* About = nullptr;
+    for (QAction* A : Form->MenuNamed("MenuPluginAPropos")->actions())
+      if (A->property("Tag").toInt() == Tag) About = A;
+    ASSERT_NE(About, nullptr) << Tag;
+    EXPECT_EQ(About->text(), QString::fromUtf8(Caption));
+    Shown.clear();
+    About->trigger();
+    ASSERT_EQ(Shown.size(), 2) << Tag;
+    const QStringList Lines = Shown[0].split('\r');
+    ASSERT_EQ(Lines.size(), 2) << Shown[0].toStdString();
+    EXPECT_EQ(Lines[0], Purpose);
+    EXPECT_TRUE(Lines[1].startsWith("https://")) << Lines[1].toStdString();
+    EXPECT_EQ(Shown[1], "A propos du module");
+  }
 }
 
 TEST_F(MainFormCompanionsTest, MissingCompanionsLeaveTheirCommandsOut) {

@@ -11,10 +11,14 @@
 
 const std::array<int, 256>& THistogram::Counts(int Channel) const {
   switch (Channel) {
-  case 1: return RR;
-  case 2: return GG;
-  case 3: return BB;
-  default: return LL;
+  case 1:
+    return RR;
+  case 2:
+    return GG;
+  case 3:
+    return BB;
+  default:
+    return LL;
   }
 }
 

@@ -54,16 +54,16 @@ extern int ProgressInitialDelay; // nothing is reported this long after the star
 
 // The rest of the service's state, kept by the routines below; read it,
 // change it only through them.
-extern int ProgressPasses;            // passes of the current operation, at least 1
-extern int ProgressCurrentPass;       // 0-based, never beyond ProgressPasses - 1
-extern int ProgressMaximum;           // the maximum of the last begin
-extern int ProgressTag;               // passed unchanged to the callback
-extern bool ProgressRunning;          // between a begin and its end
-extern bool ProgressKeepStart;        // a first-pass begin keeps the previous start time
-extern TMonoTime ProgressStartTime;   // when the first pass began
-extern TMonoTime ProgressLastTime;    // the last report or message handling
-extern bool ProgressDelayPending;     // from the first pass's begin until the initial delay passed
-extern int ProgressLastPercent;       // the last percentage sent; -1 after each first-pass begin
+extern int ProgressPasses;          // passes of the current operation, at least 1
+extern int ProgressCurrentPass;     // 0-based, never beyond ProgressPasses - 1
+extern int ProgressMaximum;         // the maximum of the last begin
+extern int ProgressTag;             // passed unchanged to the callback
+extern bool ProgressRunning;        // between a begin and its end
+extern bool ProgressKeepStart;      // a first-pass begin keeps the previous start time
+extern TMonoTime ProgressStartTime; // when the first pass began
+extern TMonoTime ProgressLastTime;  // the last report or message handling
+extern bool ProgressDelayPending;   // from the first pass's begin until the initial delay passed
+extern int ProgressLastPercent;     // the last percentage sent; -1 after each first-pass begin
 
 // The central call: false means stop.
 bool ProgressEvent(uint8_t Stage, int Value);

@@ -11,9 +11,9 @@
 #include "filters/ui/CurveStroke.h"
 #include "raster/DataFileError.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QAbstractItemView>
 #include <QDir>
 #include <QFile>
 #include <QToolButton>

@@ -78,10 +78,14 @@ TPathVertexList DefaultCurve() {
 
 TCurveChannel& TCurveSet::List(int Channel) {
   switch (Channel) {
-  case ccRed: return ListR;
-  case ccGreen: return ListG;
-  case ccBlue: return ListB;
-  default: return ListRGB;
+  case ccRed:
+    return ListR;
+  case ccGreen:
+    return ListG;
+  case ccBlue:
+    return ListB;
+  default:
+    return ListRGB;
   }
 }
 

@@ -10,7 +10,6 @@
 
 #include "tools/PathControl.h"
 
-
 class QIODevice;
 
 // ---- Tone curves -----------------------------------------------------------------

@@ -80,8 +80,7 @@ bool TFrameForm::CanApply() { return WorkRectAtLeast(WorkRect(), 2 * SEWidth->Va
 
 void TFrameForm::ApplyFilter() {
   ApplySelMask = false;
-  FillFrameBands(ColorEdit->Color(), Bitmap(), MaskWhenDrawingOnAlpha(), WorkRect(), SEWidth->Value(),
-                 TBN->Position());
+  FillFrameBands(ColorEdit->Color(), Bitmap(), MaskWhenDrawingOnAlpha(), WorkRect(), SEWidth->Value(), TBN->Position());
 }
 
 // ---- Slide -------------------------------------------------------------------------------------------------------

@@ -220,8 +220,8 @@ bool THistogForm::ComputeHistogram(const TBitmap& Bitmap) {
 }
 
 void THistogForm::DrawHistogram(int Channel) {
-  DrawHistogramBars(HistoView->Bitmap(), FHisto.Counts(Channel), FHisto.Maximums[Channel], FScale,
-                    ChannelPens[Channel], clDlgBorder);
+  DrawHistogramBars(HistoView->Bitmap(), FHisto.Counts(Channel), FHisto.Maximums[Channel], FScale, ChannelPens[Channel],
+                    clDlgBorder);
   HistoView->UpdateBitmap();
   LblMoyenne->setText(Format(Tr(TrId::GetTrFmtAverage), {FHisto.Moyenne[Channel]}));
   LblMediane->setText(Format(Tr(TrId::GetTrFmtMediane), {FHisto.Mediane[Channel]}));

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     return 0;
   }
   TCurveLUT T[CurveChannelCount];
-  for (int C = 0; C < CurveChannelCount; ++C) T[C] = CurveLUT(Set.Channels[size_t(C)].Vertices, Set.BezierMode);
+  for (int C = 0; C < CurveChannelCount; ++C) T[C] = CurveLUT(Set.List(C).Vertices, Set.BezierMode);
   CombineCurveLUTs(T[ccComposite], T[ccRed], T[ccGreen], T[ccBlue]);
   TBitmap B(8, 8, pf24bit, clWhite);
   ApplyCurveLUTs(B, T[ccRed], T[ccGreen], T[ccBlue], WholeBitmapRect);

@@ -9,11 +9,26 @@
 #include <cmath>
 #include <cstdint>
 
+const std::array<int, 256>& THistogram::Counts(int Channel) const {
+  switch (Channel) {
+  case 1:
+    return RR;
+  case 2:
+    return GG;
+  case 3:
+    return BB;
+  default:
+    return LL;
+  }
+}
+
+void ClearHistogram(THistogram& H) { H = THistogram{}; }
+
 bool ComputeHistogram(const TBitmap& Bitmap, const TRect& Rect, THistogram& H) {
-  H = THistogram{};
+  ClearHistogram(H);
   TRect R = Rect;
   if (Bitmap.PixelFormat() != pf24bit || !ClipToBitmap(R, Bitmap)) return false;
-  auto& [L, Red, Green, Blue] = H.Counts;
+  auto &L = H.LL, &Red = H.RR, &Green = H.GG, &Blue = H.BB;
   for (int Y = R.Top; Y < R.Bottom; ++Y) {
     const TRGB* Row = RowOf(Bitmap, Y);
     for (int X = R.Left; X < R.Right; ++X) {
@@ -31,7 +46,7 @@ bool ComputeHistogram(const TBitmap& Bitmap, const TRect& Rect, THistogram& H) {
 
 void ComputeHistoStats(THistogram& H) {
   for (int C = 0; C < 4; ++C) {
-    const std::array<int, 256>& Count = H.Counts[C];
+    const std::array<int, 256>& Count = H.Counts(C);
     int64_t Sum = 0;
     for (int I = 0; I < 256; ++I) Sum += int64_t(I) * Count[I];
     H.Moyenne[C] = H.NbPixels > 0 ? double(Sum) / H.NbPixels : 0.0;
@@ -53,9 +68,13 @@ TRGB ToRGB(TColor C) {
   return {GetBValue(V), GetGValue(V), GetRValue(V)};
 }
 
-// Frame around View, Inside everywhere within it.
-void FrameAndFill(TBitmap& View, TColor Frame, TColor Inside) {
-  const TRGB F = ToRGB(Frame), I = ToRGB(Inside);
+int BinOfColumn(int X, double Scale) { return std::clamp(int(std::trunc((X - 1) / Scale)), 0, 255); }
+
+} // namespace
+
+void ClearHistoView(TBitmap& View, TColor Frame) {
+  if (View.PixelFormat() != pf24bit) return;
+  const TRGB F = ToRGB(Frame), I = ToRGB(clWhite);
   const int W = View.Width(), H = View.Height();
   for (int Y = 0; Y < H; ++Y) {
     TRGB* Row = RowOf(View, Y);
@@ -63,14 +82,10 @@ void FrameAndFill(TBitmap& View, TColor Frame, TColor Inside) {
   }
 }
 
-int BinOfColumn(int X, double Scale) { return std::clamp(int(std::trunc((X - 1) / Scale)), 0, 255); }
-
-} // namespace
-
 void DrawHistogramBars(TBitmap& View, const std::array<int, 256>& Counts, int Maximum, double Scale, TColor Pen,
                        TColor Frame) {
   if (View.PixelFormat() != pf24bit || View.Width() < 3 || View.Height() < 3 || Scale <= 0) return;
-  FrameAndFill(View, Frame, clWhite);
+  ClearHistoView(View, Frame);
   const int H = View.Height();
   const TRGB Ink = ToRGB(Pen);
   const int64_t Max = std::max(1, Maximum);
@@ -81,9 +96,9 @@ void DrawHistogramBars(TBitmap& View, const std::array<int, 256>& Counts, int Ma
   }
 }
 
-void DrawGreyRamp(TBitmap& Strip, double Scale, TColor Frame) {
+void DrawGreyStrip(TBitmap& Strip, double Scale, TColor Frame) {
   if (Strip.PixelFormat() != pf24bit || Strip.Width() < 3 || Strip.Height() < 3 || Scale <= 0) return;
-  FrameAndFill(Strip, Frame, clWhite);
+  ClearHistoView(Strip, Frame);
   for (int Y = 1; Y < Strip.Height() - 1; ++Y) {
     TRGB* Row = RowOf(Strip, Y);
     for (int X = 1; X <= Strip.Width() - 2; ++X) {
@@ -93,12 +108,16 @@ void DrawGreyRamp(TBitmap& Strip, double Scale, TColor Frame) {
   }
 }
 
-bool THistoLevels::Identity() const { return Gamma == 1.0 && InLo == 0 && InHi == 255 && OutLo == 0 && OutHi == 255; }
+bool THistoLevels::Identity(int Channel) const {
+  const THistoDataIn& In = DataIn[size_t(Channel)];
+  const THistoDataOut& Out = DataOut[size_t(Channel)];
+  return AGamma[size_t(Channel)] == 1.0 && In.Black == 0 && In.White == 255 && Out.Black == 0 && Out.White == 255;
+}
 
-bool ChannelsChanged(const THistoChannels& Channels, int Kind) {
+bool ChannelsChanged(const THistoLevels& Levels, int Kind) {
   const int First = Kind == 2 ? 1 : 0, Last = Kind == 1 ? 0 : 3;
   for (int C = First; C <= Last; ++C)
-    if (!Channels[C].Identity()) return true;
+    if (!Levels.Identity(C)) return true;
   return false;
 }
 
@@ -131,16 +150,16 @@ void WidenInputRange(int& InLo, int& InHi) {
     InLo = InHi - 3;
 }
 
-void ApplyHistogLevels(TBitmap& Bitmap, const TRect& Rect, const THistoChannels& Channels) {
+void ApplyHistogLevels(TBitmap& Bitmap, const TRect& Rect, const THistoLevels& Levels) {
   TRect R = Rect;
   if (!ClipToBitmap(R, Bitmap)) return;
-  THistoChannels C = Channels;
-  for (THistoLevels& L : C) WidenInputRange(L.InLo, L.InHi);
-  if (ChannelsChanged(Channels, 1)) {
-    const THistoLevels& L = C[0];
-    Levels24(Bitmap, L.Gamma, L.InLo, L.InHi, L.OutLo, L.OutHi, R);
-  }
-  if (ChannelsChanged(Channels, 2))
-    LevelsRGB24(Bitmap, C[1].Gamma, C[1].InLo, C[1].InHi, C[1].OutLo, C[1].OutHi, C[2].Gamma, C[2].InLo, C[2].InHi,
-                C[2].OutLo, C[2].OutHi, C[3].Gamma, C[3].InLo, C[3].InHi, C[3].OutLo, C[3].OutHi, R);
+  // The input points each call gets; the stored ones stay.
+  std::array<THistoDataIn, 4> In = Levels.DataIn;
+  for (THistoDataIn& I : In) WidenInputRange(I.Black, I.White);
+  const auto& G = Levels.AGamma;
+  const auto& Out = Levels.DataOut;
+  if (ChannelsChanged(Levels, 1)) Levels24(Bitmap, G[0], In[0].Black, In[0].White, Out[0].Black, Out[0].White, R);
+  if (ChannelsChanged(Levels, 2))
+    LevelsRGB24(Bitmap, G[1], In[1].Black, In[1].White, Out[1].Black, Out[1].White, G[2], In[2].Black, In[2].White,
+                Out[2].Black, Out[2].White, G[3], In[3].Black, In[3].White, Out[3].Black, Out[3].White, R);
 }

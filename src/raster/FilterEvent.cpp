@@ -9,49 +9,58 @@ bool ProgressProcessMessages = false;
 bool ProgressCancelled = false;
 int ProgressMinInterval = 3;
 int ProgressInitialDelay = 12;
+int ProgressPasses = 1;
+int ProgressCurrentPass = 0;
+int ProgressMaximum = 1;
+int ProgressTag = 0;
+bool ProgressRunning = false;
+bool ProgressKeepStart = false;
+TMonoTime ProgressStartTime{};
+TMonoTime ProgressLastTime{};
+bool ProgressDelayPending = false;
+int ProgressLastPercent = 0;
 
 namespace {
 
-TProgressState State;
 TProgressSink* Sink = nullptr;
 
 void DoProgressBegin(int Maximum) {
-  if (Maximum > 0) State.Maximum = Maximum;
-  if (Sink) Sink->ProgressCallback(ProgressStageBegin, State.Maximum, State.Tag);
-  if (State.CurrentPass == 0) {
-    if (!State.KeepStart) State.StartTime = MonoNow();
-    State.LastTime = State.StartTime;
-    State.DelayPending = true;
-    State.LastPercent = -1;
+  if (Maximum > 0) ProgressMaximum = Maximum;
+  if (Sink) Sink->ProgressCallback(ProgressStageBegin, ProgressMaximum, ProgressTag);
+  if (ProgressCurrentPass == 0) {
+    if (!ProgressKeepStart) ProgressStartTime = MonoNow();
+    ProgressLastTime = ProgressStartTime;
+    ProgressDelayPending = true;
+    ProgressLastPercent = -1;
   }
-  State.Running = true;
+  ProgressRunning = true;
 }
 
 void DoProgressStep(double Fraction) {
-  if (State.DelayPending && ProgressInitialDelay > 0) {
-    if (ElapsedTenths(State.StartTime) < ProgressInitialDelay) return;
-    State.DelayPending = false;
+  if (ProgressDelayPending && ProgressInitialDelay > 0) {
+    if (ElapsedTenths(ProgressStartTime) < ProgressInitialDelay) return;
+    ProgressDelayPending = false;
   }
   if (ProgressMinInterval > 0) {
-    if (ElapsedTenths(State.LastTime) < ProgressMinInterval) return;
-    State.LastTime = MonoNow();
+    if (ElapsedTenths(ProgressLastTime) < ProgressMinInterval) return;
+    ProgressLastTime = MonoNow();
   }
   if (ProgressProcessMessages && ProgressMinInterval > 0 && Sink) {
     Sink->HandlePendingMessages();
-    State.LastTime = MonoNow();
+    ProgressLastTime = MonoNow();
   }
   if (!Sink) return;
-  const int Percent = Round((Fraction + State.CurrentPass) / State.Passes * 100.0);
-  if (Percent == State.LastPercent) return;
-  State.LastPercent = Percent;
-  Sink->ProgressCallback(ProgressStageReport, Percent, State.Tag);
+  const int Percent = Round((Fraction + ProgressCurrentPass) / ProgressPasses * 100.0);
+  if (Percent == ProgressLastPercent) return;
+  ProgressLastPercent = Percent;
+  Sink->ProgressCallback(ProgressStageReport, Percent, ProgressTag);
 }
 
 void DoProgressEnd() {
-  State.Running = false;
+  ProgressRunning = false;
   if (IsLastProgressPass() && Sink) {
-    if (!State.DelayPending) Sink->ProgressCallback(ProgressStageReport, 100, State.Tag);
-    Sink->ProgressCallback(ProgressStageEnd, 0, State.Tag);
+    if (!ProgressDelayPending) Sink->ProgressCallback(ProgressStageReport, 100, ProgressTag);
+    Sink->ProgressCallback(ProgressStageEnd, 0, ProgressTag);
   }
   NextProgressPass();
 }
@@ -60,7 +69,6 @@ void DoProgressEnd() {
 
 void SetProgressSink(TProgressSink* NewSink) { Sink = NewSink; }
 TProgressSink* ProgressSink() { return Sink; }
-const TProgressState& ProgressState() { return State; }
 
 bool ProgressEvent(uint8_t Stage, int Value) {
   if (ProgressDisabled) return true;
@@ -70,8 +78,8 @@ bool ProgressEvent(uint8_t Stage, int Value) {
     DoProgressBegin(Value > 0 ? Value : 100);
     break;
   case ProgressStageReport: {
-    const int V = Value < 0 ? 0 : (Value > State.Maximum ? State.Maximum : Value);
-    DoProgressStep(static_cast<double>(V) / State.Maximum);
+    const int V = Value < 0 ? 0 : (Value > ProgressMaximum ? ProgressMaximum : Value);
+    DoProgressStep(static_cast<double>(V) / ProgressMaximum);
     break;
   }
   default:
@@ -85,20 +93,20 @@ bool ProgressBegin() { return ProgressEvent(ProgressStageBegin, 100); }
 bool ProgressEnd() { return ProgressEvent(ProgressStageEnd, 0); }
 
 void SetProgressPasses(int Count) {
-  State.Passes = Count < 1 ? 1 : Count;
-  State.CurrentPass = 0;
+  ProgressPasses = Count < 1 ? 1 : Count;
+  ProgressCurrentPass = 0;
 }
 
-void SetProgressKeepStart(bool Keep) { State.KeepStart = Keep; }
-void SetProgressTag(int Tag) { State.Tag = Tag; }
-bool IsFirstProgressPass() { return State.CurrentPass == 0; }
-bool IsLastProgressPass() { return State.CurrentPass == State.Passes - 1; }
+void SetProgressKeepStart(bool Keep) { ProgressKeepStart = Keep; }
+void SetProgressTag(int Tag) { ProgressTag = Tag; }
+bool IsFirstProgressPass() { return ProgressCurrentPass == 0; }
+bool IsLastProgressPass() { return ProgressCurrentPass == ProgressPasses - 1; }
 
 void NextProgressPass() {
-  if (State.CurrentPass < State.Passes - 1) ++State.CurrentPass;
+  if (ProgressCurrentPass < ProgressPasses - 1) ++ProgressCurrentPass;
 }
 
-bool IsProgressRunning() { return State.Running; }
+bool IsProgressRunning() { return ProgressRunning; }
 
 bool ProgressEmptyPass() {
   const bool WasCancelled = ProgressCancelled;

@@ -52,20 +52,18 @@ extern bool ProgressCancelled;       // every call answers false and does nothin
 extern int ProgressMinInterval;  // least time between two reports (3)
 extern int ProgressInitialDelay; // nothing is reported this long after the start (12)
 
-// The rest of the service's state, for reading.
-struct TProgressState {
-  int Passes = 1;      // passes of the current operation, at least 1
-  int CurrentPass = 0; // 0-based, never beyond Passes - 1
-  int Maximum = 1;     // the maximum of the last begin
-  int Tag = 0;
-  bool Running = false; // between a begin and its end
-  bool KeepStart = false;
-  TMonoTime StartTime{}; // when the first pass began
-  TMonoTime LastTime{};  // the last report or message handling
-  bool DelayPending = false;
-  int LastPercent = 0; // -1 after each first-pass begin
-};
-const TProgressState& ProgressState();
+// The rest of the service's state, kept by the routines below; read it,
+// change it only through them.
+extern int ProgressPasses;          // passes of the current operation, at least 1
+extern int ProgressCurrentPass;     // 0-based, never beyond ProgressPasses - 1
+extern int ProgressMaximum;         // the maximum of the last begin
+extern int ProgressTag;             // passed unchanged to the callback
+extern bool ProgressRunning;        // between a begin and its end
+extern bool ProgressKeepStart;      // a first-pass begin keeps the previous start time
+extern TMonoTime ProgressStartTime; // when the first pass began
+extern TMonoTime ProgressLastTime;  // the last report or message handling
+extern bool ProgressDelayPending;   // from the first pass's begin until the initial delay passed
+extern int ProgressLastPercent;     // the last percentage sent; -1 after each first-pass begin
 
 // The central call: false means stop.
 bool ProgressEvent(uint8_t Stage, int Value);

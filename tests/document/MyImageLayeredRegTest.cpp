@@ -580,8 +580,8 @@ TEST_F(LayeredFileTest, EveryBlockIsOneProgressPassEvenWhenAbsent) {
     int Passes = 0;
     int MaxPass = 0;
     void Write(const void* B, int64_t C) override {
-      Passes = std::max(Passes, ProgressState().Passes);
-      MaxPass = std::max(MaxPass, ProgressState().CurrentPass);
+      Passes = std::max(Passes, ProgressPasses);
+      MaxPass = std::max(MaxPass, ProgressCurrentPass);
       TMemoryStream::Write(B, C);
     }
   };
@@ -591,7 +591,7 @@ TEST_F(LayeredFileTest, EveryBlockIsOneProgressPassEvenWhenAbsent) {
   Image.SaveToStream(S);
   EXPECT_EQ(S.Passes, 2 * 3 + 2);
   EXPECT_EQ(S.MaxPass, 2 * 3 + 1) << "the adjustment layer's two empty passes end the count";
-  EXPECT_EQ(ProgressState().Passes, 1);
+  EXPECT_EQ(ProgressPasses, 1);
 }
 
 TEST_F(LayeredFileTest, SafeSaveWritesThroughLinksAndKeepsPermissions) {

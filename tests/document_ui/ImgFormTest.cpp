@@ -3,7 +3,9 @@
 // titles and its save question.
 #include "FakeImageWindowHost.h"
 
+#include "../support/StyleGuard.h"
 #include "document/ui/ImgForm.h"
+#include "document/ui/LayerNavigator.h"
 #include "ui/DlgColors.h"
 #include "ui/MsgDlg.h"
 
@@ -14,6 +16,7 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -402,6 +405,42 @@ TEST_F(ImgFormTest, AutoZoomNeverEnlarges) {
       << L->Image->horizontalScrollBar()->maximum() << " vbar " << L->Image->verticalScrollBar()->maximum();
   EXPECT_EQ(L->Image->Image().Layers().Count(), 1);
   EXPECT_EQ(L->Image->Image().Layers()[0].Caption, QStringLiteral("#0"));
+}
+
+// The layers panel of an image window: the strip behind its scroll buttons
+// is the frame colour of a custom style and the button face of the system
+// style; its film tile is built again when the panel's colour or its
+// parent's changes (the parent's shows through the perforations).
+TEST_F(ImgFormTest, LayersPanelStripFollowsTheStyleAndTheFilmItsColours) {
+  const TStyleGuard Guard;
+  TNewImgForm* F = Open();
+  TLayerNavigator* Nav = F->LayerNav;
+  for (int I = 0; I < 6; ++I) Nav->AddLayerColor(RGB(40 * I, 0, 0), 100, false, QStringLiteral("C%1").arg(I));
+  F->resize(700, 260);
+  QApplication::processEvents();
+  ASSERT_FALSE(Nav->BtnNext()->isHidden());
+  const auto Back = [Nav](int X, int Y) {
+    Nav->grab();
+    return TRGBToColor(RowOf(Nav->BackBuffer(), Y)[X]);
+  };
+  const auto Strip = [&] { return Back(Nav->width() / 2, Nav->height() - 1); };
+
+  ASSERT_TRUE(SetActiveStyle(u"Graphite"));
+  InitStyleColors();
+  EXPECT_EQ(Strip(), ColorToRGB(clDlgBorder));
+  ASSERT_TRUE(SetActiveStyle(u"Windows"));
+  EXPECT_EQ(Strip(), ColorToRGB(clBtnFace));
+  EXPECT_NE(ColorToRGB(clBtnFace), ColorToRGB(clDlgBorder));
+
+  // Column 7 of the film: a hole at row 1, the panel's colour at row 6.
+  Nav->SetColor(RGB(0x20, 0x30, 0x40));
+  EXPECT_EQ(Back(7, 6), RGB(0x20, 0x30, 0x40));
+  QWidget* Parent = Nav->parentWidget();
+  QPalette P = Parent->palette();
+  P.setColor(QPalette::Window, QColor(0, 128, 0));
+  Parent->setPalette(P);
+  EXPECT_EQ(Back(7, 1), RGB(0, 128, 0));
+  EXPECT_EQ(Back(Nav->width() - 8, 1), RGB(0, 128, 0));
 }
 
 TEST_F(ImgFormTest, SmoothingOnlyForAnOpaqueReducedImage) {

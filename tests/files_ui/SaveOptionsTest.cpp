@@ -463,7 +463,7 @@ TEST_F(SaveOptionsTest, JpegPreviewShowsTheDecodedImageAndTheFileSize) {
     F.BApercu->click();
     Status = F.LblStatut->text();
     PaintingOff = View->DisableLayersPainting;
-    Passes = ProgressState().Passes;
+    Passes = ProgressPasses;
     EXPECT_IMAGES_MATCH(View->Image().Bitmap(), Ref.Bitmap(), 0);
     EXPECT_FALSE(Original.QImageView() == View->Image().Bitmap().QImageView());
   });
@@ -497,7 +497,7 @@ TEST_F(SaveOptionsTest, JpegPreviewFailureCleansUpAndReports) {
     WhenShown([&](TSaveOpForm& F) {
       EXPECT_ANY_THROW(F.BApercuClick());
       Cursor = QGuiApplication::overrideCursor() ? QGuiApplication::overrideCursor()->shape() : Qt::BitmapCursor;
-      EXPECT_EQ(ProgressState().Passes, 1);
+      EXPECT_EQ(ProgressPasses, 1);
       F.BApercu->click(); // through the button: the user is told
       EXPECT_TRUE(F.LblStatut->text().isEmpty());
     });

@@ -250,7 +250,7 @@ TEST(Composites, SetTheirProgressPassesAndResetThem) {
   struct TSink : TProgressSink {
     int MostPasses = 0;
     void ProgressCallback(uint8_t Stage, int, int) override {
-      if (Stage == ProgressStageBegin) MostPasses = std::max(MostPasses, ProgressState().Passes);
+      if (Stage == ProgressStageBegin) MostPasses = std::max(MostPasses, ProgressPasses);
     }
     void HandlePendingMessages() override {}
   } Sink;
@@ -278,7 +278,7 @@ TEST(Composites, SetTheirProgressPassesAndResetThem) {
     B.Assign(Src);
     C.Apply(B);
     EXPECT_EQ(Sink.MostPasses, C.Passes) << C.Name;
-    EXPECT_EQ(ProgressState().Passes, 1) << C.Name;
+    EXPECT_EQ(ProgressPasses, 1) << C.Name;
   }
   SetProgressSink(nullptr);
 }

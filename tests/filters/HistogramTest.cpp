@@ -29,17 +29,23 @@ TEST(Histogram, StatisticsOfKnownDistributions) {
   for (int X = 0; X < 10; ++X) SetPx(Mixed, X, 0, Rgb(200, 10, 90));
   ASSERT_TRUE(ComputeHistogram(Mixed, {-5, -5, 20, 3}, H));
   EXPECT_EQ(H.NbPixels, 30);
-  EXPECT_EQ(H.Counts[0][200], 10);
-  EXPECT_EQ(H.Counts[1][200], 10);
-  EXPECT_EQ(H.Counts[2][10], 10);
-  EXPECT_EQ(H.Counts[3][90], 10);
-  EXPECT_EQ(H.Counts[0][0], 20);
+  EXPECT_EQ(H.LL[200], 10);
+  EXPECT_EQ(H.RR[200], 10);
+  EXPECT_EQ(H.GG[10], 10);
+  EXPECT_EQ(H.BB[90], 10);
+  EXPECT_EQ(H.LL[0], 20);
+  EXPECT_EQ(&H.Counts(0), &H.LL);
+  EXPECT_EQ(&H.Counts(3), &H.BB);
   EXPECT_EQ(H.Maximums[0], 20);
   EXPECT_EQ(H.Mediane[0], 0);
   EXPECT_NEAR(H.Moyenne[0], 2000.0 / 30, 1e-12);
 
+  // An empty rectangle leaves nothing of the last histogram.
   EXPECT_FALSE(ComputeHistogram(Mixed, {20, 20, 30, 30}, H));
   EXPECT_EQ(H.NbPixels, 0);
+  EXPECT_EQ(H.LL[0] + H.LL[200] + H.RR[200] + H.GG[10] + H.BB[90], 0);
+  EXPECT_EQ(H.Maximums[0] + H.Mediane[0], 0);
+  EXPECT_EQ(H.Moyenne[0], 0.0);
 }
 
 TEST(Histogram, AllWhiteFillsOnlyTheLastBinFromTopToBottom) {
@@ -48,7 +54,7 @@ TEST(Histogram, AllWhiteFillsOnlyTheLastBinFromTopToBottom) {
   ASSERT_TRUE(ComputeHistogram(White, {0, 0, 30, 20}, H));
   EXPECT_EQ(H.Maximums[0], 1); // bins 0 to 254 are empty
   TBitmap View(258, 40, pf24bit);
-  DrawHistogramBars(View, H.Counts[0], H.Maximums[0], 1.0, 0x000080, 0x123456);
+  DrawHistogramBars(View, H.LL, H.Maximums[0], 1.0, 0x000080, 0x123456);
   for (int X = 1; X <= 256; ++X)
     for (int Y = 1; Y < 39; ++Y) {
       const TRGB Expected = X == 256 ? Rgb(0x80, 0, 0) : Grey(255);
@@ -58,6 +64,34 @@ TEST(Histogram, AllWhiteFillsOnlyTheLastBinFromTopToBottom) {
   EXPECT_EQ(Px(View, 256, 0), Rgb(0x80, 0, 0));
   EXPECT_EQ(Px(View, 255, 0), Rgb(0x56, 0x34, 0x12));
   EXPECT_EQ(Px(View, 256, 39), Rgb(0x56, 0x34, 0x12));
+}
+
+// The grey strip under the histogram: framed as the view, one grey per bin
+// at 96 dpi, two columns per bin at twice the resolution.
+TEST(Histogram, GreyStripRunsFromBlackToWhiteInsideTheFrame) {
+  for (const int W : {258, 514}) {
+    TBitmap Strip(W, 12, pf24bit);
+    const double Scale = (W - 2) / 256.0;
+    DrawGreyStrip(Strip, Scale, 0x123456);
+    for (int X = 0; X < W; ++X) {
+      EXPECT_EQ(Px(Strip, X, 0), Rgb(0x56, 0x34, 0x12)) << X;
+      EXPECT_EQ(Px(Strip, X, 11), Rgb(0x56, 0x34, 0x12)) << X;
+    }
+    for (int Y = 1; Y < 11; ++Y) {
+      EXPECT_EQ(Px(Strip, 0, Y), Rgb(0x56, 0x34, 0x12));
+      EXPECT_EQ(Px(Strip, W - 1, Y), Rgb(0x56, 0x34, 0x12));
+      for (int X = 1; X <= W - 2; ++X) ASSERT_EQ(Px(Strip, X, Y), Grey(int((X - 1) / Scale))) << W << ": " << X;
+    }
+    EXPECT_EQ(Px(Strip, 1, 5), Grey(0));
+    EXPECT_EQ(Px(Strip, W - 2, 5), Grey(255));
+  }
+  // The view cleared for a new histogram: the frame, white inside.
+  TBitmap View(20, 10, pf24bit, clBlack);
+  ClearHistoView(View, 0x123456);
+  EXPECT_EQ(Px(View, 0, 4), Rgb(0x56, 0x34, 0x12));
+  EXPECT_EQ(Px(View, 10, 9), Rgb(0x56, 0x34, 0x12));
+  EXPECT_EQ(Px(View, 1, 1), Grey(255));
+  EXPECT_EQ(Px(View, 18, 8), Grey(255));
 }
 
 TEST(Histogram, MiddleCursorAndGamma) {
@@ -98,11 +132,11 @@ TEST(Histogram, CompositeLevelsFirstThenTheChannels) {
   for (int Y = 0; Y < 4; ++Y)
     for (int X = 0; X < 64; ++X) SetPx(Src, X, Y, Rgb(X * 4, 255 - X * 3, (X * 7 + Y * 50) % 256));
   const TRect Whole{0, 0, 64, 4};
-  THistoChannels L;
-  L[0].Gamma = 1.5;
-  L[0].InLo = 10;
-  L[0].OutHi = 240;
-  L[1].InHi = 180; // red only
+  THistoLevels L;
+  L.AGamma[0] = 1.5;
+  L.DataIn[0].Black = 10;
+  L.DataOut[0].White = 240;
+  L.DataIn[1].White = 180; // red only
   TBitmap Got;
   Got.Assign(Src);
   ApplyHistogLevels(Got, Whole, L);
@@ -113,8 +147,8 @@ TEST(Histogram, CompositeLevelsFirstThenTheChannels) {
   EXPECT_IMAGES_MATCH(Got, Want);
 
   // Black and white on one value: the routine gets 100..103, no division by 0.
-  THistoChannels Meet;
-  Meet[0].InLo = Meet[0].InHi = 100;
+  THistoLevels Meet;
+  Meet.DataIn[0].Black = Meet.DataIn[0].White = 100;
   Got.Assign(Src);
   ApplyHistogLevels(Got, Whole, Meet);
   Want.Assign(Src);
@@ -123,13 +157,17 @@ TEST(Histogram, CompositeLevelsFirstThenTheChannels) {
 
   // All at identity: nothing changes.
   Got.Assign(Src);
-  ApplyHistogLevels(Got, Whole, THistoChannels{});
+  ApplyHistogLevels(Got, Whole, THistoLevels{});
   EXPECT_IMAGES_MATCH(Got, Src);
-  EXPECT_FALSE(ChannelsChanged(THistoChannels{}, 0));
+  EXPECT_FALSE(ChannelsChanged(THistoLevels{}, 0));
   EXPECT_TRUE(ChannelsChanged(L, 2));
-  L[1] = THistoLevels{};
+  L.DataIn[1] = THistoDataIn{};
   EXPECT_FALSE(ChannelsChanged(L, 2));
   EXPECT_TRUE(ChannelsChanged(L, 1));
+  // The middle cursor is not looked at.
+  THistoLevels Middle;
+  Middle.DataIn[2].Middle = 40;
+  EXPECT_FALSE(ChannelsChanged(Middle, 0));
 }
 
 } // namespace

@@ -4,12 +4,14 @@
 #include "FilterDialogFixture.h"
 
 #include "../support/Pixels.h"
+#include "../support/WaitFor.h"
 #include "document/ui/MyImage.h"
 #include "files/ui/BmpOE2.h"
 #include "filters/ui/CourbesForm.h"
 #include "filters/ui/CurveStroke.h"
 #include "raster/DataFileError.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -39,7 +41,7 @@ protected:
   void ClickOn(TPoint P) { QTest::mouseClick(D->Path, Qt::LeftButton, {}, At(P.X, P.Y)); }
   std::vector<TPoint> Anchors() const {
     std::vector<TPoint> R;
-    for (const TPathVertexData& V : D->Curves().Channels[size_t(D->ActiveCouche())].Vertices) R.push_back(V.PP);
+    for (const TPathVertexData& V : D->Curves().List(D->ActiveCouche()).Vertices) R.push_back(V.PP);
     return R;
   }
   // The original layer through the tables of the dialog's curves, built
@@ -48,7 +50,7 @@ protected:
     const TCurveSet& S = D->Curves();
     TCurveLUT T[CurveChannelCount];
     for (int C = 0; C < CurveChannelCount; ++C)
-      T[C] = S.Channels[size_t(C)].InUse ? CurveLUT(S.Channels[size_t(C)].Vertices, S.BezierMode) : IdentityCurveLUT();
+      T[C] = S.List(C).InUse ? CurveLUT(S.List(C).Vertices, S.BezierMode) : IdentityCurveLUT();
     CombineCurveLUTs(T[ccComposite], T[ccRed], T[ccGreen], T[ccBlue]);
     return Expected([&](TBitmap& B, const TRect& R) { ApplyCurveLUTs(B, T[ccRed], T[ccGreen], T[ccBlue], R); });
   }
@@ -62,8 +64,8 @@ TEST_F(CourbesFormTest, DraggedPointPreviewsAndOkAppliesTheCurveTable) {
   D->CBRealTime->setChecked(true);
   Drag({128, 127}, {128, 95});
   EXPECT_EQ(Anchors(), (std::vector<TPoint>{{0, 255}, {128, 95}, {255, 0}}));
-  ASSERT_TRUE(D->Curves().Channels[ccComposite].InUse);
-  EXPECT_EQ(CurveLUT(D->Curves().Channels[ccComposite].Vertices, true)[128], 160);
+  ASSERT_TRUE(D->Curves().ListRGB.InUse);
+  EXPECT_EQ(CurveLUT(D->Curves().ListRGB.Vertices, true)[128], 160);
   // The preview shows on the layer at once.
   EXPECT_FALSE(ImagesMatch(Form->LeBitmap(), Original, 0));
   EXPECT_IMAGES_MATCH(Form->LeBitmap(), *ThroughCurves());
@@ -75,8 +77,44 @@ TEST_F(CourbesFormTest, DraggedPointPreviewsAndOkAppliesTheCurveTable) {
   EXPECT_EQ(Px(D->ImgDraw->Bitmap(), 128, 160), Rgb(128, 0, 0));
   Click(D->BOk);
   EXPECT_FALSE(D->isVisible());
-  EXPECT_IMAGES_MATCH(Form->LeBitmap(), *ThroughCurves());
+  const auto Once = ThroughCurves();
+  EXPECT_IMAGES_MATCH(Form->LeBitmap(), *Once);
   EXPECT_EQ(UndoSteps(), 1);
+  // Edit > Repeat: the same curves once more, as a step of their own.
+  emit Form->MenuNamed("MenuEdition")->aboutToShow();
+  QAction* Repeat = Form->MenuItem("MenuEditionRepeter");
+  ASSERT_TRUE(Repeat && Repeat->isEnabled());
+  Repeat->trigger();
+  EXPECT_EQ(UndoSteps(), 2);
+  TBitmap Twice;
+  Twice.Assign(*Once);
+  ApplyCurveLUTs(Twice, CurveLUTs[ccRed], CurveLUTs[ccGreen], CurveLUTs[ccBlue], {0, 0, Twice.Width(), Twice.Height()});
+  EXPECT_FALSE(ImagesMatch(Twice, *Once, 0));
+  EXPECT_IMAGES_MATCH(Form->LeBitmap(), Twice);
+}
+
+// Closing the channel list, by a choice or not, hands the focus to the
+// curve image, where the arrow keys move the current vertex.
+TEST_F(CourbesFormTest, ClosingTheChannelListFocusesTheCurveImage) {
+  // The list opened from the keyboard, as a person would, in the active dialog.
+  const auto FocusList = [this] {
+    if (!D->isActiveWindow()) D->activateWindow();
+    ASSERT_TRUE(WaitUntil([this] { return D->isActiveWindow(); }));
+    D->CmbCouche->setFocus();
+    ASSERT_TRUE(D->CmbCouche->hasFocus());
+    QTest::keyClick(D->CmbCouche, Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(WaitUntil([this] { return D->CmbCouche->view()->isVisible(); }));
+  };
+  FocusList();
+  QTest::keyClick(D->CmbCouche->view(), Qt::Key_Down);
+  QTest::keyClick(D->CmbCouche->view(), Qt::Key_Return);
+  EXPECT_EQ(D->ActiveCouche(), ccRed);
+  EXPECT_TRUE(WaitUntil([this] { return D->ImgDraw->hasFocus(); }));
+  // Closed without a choice: the same.
+  FocusList();
+  QTest::keyClick(D->CmbCouche->view(), Qt::Key_Escape);
+  EXPECT_EQ(D->ActiveCouche(), ccRed);
+  EXPECT_TRUE(WaitUntil([this] { return D->ImgDraw->hasFocus(); }));
 }
 
 TEST_F(CourbesFormTest, EditsFollowTheVertexRules) {
@@ -116,7 +154,8 @@ TEST_F(CourbesFormTest, CurveFilesRoundTripAndABadFileChangesNothing) {
   ASSERT_TRUE(D->SaveCurvesFile(Name));
   EXPECT_EQ(D->windowTitle(), QStringLiteral("Courbes - contraste"));
   Click(D->BReset);
-  EXPECT_EQ(D->Curves(), DefaultCurveSet());
+  for (const TCurveChannel* C : {&D->Curves().ListRGB, &D->Curves().ListR, &D->Curves().ListG, &D->Curves().ListB})
+    EXPECT_EQ(*C, (TCurveChannel{false, DefaultCurve()}));
   EXPECT_EQ(D->windowTitle(), QStringLiteral("Courbes"));
   ASSERT_TRUE(D->LoadCurvesFile(Name));
   EXPECT_EQ(D->Curves(), Edited);
@@ -141,6 +180,12 @@ TEST_F(CourbesFormTest, OkWithNoCurveInUseChangesNothingAndLeavesNoUndoStep) {
   EXPECT_FALSE(D->isVisible());
   EXPECT_IMAGES_MATCH(Form->LeBitmap(), Original);
   EXPECT_EQ(UndoSteps(), 0);
+  emit Form->MenuNamed("MenuEdition")->aboutToShow();
+  EXPECT_FALSE(Form->MenuItem("MenuEditionRepeter")->isEnabled());
+  // What the form frees as it goes: every list, vertices and flag.
+  D->FreeCurveLists();
+  for (const TCurveChannel* C : {&D->Curves().ListRGB, &D->Curves().ListR, &D->Curves().ListG, &D->Curves().ListB})
+    EXPECT_EQ(*C, TCurveChannel{});
 }
 
 // The file buttons show their glyphs and open the file dialogs in the

@@ -23,13 +23,20 @@ TPathVertexData Vertex(TPoint P, TPoint B1 = {}, bool I1 = false, TPoint B2 = {}
   return V;
 }
 
+// Bezier segments, four identity curves, none in use.
+TCurveSet DefaultCurveSet() {
+  TCurveSet Set;
+  for (int C = 0; C < CurveChannelCount; ++C) ResetCurveList(Set.List(C));
+  return Set;
+}
+
 TCurveSet SampleSet() {
   TCurveSet Set = DefaultCurveSet();
   Set.BezierMode = false;
-  Set.Channels[ccRed].InUse = true;
-  Set.Channels[ccRed].Vertices = {Vertex({0, 200}), Vertex({40, 180}, {30, 190}, true, {50, 170}, true),
-                                  Vertex({100, 100}, {-3, 300}, true), Vertex({180, 60}), Vertex({255, 10})};
-  Set.Channels[ccBlue].Vertices = {Vertex({12, 255}), Vertex({255, 0})};
+  Set.ListR.InUse = true;
+  Set.ListR.Vertices = {Vertex({0, 200}), Vertex({40, 180}, {30, 190}, true, {50, 170}, true),
+                        Vertex({100, 100}, {-3, 300}, true), Vertex({180, 60}), Vertex({255, 10})};
+  Set.ListB.Vertices = {Vertex({12, 255}), Vertex({255, 0})};
   return Set;
 }
 

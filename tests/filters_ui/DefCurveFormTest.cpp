@@ -195,9 +195,14 @@ TEST_F(DefCurveFormTest, CurveFilesRoundTripAndABadOneChangesNothing) {
     EXPECT_TRUE(D->windowTitle().endsWith(QStringLiteral(" - vague")));
     QTest::mouseClick(D->Buttons.SBReset, Qt::LeftButton);
     EXPECT_EQ(Anchors()[1], (TPoint{20, 15}));
+    // The buttons follow the loaded curve: its segment kind, the edit mode.
+    QTest::mouseClick(D->Buttons.SBBezier, Qt::LeftButton);
+    QTest::mouseClick(D->Buttons.SBAdd, Qt::LeftButton);
     ASSERT_TRUE(D->LoadDeformFile(Name));
     EXPECT_EQ(Anchors(), Edited);
     EXPECT_FALSE(D->Path->BezierMode());
+    EXPECT_TRUE(D->Buttons.SBLine->isChecked());
+    EXPECT_TRUE(D->Buttons.SBMove->isChecked());
     QFile F(Name);
     ASSERT_TRUE(F.open(QIODevice::ReadWrite));
     ASSERT_TRUE(F.resize(40));

@@ -79,6 +79,19 @@ TEST(IndexColors, OneColourImagesKeepTheirColour) {
   EXPECT_IMAGES_MATCH(B, Src);
 }
 
+TEST(IndexColors, OnlyAnOptimisedPaletteAsLargeAsTheImageNeedsNoReduction) {
+  const struct {
+    int Page, Item, ImageColors;
+    bool Needed;
+  } Cases[] = {{ipOptimized, 0, 9, true},    {ipOptimized, 0, 8, false},   {ipOptimized, 3, 65, true},
+               {ipOptimized, 3, 64, false},  {ipOptimized, 5, 256, false}, {ipOptimized, 5, 257, true},
+               {ipOptimized, 5, 200, false}, {ipSystem, 0, 2, true},       {ipSystem, 4, 256, true},
+               {ipSystem, 6, 1, true}};
+  for (const auto& C : Cases)
+    EXPECT_EQ(NeedsReduction(C.Page, C.Item, C.ImageColors), C.Needed)
+        << C.Page << "/" << C.Item << " of " << C.ImageColors;
+}
+
 using IndexFormTest = FilterDialogFixture;
 
 TEST_F(IndexFormTest, TheDialogReducesTheBackgroundAndSetsTheColourCount) {

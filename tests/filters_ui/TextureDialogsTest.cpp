@@ -289,4 +289,29 @@ TEST_F(FilterDialogFixture, TooSmallAWorkRectIsRefusedWithAWarning) {
   }
 }
 
+// The simple frame's bands: every pixel within Width of the rect's edges,
+// on the layer and on the mask when one is given, and nothing else.
+TEST(FillFrameBands, PaintsExactlyTheFourBandsOnTheLayerAndItsMask) {
+  const struct {
+    TRect Rect;
+    int Width;
+  } Cases[] = {{{0, 0, 12, 10}, 1}, {{2, 1, 11, 9}, 2}, {{3, 2, 10, 9}, 3}, {{-2, -1, 8, 6}, 2}};
+  for (const auto& C : Cases) {
+    for (bool WithMask : {false, true}) {
+      TBitmap Layer(12, 10, pf24bit, clBlack);
+      TBitmap Mask(12, 10, pf24bit, clWhite);
+      FillFrameBands(clWhite, Layer, WithMask ? &Mask : nullptr, C.Rect, C.Width, 100);
+      const TRect& R = C.Rect;
+      for (int Y = 0; Y < 10; ++Y)
+        for (int X = 0; X < 12; ++X) {
+          const bool Inside = X >= R.Left && X < R.Right && Y >= R.Top && Y < R.Bottom;
+          const bool Band = Inside && (X < R.Left + C.Width || X >= R.Right - C.Width || Y < R.Top + C.Width ||
+                                       Y >= R.Bottom - C.Width);
+          ASSERT_EQ(Px(Layer, X, Y), Grey(Band ? 255 : 0)) << X << "," << Y << " width " << C.Width;
+          ASSERT_EQ(Px(Mask, X, Y), Grey(Band && WithMask ? 0 : 255)) << X << "," << Y << " width " << C.Width;
+        }
+    }
+  }
+}
+
 } // namespace

@@ -123,7 +123,7 @@ TEST_F(FilterEvent, PassesShareOneScale) {
     ProgressEvent(ProgressStageBegin, 10);
     ProgressEvent(ProgressStageEnd, 0);
   }
-  EXPECT_EQ(ProgressState().CurrentPass, 2);
+  EXPECT_EQ(ProgressCurrentPass, 2);
   EXPECT_FALSE(IsFirstProgressPass());
   EXPECT_FALSE(IsLastProgressPass());
   ProgressEvent(ProgressStageBegin, 10);
@@ -136,7 +136,7 @@ TEST_F(FilterEvent, PassesShareOneScale) {
   ProgressEvent(ProgressStageBegin, 10);
   ProgressEvent(ProgressStageEnd, 0);
   // The last pass stays the last: NextProgressPass does not go beyond it.
-  EXPECT_EQ(ProgressState().CurrentPass, 3);
+  EXPECT_EQ(ProgressCurrentPass, 3);
   EXPECT_EQ(Sink.Calls,
             (std::vector<TCall>{{0, 10, 0}, {0, 10, 0}, {0, 10, 0}, {1, 62, 0}, {0, 10, 0}, {1, 100, 0}, {2, 0, 0}}));
 }
@@ -176,8 +176,8 @@ TEST_F(FilterEvent, PassCountBelowOneIsOne) {
     SetProgressPasses(5);
     NextProgressPass();
     SetProgressPasses(Count);
-    EXPECT_EQ(ProgressState().Passes, 1) << Count;
-    EXPECT_EQ(ProgressState().CurrentPass, 0) << Count;
+    EXPECT_EQ(ProgressPasses, 1) << Count;
+    EXPECT_EQ(ProgressCurrentPass, 0) << Count;
     EXPECT_TRUE(IsFirstProgressPass());
     EXPECT_TRUE(IsLastProgressPass());
   }
@@ -187,7 +187,7 @@ TEST_F(FilterEvent, ArgumentsAreClamped) {
   for (int Maximum : {0, -5}) {
     ProgressEvent(ProgressStageBegin, Maximum);
     EXPECT_EQ(Sink.Calls.back(), (TCall{0, 100, 0})) << Maximum;
-    EXPECT_EQ(ProgressState().Maximum, 100);
+    EXPECT_EQ(ProgressMaximum, 100);
     ProgressEvent(ProgressStageEnd, 0);
   }
   ProgressEvent(ProgressStageBegin, 50);
@@ -236,7 +236,7 @@ TEST_F(FilterEvent, EmptyPassKeepsThePassCountRight) {
   SetProgressPasses(2);
   SetProgressKeepStart(true);
   EXPECT_TRUE(ProgressEmptyPass());
-  EXPECT_EQ(ProgressState().CurrentPass, 1);
+  EXPECT_EQ(ProgressCurrentPass, 1);
   ProgressEvent(ProgressStageBegin, 10);
   Clock.AdvanceMs(2000);
   ProgressEvent(ProgressStageReport, 0);

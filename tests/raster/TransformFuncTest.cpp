@@ -120,7 +120,7 @@ TEST_F(TransformFuncTest, TransformBitmapAndMaskMovesToTheOriginAndWhitensOutsid
       if (Px(Mask, X, Y).Blue == 255) {
         ASSERT_EQ(Px(Bmp, X, Y), Grey(255)) << X << ", " << Y;
       }
-  EXPECT_EQ(ProgressState().Passes, 1);
+  EXPECT_EQ(ProgressPasses, 1);
 }
 
 TEST_F(TransformFuncTest, TransformBitmapAndMaskGivesAnUnmaskedBitmapAMask) {

@@ -161,7 +161,7 @@ TEST(CornerGradientOpacity, MixesThroughTheOpacityRamp) {
   CornerGradientOpacity24(B, clBlack, 50, clBlack, 50, 6, WholeBitmapRect);
   EXPECT_EQ(Px(B, 0, 0), Grey(128));
   EXPECT_EQ(Px(B, 10, 10), Grey(128));
-  EXPECT_EQ(ProgressState().Passes, 1);
+  EXPECT_EQ(ProgressPasses, 1);
   TBitmap C(20, 20, pf24bit, clWhite);
   CornerGradientOpacity24(C, clBlack, 0, clBlack, 0, 6, WholeBitmapRect);
   EXPECT_EQ(Px(C, 0, 0), Grey(255));

@@ -155,7 +155,7 @@ void TNewImgForm::BuildLayerPanel(QWidget* Client) {
   LayerNav->DragColor = clDlgAccent;
   LayerNav->SetLayerNumber(FHost.NumCalque());
   LayerNav->RegisterPopupMenu = MenusOwnerDrawn();
-  LayerNav->Color = 0x121212;
+  LayerNav->SetColor(0x121212);
   LayerNav->FontColor = 0xEDECED;
   LayerNav->Margin = 2;
   LayerNav->TopMargin = 5;

@@ -11,8 +11,10 @@
 #include "raster/RectUtils.h"
 #include "raster/Shadow.h"
 #include "raster/Stretching.h"
+#include "ui/DlgColors.h"
 #include "ui/OwnerDrawMenus.h"
 #include "ui/UtilsDPI.h"
+#include "ui/VisualStyles.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -358,21 +360,39 @@ void TLayerNavigator::SetDisableThumbUpdate(bool Value) {
 
 void TLayerNavigator::SetUseFilmBorder(bool Value) {
   FUseFilmBorder = Value;
-  FFilm.ReleaseImage();
-  if (Value) {
+  if (!Value) FFilm.ReleaseImage();
+  RecreateFilmBrush();
+}
+
+void TLayerNavigator::SetColor(TColor Value) {
+  FColor = Value;
+  RecreateFilmBrush();
+}
+
+// The film tile: the parent's colour showing through as two perforation
+// holes between the panel's colour at the sides and in the middle band,
+// the outer columns lighter, all softened.
+void TLayerNavigator::RecreateFilmBrush() {
+  if (FUseFilmBorder) {
     const TColor Parent = parentWidget() ? ToTColor(parentWidget()->palette().color(QPalette::Window)) : clBtnFace;
     NewBitmap24(FFilm, FilmTileSize, FilmTileSize, Parent);
     TCanvas& C = FFilm.Canvas();
-    C.Brush = TBrush{ColorToRGB(Color), TBrushStyle::bsSolid};
+    C.Brush = TBrush{ColorToRGB(FColor), TBrushStyle::bsSolid};
     C.FillRect({0, 0, 3, FilmTileSize});
     C.FillRect({FilmTileSize - 3, 0, FilmTileSize, FilmTileSize});
     C.FillRect({0, 4, FilmTileSize, 10});
-    C.Brush.Color = MixColors(ColorToRGB(Color), clWhite, 12);
+    C.Brush.Color = MixColors(ColorToRGB(FColor), clWhite, 12);
     C.FillRect({0, 0, 1, FilmTileSize});
     C.FillRect({FilmTileSize - 1, 0, FilmTileSize, FilmTileSize});
     Soften24(FFilm, 69, true, WholeBitmapRect);
   }
   update();
+}
+
+void TLayerNavigator::changeEvent(QEvent* Event) {
+  QWidget::changeEvent(Event);
+  // The parent's colour shows in the film's holes.
+  if (Event->type() == QEvent::PaletteChange) RecreateFilmBrush();
 }
 
 // ---- Current layer and scrolling -------------------------------------------------------------------------
@@ -567,10 +587,10 @@ void TLayerNavigator::MergeWithPrevious(bool AutoCrop) {
 
 void TLayerNavigator::Render() {
   const int W = std::max(1, width()), H = std::max(1, height());
-  if (FBack.Width() != W || FBack.Height() != H) NewBitmap24(FBack, W, H, ColorToRGB(Color));
+  if (FBack.Width() != W || FBack.Height() != H) NewBitmap24(FBack, W, H, ColorToRGB(FColor));
   TCanvas& C = FBack.Canvas();
   C.ResetClip();
-  C.Brush = TBrush{ColorToRGB(Color), TBrushStyle::bsSolid};
+  C.Brush = TBrush{ColorToRGB(FColor), TBrushStyle::bsSolid};
   C.FillRect({0, 0, W, H});
   QImage Img = FBack.QImageView();
   QPainter Text(&Img);
@@ -581,7 +601,7 @@ void TLayerNavigator::Render() {
   Text.end();
   const int S = StripHeight();
   if (S > 0) {
-    C.Brush.Color = ColorToRGB(clBtnFace);
+    C.Brush.Color = ColorToRGB(IsSystemStyle() ? clBtnFace : clDlgBorder);
     C.FillRect({0, H - S, W, H});
   }
   if (FUseFilmBorder && !FFilm.Empty()) {
@@ -613,9 +633,9 @@ void TLayerNavigator::RenderRow(int Row, QPainter& Text) {
       C.FrameRect({TX - 1, TY - 1, TX + T.Width() + 1, TY + T.Height() + 1});
     } else {
       const TRect Frame{BX, BY, BX + T.Width() + 2, BY + T.Height() + 2};
-      if (ShadowSize > 0) DrawShadow(C, Frame, ShadowSize, 60, ColorToRGB(Color), true, true);
-      const TColor Light = FUseFilmBorder ? ColorToRGB(Color) : 0xCDCDCD;
-      const TColor Dark = FUseFilmBorder ? ColorToRGB(Color) : 0x575757;
+      if (ShadowSize > 0) DrawShadow(C, Frame, ShadowSize, 60, ColorToRGB(FColor), true, true);
+      const TColor Light = FUseFilmBorder ? ColorToRGB(FColor) : 0xCDCDCD;
+      const TColor Dark = FUseFilmBorder ? ColorToRGB(FColor) : 0x575757;
       C.Pen = TPen{Light, 1, TPenStyle::psSolid, TPenMode::pmCopy};
       C.MoveTo(Frame.Left, Frame.Bottom - 1);
       C.LineTo(Frame.Left, Frame.Top);
@@ -636,10 +656,10 @@ void TLayerNavigator::RenderRow(int Row, QPainter& Text) {
       C.FrameRect({F, Top, width() - F, Top + RH});
       C.FrameRect({F + 1, Top + 1, width() - F - 1, Top + RH - 1});
     }
-    const TColor Tint = MixColors(ColorToRGB(Color), FUseFilmBorder ? clWhite : clBlack, 33);
+    const TColor Tint = MixColors(ColorToRGB(FColor), FUseFilmBorder ? clWhite : clBlack, 33);
     for (int X = F; X < width() - F; ++X) {
       const int P = MulDiv(X - F, 100, std::max(1, width() - 2 * F));
-      C.SetPixels(X, Top + RH - 1, MixColors(Tint, ColorToRGB(Color), std::clamp(P, 1, 100)));
+      C.SetPixels(X, Top + RH - 1, MixColors(Tint, ColorToRGB(FColor), std::clamp(P, 1, 100)));
     }
     int X = width() - F - Margin;
     for (bool Lock : {false, true}) {

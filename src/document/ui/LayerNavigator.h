@@ -74,7 +74,9 @@ public:
   int TopMargin = 0;
   int ShadowSize = 4;
   TColor DragColor = clRed;
-  TColor Color = 0x121212;
+  // The panel's background; a change rebuilds the film tile.
+  TColor Color() const { return FColor; }
+  void SetColor(TColor Value);
   TColor FontColor = 0xEDECED;
   bool ShowText = true;
   void SetShowThumb(bool Value);
@@ -83,6 +85,9 @@ public:
   bool LayerNumber() const { return FLayerNumber; }
   void SetUseFilmBorder(bool Value);
   bool UseFilmBorder() const { return FUseFilmBorder; }
+  // The film tile built again from the panel's and its parent's colours
+  // (when film borders are on), and a repaint; run when either changes.
+  void RecreateFilmBrush();
   void SetDisableThumbUpdate(bool Value);
   // The right-button menu of a layer row.
   QMenu* PopupMenu = nullptr;
@@ -101,6 +106,7 @@ public:
 protected:
   void paintEvent(QPaintEvent* Event) override;
   void resizeEvent(QResizeEvent* Event) override;
+  void changeEvent(QEvent* Event) override;
   void mousePressEvent(QMouseEvent* Event) override;
   void mouseMoveEvent(QMouseEvent* Event) override;
   void mouseReleaseEvent(QMouseEvent* Event) override;
@@ -132,6 +138,7 @@ private:
   TBitmap FBack;
   TBitmap FChecker;
   TBitmap FFilm;
+  TColor FColor = 0x121212;
   int FThumbWidth = 1, FThumbHeight = 1;
   int FBkgWidth = 1, FBkgHeight = 1;
   double FRatio = 1.0;

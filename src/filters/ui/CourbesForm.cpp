@@ -36,36 +36,17 @@ TCourbesForm::TCourbesForm(QWidget* Parent) : TFilterNForm(Parent) {
   DeleteMainBar();
   const int M = Rescale(8);
 
-  PnlImage = new TSimplePanel(this);
-  PnlImage->setObjectName(QStringLiteral("_PnlImage"));
-  PnlImage->setGeometry(M, M, CurveSize + 2, CurveSize + 2);
-  PnlImage->SetBevelWidth(1);
-  PnlImage->SetBevelColor(clDlgBorder);
-  ImgDraw = new TMyImage(PnlImage);
-  ImgDraw->setGeometry(1, 1, CurveSize, CurveSize);
-  ImgDraw->SetMarge(0);
-  ImgDraw->KeyScroll = false;
-  ImgDraw->setFrameShape(QFrame::NoFrame);
-  ImgDraw->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  ImgDraw->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  NewBitmap24(ImgDraw->Bitmap(), CurveSize, CurveSize, clWhite);
-  ImgDraw->BitmapChanged();
+  CreateCurveImage();
+  CreateCurvePath();
 
-  Path = new TPathOverlay(ImgDraw);
-  PrepareCurvePath(*Path);
-  Path->SetJoinBorder(1);
-  Path->OnUpdating = [this](QObject*, TSelOption Option) { CurvePathUpdating(Option); };
-  Path->OnPathChangeInfo = [this](QObject*, TPathChangeInfo Info, int Index, int& X, int& Y, int Data, bool& Accept) {
-    CurvePathChangeInfo(Info, Index, X, Y, Data, Accept);
-  };
-
-  CmbCouche = new QComboBox(this);
+  CmbCouche = new TFilterComboBox(this);
   CmbCouche->setObjectName(QStringLiteral("CmbCouche"));
   CmbCouche->addItems({TrText(TrId::GetTrLblMergeLuminosity, u"Luminosité"), TrText(TrId::GetTrLblChannelRed, u"Rouge"),
                        TrText(TrId::GetTrLblChannelGreen, u"Vert"), TrText(TrId::GetTrLblChannelBlue, u"Bleu")});
   CmbCouche->setGeometry(M, PnlImage->y() + PnlImage->height() + Rescale(4), PnlImage->width(),
                          CmbCouche->sizeHint().height());
   connect(CmbCouche, &QComboBox::currentIndexChanged, this, [this] { CmbCoucheChange(); });
+  CmbCouche->OnCloseUp = [this] { CmbCoucheCloseUp(); };
 
   // The speed buttons in three rows right of the graph.
   const int Side = Rescale(26), Gap = Rescale(4), Left = PnlImage->x() + PnlImage->width() + M;
@@ -86,14 +67,49 @@ TCourbesForm::TCourbesForm(QWidget* Parent) : TFilterNForm(Parent) {
   setFixedWidth(Width);
   resize(Width, ButtonsTop + BApercu->height() + M);
 
-  FCurves = DefaultCurveSet();
+  ResetAllCurves();
   UpdateCurvesTitle();
 }
 
 TCourbesForm::~TCourbesForm() {
-  // The overlay reports to this form: silence it before the form goes.
+  // The overlay and the channel list report to this form: silence them
+  // before the form goes.
   Path->OnUpdating = nullptr;
   Path->OnPathChangeInfo = nullptr;
+  CmbCouche->OnCloseUp = nullptr;
+  FreeCurveLists();
+}
+
+void TCourbesForm::CreateCurveImage() {
+  const int M = Rescale(8);
+  PnlImage = new TSimplePanel(this);
+  PnlImage->setObjectName(QStringLiteral("_PnlImage"));
+  PnlImage->setGeometry(M, M, CurveSize + 2, CurveSize + 2);
+  PnlImage->SetBevelWidth(1);
+  PnlImage->SetBevelColor(clDlgBorder);
+  ImgDraw = new TMyImage(PnlImage);
+  ImgDraw->setGeometry(1, 1, CurveSize, CurveSize);
+  ImgDraw->SetMarge(0);
+  ImgDraw->KeyScroll = false;
+  ImgDraw->setFrameShape(QFrame::NoFrame);
+  ImgDraw->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  ImgDraw->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  NewBitmap24(ImgDraw->Bitmap(), CurveSize, CurveSize, clWhite);
+  ImgDraw->BitmapChanged();
+}
+
+void TCourbesForm::CreateCurvePath() {
+  Path = new TPathOverlay(ImgDraw);
+  PrepareCurvePath(*Path);
+  Path->SetJoinBorder(1);
+  Path->OnUpdating = [this](QObject*, TSelOption Option) { CurvePathUpdating(Option); };
+  Path->OnPathChangeInfo = [this](QObject*, TPathChangeInfo Info, int Index, int& X, int& Y, int Data, bool& Accept) {
+    CurvePathChangeInfo(Info, Index, X, Y, Data, Accept);
+  };
+}
+
+void TCourbesForm::FreeCurveLists() {
+  for (int C = 0; C < CurveChannelCount; ++C) FCurves.List(C) = {};
 }
 
 QString TCourbesForm::FilterTitle() const { return Title(QStringLiteral("MenuReglageCourbes")); }
@@ -135,17 +151,21 @@ void TCourbesForm::keyPressEvent(QKeyEvent* Event) {
 // ---- Curves -------------------------------------------------------------------------------------------------------
 
 bool TCourbesForm::AnyCurveChanged() const {
-  return std::any_of(FCurves.Channels.begin(), FCurves.Channels.end(), [](const TCurveChannel& C) { return C.InUse; });
+  for (int C = 0; C < CurveChannelCount; ++C)
+    if (FCurves.List(C).InUse) return true;
+  return false;
 }
 
-void TCourbesForm::ResetAllCurves() { FCurves = DefaultCurveSet(); }
+void TCourbesForm::ResetAllCurves() {
+  for (int C = 0; C < CurveChannelCount; ++C) ResetCurveList(FCurves.List(C));
+}
 
 void TCourbesForm::ShowCurve(const TCurveChannel& List) {
   Path->SetVerticesList(&List.Vertices);
   // The inner vertices' control points become their own, where they are.
   for (int I = 1; I < Path->PointsCount() - 1; ++I) Path->SetVertex({1, 1}, I, 3);
   Path->SetPathMode(pmEdit);
-  Buttons.Follow(*Path);
+  Buttons.UpdateCurveButtons(*Path);
 }
 
 void TCourbesForm::StoreCurve() { Path->GetVerticesList(ActiveList().Vertices); }
@@ -161,7 +181,7 @@ void TCourbesForm::ShowCurves() {
   }
   DrawLineAA24(B, 0, CurveSize - 1, CurveSize - 1, 0, Grid, false, 100, WholeBitmapRect);
   for (const auto& [Channel, Color] : OtherCurveColors) {
-    const TCurveChannel& C = FCurves.Channels[size_t(Channel)];
+    const TCurveChannel& C = FCurves.List(Channel);
     if (Channel != FActiveCouche && C.InUse) DrawCurve(B, C.Vertices, FCurves.BezierMode, Color);
   }
   ImgDraw->InvalidateView();
@@ -172,7 +192,7 @@ void TCourbesForm::ShowCurves() {
 
 void TCourbesForm::BuildCurveLUTs() {
   for (int C = 0; C < CurveChannelCount; ++C) {
-    const TCurveChannel& Channel = FCurves.Channels[size_t(C)];
+    const TCurveChannel& Channel = FCurves.List(C);
     CurveLUTs[C] = Channel.InUse ? CurveLUT(Channel.Vertices, FCurves.BezierMode) : IdentityCurveLUT();
   }
   CombineCurveLUTs(CurveLUTs[ccComposite], CurveLUTs[ccRed], CurveLUTs[ccGreen], CurveLUTs[ccBlue]);
@@ -236,7 +256,7 @@ void TCourbesForm::SBClick(QToolButton* Button) {
 
 void TCourbesForm::SBResetClick() {
   if (!ActiveList().InUse) return;
-  ActiveList() = {false, DefaultCurve()};
+  ResetCurveList(ActiveList());
   ShowCurve(ActiveList());
   CurvesChanged();
 }
@@ -247,6 +267,18 @@ void TCourbesForm::CmbCoucheChange() {
   FActiveCouche = Index;
   ShowCurves();
 }
+
+void TCourbesForm::CmbCoucheCloseUp() { ImgDraw->setFocus(); }
+
+std::function<void(QObject*)> TCourbesForm::RepeatEvent() {
+  return [Self = QPointer<TCourbesForm>(this)](QObject*) {
+    if (Self) Self->RepeatCurves();
+  };
+}
+
+// The curves' repeat is the filters' one: a new undo step of the dialog's
+// kind and title, then a preview with the curves as they stand.
+void TCourbesForm::RepeatCurves() { RepeatFilter(); }
 
 void TCourbesForm::BResetClick() {
   if (TFilterHost* H = FilterHost(); Preview && H) {

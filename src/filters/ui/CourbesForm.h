@@ -35,12 +35,12 @@ public:
   TSimplePanel* PnlImage = nullptr;
   TMyImage* ImgDraw = nullptr;
   TPathOverlay* Path = nullptr;
-  QComboBox* CmbCouche = nullptr;
+  TFilterComboBox* CmbCouche = nullptr;
   TCurveButtons Buttons;
   QPushButton* BReset = nullptr;
 
-  // The four curves (the in-use flags are the channels' ListChanged) and
-  // the segment mode.
+  // The four curves ListRGB, ListR, ListG and ListB (their in-use flags
+  // are the channels' ListChanged) and the segment mode.
   const TCurveSet& Curves() const { return FCurves; }
   // 0 composite, 1 red, 2 green, 3 blue.
   int ActiveCouche() const { return FActiveCouche; }
@@ -64,6 +64,8 @@ public:
   // Writes the set through a safe file; false (reported, naming the file)
   // when it fails.
   bool SaveCurvesFile(const QString& FileName);
+  // The four curves emptied (no vertex, none in use), as the form goes.
+  void FreeCurveLists();
   // Replaces the set only when the whole file could be read; false
   // (reported, naming the file, the curves as they were) otherwise.
   bool LoadCurvesFile(const QString& FileName);
@@ -74,14 +76,23 @@ public:
   void SBOpenClick();
   void SBSaveClick();
   void CmbCoucheChange();
+  // The channel list closed: the focus goes to the curve image.
+  void CmbCoucheCloseUp();
   void BResetClick();
+  // Edit > Repeat: a new undo step, then the curves as they stand.
+  void RepeatCurves();
 
 protected:
   void hideEvent(QHideEvent* Event) override;
+  std::function<void(QObject*)> RepeatEvent() override;
   void keyPressEvent(QKeyEvent* Event) override;
 
 private:
-  TCurveChannel& ActiveList() { return FCurves.Channels[size_t(FActiveCouche)]; }
+  // PnlImage holding ImgDraw on a white 256 x 256 picture.
+  void CreateCurveImage();
+  // Path over ImgDraw, with its events.
+  void CreateCurvePath();
+  TCurveChannel& ActiveList() { return FCurves.List(FActiveCouche); }
   void ResetAllCurves();
   void ShowCurve(const TCurveChannel& List);
   void StoreCurve();

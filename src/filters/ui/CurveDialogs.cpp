@@ -100,7 +100,7 @@ int TCurveButtons::Create(QWidget* Parent, int Left, int Top, int Side, int Gap,
   return SBSave->y() + Side;
 }
 
-void TCurveButtons::Follow(const TPathOverlay& Path) const {
+void TCurveButtons::UpdateCurveButtons(const TPathOverlay& Path) const {
   const TPathMode Mode = Path.PathMode();
   (Mode == pmAdd ? SBAdd : (Mode == pmDelete ? SBDel : SBMove))->setChecked(true);
   (Path.BezierMode() ? SBBezier : SBLine)->setChecked(true);

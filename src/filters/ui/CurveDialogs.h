@@ -47,8 +47,9 @@ struct TCurveButtons {
   int Create(QWidget* Parent, int Left, int Top, int Side, int Gap,
              const std::function<QString(const QString& ItemName)>& MenuTitle,
              const std::function<void(QToolButton*)>& Click);
-  // The mode and segment buttons show the path's.
-  void Follow(const TPathOverlay& Path) const;
+  // The mode and segment buttons show the path's: SBAdd for pmAdd, SBDel
+  // for pmDelete, else SBMove; SBBezier or SBLine by its BezierMode.
+  void UpdateCurveButtons(const TPathOverlay& Path) const;
   // A mode button puts the path in its mode; false for any other button.
   bool SetMode(TPathOverlay& Path, QToolButton* Button) const;
 };

@@ -76,16 +76,28 @@ TPathVertexList DefaultCurve() {
   return L;
 }
 
-TCurveSet DefaultCurveSet() {
-  TCurveSet Set;
-  for (TCurveChannel& C : Set.Channels) C.Vertices = DefaultCurve();
-  return Set;
+TCurveChannel& TCurveSet::List(int Channel) {
+  switch (Channel) {
+  case ccRed:
+    return ListR;
+  case ccGreen:
+    return ListG;
+  case ccBlue:
+    return ListB;
+  default:
+    return ListRGB;
+  }
 }
+
+const TCurveChannel& TCurveSet::List(int Channel) const { return const_cast<TCurveSet&>(*this).List(Channel); }
+
+void ResetCurveList(TCurveChannel& List) { List = {false, DefaultCurve()}; }
 
 void WriteCurvesFile(QIODevice& Stream, const TCurveSet& Set) {
   WriteMagic(Stream, CurvesFileMagic);
   WriteBool(Stream, Set.BezierMode);
-  for (const TCurveChannel& C : Set.Channels) {
+  for (int I = 0; I < CurveChannelCount; ++I) {
+    const TCurveChannel& C = Set.List(I);
     WriteBool(Stream, C.InUse);
     WriteVertices(Stream, C.Vertices);
   }
@@ -96,7 +108,8 @@ TCurveSet ReadCurvesFile(QIODevice& Stream) {
   TCurveSet Set;
   Set.BezierMode = ReadBool(Stream);
   const auto OnCurve = [](TPoint P) { return P.X >= 0 && P.X < CurveSize && P.Y >= 0 && P.Y < CurveSize; };
-  for (TCurveChannel& C : Set.Channels) {
+  for (int I = 0; I < CurveChannelCount; ++I) {
+    TCurveChannel& C = Set.List(I);
     C.InUse = ReadBool(Stream);
     C.Vertices = ReadVertices(Stream, MinCurveVertices, MaxCurveVertices, OnCurve);
   }

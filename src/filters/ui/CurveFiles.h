@@ -10,8 +10,6 @@
 
 #include "tools/PathControl.h"
 
-#include <array>
-
 class QIODevice;
 
 // ---- Tone curves -----------------------------------------------------------------
@@ -32,14 +30,18 @@ struct TCurveChannel {
 
 struct TCurveSet {
   bool BezierMode = true;
-  std::array<TCurveChannel, CurveChannelCount> Channels;
+  // The composite curve, then the red, green and blue ones.
+  TCurveChannel ListRGB, ListR, ListG, ListB;
+  // The curve of a channel index (TCurveChannelIndex).
+  TCurveChannel& List(int Channel);
+  const TCurveChannel& List(int Channel) const;
   friend bool operator==(const TCurveSet&, const TCurveSet&) = default;
 };
 
 // The identity: (0, 255), (128, 127), (255, 0).
 TPathVertexList DefaultCurve();
-// Bezier segments, four identity curves, none in use.
-TCurveSet DefaultCurveSet();
+// One curve back to the identity, not in use.
+void ResetCurveList(TCurveChannel& List);
 
 // "Lumaretique Curves" (18 bytes, no terminator), the segment mode byte,
 // then per channel the in-use byte, a 16-bit count and 14-byte vertices.

@@ -256,8 +256,10 @@ void TDefCurveForm::ResetDeformPath() {
   AutoControlPoints();
   Path->show();
   Path->SetPathMode(pmEdit);
-  Buttons.Follow(*Path);
+  UpdateDeformButtons();
 }
+
+void TDefCurveForm::UpdateDeformButtons() { Buttons.UpdateCurveButtons(*Path); }
 
 void TDefCurveForm::AutoControlPoints() {
   if (!Path->BezierMode()) return;
@@ -439,7 +441,7 @@ bool TDefCurveForm::LoadDeformFile(const QString& FileName) {
   Path->SetVerticesList(&C.Vertices);
   FQuiet = false;
   Path->SetPathMode(pmEdit);
-  Buttons.Follow(*Path);
+  UpdateDeformButtons();
   AutoControlPoints();
   PreviewDeformation();
   FFichierCourbe = FileName;

@@ -113,6 +113,9 @@ private:
   void UpdateDeformGrid();
   void DefaultDeformCurve();
   void AutoControlPoints();
+  // The speed buttons show the path's mode and segment kind, as the tone
+  // curves' do.
+  void UpdateDeformButtons();
   void SetBezierModeQuiet(bool Value);
   void DeformThumb(TBitmap& Bitmap);
   void ApplyDeformation();

@@ -28,22 +28,10 @@
 #include <type_traits>
 #include <utility>
 
-namespace {
-
-// A combo box that gives the focus to Ok when its list closes.
-class TFilterComboBox : public QComboBox {
-public:
-  TFilterComboBox(QWidget* Parent, QWidget* FocusOnClose) : QComboBox(Parent), FFocus(FocusOnClose) {}
-  void hidePopup() override {
-    QComboBox::hidePopup();
-    if (FFocus) FFocus->setFocus();
-  }
-
-private:
-  QPointer<QWidget> FFocus;
-};
-
-} // namespace
+void TFilterComboBox::hidePopup() {
+  QComboBox::hidePopup();
+  if (OnCloseUp) OnCloseUp();
+}
 
 TFilterNForm::TFilterNForm(QWidget* Parent) : TPipetteForm(Parent) {
   setWindowTitle(QStringLiteral("Filtre"));
@@ -293,7 +281,11 @@ TFloatSpinEdit* TFilterNForm::NewFloatSpinEdit(double Min, double Max, double Va
 }
 
 QComboBox* TFilterNForm::NewComboBox(bool Editable, int Spacing) {
-  auto* B = new TFilterComboBox(this, BOk);
+  auto* B = new TFilterComboBox(this);
+  // The list closing gives the focus to Ok.
+  B->OnCloseUp = [Ok = QPointer<QWidget>(BOk)] {
+    if (Ok) Ok->setFocus();
+  };
   B->resize(Rescale(107), B->sizeHint().height());
   B->setEditable(Editable);
   PlaceBelow(B, Spacing);
@@ -493,10 +485,7 @@ void TFilterNForm::BOkClick() {
   const bool Applied = !Changed;
   if (Applied) H->MarkModified();
   if (SetLastFilter && Applied) {
-    QPointer<TFilterNForm> Self(this);
-    H->DernierFiltre(FilterTitle(), this, [Self](QObject*) {
-      if (Self) Self->RepeatFilter();
-    }, LastFilterFlag);
+    H->DernierFiltre(FilterTitle(), this, RepeatEvent(), LastFilterFlag);
   } else {
     H->ClearLastFilterEvent();
     H->LayerChanged();
@@ -515,6 +504,12 @@ void TFilterNForm::ResetButtonClick() {
   Updating = false;
   Changed = HasEffect();
   if (Changed && LivePreview()) BApercuClick();
+}
+
+std::function<void(QObject*)> TFilterNForm::RepeatEvent() {
+  return [Self = QPointer<TFilterNForm>(this)](QObject*) {
+    if (Self) Self->RepeatFilter();
+  };
 }
 
 void TFilterNForm::RepeatFilter() {

@@ -30,14 +30,23 @@
 #include "filters/FilterHost.h"
 #include "ui/DlgMain.h"
 
+#include <QComboBox>
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 class QCheckBox;
 class QButtonGroup;
-class QComboBox;
+
+// A combo box that reports its list closing.
+class TFilterComboBox : public QComboBox {
+public:
+  using QComboBox::QComboBox;
+  std::function<void()> OnCloseUp;
+  void hidePopup() override;
+};
 class QLabel;
 class QPushButton;
 class TColorEdit;
@@ -149,6 +158,9 @@ public:
   // Edit > Repeat: a new undo record, then the filter with the parameters
   // the dialog was closed with.
   void RepeatFilter();
+  // The event Ok registers for Edit > Repeat: RepeatFilter, unless the
+  // dialog names a repeat of its own.
+  virtual std::function<void(QObject*)> RepeatEvent();
 
   // Live preview is on (permanent or the box checked).
   bool LivePreview() const;

@@ -29,6 +29,14 @@ TRect ShrinkRect(const TRect& R, int D) {
   return {R.Left + D, R.Top + D, R.Right - D, R.Bottom - D};
 }
 
+void FillFrameBands(TColor Color, TBitmap& Layer, TBitmap* Mask, const TRect& R, int W, int Opacity) {
+  const TRect Bands[4] = {{R.Left, R.Top, R.Right, R.Top + W},
+                          {R.Left, R.Bottom - W, R.Right, R.Bottom},
+                          {R.Left, R.Top + W, R.Left + W, R.Bottom - W},
+                          {R.Right - W, R.Top + W, R.Right, R.Bottom - W}};
+  for (const TRect& Band : Bands) FillColorOnLayer(Color, Layer, Mask, Band, Opacity);
+}
+
 namespace {
 
 // The layer's mask when the frame is painted on it too.
@@ -72,14 +80,7 @@ bool TFrameForm::CanApply() { return WorkRectAtLeast(WorkRect(), 2 * SEWidth->Va
 
 void TFrameForm::ApplyFilter() {
   ApplySelMask = false;
-  const TRect R = WorkRect();
-  const int W = SEWidth->Value();
-  const TRect Bands[4] = {{R.Left, R.Top, R.Right, R.Top + W},
-                          {R.Left, R.Bottom - W, R.Right, R.Bottom},
-                          {R.Left, R.Top + W, R.Left + W, R.Bottom - W},
-                          {R.Right - W, R.Top + W, R.Right, R.Bottom - W}};
-  TBitmap* Mask = MaskWhenDrawingOnAlpha();
-  for (const TRect& Band : Bands) FillColorOnLayer(ColorEdit->Color(), Bitmap(), Mask, Band, TBN->Position());
+  FillFrameBands(ColorEdit->Color(), Bitmap(), MaskWhenDrawingOnAlpha(), WorkRect(), SEWidth->Value(), TBN->Position());
 }
 
 // ---- Slide -------------------------------------------------------------------------------------------------------

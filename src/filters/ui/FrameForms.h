@@ -15,6 +15,11 @@ class QRadioButton;
 // one (routines would read a reversed rect as its normalised self).
 TRect ShrinkRect(const TRect& R, int D);
 
+// The simple frame: four bands of Width inside Rect (top and bottom the
+// whole width, left and right between them), each filled with Color at
+// Opacity on Layer and on Mask when one is given (FillColorOnLayer).
+void FillFrameBands(TColor Color, TBitmap& Layer, TBitmap* Mask, const TRect& Rect, int Width, int Opacity);
+
 // Filter > Frame > Simple frame: four bands of the width in the colour at
 // the main opacity (also on the layer's mask when painting on it).
 class TFrameForm : public TFilterNForm {

@@ -119,7 +119,7 @@ void THistogForm::BuildOutputLevels() {
   ImgGrad = new MyImage::TMyImage(this);
   ImgGrad->setGeometry(HistoView->x(), InLabels + Rescale(22), HistoView->width(), Rescale(StripHeight));
   ImgGrad->Bitmap().SetSize(ImgGrad->width(), ImgGrad->height());
-  DrawGreyRamp(ImgGrad->Bitmap(), FScale, clDlgBorder);
+  DrawGreyStrip(ImgGrad->Bitmap(), FScale, clDlgBorder);
   ImgGrad->UpdateBitmap();
   SliderOut = NewLevelSlider(ImgGrad->y() + ImgGrad->height());
   AddSliderCursor(SliderOut, 0, clBlack);
@@ -220,8 +220,8 @@ bool THistogForm::ComputeHistogram(const TBitmap& Bitmap) {
 }
 
 void THistogForm::DrawHistogram(int Channel) {
-  DrawHistogramBars(HistoView->Bitmap(), FHisto.Counts[Channel], FHisto.Maximums[Channel], FScale,
-                    ChannelPens[Channel], clDlgBorder);
+  DrawHistogramBars(HistoView->Bitmap(), FHisto.Counts(Channel), FHisto.Maximums[Channel], FScale, ChannelPens[Channel],
+                    clDlgBorder);
   HistoView->UpdateBitmap();
   LblMoyenne->setText(Format(Tr(TrId::GetTrFmtAverage), {FHisto.Moyenne[Channel]}));
   LblMediane->setText(Format(Tr(TrId::GetTrFmtMediane), {FHisto.Mediane[Channel]}));
@@ -253,33 +253,32 @@ void THistogForm::UpdateLevelLabels(bool Store) {
 }
 
 void THistogForm::SaveChannel(int Index) {
-  THistoLevels& L = FLevels[Index];
-  L.Gamma = FGamma;
-  L.InLo = SliderIn->GetPosition(0);
-  L.Middle = SliderIn->GetPosition(1);
-  L.InHi = SliderIn->GetPosition(2);
-  L.OutLo = SliderOut->GetPosition(0);
-  L.OutHi = SliderOut->GetPosition(1);
+  const auto C = size_t(Index);
+  FLevels.AGamma[C] = FGamma;
+  FLevels.DataIn[C] = {SliderIn->GetPosition(0), SliderIn->GetPosition(1), SliderIn->GetPosition(2)};
+  FLevels.DataOut[C] = {SliderOut->GetPosition(0), SliderOut->GetPosition(1)};
 }
 
 void THistogForm::LoadChannel(int Index) {
-  const THistoLevels& L = FLevels[Index];
-  FGamma = L.Gamma;
+  const auto C = size_t(Index);
+  const THistoDataIn& In = FLevels.DataIn[C];
+  const THistoDataOut& Out = FLevels.DataOut[C];
+  FGamma = FLevels.AGamma[C];
   // Outward first, so that no cursor is stopped by a neighbour still in the way.
   SliderIn->SetPosProperty(0, 0);
   SliderIn->SetPosProperty(2, 255);
-  SliderIn->SetPosProperty(1, L.Middle);
-  SliderIn->SetPosProperty(0, L.InLo);
-  SliderIn->SetPosProperty(2, L.InHi);
+  SliderIn->SetPosProperty(1, In.Middle);
+  SliderIn->SetPosProperty(0, In.Black);
+  SliderIn->SetPosProperty(2, In.White);
   SliderOut->SetPosProperty(0, 0);
   SliderOut->SetPosProperty(1, 255);
-  SliderOut->SetPosProperty(0, L.OutLo);
-  SliderOut->SetPosProperty(1, L.OutHi);
+  SliderOut->SetPosProperty(0, Out.Black);
+  SliderOut->SetPosProperty(1, Out.White);
   UpdateLevelLabels(false);
 }
 
 void THistogForm::ResetLevels() {
-  FLevels = THistoChannels{};
+  FLevels = THistoLevels{};
   LoadChannel(0);
   SliderIn->SetCurrentCursor(1);
   SliderOut->SetCurrentCursor(0);

@@ -61,7 +61,7 @@ public:
   void UpdateControls() override;
 
   const THistogram& Histogram() const { return FHisto; }
-  const THistoChannels& Levels() const { return FLevels; }
+  const THistoLevels& Levels() const { return FLevels; }
   int ActiveCouche() const { return FActiveCouche; }
   double Gamma() const { return FGamma; }
   bool Changed = false;
@@ -100,7 +100,7 @@ private:
   void RestoreLayer();
 
   THistogram FHisto;
-  THistoChannels FLevels;
+  THistoLevels FLevels;
   double FGamma = 1.0;
   double FScale = 1.0;
   int FActiveCouche = 0;

@@ -23,11 +23,15 @@ int IndexColorCount(int Page, int Item) {
   return Page == ipOptimized ? ItemOf(OptimizedCounts, Item) : SystemCounts[std::clamp(Item, 0, 6)];
 }
 
+bool NeedsReduction(int Page, int Item, int ImageColors) {
+  return Page != ipOptimized || ImageColors > ItemOf(OptimizedCounts, Item);
+}
+
 void IndexColors24(TBitmap& Bitmap, int Page, int Item, bool Diffusion, int ImageColors) {
+  if (!NeedsReduction(Page, Item, ImageColors)) return;
   const TRect All{0, 0, Bitmap.Width(), Bitmap.Height()};
   if (Page == ipOptimized) {
-    const int Count = ItemOf(OptimizedCounts, Item);
-    if (ImageColors > Count) ReduceColors24(Bitmap, Count, Diffusion ? ReduceDither : 0, nullptr);
+    ReduceColors24(Bitmap, ItemOf(OptimizedCounts, Item), Diffusion ? ReduceDither : 0, nullptr);
     return;
   }
   switch (Item) {

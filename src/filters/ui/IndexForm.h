@@ -16,9 +16,10 @@ enum TIndexPage : int { ipOptimized = 0, ipSystem = 1 };
 
 // The colour count each choice gives the image.
 int IndexColorCount(int Page, int Item);
-// The reduction of one choice over the whole bitmap. An optimised palette
-// leaves an image alone when it has at most that many colours already
-// (ImageColors, the image's colour count).
+// A system palette always reduces; an optimised one only an image with more
+// colours than it holds (ImageColors, the image's colour count).
+bool NeedsReduction(int Page, int Item, int ImageColors);
+// The reduction of one choice over the whole bitmap, when NeedsReduction.
 void IndexColors24(TBitmap& Bitmap, int Page, int Item, bool Diffusion, int ImageColors);
 
 class TIndexForm : public TColorPreviewForm {

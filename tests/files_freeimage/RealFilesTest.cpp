@@ -200,12 +200,63 @@ TEST_F(RealFiles, PremultipliedSixteenBitTiffsMatchTheirReference) {
   }
 }
 
-TEST_F(RealFiles, SignedGreyOpensAsGreyWithoutAlpha) {
+// Signed bytes are offset by half their range as the 16-bit ones are (0
+// mid-grey); Qt's plugin gives the stored bytes, so each differs from it by
+// its top bit. The alpha the library invents for such files is dropped.
+TEST_F(RealFiles, SignedGreyBytesAreOffsetAndHaveNoAlpha) {
   const TOpened Opened = Open(RealFile("8bit.s.tif"));
   ASSERT_TRUE(Opened.Done) << Opened.Messages.join('|').toStdString();
   EXPECT_EQ(Opened.Bitmap->PixelFormat(), pf24bit);
-  EXPECT_IMAGES_MATCH(*Opened.Bitmap, *Reference("8bit.s.tif", false));
+  const PBitmap Want = Reference("8bit.s.tif", false);
+  for (int Y = 0; Y < Want->Height(); ++Y)
+    for (uint8_t* P = Want->ScanLine(Y); P < Want->ScanLine(Y) + 3 * Want->Width(); ++P) *P ^= 0x80;
+  EXPECT_IMAGES_MATCH(*Opened.Bitmap, *Want);
   ExpectCheap(Opened, 64);
+}
+
+// A one-row TIFF of signed bytes, little-endian, uncompressed.
+QByteArray SignedByteTiff(const QByteArray& Row, uint16_t Photometric) {
+  QByteArray T("II*\0", 4);
+  const auto U16 = [&T](uint32_t V) { T.append(char(V & 0xFF)).append(char(V >> 8)); };
+  const auto U32 = [&](uint32_t V) { U16(V & 0xFFFF), U16(V >> 16); };
+  const uint16_t Count = 9;
+  const uint32_t Pixels = 8 + 2 + 12 * Count + 4;
+  U32(8);
+  U16(Count);
+  const auto Entry = [&](uint16_t Tag, uint16_t Type, uint32_t Value) { U16(Tag), U16(Type), U32(1), U32(Value); };
+  Entry(256, 4, uint32_t(Row.size())); // width
+  Entry(257, 4, 1);                    // height
+  Entry(258, 3, 8);                    // bits per sample
+  Entry(259, 3, 1);                    // no compression
+  Entry(262, 3, Photometric);
+  Entry(273, 4, Pixels);               // strip offset
+  Entry(277, 3, 1);                    // samples per pixel
+  Entry(279, 4, uint32_t(Row.size())); // strip bytes
+  Entry(339, 3, 2);                    // signed samples
+  U32(0);
+  return T + Row;
+}
+
+// 0, 127 and -128 give mid-grey, white and black, turned over where the
+// file says 0 is white.
+TEST_F(RealFiles, SignedBytesMapTheSameWhicheverEndIsBlack) {
+  const struct {
+    uint16_t Photometric;
+    uint8_t Grey[3];
+  } Cases[] = {{1, {128, 255, 0}}, {0, {127, 0, 255}}};
+  QTemporaryDir Folder;
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Photometric);
+    const QString Name = Folder.filePath(QString("signed-%1.tif").arg(Case.Photometric));
+    QFile File(Name);
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+    File.write(SignedByteTiff(QByteArray("\x00\x7f\x80", 3), Case.Photometric));
+    File.close();
+    const TOpened Opened = Open(Name);
+    ASSERT_TRUE(Opened.Done) << Opened.Messages.join('|').toStdString();
+    ASSERT_EQ(Opened.Bitmap->PixelFormat(), pf24bit);
+    for (int X = 0; X < 3; ++X) EXPECT_EQ(Opened.Bitmap->ScanLine(0)[3 * X], Case.Grey[X]) << "pixel " << X;
+  }
 }
 
 TEST_F(RealFiles, AnIconsMaskIsItsTransparency) {

@@ -35,6 +35,7 @@ TPeForm* TMainForm::FullScreenForm() {
   if (!FPeForm) {
     FFullScreenHost = std::make_unique<TMainFullScreen>(*this);
     FPeForm = new TPeForm(*FFullScreenHost, this);
+    PreparerPopupMenu(FPeForm->PopPe());
   }
   return FPeForm;
 }

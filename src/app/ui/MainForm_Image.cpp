@@ -58,6 +58,7 @@ public:
   int UniteDefautPrn() const override { return F.Settings().UniteDefautPrn; }
   QString SelectPatternFile() override { return OpenImageDialog(F.DataFolders().MotifDir); }
   QString PatternDir() const override { return F.DataFolders().MotifDir; }
+  void PreparerPopupMenu(QMenu* Menu) override { F.PreparerPopupMenu(Menu); }
 
 private:
   TMainForm& F;

@@ -35,6 +35,7 @@ TAdapterForm::TAdapterForm(QWidget* Parent) : TMainDialogForm(Parent) {
     PopTaille->addAction(QString::fromLatin1(Caption));
   LstTaille = new TSpecialEdit(GBNew);
   LstTaille->setObjectName(QStringLiteral("LstTaille"));
+  PreparePopupLikeMain(PopTaille);
   LstTaille->SetDropDownMenu(PopTaille);
   LstTaille->SetShowButton(true);
   LstTaille->SetItemIndex(0);

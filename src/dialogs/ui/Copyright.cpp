@@ -91,6 +91,7 @@ void TCopyrightForm::BuildFontRows(QVBoxLayout& Main) {
   SETxtSize = NewSpinEdit2(this, "SETxtSize", 6, 50, 12);
   auto* Sizes = new QMenu(SETxtSize);
   for (int Size : {8, 10, 12, 14, 18, 24, 30, 36, 48}) Sizes->addAction(QString::number(Size));
+  PreparePopupLikeMain(Sizes);
   SETxtSize->SetDropDownMenu(Sizes);
   SETxtSize->SetShowDropButton(true);
   Font->addRow(TrText(TrId::GetTrLblSize, QStringLiteral("Taille :")), SETxtSize);
@@ -200,6 +201,7 @@ void TCopyrightForm::BuildTextRow(QVBoxLayout& Main) {
     const QString Text = QString::fromUtf8(Inserted);
     connect(PopMenu->addAction(Caption), &QAction::triggered, this, [this, Text] { PopupClick(Text); });
   }
+  PreparePopupLikeMain(PopMenu);
 }
 
 void TCopyrightForm::ConnectControls() {

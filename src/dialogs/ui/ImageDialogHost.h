@@ -14,6 +14,8 @@
 
 #include <QString>
 
+class QMenu;
+
 // The undo kinds the dialogs prepare, as the main window numbers them: a
 // change of the image's properties only, and a change of the background
 // (made current, its bitmap copied into BmpUndo) that may reach every layer.
@@ -68,6 +70,8 @@ public:
   virtual QString SelectPatternFile() = 0;
   // The patterns folder, where pattern files named without a folder lie.
   virtual QString PatternDir() const = 0;
+  // Gives a dialog's popup menu the look of the main window's.
+  virtual void PreparerPopupMenu(QMenu* Menu) = 0;
 };
 
 // The installed host (not owned), nullptr when there is no main window.
@@ -81,4 +85,8 @@ inline void SetImageDialogHost(TImageDialogHost* Host) { ImageDialogHostSlot() =
 inline TImageDialogHost* ActiveImageDialogHost() {
   TImageDialogHost* Host = ImageDialogHost();
   return Host && Host->UneImage() ? Host : nullptr;
+}
+// A dialog's popup menu in the main window's look, when there is a main window.
+inline void PreparePopupLikeMain(QMenu* Menu) {
+  if (TImageDialogHost* Host = ImageDialogHost()) Host->PreparerPopupMenu(Menu);
 }

@@ -73,6 +73,7 @@ TNewForm::TNewForm(QWidget* Parent) : TMainDialogForm(Parent) {
   for (const QString& Caption : PresetCaptions()) PopTaille->addAction(Caption);
   LstTaille = new TSpecialEdit(Size.Group);
   LstTaille->setObjectName(QStringLiteral("LstTaille"));
+  PreparePopupLikeMain(PopTaille);
   LstTaille->SetDropDownMenu(PopTaille);
   LstTaille->SetShowButton(true);
   LstTaille->SetItemIndex(0);

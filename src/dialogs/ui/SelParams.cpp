@@ -137,6 +137,7 @@ void TSelParamsForm::BuildShapeGroup(QVBoxLayout& Main) {
   PopForme->addAction(QStringLiteral("Bitmap"));
   EdiForme = new TSpecialEdit(GroupBox3);
   EdiForme->setObjectName(QStringLiteral("EdiForme"));
+  PreparePopupLikeMain(PopForme);
   EdiForme->SetDropDownMenu(PopForme);
   EdiForme->SetShowButton(true);
   EdiForme->SetItemIndex(0);

@@ -99,6 +99,8 @@ TEST_F(IndexFormTest, TheDialogReducesTheBackgroundAndSetsTheColourCount) {
   ASSERT_TRUE(D);
   EXPECT_EQ(UndoSteps(), 1);
   EXPECT_EQ(D->CBPreview->text(), QString::fromUtf8("Aperçu direct"));
+  EXPECT_EQ(D->RGManuel->title(), QString::fromUtf8(" Palette optimisée  "));
+  EXPECT_EQ(D->RGAuto->title(), QString::fromUtf8(" Palette système "));
   D->PageControl->setCurrentIndex(ipSystem);
   QTest::mouseClick(D->RGAuto->Button(3), Qt::LeftButton, {}, QPoint(5, 8));
   Click(D->BOk);

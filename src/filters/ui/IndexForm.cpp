@@ -67,11 +67,13 @@ TIndexForm::TIndexForm(QWidget* Parent) : TColorPreviewForm(Parent) {
   PageControl = new QTabWidget(this);
   PageControl->setObjectName(QStringLiteral("PageControl"));
   PageControl->setGeometry(Margin, Margin, Rescale(262), Rescale(250));
-  const auto MakeGroup = [this](QWidget* Page, const QString& Title, const QStringList& Items, int Index,
-                                const char* Name) {
+  // The form's own titles keep their blanks as they are; a module's are framed by one each side.
+  const auto MakeGroup = [this](QWidget* Page, TrId TitleId, const QString& OwnTitle, const QStringList& Items,
+                                int Index, const char* Name) {
     auto* G = new TRadioGroup(Page);
     G->setObjectName(QString::fromLatin1(Name));
-    G->setTitle(GroupTitle(Title));
+    const QString Title = TrText(TitleId, OwnTitle);
+    G->setTitle(Title == OwnTitle ? OwnTitle : GroupTitle(Title));
     G->SetItems(Items);
     G->setGeometry(Rescale(8), Rescale(8), Rescale(240), Rescale(24) * (int(Items.size()) + 1));
     SetRadioIndexSilent(G, Index);
@@ -84,7 +86,8 @@ TIndexForm::TIndexForm(QWidget* Parent) : TColorPreviewForm(Parent) {
   const TrId CountIds[6] = {TrId::GetTrLblColor8,  TrId::GetTrLblColor16,  TrId::GetTrLblColor32,
                             TrId::GetTrLblColor64, TrId::GetTrLblColor128, TrId::GetTrLblColor256};
   for (int I = 0; I < 6; ++I) Counts << TrText(CountIds[I], QStringLiteral("%1 couleurs").arg(OptimizedCounts[I]));
-  RGManuel = MakeGroup(Manual, TrText(TrId::GetTrLblOptimizedPalette, u"Palette optimisée"), Counts, 5, "RGManuel");
+  RGManuel =
+      MakeGroup(Manual, TrId::GetTrLblOptimizedPalette, QStringLiteral(" Palette optimisée  "), Counts, 5, "RGManuel");
   CBDiffusion = new QCheckBox(TrText(TrId::GetTrLblDiffusion, u"Diffusion"), Manual);
   CBDiffusion->setObjectName(QStringLiteral("CBDiffusion"));
   CBDiffusion->setChecked(true);
@@ -95,7 +98,7 @@ TIndexForm::TIndexForm(QWidget* Parent) : TColorPreviewForm(Parent) {
   auto* System = new QWidget;
   System->setObjectName(QStringLiteral("TshAuto"));
   RGAuto = MakeGroup(
-      System, TrText(TrId::GetTrLblSystemPalette, u"Palette système"),
+      System, TrId::GetTrLblSystemPalette, QStringLiteral(" Palette système "),
       {TrText(TrId::GetTrLblMonochrom, u"Monochrome"), TrText(TrId::GetTrLblDithering, u"Monochrome tramé"),
        TrText(TrId::GetTrLblGray4, u"Gris 4 couleurs"), TrText(TrId::GetTrLblGray16, u"Gris 16 couleurs"),
        TrText(TrId::GetTrLblGray256, u"Gris 256 couleurs"), TrText(TrId::GetTrLblWindows20, u"Windows 20 couleurs"),
@@ -117,8 +120,8 @@ void TIndexForm::ApplyOperation() {
   const TColorDialogHost* C = ColorDialogHost();
   const TBusyAction Busy(H, Tr(TrId::GetTrStaPreparingColor));
   IndexColors24(H.LeBitmap(), PageControl->currentIndex(),
-                (PageControl->currentIndex() == ipOptimized ? RGManuel : RGAuto)->ItemIndex(),
-                CBDiffusion->isChecked(), C ? C->NbCouleurs() : 16777216);
+                (PageControl->currentIndex() == ipOptimized ? RGManuel : RGAuto)->ItemIndex(), CBDiffusion->isChecked(),
+                C ? C->NbCouleurs() : 16777216);
 }
 
 void TIndexForm::OkSteps() {

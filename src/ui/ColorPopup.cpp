@@ -80,15 +80,21 @@ void EtchedLine(QPainter& Canvas, int X1, int X2, int Y) {
   FillRectColor(Canvas, clBtnHighlight, Rect(X1, Y + 1, X2, Y + 2));
 }
 
-// A comb of size S centred at (CX, CY): a hexagon with a vertex at its top
-// and at its bottom, the vertices rounded.
-std::array<TPoint, 6> Hexagon(int CX, int CY, int S) {
-  std::array<TPoint, 6> P;
+// A comb has a vertex at its top and at its bottom, 1 from vertex to vertex.
+TCombCorners UnitCombCorners() {
+  TCombCorners Corners;
   const int Angles[6] = {90, 30, -30, -90, -150, 150};
-  for (int K = 0; K < 6; ++K) {
+  for (size_t K = 0; K < 6; ++K) {
     const double A = Angles[K] * std::numbers::pi / 180;
-    P[static_cast<size_t>(K)] = {Round(CX + std::cos(A) * S / 2.0), Round(CY - std::sin(A) * S / 2.0)};
+    Corners[K] = {std::cos(A) / 2, std::sin(A) / 2};
   }
+  return Corners;
+}
+
+// A comb of size S centred at (CX, CY), the vertices rounded.
+std::array<TPoint, 6> Hexagon(const TCombCorners& Corners, int CX, int CY, int S) {
+  std::array<TPoint, 6> P;
+  for (size_t K = 0; K < 6; ++K) P[K] = {Round(CX + Corners[K].first * S), Round(CY - Corners[K].second * S)};
   return P;
 }
 
@@ -125,6 +131,7 @@ TColorPopup::TColorPopup(TColorPicker* Picker) : QWidget(Picker, Qt::Popup | Qt:
   // The click that closes the palette goes nowhere else.
   setAttribute(Qt::WA_NoMouseReplay);
   setMouseTracking(true);
+  FCombCorners = UnitCombCorners();
   FMargin = ScaleByDPI(2);
   FBoxSize = PaletteBoxSize(ScreenPixelsPerInch());
   AdjustWindow();
@@ -681,7 +688,7 @@ void TColorPopup::PaintCombArea(QPainter& Screen) {
   Canvas.Pen.Style = TPenStyle::psClear;
   Canvas.Brush.Style = TBrushStyle::bsSolid;
   auto Draw = [&](int CX, int CY, int Size, TColor Color, bool Chosen) {
-    const std::array<TPoint, 6> Points = Hexagon(CX, CY, Size);
+    const std::array<TPoint, 6> Points = Hexagon(FCombCorners, CX, CY, Size);
     Canvas.Pen.Style = TPenStyle::psClear;
     Canvas.Brush.Style = TBrushStyle::bsSolid;
     Canvas.Brush.Color = Color;

@@ -15,6 +15,7 @@
 #include <QWidget>
 
 #include <array>
+#include <utility>
 #include <cstdint>
 #include <vector>
 
@@ -27,6 +28,8 @@ struct TCombEntry {
   TColor Color = clBlack;
 };
 using TCombArray = std::vector<TCombEntry>;
+// The corners of a comb of size 1, offsets from its centre (x right, y up).
+using TCombCorners = std::array<std::pair<double, double>, 6>;
 
 struct TFloatRGB {
   float Red = 0, Green = 0, Blue = 0;
@@ -147,6 +150,7 @@ private:
   int FCombSize = 12;
   int FLevels = 7;
   TCombArray FBWCombs, FColorCombs;
+  TCombCorners FCombCorners;
   TFloatRGB FCenterColor{1, 1, 1};
   float FCenterIntensity = 1.0f;
   int FCustomIndex = 0;

@@ -4,6 +4,8 @@
 #include "ui/DrawUtils.h"
 #include "ui/VisualStyles.h"
 
+TColor StyleHighlightColor() { return ActiveStyle().Accent; }
+
 void InitStyleColors() {
   const TVisualStyle& Style = ActiveStyle();
   const TColor W = Style.Window;

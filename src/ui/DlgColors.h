@@ -17,6 +17,10 @@ inline TColor clDlgHighlight = clMenuHighlight; // menu highlight of the main wi
 // Tint strength 0..50 of disabled toolbar glyphs.
 inline int DlgPanelBrightness = 40;
 
+// The active style's highlight colour: the background of the selected row of
+// a dropped-down list the program draws itself.
+TColor StyleHighlightColor();
+
 // Derives the colours from the active style; called once, right after the
 // style was applied at start-up.
 void InitStyleColors();

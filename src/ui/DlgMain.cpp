@@ -301,7 +301,7 @@ QString TMainDialogForm::IniPath() const {
   return QFileInfo(DialogsIniFile).path() + u'/' + IniFileName;
 }
 
-const TIniControlClass* TMainDialogForm::IniControlClass(QWidget* Control) {
+const TIniControlClass* TMainDialogForm::IsIniControl(QWidget* Control) {
   const QString Name = Control->objectName();
   if (Name.isEmpty() || Name.startsWith(u'_') || Name.startsWith(QStringLiteral("qt_"))) return nullptr;
   if (const QWidget* Parent = Control->parentWidget(); Parent && Parent->objectName().startsWith(u'_')) return nullptr;
@@ -327,7 +327,7 @@ void TMainDialogForm::SaveIniValues() {
     QList<QWidget*> Controls;
     CollectControls(this, Controls);
     for (QWidget* Control : Controls) {
-      const TIniControlClass* Row = IniControlClass(Control);
+      const TIniControlClass* Row = IsIniControl(Control);
       if (!Row) continue;
       QString Value = Row->Write(Control);
       if (IniOptions & ioState)
@@ -366,7 +366,7 @@ void TMainDialogForm::LoadIniValues() {
     QList<QWidget*> Controls;
     CollectControls(this, Controls);
     for (QWidget* Control : Controls) {
-      const TIniControlClass* Row = IniControlClass(Control);
+      const TIniControlClass* Row = IsIniControl(Control);
       if (!Row) continue;
       QString Value = Ini.ReadString(Section, Control->objectName(), Missing);
       if (Value == Missing) continue;

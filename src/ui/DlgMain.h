@@ -131,7 +131,7 @@ public:
   void SaveIniValues();
   void LoadIniValues();
   // Whether a control takes part, and its row of the persisted classes.
-  const TIniControlClass* IniControlClass(QWidget* Control);
+  const TIniControlClass* IsIniControl(QWidget* Control);
 
 protected:
   // The form's own show and hide events.

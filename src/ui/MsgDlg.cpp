@@ -24,8 +24,8 @@
 
 namespace {
 
-TMsgDlgNotify BeforeShow;
-TMsgDlgNotify AfterShow;
+TMsgDlgNotify MsgDlgBeforeShow;
+TMsgDlgNotify MsgDlgAfterShow;
 TMsgDlgAnswerProvider Provider;
 
 // Message texts break lines with one carriage return; the label breaks on
@@ -85,11 +85,11 @@ TMsgDlgAnswer RunDialog(const TMsgDlgRequest& Request, const QString& Caption) {
   TRunningScope Scope;
   auto Form = std::make_unique<TMsgDlgForm>(Owner);
   Form->Prepare(Request.Msg, Request.Kind, Request.Buttons, Caption, Request.Input, Request.Text);
-  if (BeforeShow) BeforeShow(Form.get());
+  if (MsgDlgBeforeShow) MsgDlgBeforeShow(Form.get());
   TMsgDlgAnswer Answer;
   Answer.Result = Form->exec();
   Answer.Text = Form->EdiInput->text();
-  if (AfterShow) AfterShow(Form.get());
+  if (MsgDlgAfterShow) MsgDlgAfterShow(Form.get());
   return Answer;
 }
 
@@ -363,9 +363,9 @@ QString InputMsgBox(const QString& Caption, const QString& Prompt, const QString
 
 bool IsMsgDlgShowing() { return Running > 0; }
 
-void SetMsgDlgBeforeShow(TMsgDlgNotify Notify) { BeforeShow = std::move(Notify); }
+void SetMsgDlgBeforeShow(TMsgDlgNotify Notify) { MsgDlgBeforeShow = std::move(Notify); }
 
-void SetMsgDlgAfterShow(TMsgDlgNotify Notify) { AfterShow = std::move(Notify); }
+void SetMsgDlgAfterShow(TMsgDlgNotify Notify) { MsgDlgAfterShow = std::move(Notify); }
 
 void SetMsgDlgAnswerProvider(TMsgDlgAnswerProvider Value) { Provider = std::move(Value); }
 

@@ -120,19 +120,7 @@ public:
     const auto* Item = qstyleoption_cast<const QStyleOptionMenuItem*>(Option);
     if (!Item || (Type != CT_MenuItem && Type != CT_MenuBarItem))
       return QProxyStyle::sizeFromContents(Type, Option, Size, Widget);
-    const QFontMetrics Metrics(Item->font);
-    const int Column = ColumnWidth(Type == CT_MenuBarItem, !Item->icon.isNull());
-    if (Type == CT_MenuBarItem) {
-      const QSize Base = QProxyStyle::sizeFromContents(Type, Option, Size, Widget);
-      return {Base.width() + Column, Base.height()};
-    }
-    const bool Separator = Item->menuItemType == QStyleOptionMenuItem::Separator;
-    const int Height = MenuItemHeight(Separator, ScreenPixelsPerInch(), Metrics.height(), IconSize);
-    if (Separator) return {Size.width(), Height};
-    QString Text = MenuTextWithOwnShortCut(Item->text);
-    Text.replace(QLatin1Char('\t'), QStringLiteral("XX"));
-    Text.remove(QLatin1Char('&'));
-    return {Column + Metrics.horizontalAdvance(Text) + CheckWidth(), Height};
+    return MeasureMenuItem(*Item, Type == CT_MenuBarItem, Size, Widget);
   }
 
   int pixelMetric(PixelMetric Metric, const QStyleOption* Option, const QWidget* Widget) const override {
@@ -171,7 +159,7 @@ public:
       P->fillRect(Option->rect, Q(Element == CE_MenuBarEmptyArea ? clMenuBar : Colors().Background));
       return;
     }
-    DrawItem(*Item, Element == CE_MenuBarItem, P, Widget);
+    DrawMenuItem(*Item, Element == CE_MenuBarItem, P, Widget);
   }
 
 private:
@@ -180,7 +168,27 @@ private:
     return IconSize > 0 ? IconSize + 6 : CheckWidth();
   }
 
-  void DrawItem(const QStyleOptionMenuItem& Item, bool MenuBar, QPainter* P, const QWidget* Widget) const {
+  // An item's size: a menu-bar entry keeps the style's measure plus its icon
+  // column; another item is as wide as its column, caption, short-cut and
+  // check mark, as high as MenuItemHeight says.
+  QSize MeasureMenuItem(const QStyleOptionMenuItem& Item, bool MenuBar, const QSize& Size,
+                        const QWidget* Widget) const {
+    const QFontMetrics Metrics(Item.font);
+    const int Column = ColumnWidth(MenuBar, !Item.icon.isNull());
+    if (MenuBar) {
+      const QSize Base = QProxyStyle::sizeFromContents(CT_MenuBarItem, &Item, Size, Widget);
+      return {Base.width() + Column, Base.height()};
+    }
+    const bool Separator = Item.menuItemType == QStyleOptionMenuItem::Separator;
+    const int Height = MenuItemHeight(Separator, ScreenPixelsPerInch(), Metrics.height(), IconSize);
+    if (Separator) return {Size.width(), Height};
+    QString Text = MenuTextWithOwnShortCut(Item.text);
+    Text.replace(QLatin1Char('\t'), QStringLiteral("XX"));
+    Text.remove(QLatin1Char('&'));
+    return {Column + Metrics.horizontalAdvance(Text) + CheckWidth(), Height};
+  }
+
+  void DrawMenuItem(const QStyleOptionMenuItem& Item, bool MenuBar, QPainter* P, const QWidget* Widget) const {
     const TMenuColors& C = Colors();
     QRect R = Item.rect;
     if (Item.menuItemType == QStyleOptionMenuItem::Separator) {

@@ -586,7 +586,7 @@ bool TExplorForm::AddThumbnail(const QString& FileName) {
       QPainter P(&Thumb);
       int X = 3;
       const auto Badge = [&P, &X](TExplorBadge B) {
-        P.drawImage(X, 3, ExplorBadge(B));
+        P.drawImage(X, 3, StateList(B));
         X += BadgeWidth + 1;
       };
       if (HasExifMetadata(OptionsOE.XMetadata)) Badge(TExplorBadge::Exif);

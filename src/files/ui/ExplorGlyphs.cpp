@@ -86,7 +86,7 @@ QIcon ExplorButtonIcon(TExplorGlyph Glyph, int Size) {
   return PanelIcon(DrawButton(Glyph, Size));
 }
 
-QImage ExplorBadge(TExplorBadge Badge) {
+QImage StateList(TExplorBadge Badge) {
   // A small label in the badge's colour with a white mark: E for EXIF, I
   // for IPTC, a speech line for the comment.
   static const QColor Colors[] = {QColor(40, 110, 210), QColor(40, 160, 70), QColor(230, 150, 0)};

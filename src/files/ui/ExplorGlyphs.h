@@ -14,4 +14,5 @@ QIcon ExplorButtonIcon(TExplorGlyph Glyph, int Size);
 inline constexpr int BadgeWidth = 9;
 inline constexpr int BadgeHeight = 11;
 enum class TExplorBadge { Exif = 0, Iptc = 1, Comment = 2 };
-QImage ExplorBadge(TExplorBadge Badge);
+// The badges shown on a thumbnail, by index: EXIF, IPTC, comment.
+QImage StateList(TExplorBadge Badge);

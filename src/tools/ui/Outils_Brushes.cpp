@@ -5,6 +5,8 @@
 #include "document/Pattern.h"
 #include "document/ui/CursorEx.h"
 #include "i18n/LibLang.h"
+#include "ui/DlgColors.h"
+#include "ui/DrawUtils.h"
 #include "ui/GlyphButtons.h"
 #include "ui/SpecialEdit.h"
 #include "ui/SpinEdit.h"
@@ -34,7 +36,7 @@ public:
 
   void paint(QPainter* P, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
     const bool Selected = Option.state & QStyle::State_Selected;
-    P->fillRect(Option.rect, Option.palette.color(Selected ? QPalette::Highlight : QPalette::Base));
+    P->fillRect(Option.rect, Selected ? ToQColor(StyleHighlightColor()) : Option.palette.color(QPalette::Base));
     const QRect R = Option.rect.adjusted(2, 2, -2, -2);
     const QImage Image = FPreview(Index.row());
     const int H = R.height();

@@ -532,6 +532,7 @@ TEST_F(MainFormImageTest, OneEnterInASizeFieldResizesWithTheTypedValue) {
     EXPECT_EQ(Messages.Shown, QStringList{Tr(TrId::GetTrDldGlb1)});
     EXPECT_TRUE(Dialog->isVisible());
     EXPECT_EQ(Form->LeFond().Width(), Width);
+    EXPECT_EQ(Form->LeFond().Height(), Height);
 
     QTest::keyClicks(EdiL, C.Typed);
     QTest::keyClick(EdiL, Qt::Key_Return);

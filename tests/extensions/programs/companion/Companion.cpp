@@ -55,6 +55,8 @@ int main(int Argc, char** Argv) {
       QStringList Colours;
       for (int I = 0; I < View.ExtraSize(); ++I) Colours << QString::number(View.ExtraPtr()[I]);
       Log.write("colours " + Colours.join(' ').toUtf8() + '\n');
+      // Written out now: the window reads the log as soon as it hears of the end.
+      Log.flush();
       return 1;
     };
     if (Link.Send({CompanionRequestLayer, 0, 0, {}}, Wait).value_or(0) != 1) return 4;

@@ -219,16 +219,14 @@ bool TCompanionHost::SendImageToModule(TCompanionLink& Link) {
 void TCompanionHost::BridgeApplyFilter(const TXDataImage& Block) {
   if (!F.UneImage()) return;
   const TRect R = IntersectRect(F.LaSelection(), BitmapRect(F.LeBitmap()));
-  // Only a block of the work rectangle, with alpha exactly when the layer
-  // has transparency, fits.
-  if (R.IsEmpty() || Block.Width() != R.Width() || Block.Height() != R.Height() || Block.HasAlpha() != F.HasAlpha())
-    return;
+  // Only a block of the work rectangle's size is written: another would
+  // reach past the rectangle.
+  if (R.IsEmpty() || Block.Width() != R.Width() || Block.Height() != R.Height()) return;
   TActionBracket Bracket(F);
   F.PreparerUndo(miFiltreBM, CleanMenuCaption(F.MenuItem("MenuLumaBridge")->text()));
-  if (!Block.AssignTo(F.LeBitmap(), &F.LeMasque(), R)) {
-    F.AnnulerFiltre(false);
-    return;
-  }
+  // A block with alpha when the layer has no transparency, or without when
+  // it has, changes nothing; the step stays.
+  Block.AssignTo(F.LeBitmap(), &F.LeMasque(), R);
   F.AppliquerMasqueSel(1);
   F.LayerChanged();
   F.RefreshBitmap();

@@ -163,6 +163,8 @@ TEST_F(Plg8bfTest, RectangleRunChangesOnlyTheRectangleAndNeverTheMask) {
   const auto Before = Copy(*B);
   EXPECT_FALSE(Bridge.Run8bfOnSelection(1, *B, &Mask, R, false));
   EXPECT_FALSE(Bridge.Run8bfOnSelection(1, *B, nullptr, R, true));
+  const TBitmap NoTransparency; // the alpha mode on a layer without a mask: 3 bytes
+  EXPECT_FALSE(Bridge.Run8bfOnSelection(1, *B, &NoTransparency, R, true));
   EXPECT_IMAGES_MATCH(*B, *Before);
 }
 

@@ -233,9 +233,11 @@ bool TExeModules::LoadExportPlugin(int N) {
   return Loaded;
 }
 
-bool TExeModules::CurrentFilterPluginAvailable() {
-  return !FilterSlot(FCurrentFilter).ExeFilename.isEmpty() || LoadFilterPlugin(FCurrentFilter);
-}
+bool TExeModules::FilterPluginAvailable(int N) { return !FilterSlot(N).ExeFilename.isEmpty() || LoadFilterPlugin(N); }
+
+bool TExeModules::ImportPluginAvailable(int N) { return !ImportSlot(N).ExeFilename.isEmpty() || LoadImportPlugin(N); }
+
+bool TExeModules::CurrentFilterPluginAvailable() { return FilterPluginAvailable(FCurrentFilter); }
 
 QString TExeModules::CurrentFilterPluginCaption() const {
   return EllipsisEnd(FilterSlot(FCurrentFilter).Caption, CaptionLength);
@@ -247,9 +249,12 @@ bool TExeModules::CurrentFilterPluginVisible() const { return !FilterSlot(FCurre
 
 bool TExeModules::RunCurrentFilterPlugin(const QString& FileName) {
   const TFilterPluginData& Slot = FilterSlot(FCurrentFilter);
-  if (Slot.ExeFilename.isEmpty()) return false;
+  return !Slot.ExeFilename.isEmpty() && RunFilterExe(Slot.ExeFilename, Slot.ExeParams, FileName, Slot.HideWindow);
+}
+
+bool TExeModules::RunFilterExe(const QString& Exe, const QString& Params, const QString& FileName, bool Hide) {
   const QDateTime Before = Modified(FileName);
-  const bool Started = FRunExe(Slot.ExeFilename, FilterCommandLine(Slot.ExeParams, FileName), Slot.HideWindow);
+  const bool Started = FRunExe(Exe, FilterCommandLine(Params, FileName), Hide);
   return Started && Modified(FileName) != Before;
 }
 
@@ -258,9 +263,7 @@ QString TExeModules::ImportExportCaption(const TImportPluginData& Slot) {
   return EllipsisEnd(Slot.Caption + QStringLiteral(" (") + Slot.ImageFormats + u')', CaptionLength);
 }
 
-bool TExeModules::CurrentImportPluginAvailable() {
-  return !ImportSlot(FCurrentImport).ExeFilename.isEmpty() || LoadImportPlugin(FCurrentImport);
-}
+bool TExeModules::CurrentImportPluginAvailable() { return ImportPluginAvailable(FCurrentImport); }
 
 QString TExeModules::CurrentImportPluginCaption() const { return ImportExportCaption(ImportSlot(FCurrentImport)); }
 QString TExeModules::CurrentImportPluginAbout() const { return ImportSlot(FCurrentImport).Msg; }
@@ -299,8 +302,8 @@ int TExeModules::FindImportPlugin(const QString& FileName) {
   return N;
 }
 
-QString TExeModules::ImportWithCurrentPlugin(const QString& FileName) {
-  const TImportPluginData& Slot = ImportSlot(FCurrentImport);
+QString TExeModules::ImportWithPlugin(int N, const QString& FileName) {
+  const TImportPluginData& Slot = ImportSlot(N);
   if (Slot.ExeFilename.isEmpty()) return {};
   const QString Swap = SwapFilePath(Slot.SwapMode, FileName);
   QFile::remove(Swap);

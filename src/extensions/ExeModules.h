@@ -93,18 +93,24 @@ public:
   const TFilterPluginData& FilterSlot(int N) const { return FFilters[Index(N)]; }
   const TImportPluginData& ImportSlot(int N) const { return FImports[Index(N)]; }
   const TImportPluginData& ExportSlot(int N) const { return FExports[Index(N)]; }
+  // Slot N is loaded, else read again now (an unusable slot is read at
+  // every ask).
+  bool FilterPluginAvailable(int N);
+  bool ImportPluginAvailable(int N);
 
   // Filter programs, on the current filter slot.
   void SetCurrentFilterPlugin(int N) { FCurrentFilter = Index(N) + 1; }
-  // Loaded, else read again now (an unusable slot is read at every ask).
   bool CurrentFilterPluginAvailable();
   QString CurrentFilterPluginCaption() const; // at most 50 characters
   QString CurrentFilterPluginAbout() const;
   bool CurrentFilterPluginAlpha() const;
   bool CurrentFilterPluginVisible() const;
-  // Runs the program on FileName; true when it started and changed the
-  // file's modification time (a program that leaves it counts as cancelled).
+  // Runs the current slot's program on FileName (RunFilterExe).
   bool RunCurrentFilterPlugin(const QString& FileName);
+  // Runs the filter program Exe on FileName with the command line of Params
+  // (FilterCommandLine); true when it started and changed the file's
+  // modification time (a program that leaves it counts as cancelled).
+  bool RunFilterExe(const QString& Exe, const QString& Params, const QString& FileName, bool Hide);
 
   // Import programs, on the current import slot.
   void SetCurrentImportPlugin(int N) { FCurrentImport = Index(N) + 1; }
@@ -119,8 +125,12 @@ public:
   bool HasImportPlugins() const { return FImportLoaded; }
   // The first slot listing FileName's extension, made current; 0 for none.
   int FindImportPlugin(const QString& FileName);
-  // The swap file the program was asked to write, '' when it did not start.
-  QString ImportWithCurrentPlugin(const QString& FileName);
+  // Import slot N's program converts FileName: any old swap file deleted,
+  // the program run with its template, or FileName and the swap file
+  // quoted. The swap file it was asked to write, '' when it did not start
+  // (or the slot is not loaded).
+  QString ImportWithPlugin(int N, const QString& FileName);
+  QString ImportWithCurrentPlugin(const QString& FileName) { return ImportWithPlugin(FCurrentImport, FileName); }
 
   // Export programs, on the current export slot.
   void SetCurrentExportPlugin(int N) { FCurrentExport = Index(N) + 1; }

@@ -184,13 +184,13 @@ std::vector<int> ModuleToolbarIndexes(const std::vector<TPluginItem>& Items, con
 
 // ---- Enabling rule --------------------------------------------------------------------------------------
 
-bool ModuleCommandEnabled(const TPluginItem& Item, const TModuleEnableState& S) {
-  const int32_t T = Item.PluginType;
+bool ModuleAvailable(int32_t PluginType, int32_t Flags, const TModuleEnableState& S) {
+  const int32_t T = PluginType;
   const bool NeedsImage = T == ptFilter || T == ptImage || T == ptExport;
   if (NeedsImage && !S.ImageOpen) return false;
   if (T == ptImage && !(S.BackgroundFree && S.LayerCount == 1)) return false;
   if (T == ptFilter && !(S.Mode16M && S.CurrentLayerFree)) return false;
-  const int32_t F = Item.Flags;
+  const int32_t F = Flags;
   if (!S.ImageOpen) return !HasFlag(F, 0x40);
   // A bit and its "only when clear" partner: the first wins.
   const auto Pair = [F](int32_t Bit, int32_t Other, bool Value) {

@@ -122,7 +122,8 @@ struct TModuleEnableState {
   bool HasMetadata = false;
   QString FileName;
 };
-bool ModuleCommandEnabled(const TPluginItem& Item, const TModuleEnableState& S);
+// A module of PluginType with Flags can run in state S.
+bool ModuleAvailable(int32_t PluginType, int32_t Flags, const TModuleEnableState& S);
 
 // Writes the facts and the services of Level (1 or less: level 1) from
 // Source into Rec; the slots above the level and Reserved2 keep what the

@@ -173,11 +173,12 @@ bool TPlg8bfBridge::Run8bfOnBuffer(int Index, int Width, int Height, uint8_t* Da
   return RunHost(Index, 0, HasAlpha, Width, Height, Data, Width * (HasAlpha ? 4 : 3));
 }
 
-bool TPlg8bfBridge::Run8bfOnRect(int Index, TBitmap& Bitmap, const TBitmap* Mask, const TRect& R, bool Alpha) {
+bool TPlg8bfBridge::Run8bfOnSelection(int Index, TBitmap& Bitmap, const TBitmap* Mask, const TRect& R,
+                                      bool AlphaMode) {
   TRect Work = R;
   if (Bitmap.PixelFormat() != pf24bit || !ClipToBitmap(Work, Bitmap)) return false;
-  const bool UseAlpha = Alpha && Mask && Mask->PixelFormat() == pf24bit && Mask->Width() == Bitmap.Width() &&
-                        Mask->Height() == Bitmap.Height();
+  const bool UseAlpha = AlphaMode && Mask && !Mask->Empty() && Mask->PixelFormat() == pf24bit &&
+                        Mask->Width() == Bitmap.Width() && Mask->Height() == Bitmap.Height();
   const int W = Work.Width(), H = Work.Height(), Bpp = UseAlpha ? 4 : 3;
   std::vector<uint8_t> Buffer(size_t(W) * size_t(H) * size_t(Bpp));
   for (int Y = 0; Y < H; ++Y) {

@@ -82,12 +82,13 @@ public:
   bool Run8bfOnBitmap(int Index, TBitmap* Bitmap);
   // The same on packed rows of Width x (3 + HasAlpha) bytes, top-down.
   bool Run8bfOnBuffer(int Index, int Width, int Height, uint8_t* Data, bool HasAlpha);
-  // Runs plug-in Index on the rectangle R of a 24-bit Bitmap through a
-  // packed copy, written back (blue, green, red only) on success. With
-  // Alpha and a non-empty Mask (a grey mask of the bitmap's size, 255
-  // transparent) the copy carries a fourth byte 255 - mask; the mask itself
-  // is never written. False when R leaves nothing of the bitmap.
-  bool Run8bfOnRect(int Index, TBitmap& Bitmap, const TBitmap* Mask, const TRect& R, bool Alpha);
+  // Runs plug-in Index on the work rectangle R (the selection's) of a
+  // 24-bit Bitmap through a packed copy, written back (blue, green, red
+  // only) on success. With AlphaMode and a layer that has transparency (a
+  // non-empty grey Mask of the bitmap's size, 255 transparent) the copy
+  // carries a fourth byte 255 - mask; the mask itself is never written.
+  // False when R leaves nothing of the bitmap.
+  bool Run8bfOnSelection(int Index, TBitmap& Bitmap, const TBitmap* Mask, const TRect& R, bool AlphaMode);
 
 private:
   struct TApi;

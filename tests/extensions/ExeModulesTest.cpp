@@ -207,6 +207,47 @@ TEST_F(ExeModulesSlotTest, ImportSlotsOfferTheirFormatsAndBuildTheirCommandLines
   EXPECT_EQ(Modules.FindImportPlugin("/d/b.png"), 0);
 }
 
+// The slot routines work on the slot they are given and leave the current
+// one as it was.
+TEST_F(ExeModulesSlotTest, SlotRoutinesWorkOnTheSlotTheyAreGiven) {
+  const QString Exe = MakeProgram("p.exe");
+  Describe("MyFilter5.ini", {{"ExeFilename", Exe}});
+  Describe("MyImport6.ini", {{"ExeFilename", Exe}, {"ImageFormats", ".abc"}, {"HideWindow", "false"}});
+  EXPECT_FALSE(Modules.FilterPluginAvailable(4));
+  EXPECT_TRUE(Modules.FilterPluginAvailable(5));
+  EXPECT_FALSE(Modules.ImportPluginAvailable(5));
+  EXPECT_TRUE(Modules.ImportPluginAvailable(6));
+  EXPECT_TRUE(Modules.HasImportPlugins());
+  Modules.SetCurrentFilterPlugin(1);
+  EXPECT_FALSE(Modules.CurrentFilterPluginAvailable());
+
+  // An old swap file goes before the program runs; the default command line
+  // quotes both files and follows the slot's window choice.
+  const QString Swap = QDir::tempPath() + "/LumaretiquePluginSwap.png";
+  QFile Old(Swap);
+  ASSERT_TRUE(Old.open(QIODevice::WriteOnly));
+  Old.close();
+  bool OldGone = false;
+  Fake([&] { return OldGone = !QFileInfo::exists(Swap); });
+  EXPECT_EQ(Modules.ImportWithPlugin(6, "/d/a b.abc"), Swap);
+  EXPECT_TRUE(OldGone);
+  EXPECT_EQ(Modules.ImportWithPlugin(2, "/d/a.abc"), "") << "a slot not loaded runs nothing";
+  EXPECT_EQ(Runs, QStringList{Exe + " | \"/d/a b.abc\" \"" + Swap + "\""});
+
+  // A filter program gets the file quoted when it has no template, and
+  // counts only when it touched the file.
+  const QString Image = Dir.path() + "/layer.png";
+  QFile File(Image);
+  ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(File.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+  Runs.clear();
+  Fake();
+  EXPECT_FALSE(Modules.RunFilterExe("/bin/f", "", Image, true));
+  Fake([&] { return File.setFileTime(QDateTime::currentDateTime(), QFileDevice::FileModificationTime); });
+  EXPECT_TRUE(Modules.RunFilterExe("/bin/f", "-x %f", Image, false));
+  EXPECT_EQ(Runs, (QStringList{"/bin/f | \"" + Image + "\" | hidden", "/bin/f | -x " + Image}));
+}
+
 // The program writes the user's target itself, its output macros naming
 // that file and folder; an old target stays as it was unless the program
 // wrote a new one, and nothing else is left beside it.

@@ -157,12 +157,9 @@ TEST(ModuleLibrary, EnablingRuleByKindAndFlags) {
       {ptTool, 0x400000, Open, [](TModuleEnableState& S) { S.HasMetadata = true; }, true},
   };
   for (const TCase& C : Cases) {
-    TPluginItem Item;
-    Item.PluginType = C.Type;
-    Item.Flags = C.Flags;
     TModuleEnableState S = C.State;
     if (C.Change) C.Change(S);
-    EXPECT_EQ(ModuleCommandEnabled(Item, S), C.Enabled) << "type " << C.Type << " flags " << std::hex << C.Flags;
+    EXPECT_EQ(ModuleAvailable(C.Type, C.Flags, S), C.Enabled) << "type " << C.Type << " flags " << std::hex << C.Flags;
   }
 }
 

@@ -134,7 +134,7 @@ TEST_F(Plg8bfTest, RefusedRunsLeaveThePixelsAlone) {
   EXPECT_FALSE(Bridge.Run8bfOnBitmap(1, B.get()));
   EXPECT_FALSE(Bridge.Run8bfOnBuffer(0, 0, 4, B->ScanLine(0), false));
   EXPECT_FALSE(Bridge.Run8bfOnBuffer(0, 4, 4, nullptr, false));
-  EXPECT_FALSE(Bridge.Run8bfOnRect(0, *B, nullptr, {10, 10, 20, 20}, false)) << "outside the bitmap";
+  EXPECT_FALSE(Bridge.Run8bfOnSelection(0, *B, nullptr, {10, 10, 20, 20}, false)) << "outside the bitmap";
   // Without its window the stand-in refuses to run.
   Bridge.SetWindow(nullptr);
   EXPECT_FALSE(Bridge.Run8bfOnBitmap(0, B.get()));
@@ -151,18 +151,20 @@ TEST_F(Plg8bfTest, RectangleRunChangesOnlyTheRectangleAndNeverTheMask) {
   const auto MaskBefore = Copy(Mask);
   const TRect R{2, 1, 8, 9}; // cut to the bitmap's bottom
   // The plug-in inverts the alpha bytes too: the mask stays as it was.
-  ASSERT_TRUE(Bridge.Run8bfOnRect(0, *B, &Mask, R, true));
+  ASSERT_TRUE(Bridge.Run8bfOnSelection(0, *B, &Mask, R, true));
   EXPECT_IMAGES_MATCH(*B, Inverted(*Expected, {2, 1, 8, 7}));
   EXPECT_IMAGES_MATCH(Mask, *MaskBefore);
   // The fourth byte is 255 minus the mask: the "alpha" plug-in copies it
   // into blue. Without alpha it has nothing to read and fails: nothing is
   // written back.
-  ASSERT_TRUE(Bridge.Run8bfOnRect(1, *B, &Mask, R, true));
+  ASSERT_TRUE(Bridge.Run8bfOnSelection(1, *B, &Mask, R, true));
   EXPECT_EQ(B->ScanLine(3)[3 * 4], 255 - 0x40);
   EXPECT_NE(B->ScanLine(0)[3 * 4], 255 - 0x40) << "row 0 lies outside";
   const auto Before = Copy(*B);
-  EXPECT_FALSE(Bridge.Run8bfOnRect(1, *B, &Mask, R, false));
-  EXPECT_FALSE(Bridge.Run8bfOnRect(1, *B, nullptr, R, true));
+  EXPECT_FALSE(Bridge.Run8bfOnSelection(1, *B, &Mask, R, false));
+  EXPECT_FALSE(Bridge.Run8bfOnSelection(1, *B, nullptr, R, true));
+  const TBitmap NoTransparency; // the alpha mode on a layer without a mask: 3 bytes
+  EXPECT_FALSE(Bridge.Run8bfOnSelection(1, *B, &NoTransparency, R, true));
   EXPECT_IMAGES_MATCH(*B, *Before);
 }
 
@@ -188,7 +190,7 @@ TEST_F(Plg8bfTest, CallbacksReachTheColourDialogAndTheProgressService) {
   // and a packed copy is then not written back.
   ProgressCancelled = true;
   const auto Before = Copy(*B);
-  EXPECT_FALSE(Bridge.Run8bfOnRect(0, *B, nullptr, {0, 0, 5, 5}, false));
+  EXPECT_FALSE(Bridge.Run8bfOnSelection(0, *B, nullptr, {0, 0, 5, 5}, false));
   EXPECT_IMAGES_MATCH(*B, *Before);
 }
 

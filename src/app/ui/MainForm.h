@@ -817,6 +817,11 @@ public:
   // Remember: a filter run offers Edit > Repeat (not from its toolbar button).
   void PluginMenuClick(int N, QObject* Sender, bool Remember = true);
   void PluginAProposClick(int N);
+  // A module of another kind than filter or image run in a dialogue bracket.
+  void RunModule(const TPluginItem& Item);
+  // A filter or image module run as one undo step (a filter refuses an
+  // empty work area); a failed run takes its change back. True when it ran.
+  bool RunImageModule(const TPluginItem& Item);
 
 private:
   void AddModuleMenus(int N);

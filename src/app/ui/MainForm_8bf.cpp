@@ -88,7 +88,7 @@ bool T8bfFilters::Apply8bfFilter(int Index, bool AlphaMode) {
   // A shown selection or the alpha mode work on a packed copy of the work
   // rectangle; else the plug-in filters the whole layer in place.
   const bool Ok = AlphaMode || F.Sel()->Visible()
-                      ? Bridge.Run8bfOnRect(Index, F.LeBitmap(), &F.LeMasque(), F.LaSelection(), AlphaMode && F.HasAlpha())
+                      ? Bridge.Run8bfOnSelection(Index, F.LeBitmap(), &F.LeMasque(), F.LaSelection(), AlphaMode)
                       : Bridge.Run8bfOnBitmap(Index, &F.LeBitmap());
   ProgressEnd();
   F.FinAction();

@@ -51,6 +51,13 @@ public:
     Server.OnMessage = [this](TCompanionFrame& Frame, TCompanionLink& Link) { return Message(Frame, Link); };
   }
   void Start();
+  // The companions' items, each only when its program is there: the
+  // bridge's about item and its Filter menu command shown; the own
+  // scanning program's about item when it is the chosen one; the circle
+  // text's command under Layer > "Nouveau" and its about item.
+  void AddBridgeMenu();
+  void AddTwainAbout();
+  void AddCircleTextMenu();
 
 private:
   // Starts Program with Params in the outside-program state; false when it
@@ -62,10 +69,14 @@ private:
   }
   void Leave();
   int64_t Message(TCompanionFrame& Frame, TCompanionLink& Link);
-  int64_t SendLayer(TCompanionLink& Link);
-  void ReplaceWorkRect(const TXDataImage& Block);
-  void NewImage(const TXDataImage& Block);
-  void NewLayer(const TXDataImage& Block);
+  // The work rectangle of the current layer sent to the companion at the
+  // other end of Link, with the palette's two colours; true when it took it.
+  bool SendImageToModule(TCompanionLink& Link);
+  // A block from a companion: over the work rectangle, as a new image, as a
+  // new layer.
+  void BridgeApplyFilter(const TXDataImage& Block);
+  void BridgeNewImage(const TXDataImage& Block);
+  void BridgeNewLayer(const TXDataImage& Block);
   QString Language() const { return Tr(TrId::GetTrCode); }
   // Starts the scanning program; Sender tells whether from the menu.
   void MenuTwainNumeriserClick(QObject* Sender);
@@ -80,17 +91,12 @@ private:
 
 void TCompanionHost::Start() {
   if (!Server.Listening()) return;
-  if (Programs.BridgeAvailable()) {
-    F.ConnectSender("MenuLumaBridge", [this](QObject*) {
-      if (F.ActionPossible(F.MenuItem("MenuLumaBridge")))
-        Programs.RunBridge(Server.Handle(), Language(), FSettingsFile,
-                           Starter(CleanMenuCaption(F.MenuItem("MenuLumaBridge")->text())));
-    });
-    F.MenuItem("MenuLumaBridge")->setVisible(true);
-    F.MenuItem("SepLumaBridge")->setVisible(true);
-    AddAboutItem(F, this, F.TitreMenu(QStringLiteral("MenuLumaBridge")),
-                 CompanionAbout("To run 32-bit plugins (8BF and LML)."), BridgeAboutTag);
-  }
+  F.ConnectSender("MenuLumaBridge", [this](QObject*) {
+    if (F.ActionPossible(F.MenuItem("MenuLumaBridge")))
+      Programs.RunBridge(Server.Handle(), Language(), FSettingsFile,
+                         Starter(CleanMenuCaption(F.MenuItem("MenuLumaBridge")->text())));
+  });
+  AddBridgeMenu();
   for (const char* Name : {"MenuTwainNumeriser", "PopFormNumeriser"})
     F.ConnectSender(Name, [this](QObject* Sender) { MenuTwainNumeriserClick(Sender); });
   F.ConnectSender("MenuTwainExternal", [this](QObject* Sender) {
@@ -103,21 +109,33 @@ void TCompanionHost::Start() {
   // The popup's item follows the scan button.
   connect(F.MenuNamed(QStringLiteral("PopForm")), &QMenu::aboutToShow, this,
           [this] { F.MenuItem("PopFormNumeriser")->setEnabled(F.MenuItem("MenuTwainNumeriser")->isEnabled()); });
+  AddTwainAbout();
+  AddCircleTextMenu();
+}
+
+void TCompanionHost::AddBridgeMenu() {
+  if (!Programs.BridgeAvailable()) return;
+  F.MenuItem("MenuLumaBridge")->setVisible(true);
+  F.MenuItem("SepLumaBridge")->setVisible(true);
+  AddAboutItem(F, this, F.TitreMenu(QStringLiteral("MenuLumaBridge")),
+               CompanionAbout("To run 32-bit plugins (8BF and LML)."), BridgeAboutTag);
+}
+
+void TCompanionHost::AddTwainAbout() {
   if (IsTwainHelper(F.Settings().TwainSoft))
     AddAboutItem(F, this, F.TitreMenu(QStringLiteral("MenuTwainNumeriser")),
                  CompanionAbout("To support 32-bit Twain sources."), TwainAboutTag);
-  if (Programs.CircleTextAvailable(Language())) {
-    AddExeMenuItem(
-        F, this, Programs.CircleTextCaption(), "MenuCalqueNouveau",
-        [this](QAction* Item) {
-          if (F.UneImage() && F.ActionPossible(Item))
-            Programs.LaunchCircleText(Server.Handle(), Language(), Starter(CleanMenuCaption(Item->text())));
-        },
-        0, true);
-    F.MenuItem("SepCalqueNouveauModules")->setVisible(true);
-    AddAboutItem(F, this, Programs.CircleTextCaption(), CompanionAbout("To generate a circular text."),
-                 CircleTextAboutTag);
-  }
+}
+
+void TCompanionHost::AddCircleTextMenu() {
+  if (!Programs.CircleTextAvailable(Language())) return;
+  AddPluginExeMenus(
+      F, this, Programs.CircleTextCaption(),
+      [this](QAction* Item) {
+        if (F.UneImage() && F.ActionPossible(Item))
+          Programs.LaunchCircleText(Server.Handle(), Language(), Starter(CleanMenuCaption(Item->text())));
+      },
+      1, 0, CircleTextAboutTag, CompanionAbout("To generate a circular text."));
 }
 
 void TCompanionHost::MenuTwainNumeriserClick(QObject* Sender) {
@@ -168,55 +186,53 @@ int64_t TCompanionHost::Message(TCompanionFrame& Frame, TCompanionLink& Link) {
     Leave();
     return 1;
   }
-  if (Frame.Message == CompanionRequestLayer) return SendLayer(Link);
+  if (Frame.Message == CompanionRequestLayer) return SendImageToModule(Link) ? 1 : 0;
   if (Frame.Message != CompanionCopyData) return 0;
   const TXDataImage Block(reinterpret_cast<const uint8_t*>(Frame.Data.constData()), Frame.Data.size());
   // A block that is not whole, or of another kind, is ignored.
   if (Block.Valid()) {
     if (Frame.Kind == 0)
-      ReplaceWorkRect(Block);
+      BridgeApplyFilter(Block);
     else if (Frame.Kind == 1)
-      NewImage(Block);
+      BridgeNewImage(Block);
     else if (Frame.Kind == 2)
-      NewLayer(Block);
+      BridgeNewLayer(Block);
   }
   return 1;
 }
 
-int64_t TCompanionHost::SendLayer(TCompanionLink& Link) {
+bool TCompanionHost::SendImageToModule(TCompanionLink& Link) {
   TBitmap Part;
   // Nothing to send without an image or with an empty work rectangle.
-  if (!F.UneImage() || !BuildSelectionImageAlpha(F.LayerCommandHost(), Part)) return 0;
+  if (!F.UneImage() || !BuildSelectionImageAlpha(F.LayerCommandHost(), Part)) return false;
   TXDataImage Block;
   Block.SetExtraSize(6);
-  if (!Block.Assign(&Part)) return 0;
+  if (!Block.Assign(&Part)) return false;
   int64_t Position = 0;
   Block.WriteXDataColor(Position, F.Palette() ? F.Palette()->GetColor(true) : clWhite);
   Block.WriteXDataColor(Position, F.Palette() ? F.Palette()->GetColor(false) : clBlack);
   const QByteArray Data(reinterpret_cast<const char*>(Block.XData()), Block.XSize());
   const std::optional<int64_t> Answer = Link.Send({CompanionCopyData, Server.Handle(), 0, Data}, SendTimeoutMs);
-  return Answer && *Answer > 0 ? 1 : 0;
+  return Answer && *Answer > 0;
 }
 
-void TCompanionHost::ReplaceWorkRect(const TXDataImage& Block) {
+void TCompanionHost::BridgeApplyFilter(const TXDataImage& Block) {
   if (!F.UneImage()) return;
   const TRect R = IntersectRect(F.LaSelection(), BitmapRect(F.LeBitmap()));
-  // Only a block of the work rectangle, with alpha exactly when the layer
-  // has transparency, fits.
-  if (R.IsEmpty() || Block.Width() != R.Width() || Block.Height() != R.Height() || Block.HasAlpha() != F.HasAlpha())
-    return;
+  // Only a block of the work rectangle's size is written: another would
+  // reach past the rectangle.
+  if (R.IsEmpty() || Block.Width() != R.Width() || Block.Height() != R.Height()) return;
   TActionBracket Bracket(F);
   F.PreparerUndo(miFiltreBM, CleanMenuCaption(F.MenuItem("MenuLumaBridge")->text()));
-  if (!Block.AssignTo(F.LeBitmap(), &F.LeMasque(), R)) {
-    F.AnnulerFiltre(false);
-    return;
-  }
+  // A block with alpha when the layer has no transparency, or without when
+  // it has, changes nothing; the step stays.
+  Block.AssignTo(F.LeBitmap(), &F.LeMasque(), R);
   F.AppliquerMasqueSel(1);
   F.LayerChanged();
   F.RefreshBitmap();
 }
 
-void TCompanionHost::NewImage(const TXDataImage& Block) {
+void TCompanionHost::BridgeNewImage(const TXDataImage& Block) {
   TMyImageLayered Doc;
   TBitmap Mask;
   Doc.AddBackground(1, 1, clWhite, QStringLiteral("#0"));
@@ -235,7 +251,7 @@ void TCompanionHost::NewImage(const TXDataImage& Block) {
   F.Image().ResolutionX = F.Image().ResolutionY = Dpi;
 }
 
-void TCompanionHost::NewLayer(const TXDataImage& Block) {
+void TCompanionHost::BridgeNewLayer(const TXDataImage& Block) {
   if (!F.UneImage()) return;
   TBitmap Bmp, Mask;
   if (!Block.AssignTo(Bmp, &Mask)) return;

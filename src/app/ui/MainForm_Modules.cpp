@@ -8,6 +8,7 @@
 #include "app/ui/MainForm.h"
 #include "app/ui/ModuleHost.h"
 #include "document/Calque.h"
+#include "document/ui/ImgForm.h"
 #include "document/ui/MyImageLayeredView.h"
 #include "extensions/ui/PlgDlg.h"
 #include "i18n/LibLang.h"
@@ -230,7 +231,9 @@ void TMainForm::MenuPluginClick(const QList<QAction*>& Items) {
   const TModuleEnableState S = ModuleEnableState();
   for (QAction* Item : Items) {
     const int N = Item->property("Tag").isValid() ? Item->property("Tag").toInt() : -1;
-    if (N >= 0 && N < int(FModuleHost->Items.size())) Item->setEnabled(ModuleCommandEnabled(FModuleHost->Items[N], S));
+    if (N < 0 || N >= int(FModuleHost->Items.size())) continue;
+    const TPluginItem& Module = FModuleHost->Items[N];
+    Item->setEnabled(ModuleAvailable(Module.PluginType, Module.Flags, S));
   }
 }
 
@@ -240,14 +243,26 @@ void TMainForm::MajBtnPlugins() {
 
 void TMainForm::PluginMenuClick(int N, QObject* Sender, bool Remember) {
   const TPluginItem Item = FModuleHost->Items[N];
-  const bool Undoable = Item.PluginType == ptFilter || Item.PluginType == ptImage;
-  if (!Undoable) {
-    DebutDialogueEx();
-    FModuleHost->ExecuteModule(Item);
-    FinDialogueEx();
+  if (Item.PluginType != ptFilter && Item.PluginType != ptImage) {
+    RunModule(Item);
     return;
   }
-  if (!UneImage() || (Item.PluginType == ptFilter && RefuseEmptySelection())) return;
+  if (RunImageModule(Item) && Item.PluginType == ptFilter && Remember)
+    DernierFiltre(
+        CleanMenuCaption(SplitModuleCaption(Item.Caption).Command), Sender,
+        [this, N](QObject* S) { PluginMenuClick(N, S); }, 0);
+}
+
+void TMainForm::RunModule(const TPluginItem& Item) {
+  DebutDialogueEx();
+  // The module may read the windows' pixels on screen: they are drawn first.
+  UpdateImageWindows();
+  FModuleHost->ExecuteModule(Item);
+  FinDialogueEx();
+}
+
+bool TMainForm::RunImageModule(const TPluginItem& Item) {
+  if (!UneImage() || (Item.PluginType == ptFilter && RefuseEmptySelection())) return false;
   const QString Title = CleanMenuCaption(SplitModuleCaption(Item.Caption).Command);
   const QSize OldSize(LeBitmap().Width(), LeBitmap().Height());
   const int OldColors = NbCouleurs();
@@ -260,7 +275,7 @@ void TMainForm::PluginMenuClick(int N, QObject* Sender, bool Remember) {
   if (!Done) {
     AnnulerFiltre(true);
     SetNbCouleurs(OldColors);
-    return;
+    return false;
   }
   MajMenus();
   if (OldSize != QSize(LeBitmap().Width(), LeBitmap().Height()))
@@ -269,7 +284,7 @@ void TMainForm::PluginMenuClick(int N, QObject* Sender, bool Remember) {
     AfficherInfos();
   RefreshBitmap();
   LayerChanged();
-  if (Item.PluginType == ptFilter && Remember) DernierFiltre(Title, Sender, [this, N](QObject* S) { PluginMenuClick(N, S); }, 0);
+  return true;
 }
 
 void TMainForm::PluginAProposClick(int N) {

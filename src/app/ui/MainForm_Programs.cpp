@@ -44,15 +44,26 @@ public:
   }
 
   void Start();
+  // The items of each usable slot: a command under Filter > "Module externe"
+  // for a filter (Tag -N), about items for all.
+  void AddFilterExeMenus();
+  void AddImportExeMenus();
+  void AddExportExeMenus();
   // Filter slot N's command: its program run through RunExeFilter.
   void RunFilterPluginClick(QAction* Item, int N);
   // The work rectangle handed to RunFunc in the layer exchange file
-  // (ExportFlag 1: with the layer's transparency), and its result pasted
-  // back as one undo step titled by Item.
+  // (ExportFlag 1: with the layer's transparency), and its result taken
+  // back (ImportFromModule) titled by Item.
   void RunExeFilter(QAction* Item, const TRunFilterPluginFunc& RunFunc, int ExportFlag);
+  // The picture an outside program left in FileName taken in, titled
+  // ACaption: Mode 1 a new image (always without an image), 0 or 2 pasted
+  // over the work rectangle when it has its size, else 3 a new layer.
+  void ImportFromModule(const QString& FileName, const QString& ACaption, int Mode);
 
 private:
-  void PasteResult(QAction* Item, TBitmap& Result, const TRect& R);
+  void NewImageFromModule(TBitmap& B, const QString& ACaption);
+  void PasteModuleResult(const TBitmap& B, const TRect& R, const QString& ACaption);
+  void NewLayerFromModule(const TBitmap& B, const QString& ACaption);
 
   TMainForm& F;
   TExeModules Modules;
@@ -60,31 +71,42 @@ private:
 };
 
 void TProgramsHost::Start() {
+  AddFilterExeMenus();
+  AddImportExeMenus();
+  AddExportExeMenus();
+  if (Modules.HasImportPlugins() || Modules.HasExportPlugins()) SetImageIOModules(&IO);
+}
+
+void TProgramsHost::AddFilterExeMenus() {
   for (int N = 1; N <= ExeModuleSlots; ++N) {
     Modules.SetCurrentFilterPlugin(N);
     if (!Modules.CurrentFilterPluginAvailable()) continue;
-    AddExeMenuItem(
-        F, this, Modules.CurrentFilterPluginCaption(), "MenuPluginFiltre",
-        [this, N](QAction* Item) { RunFilterPluginClick(Item, N); }, -N, Modules.CurrentFilterPluginVisible());
-    F.MenuItem(QStringLiteral("MenuSepPluginFiltre"))->setVisible(true);
-    AddAboutItem(F, this, Modules.CurrentFilterPluginCaption(), Modules.CurrentFilterPluginAbout(), FilterAboutTag + N);
+    AddPluginExeMenus(
+        F, this, Modules.CurrentFilterPluginCaption(), [this, N](QAction* Item) { RunFilterPluginClick(Item, N); },
+        0, -N, FilterAboutTag + N, Modules.CurrentFilterPluginAbout(), Modules.CurrentFilterPluginVisible());
   }
+}
+
+void TProgramsHost::AddImportExeMenus() {
   for (int N = 1; N <= ExeModuleSlots; ++N) {
     Modules.SetCurrentImportPlugin(N);
     if (Modules.CurrentImportPluginAvailable())
-      AddAboutItem(F, this, Modules.CurrentImportPluginCaption(), Modules.CurrentImportPluginAbout(),
-                   ImportAboutTag + N);
+      AddPluginExeMenus(F, this, Modules.CurrentImportPluginCaption(), {}, 2, 0, ImportAboutTag + N,
+                        Modules.CurrentImportPluginAbout());
   }
+  if (!Modules.HasImportPlugins()) return;
+  SetExtraOpenFilter(Modules.ImportPluginFilters());
+  SetExtraOpenMasks(Modules.ImportPluginMasks());
+}
+
+void TProgramsHost::AddExportExeMenus() {
   for (int N = 1; N <= ExeModuleSlots; ++N) {
     Modules.SetCurrentExportPlugin(N);
     if (Modules.CurrentExportPluginAvailable())
-      AddAboutItem(F, this, Modules.CurrentExportPluginCaption(), Modules.CurrentExportPluginAbout(),
-                   ExportAboutTag + N);
+      AddPluginExeMenus(F, this, Modules.CurrentExportPluginCaption(), {}, 3, 0, ExportAboutTag + N,
+                        Modules.CurrentExportPluginAbout());
   }
-  SetExtraOpenFilter(Modules.ImportPluginFilters());
-  SetExtraOpenMasks(Modules.ImportPluginMasks());
-  SetExtraSaveFilter(Modules.ExportPluginFilters());
-  if (Modules.HasImportPlugins() || Modules.HasExportPlugins()) SetImageIOModules(&IO);
+  if (Modules.HasExportPlugins()) SetExtraSaveFilter(Modules.ExportPluginFilters());
 }
 
 void TProgramsHost::RunFilterPluginClick(QAction* Item, int N) {
@@ -100,51 +122,65 @@ void TProgramsHost::RunExeFilter(QAction* Item, const TRunFilterPluginFunc& RunF
   // Without an image the program may make one from nothing; an empty work
   // area hands over nothing and says nothing (ExportToModule).
   const QPointer<TNewImgForm> Window = F.EnfantActif();
-  TRect R;
   DeleteLayerExchangeFile();
-  if (Window) {
-    R = IntersectRect(F.LaSelection(), BitmapRect(F.LeBitmap()));
-    if (!ExportToModule(F, ExportFlag)) return;
-  }
-  PreparerModuleExe(F, 1, CleanMenuCaption(Item->text()));
+  if (Window && !ExportToModule(F, ExportFlag)) return;
+  const QString ACaption = CleanMenuCaption(Item->text());
+  PreparerModuleExe(F, 1, ACaption);
   const bool Changed = RunFunc(DefaultLayerExchangeFileName());
   PreparerModuleExe(F, 0, QString());
   struct TDeleteAfter {
     ~TDeleteAfter() { DeleteLayerExchangeFile(); }
   } DeleteAfter;
   // The image may have been closed while the program ran.
-  if (!Changed || Window != F.EnfantActif()) return;
-  TBitmap Result;
-  try {
-    if (!LoadLayerExchangeFile(Result, QString())) return;
-  } catch (const std::exception&) {
-    ShowMsgDlg(Format(Tr(TrId::GetOeMsgErrorOpening), {DefaultLayerExchangeFileName()}), mdkError, {mdbOk});
-    return;
-  }
-  PasteResult(Item, Result, R);
+  if (Changed && Window == F.EnfantActif()) ImportFromModule(DefaultLayerExchangeFileName(), ACaption, 0);
 }
 
-void TProgramsHost::PasteResult(QAction* Item, TBitmap& Result, const TRect& R) {
-  const QString Title = CleanMenuCaption(Item->text());
-  TActionBracket Bracket(F);
-  if (!F.UneImage()) {
-    F.NouvelleImage(nullptr, &Result, QString(), srcNew, 16777216);
+void TProgramsHost::ImportFromModule(const QString& FileName, const QString& ACaption, int Mode) {
+  TActionBracket Bracket(F, CleanMenuCaption(F.MenuItem("MenuPluginImport")->text()));
+  TBitmap B;
+  try {
+    if (!LoadLayerExchangeFile(B, FileName)) return;
+  } catch (const std::exception&) {
+    ShowMsgDlg(Format(Tr(TrId::GetOeMsgErrorOpening), {FileName}), mdkError, {mdbOk});
     return;
   }
-  if (Result.Width() == R.Width() && Result.Height() == R.Height()) {
-    F.PreparerUndo(miFiltreBM, Title);
-    PasteResultBitmap(Result, F.LeBitmap(), &F.LeMasque(), R);
-    F.AppliquerMasqueSel(1);
-    F.LayerChanged();
-  } else {
-    // A result of another size becomes a layer of its own, in view.
-    TMainLayerHost Host(F);
-    F.MasquerSelection();
-    const TRect Place = VisibleCenterRect(Host, {0, 0, Result.Width(), Result.Height()});
-    AddLayerFromBitmap(*F.LayerNav(), NextLayerName(F.Image()), Result, nullptr, Place.TopLeft());
-    if (F.ToolHooks()) F.ToolHooks()->SetTool(13);
-    F.PreparerUndo(miCreateLayer, F.TitreMenu(QStringLiteral("MenuCalqueNouveau")) + QStringLiteral(" > ") + Title);
+  TRect R;
+  if (!F.UneImage()) {
+    Mode = 1;
+  } else if (Mode == 0 || Mode == 2) {
+    R = IntersectRect(F.LaSelection(), BitmapRect(F.LeBitmap()));
+    Mode = B.Width() == R.Width() && B.Height() == R.Height() ? 2 : 3;
   }
+  if (Mode == 1)
+    NewImageFromModule(B, ACaption);
+  else if (Mode == 2)
+    PasteModuleResult(B, R, ACaption);
+  else if (Mode == 3)
+    NewLayerFromModule(B, ACaption);
+}
+
+void TProgramsHost::NewImageFromModule(TBitmap& B, const QString& ACaption) {
+  // The window numbers "$(cpt)" with its count of untitled windows.
+  F.NouvelleImage(nullptr, &B, ACaption + QStringLiteral(" ($(cpt))"), srcImport, 16777216);
+}
+
+void TProgramsHost::PasteModuleResult(const TBitmap& B, const TRect& R, const QString& ACaption) {
+  F.PreparerUndo(miFiltreBM, ACaption);
+  PasteResultBitmap(B, F.LeBitmap(), &F.LeMasque(), R);
+  F.AppliquerMasqueSel(1);
+  F.RefreshBitmap();
+  F.LayerChanged();
+  F.MajMenus();
+}
+
+void TProgramsHost::NewLayerFromModule(const TBitmap& B, const QString& ACaption) {
+  // A result of another size becomes a layer of its own, in view.
+  F.MasquerSelection();
+  TMainLayerHost Host(F);
+  const TRect Place = VisibleCenterRect(Host, {0, 0, B.Width(), B.Height()});
+  AddLayerFromBitmap(*F.LayerNav(), NextLayerName(F.Image()), B, nullptr, Place.TopLeft());
+  if (F.ToolHooks()) F.ToolHooks()->SetTool(13);
+  F.PreparerUndo(miCreateLayer, F.TitreMenu(QStringLiteral("MenuCalqueNouveau")) + QStringLiteral(" > ") + ACaption);
   F.RefreshBitmap();
   F.MajMenus();
 }
@@ -193,6 +229,21 @@ QAction* AddAboutItem(TMainForm& F, QObject* Owner, const QString& Caption, cons
         ShowMsgDlg(About, mdkInformation, {mdbOk}, CleanMenuCaption(F.MenuItem("MenuPluginAPropos")->text()));
       },
       Tag, false);
+}
+
+QAction* AddPluginExeMenus(TMainForm& F, QObject* Owner, const QString& ACaption,
+                           std::function<void(QAction*)> ClickEvent, int Mode, int MenuTag, int AboutTag,
+                           const QString& About, bool Visible) {
+  AddAboutItem(F, Owner, ACaption, About, AboutTag);
+  if (Mode == 1) {
+    F.MenuItem(QStringLiteral("SepCalqueNouveauModules"))->setVisible(true);
+    return AddExeMenuItem(F, Owner, ACaption, "MenuCalqueNouveau", std::move(ClickEvent), MenuTag, true);
+  }
+  if (Mode == 0) {
+    F.MenuItem(QStringLiteral("MenuSepPluginFiltre"))->setVisible(true);
+    return AddExeMenuItem(F, Owner, ACaption, "MenuPluginFiltre", std::move(ClickEvent), MenuTag, Visible);
+  }
+  return nullptr;
 }
 
 void PreparerModuleExe(TMainForm& F, int Start, const QString& Msg) {

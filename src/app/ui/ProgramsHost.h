@@ -20,6 +20,16 @@ QAction* AddExeMenuItem(TMainForm& F, QObject* Owner, const QString& Caption, co
 // An item under Help > "A propos des modules" showing About; that submenu
 // shows from its first item on.
 QAction* AddAboutItem(TMainForm& F, QObject* Owner, const QString& Caption, const QString& About, int Tag);
+// An outside program's items: its about item (ACaption, AboutTag, showing
+// About); then for Mode 1 (new layer) a command ACaption + "..." under
+// Layer > "Nouveau", for Mode 0 (filter) one under Filter > "Module
+// externe" ("..." only when the program shows its window: Visible), each
+// with MenuTag and ClickEvent and the separator above shown; Modes 2
+// (import) and 3 (export) add only the about item. The command item, else
+// nullptr.
+QAction* AddPluginExeMenus(TMainForm& F, QObject* Owner, const QString& ACaption,
+                           std::function<void(QAction*)> ClickEvent, int Mode, int MenuTag, int AboutTag,
+                           const QString& About, bool Visible = true);
 // Start 1: the outside-program state, the frame disabled (events go on while
 // a program works for the window) and Msg in the status bar; 0 leaves it and
 // brings the main window back (RestoreApplication).

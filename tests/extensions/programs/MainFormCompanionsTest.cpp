@@ -93,6 +93,7 @@ TEST_F(MainFormCompanionsTest, ScannedImagesOpenInTheirOwnWindowAndCircleTextBec
   for (QAction* A : Form->MenuNamed("MenuCalqueNouveau")->actions())
     if (A->text() == "Cercle...") Circle = A;
   ASSERT_NE(Circle, nullptr);
+  EXPECT_TRUE(Form->MenuItem("SepCalqueNouveauModules")->isVisible());
   Circle->trigger();
   ASSERT_TRUE(WaitUntil([&] { return FrameBack(*Form) && Form->Image().Layers().Count() == 2; }));
   EXPECT_EQ(Form->Image().CurrentLayer()->Caption, "Courbe");
@@ -100,6 +101,36 @@ TEST_F(MainFormCompanionsTest, ScannedImagesOpenInTheirOwnWindowAndCircleTextBec
   EXPECT_EQ(Form->LeBitmap().Width(), 3);
   EXPECT_TRUE(Form->HasAlpha());
   EXPECT_EQ(LogLines().value(1), "-hwnd=" + LogLines().value(0).section("-hwnd=", 1).section(' ', 0, 0) + " -lng=FR");
+}
+
+// A block whose alpha does not match the layer's transparency changes no
+// pixel, with or without a mask, and leaves its undo step.
+TEST_F(MainFormCompanionsTest, ABlockOfTheWrongAlphaChangesNothing) {
+  Install("LumaBridge32.exe", "flip");
+  TScopedMsgDlgAnswers Answers(Messages.Provider());
+  const auto Form = Start();
+  TMyImageLayered Doc;
+  Doc.AddBackground(12, 9, clWhite, "#0");
+  FillRandom(Doc.Layers()[0].Bitmap(), 6);
+  TBitmap Colours(6, 5), Mask(6, 5);
+  FillRandom(Colours, 7);
+  for (int Y = 0; Y < 5; ++Y)
+    for (int X = 0; X < 6; ++X) SetPx(Mask, X, Y, Grey(90));
+  Doc.AddLayer(&Colours, &Mask, {2, 2}, 100, "Calque");
+  Form->NouvelleImage(&Doc, nullptr, QString(), srcNew, 16777216);
+  for (const int Layer : {0, 1}) {
+    Form->Image().SetLayerIndex(Layer);
+    ASSERT_EQ(Form->HasAlpha(), Layer == 1);
+    const PBitmap Before = Copy(Form->LeBitmap());
+    const PBitmap MaskBefore = Copy(Form->LeMasque());
+    const int Steps = Form->ListeUndo().Count();
+    emit Form->MenuNamed("MenuFiltre")->aboutToShow();
+    Form->MenuItem("MenuLumaBridge")->trigger();
+    ASSERT_TRUE(WaitUntil([&] { return FrameBack(*Form) && Form->ListeUndo().Count() > Steps; })) << Layer;
+    EXPECT_EQ(Form->ListeUndo().CurrentUndo()->Caption, "LumaBridge");
+    EXPECT_IMAGES_MATCH(Form->LeBitmap(), *Before);
+    EXPECT_IMAGES_MATCH(Form->LeMasque(), *MaskBefore);
+  }
 }
 
 TEST_F(MainFormCompanionsTest, AProgramThatEndsWithoutItsNoticeGivesTheWindowBack) {

@@ -1,6 +1,7 @@
 #include "MainFormFixture.h"
 
 #include "document/Undo.h"
+#include "document/ui/ImgForm.h"
 #include "document/ui/SelectionControl.h"
 #include "extensions/LayerExchangeFile.h"
 #include "files/BmpExtOE.h"
@@ -143,6 +144,22 @@ TEST_F(MainFormProgramsTest, AResultOfAnotherSizeBecomesANewLayer) {
   EXPECT_IMAGES_MATCH(*Copy(Form->LeFond()), *Before);
   Form->Undo();
   EXPECT_EQ(Form->Image().Layers().Count(), 1);
+}
+
+// Without an image the program's picture opens in a window of its own,
+// named by the command and numbered as the untitled windows are. The Filter
+// menu is off without an image, so the command is called as its item would.
+TEST_F(MainFormProgramsTest, WithoutAnImageTheResultBecomesANewImage) {
+  Describe("MyFilter1.ini", "grow \"%f\"", {{"Caption", "Grandir"}});
+  TScopedMsgDlgAnswers Answers(Messages.Provider());
+  const auto Form = Start();
+  ASSERT_FALSE(Form->UneImage());
+  emit ItemIn(*Form, "MenuPluginFiltre", "Grandir...")->triggered();
+  ASSERT_TRUE(Form->UneImage());
+  EXPECT_EQ(Form->LeFond().Width(), 5);
+  EXPECT_EQ(Px(Form->LeFond(), 4, 3), Rgb(255, 0, 0));
+  EXPECT_EQ(Form->EnfantActif()->windowTitle(), QString("Grandir (%1)").arg(UntitledCount()));
+  EXPECT_TRUE(Messages.Shown.isEmpty());
 }
 
 // A selection outside the image leaves nothing to hand over: the program is

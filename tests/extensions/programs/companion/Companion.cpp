@@ -1,6 +1,8 @@
 // A stand-in for the companion programs, answering the main window through
 // its channel as a real one would. It does what LUMA_COMPANION_MODE says:
 //   invert  asks for the layer, sends it back with its colours inverted
+//   flip    asks for the layer, sends back a block of its size with alpha
+//           when it came without, and without when it came with
 //   image   sends a new 4 x 3 image named "scan.png" at 300 dots per inch
 //   layer   sends a new 3 x 2 layer with transparency named "Courbe"
 //   silent  ends without a word
@@ -46,7 +48,7 @@ int main(int Argc, char** Argv) {
   TCompanionLink Link(Socket);
   const int Wait = 60000;
 
-  if (Mode == "invert") {
+  if (Mode == "invert" || Mode == "flip") {
     QByteArray Layer;
     Link.OnMessage = [&](TCompanionFrame& F) -> int64_t {
       if (F.Message != CompanionCopyData || F.Kind != 0) return 0;
@@ -55,6 +57,8 @@ int main(int Argc, char** Argv) {
       QStringList Colours;
       for (int I = 0; I < View.ExtraSize(); ++I) Colours << QString::number(View.ExtraPtr()[I]);
       Log.write("colours " + Colours.join(' ').toUtf8() + '\n');
+      // Written out now: the window reads the log as soon as it hears of the end.
+      Log.flush();
       return 1;
     };
     if (Link.Send({CompanionRequestLayer, 0, 0, {}}, Wait).value_or(0) != 1) return 4;
@@ -63,6 +67,7 @@ int main(int Argc, char** Argv) {
     QByteArray Inverted = Layer.left(XDataPixelBlockSize(View.Width(), View.Height(), View.HasAlpha()));
     for (qsizetype I = XDataHeaderSize; I < Inverted.size(); ++I)
       if ((I - XDataHeaderSize) % Bytes < 3) Inverted[I] = char(255 - uint8_t(Inverted[I]));
+    if (Mode == "flip") Inverted = Block(View.HasAlpha() ? 0 : 1, View.Width(), View.Height(), {});
     Link.Send({CompanionCopyData, 0, 0, Inverted}, Wait);
   } else if (Mode == "image") {
     QByteArray Extra = Text("scan.png");

@@ -19,6 +19,7 @@
 #include "ui/SpinEdit.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QTimer>
 
@@ -227,6 +228,20 @@ TEST_F(FilterNFormTest, BuildersNameControlsInBuildOrderAndKeepTheStandardOnesLa
   for (QWidget* W = D.TBN; Seen.size() < Order.size(); W = W->nextInFocusChain())
     if (std::find(Order.begin(), Order.end(), W) != Order.end()) Seen.push_back(W);
   EXPECT_EQ(Seen, Order);
+}
+
+TEST_F(FilterNFormTest, AComboBoxListClosingGivesTheFocusToOk) {
+  TFilterNForm D(Form.get());
+  QComboBox* Combo = D.NewComboBox(false, 2);
+  Combo->addItems({"a", "b"});
+  D.ArrangeButtons();
+  D.show();
+  Combo->setFocus();
+  ASSERT_EQ(D.focusWidget(), Combo);
+  Combo->showPopup();
+  Combo->hidePopup();
+  EXPECT_EQ(D.focusWidget(), D.BOk);
+  D.hide();
 }
 
 // A dialog whose filter refuses to run until allowed, and whose filter can

@@ -282,10 +282,7 @@ TFloatSpinEdit* TFilterNForm::NewFloatSpinEdit(double Min, double Max, double Va
 
 QComboBox* TFilterNForm::NewComboBox(bool Editable, int Spacing) {
   auto* B = new TFilterComboBox(this);
-  // The list closing gives the focus to Ok.
-  B->OnCloseUp = [Ok = QPointer<QWidget>(BOk)] {
-    if (Ok) Ok->setFocus();
-  };
+  B->OnCloseUp = [this] { ComboCloseUp(); };
   B->resize(Rescale(107), B->sizeHint().height());
   B->setEditable(Editable);
   PlaceBelow(B, Spacing);
@@ -376,6 +373,10 @@ void TFilterNForm::ControlChange() { ParamChanged(true); }
 
 void TFilterNForm::TrackBarKeyUp() {
   if (LivePreview()) BApercuClick();
+}
+
+void TFilterNForm::ComboCloseUp() {
+  if (BOk) BOk->setFocus();
 }
 
 void TFilterNForm::TBNChange() {

@@ -150,6 +150,8 @@ public:
   void ParamChanged(bool Apply);
   void ControlChange();
   void TrackBarKeyUp();
+  // A combo box's list closing gives the focus to Ok.
+  void ComboCloseUp();
   void TBNChange();
   void CBRealTimeClick();
   void BApercuClick();

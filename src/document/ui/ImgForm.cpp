@@ -107,7 +107,7 @@ void TNewImgForm::BuildView(QWidget* Client) {
   Image->GridColor = FHost.CouleurGrille();
   Image->GridUnit = FHost.UniteGrille();
   Image->GridStyle = TPenStyle::psDot;
-  Image->SelectionMode = TSelMode::smShape;
+  Image->FSelMode = TSelMode::smShape;
   Image->UseMetaComment = IsFreeImageLoaded();
   Image->AutoSelectLayer = FHost.SelCalqueAuto();
   Image->CheckLayerTranspOnSelect = !FHost.LimitesCalqueActif();
@@ -431,7 +431,7 @@ void HideOtherSelections(TNewImgForm* Form) {
     if (F == Form) continue;
     if (F->FlagSel == -1) F->FlagSel = F->Sel->Visible() ? 1 : 0;
     F->Sel->SetVisible(false);
-    F->Image->SelectionMode = TSelMode::smShape;
+    F->Image->FSelMode = TSelMode::smShape;
     if (ImageToolHost()) ImageToolHost()->MajCurseur();
   }
 }
@@ -540,7 +540,7 @@ void TNewImgForm::ImageMouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shi
 }
 
 void TNewImgForm::ImageDblClick() {
-  if (GActiveImageWindow != this || Image->SelectionMode != TSelMode::smMoveLayer) return;
+  if (GActiveImageWindow != this || Image->FSelMode != TSelMode::smMoveLayer) return;
   TImageToolHost* T = ImageToolHost();
   if (T && (Image->Image().LayerIndex() > 0 || T->ModeRGBA(false))) T->MenuCalqueOptionsClick();
 }

@@ -142,9 +142,9 @@ void TShapeManager::Clear() {
   FWinValid = false;
 }
 
-void TShapeManager::Assign(const TShapeManager& Source) {
-  if (&Source == this) return;
-  SetPoints(Source.FRefData);
+void TShapeManager::Assign(const TShapeManager& NewShapeManager) {
+  if (&NewShapeManager == this) return;
+  SetPoints(NewShapeManager.FRefData);
 }
 
 void TShapeManager::SetColors(TColor Color1, TColor Color2) {

@@ -121,8 +121,8 @@ public:
 
   // Both outlines and the reference flags emptied, both Bounds (0, 0, 0, 0).
   void Clear();
-  // Takes a copy of Source's reference outline.
-  void Assign(const TShapeManager& Source);
+  // Takes a copy of NewShapeManager's reference outline.
+  void Assign(const TShapeManager& NewShapeManager);
   // The colours of the animated styles (system colours resolved).
   void SetColors(TColor Color1, TColor Color2);
 

@@ -89,6 +89,14 @@ private:
   static int TextMargin(TCanvas& Canvas, bool Rotated);
   // The pattern file named by Brush, when UseBrush is set and it loads.
   bool LoadBrush(TBitmap& Pattern, TBitmap& PatternMask) const;
+  // The layer's mask over R (image coordinates of the raw text T): white,
+  // then black through T at the outline and bevel offsets and at T itself;
+  // the pattern's mask, when there is one, tiled in by the larger value.
+  void BuildTextMask(TLayerItem& Item, const TBitmap& T, const TRect& R, const TBitmap* PatternMask) const;
+  // The layer's colour and bitmap over R: the outline, the bevel shades,
+  // then the face in the pattern (through T with an outline or bevel, else
+  // tiled over the whole layer) or in the text colour.
+  void BuildTextColors(TLayerItem& Item, const TBitmap& T, const TRect& R, const TBitmap* Pattern) const;
 };
 
 // The text data of a text layer; nullptr for any other layer.

@@ -83,6 +83,37 @@ std::unique_ptr<TBitmap> TTextData::RenderTextMask() const {
   return T;
 }
 
+void TTextData::BuildTextMask(TLayerItem& Item, const TBitmap& T, const TRect& R, const TBitmap* PatternMask) const {
+  const TPoint O{-R.Left, -R.Top};
+  TBitmap& Mask = Item.Mask();
+  ResetLayerBitmap(Mask, R.Width(), R.Height(), clWhite);
+  if (Border) PaintThrough(T, Mask, O, OutlineOffsets, clBlack);
+  if (Txt3D) {
+    PaintThrough(T, Mask, O, DarkBevelOffsets, clBlack);
+    PaintThrough(T, Mask, O, LightBevelOffsets, clBlack);
+  }
+  PaintThrough(T, Mask, O, std::array<TPoint, 1>{{{0, 0}}}, clBlack);
+  if (PatternMask && !PatternMask->Empty()) CombineMaskMaxTiled(*PatternMask, Mask, 0, 0, WholeRect(Mask));
+}
+
+void TTextData::BuildTextColors(TLayerItem& Item, const TBitmap& T, const TRect& R, const TBitmap* Pattern) const {
+  const TPoint O{-R.Left, -R.Top};
+  TBitmap& Bmp = Item.Bitmap();
+  Item.Color = Border ? BorderColor : TextColor;
+  ResetLayerBitmap(Bmp, R.Width(), R.Height(), Item.Color);
+  if (Border) PaintThrough(T, Bmp, O, OutlineOffsets, BorderColor);
+  if (Txt3D) {
+    PaintThrough(T, Bmp, O, DarkBevelOffsets, MixColors(TextColor, clBlack, 70));
+    PaintThrough(T, Bmp, O, LightBevelOffsets, MixColors(TextColor, clWhite, 70));
+  }
+  if (Pattern && (Border || Txt3D))
+    FillPatternMask24(T, WholeRect(T), Bmp, O.X, O.Y, WholeRect(Bmp), *Pattern, 100);
+  else if (Pattern)
+    TileBitmap24(*Pattern, Bmp, 0, 0, WholeRect(Bmp));
+  else
+    PaintThrough(T, Bmp, O, std::array<TPoint, 1>{{{0, 0}}}, TextColor);
+}
+
 void TTextData::RenderTextLayer(TLayerItem& Item) {
   Item.ClearBitmaps();
   const std::unique_ptr<TBitmap> T = RenderTextMask();
@@ -96,38 +127,12 @@ void TTextData::RenderTextLayer(TLayerItem& Item) {
   TRect R = AutoCropRect(*T, 0, Invert ? clBlack : clWhite);
   if (R.IsEmpty()) return;
   if (Invert || Txt3D || Border) R = {R.Left - 2, R.Top - 2, R.Right + 2, R.Bottom + 2};
-  const TPoint O{-R.Left, -R.Top};
 
   TBitmap Pattern, PatternMask;
   const bool HasPattern = LoadBrush(Pattern, PatternMask);
-
-  // The mask: black (opaque) through the text at every offset it covers.
-  TBitmap& Mask = Item.Mask();
-  ResetLayerBitmap(Mask, R.Width(), R.Height(), clWhite);
-  if (Border) PaintThrough(*T, Mask, O, OutlineOffsets, clBlack);
-  if (Txt3D) {
-    PaintThrough(*T, Mask, O, DarkBevelOffsets, clBlack);
-    PaintThrough(*T, Mask, O, LightBevelOffsets, clBlack);
-  }
-  PaintThrough(*T, Mask, O, std::array<TPoint, 1>{{{0, 0}}}, clBlack);
-  if (HasPattern && !PatternMask.Empty()) CombineMaskMaxTiled(PatternMask, Mask, 0, 0, WholeRect(Mask));
-
-  // The colours.
-  TBitmap& Bmp = Item.Bitmap();
-  Item.Color = Border ? BorderColor : TextColor;
-  ResetLayerBitmap(Bmp, R.Width(), R.Height(), Item.Color);
-  if (Border) PaintThrough(*T, Bmp, O, OutlineOffsets, BorderColor);
-  if (Txt3D) {
-    PaintThrough(*T, Bmp, O, DarkBevelOffsets, MixColors(TextColor, clBlack, 70));
-    PaintThrough(*T, Bmp, O, LightBevelOffsets, MixColors(TextColor, clWhite, 70));
-  }
-  if (HasPattern && (Border || Txt3D))
-    FillPatternMask24(*T, WholeRect(*T), Bmp, O.X, O.Y, WholeRect(Bmp), Pattern, 100);
-  else if (HasPattern)
-    TileBitmap24(Pattern, Bmp, 0, 0, WholeRect(Bmp));
-  else
-    PaintThrough(*T, Bmp, O, std::array<TPoint, 1>{{{0, 0}}}, TextColor);
-  WhitenMaskedPixels(Bmp, Mask);
+  BuildTextMask(Item, *T, R, HasPattern ? &PatternMask : nullptr);
+  BuildTextColors(Item, *T, R, HasPattern ? &Pattern : nullptr);
+  WhitenMaskedPixels(Item.Bitmap(), Item.Mask());
 
   Item.Opacity = static_cast<TOpacityRange>(std::clamp(Opacity, 0, 100));
   Item.ShadowInfos.DrawShadow = Shadow;

@@ -149,29 +149,37 @@ int64_t TUndoItem::GetMemSize() const { return FUndoList.GetMemSize(); }
 
 // ---- TUndoBmpItem ------------------------------------------------------------------
 
-namespace {
-
-TUndoType TypeOf(const TBitmap* Bmp, const TBitmap* Mask) {
-  if (Bmp && Mask) return utAll;
-  return Mask ? utMask : utBitmap;
+TUndoBmpItem::TUndoBmpItem(TBitmap* Bmp, TBitmap* Mask) {
+  InitBmpItem(Bmp, Mask, umImage);
+  SaveFirst({});
 }
 
-} // namespace
+TUndoBmpItem::TUndoBmpItem(TBitmap* Bmp, TBitmap* Mask, const TRect& Rgn) {
+  InitBmpItem(Bmp, Mask, umRegion);
+  SaveFirst(Rgn);
+}
 
-TUndoBmpItem::TUndoBmpItem(TBitmap* Bmp, TBitmap* Mask) : TUndoBmpItem(Bmp, Mask, umImage, TypeOf(Bmp, Mask), {}) {}
+TUndoBmpItem::TUndoBmpItem(TBitmap* Bmp, TBitmap* Mask, TUndoMode Mode, TUndoType Type, const TRect& Rgn) {
+  InitBmpItem(Bmp, Mask, Mode);
+  FType = Type;
+  SaveFirst(Rgn);
+}
 
-TUndoBmpItem::TUndoBmpItem(TBitmap* Bmp, TBitmap* Mask, const TRect& Rgn)
-    : TUndoBmpItem(Bmp, Mask, umRegion, TypeOf(Bmp, Mask), Rgn) {}
+void TUndoBmpItem::InitBmpItem(TBitmap* Bmp, TBitmap* Mask, TUndoMode Mode) {
+  FMode = Mode;
+  FBmp = Bmp;
+  FMask = Mask;
+  FType = Bmp && Mask ? utAll : (Mask ? utMask : utBitmap);
+}
 
-TUndoBmpItem::TUndoBmpItem(TBitmap* Bmp, TBitmap* Mask, TUndoMode Mode, TUndoType Type, const TRect& Rgn)
-    : FMode(Mode), FType(Type), FBmp(Bmp), FMask(Mask) {
+void TUndoBmpItem::SaveFirst(const TRect& Rgn) {
   if (FMode == umRegion) {
-    TakeSnapshot(Bmp, Mask, Rgn);
+    TakeSnapshot(FBmp, FMask, Rgn);
     return;
   }
-  FRgn = WholeRect(FType == utMask ? Mask : Bmp);
-  if (SavesBitmap()) FBmpData.Assign(Bmp);
-  if (SavesMask()) FMaskData.Assign(Mask);
+  FRgn = WholeRect(FType == utMask ? FMask : FBmp);
+  if (SavesBitmap()) FBmpData.Assign(FBmp);
+  if (SavesMask()) FMaskData.Assign(FMask);
 }
 
 void TUndoBmpItem::TakeSnapshot(const TBitmap* Bmp, const TBitmap* Mask, const TRect& Rgn) {

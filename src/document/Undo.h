@@ -186,7 +186,11 @@ public:
   void ResetData(const TBitmap* Bmp, const TBitmap* Mask, const TRect& Rgn);
 
 protected:
+  // As the public constructors, with the type given.
   TUndoBmpItem(TBitmap* Bmp, TBitmap* Mask, TUndoMode Mode, TUndoType Type, const TRect& Rgn);
+  // Binds the record to its live bitmaps in Mode, with the type they make:
+  // utAll when both are given, utMask for a mask alone, else utBitmap.
+  void InitBmpItem(TBitmap* Bmp, TBitmap* Mask, TUndoMode Mode);
   // The snapshots retaken over Rgn (clipped) from Bmp and Mask.
   void TakeSnapshot(const TBitmap* Bmp, const TBitmap* Mask, const TRect& Rgn);
   // The one operation behind Undo and Redo.
@@ -195,14 +199,16 @@ protected:
   bool SavesMask() const { return FType != utBitmap; }
 
   TRect FRgn;
-  TUndoMode FMode;
-  TUndoType FType;
-  TBitmap* FBmp;
-  TBitmap* FMask;
+  TUndoMode FMode = umImage;
+  TUndoType FType = utBitmap;
+  TBitmap* FBmp = nullptr;
+  TBitmap* FMask = nullptr;
   TBmp24 FBmpData;
   TBmp8 FMaskData;
 
 private:
+  // The first snapshot: the whole bitmaps, or Rgn of a region record.
+  void SaveFirst(const TRect& Rgn);
   // The live rectangle of the exchange.
   TRect LiveRect() const;
 };

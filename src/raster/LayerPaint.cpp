@@ -176,10 +176,15 @@ void BlendChannelRows(const TBitmap& Src, const TBitmap* SrcMask, int BlendMode,
   }
 }
 
-// The negative halves of FillColorOnLayer and BlendFillColorOnLayer.
-void EraseColorOnLayer(TColor Color, int BlendMode, TBitmap& Dst, TBitmap* DstMask, const TRect& R, int Opacity) {
+// The negative halves of BlendFillColorOnLayer and FillColorOnLayer, reached
+// only through them: Opacity -100 gives A = -255 and -1 gives -2.
+void BlendEraseColorOnLayer(TColor Color, int BlendMode, TBitmap& Dst, TBitmap* DstMask, const TRect& R, int Opacity) {
   SelectBlendMode(BlendMode);
   FillColor<true>(Color, BlendMode, Dst, DstMask, R, std::max(Opacity, -100) * 255 / 100);
+}
+
+void EraseColorOnLayer(TColor Color, TBitmap& Dst, TBitmap* DstMask, const TRect& R, int Opacity) {
+  BlendEraseColorOnLayer(Color, 0, Dst, DstMask, R, Opacity);
 }
 } // namespace
 
@@ -256,7 +261,7 @@ void PaintColorOnLayer(const TBitmap& Mask, TColor Color, TRect MaskRect, TBitma
 void FillColorOnLayer(TColor Color, TBitmap& Dst, TBitmap* DstMask, TRect Rect, int Opacity) {
   if (Opacity == 0 || !ClipTarget(Rect, Dst, DstMask)) return;
   if (Opacity < 0)
-    EraseColorOnLayer(Color, 0, Dst, DstMask, Rect, Opacity);
+    EraseColorOnLayer(Color, Dst, DstMask, Rect, Opacity);
   else
     FillColor<false>(Color, 0, Dst, DstMask, Rect, PositiveAlpha(Opacity));
 }
@@ -266,7 +271,7 @@ void BlendFillColorOnLayer(TColor Color, int BlendMode, TBitmap& Dst, TBitmap* D
   if ((BlendMode & 0xFF) == 0) {
     FillColorOnLayer(Color, Dst, DstMask, Rect, Opacity);
   } else if (Opacity < 0) {
-    EraseColorOnLayer(Color, BlendMode, Dst, DstMask, Rect, Opacity);
+    BlendEraseColorOnLayer(Color, BlendMode, Dst, DstMask, Rect, Opacity);
   } else {
     SelectBlendMode(BlendMode);
     FillColor<false>(Color, BlendMode, Dst, DstMask, Rect, PositiveAlpha(Opacity));

@@ -148,6 +148,24 @@ private:
 // (k from -R to 0) holds the unfiltered row y + k (the top row repeated above
 // the rectangle); read the rows below directly, clamped to the last one.
 
+// One element of an indexed pixel property of Owner: reads through Get,
+// assignment writes through Set, so that M.Pixels_T(X, Y) = V blends by the
+// opacity exactly as SetPixel_T does.
+template <class TOwner, class TCoord, auto Get, auto Set> class TIndexedPixel {
+public:
+  TIndexedPixel(TOwner& Owner, TCoord X, TCoord Y) : FOwner(Owner), FX(X), FY(Y) {}
+  operator TRGB() const { return (FOwner.*Get)(FX, FY); }
+  TIndexedPixel& operator=(TRGB Value) {
+    (FOwner.*Set)(FX, FY, Value);
+    return *this;
+  }
+  TIndexedPixel& operator=(const TIndexedPixel& Other) { return *this = static_cast<TRGB>(Other); }
+
+private:
+  TOwner& FOwner;
+  TCoord FX, FY;
+};
+
 class TScanLinesManagerEx;
 // The fractional reader and writer of a sampling mode.
 using TGetPixelProc = TRGB (TScanLinesManagerEx::*)(double X, double Y) const;
@@ -186,6 +204,22 @@ public:
   // Through the reader and the writer of the current mode.
   TRGB GetPixel_A(double X, double Y) const { return (this->*FGetPixelProc)(X, Y); }
   void SetPixel_A(double X, double Y, TRGB Value) { (this->*FSetPixelProc)(X, Y, Value); }
+
+  // The indexed properties: Pixels (GetPixel / SetPixel), Pixels_T
+  // (GetPixel_T / SetPixel_T), Pixels_A at fractional coordinates
+  // (GetPixel_A / SetPixel_A) and BufferPixels, column X of row copy Y
+  // (GetBufferPixel / SetBufferPixel).
+  using TPixels = TIndexedPixel<TScanLinesManagerEx, int, &TScanLinesManagerEx::GetPixel, &TScanLinesManagerEx::SetPixel>;
+  using TPixels_T =
+      TIndexedPixel<TScanLinesManagerEx, int, &TScanLinesManagerEx::GetPixel_T, &TScanLinesManagerEx::SetPixel_T>;
+  using TPixels_A =
+      TIndexedPixel<TScanLinesManagerEx, double, &TScanLinesManagerEx::GetPixel_A, &TScanLinesManagerEx::SetPixel_A>;
+  using TBufferPixels = TIndexedPixel<TScanLinesManagerEx, int, &TScanLinesManagerEx::GetBufferPixel,
+                                      &TScanLinesManagerEx::SetBufferPixel>;
+  TPixels Pixels(int X, int Y) { return {*this, X, Y}; }
+  TPixels_T Pixels_T(int X, int Y) { return {*this, X, Y}; }
+  TPixels_A Pixels_A(double X, double Y) { return {*this, X, Y}; }
+  TBufferPixels BufferPixels(int X, int Y) { return {*this, X, Y}; }
 
   // The writers: SetPixel_T at the rounded point (ties to even), and Value
   // blended into the four pixels around the point, each inside Sel by

@@ -175,7 +175,7 @@ TEST_F(ImgFormTest, GridIsDrawnOnlyWhenItsScreenStepIsTwoPixelsOrMore) {
 TEST_F(ImgFormTest, DraggingALayerMovesItAndTheMoveCanBeUndone) {
   TNewImgForm* F = Open();
   TMyImageLayeredView* V = F->Image;
-  V->SelectionMode = TSelMode::smMoveLayer;
+  V->FSelMode = TSelMode::smMoveLayer;
   V->Image().SetLayerIndex(1);
   std::vector<TSelOption> Events;
   auto Window = V->OnMovingLayer;
@@ -217,7 +217,7 @@ TEST_F(ImgFormTest, ArrowKeysNudgeAndEscapePutsTheLayerBack) {
   TNewImgForm* F = Open();
   TMyImageLayeredView* V = F->Image;
   TLayerItem& L = V->Image().Layers()[1];
-  V->SelectionMode = TSelMode::smMoveLayer;
+  V->FSelMode = TSelMode::smMoveLayer;
   V->Image().SetLayerIndex(1);
   QTest::keyClick(V, Qt::Key_Right);
   EXPECT_EQ(L.Pos, (TPoint{6, 5}));
@@ -269,7 +269,7 @@ TEST_F(ImgFormTest, ArrowKeysNudgeAndEscapePutsTheLayerBack) {
 TEST_F(ImgFormTest, AutoSelectPicksTheUppermostLayerUnderThePress) {
   TNewImgForm* F = Open();
   TMyImageLayeredView* V = F->Image;
-  V->SelectionMode = TSelMode::smMoveLayer;
+  V->FSelMode = TSelMode::smMoveLayer;
   V->AutoSelectLayer = true;
   V->Image().SetLayerIndex(0);
   TLayerItem* Picked = nullptr;
@@ -441,6 +441,37 @@ TEST_F(ImgFormTest, LayersPanelStripFollowsTheStyleAndTheFilmItsColours) {
   Parent->setPalette(P);
   EXPECT_EQ(Back(7, 1), RGB(0, 128, 0));
   EXPECT_EQ(Back(Nav->width() - 8, 1), RGB(0, 128, 0));
+}
+
+// The window styles its panel dark with film borders; a layer dragged in the
+// panel reaches the host as an undo record of its old index; the selection
+// control knows it draws over a layered view's paint buffer.
+TEST_F(ImgFormTest, LayersPanelIsStyledAndItsReorderIsRecorded) {
+  TNewImgForm* F = Open();
+  TLayerNavigator* Nav = F->LayerNav;
+  EXPECT_EQ(Nav->Color(), TColor(0x121212));
+  EXPECT_EQ(Nav->FontColor, TColor(0xEDECED));
+  EXPECT_EQ(Nav->Margin, 2);
+  EXPECT_EQ(Nav->TopMargin, 5);
+  EXPECT_EQ(Nav->ShadowSize, 0);
+  EXPECT_TRUE(Nav->UseFilmBorder());
+  EXPECT_TRUE(F->Sel->UseImageBuffer());
+
+  Nav->AddLayerColor(RGB(200, 0, 0), 100, false, QStringLiteral("Rouge"));
+  F->resize(700, 560);
+  QApplication::processEvents();
+  ASSERT_EQ(F->Image->Image().Layers().Count(), 3);
+  const auto Row = [Nav](int R) {
+    return QPoint(Nav->width() / 2, Nav->TopMargin + R * Nav->RowHeight() + Nav->RowHeight() / 2);
+  };
+  ASSERT_EQ(Nav->ItemAtPos(Row(0).x(), Row(0).y()), 2);
+  const QString Top = F->Image->Image().Layers()[2].Caption;
+  QTest::mousePress(Nav, Qt::LeftButton, {}, Row(0));
+  QTest::mouseMove(Nav, Row(0) + QPoint(0, 5));
+  QTest::mouseMove(Nav, Row(1));
+  QTest::mouseRelease(Nav, Qt::LeftButton, {}, Row(1));
+  EXPECT_EQ(Host.IndexUndos, std::vector<int>{2});
+  EXPECT_EQ(F->Image->Image().Layers()[1].Caption, Top);
 }
 
 TEST_F(ImgFormTest, SmoothingOnlyForAnOpaqueReducedImage) {

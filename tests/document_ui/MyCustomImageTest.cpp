@@ -98,6 +98,37 @@ TEST_F(MyCustomImageTest, CentringFittingAndLockedPainting) {
   EXPECT_NE(View.BackBuffer().QImageView(), Before);
 }
 
+// A new bitmap size is laid out at the next whole paint, not when it is
+// reported: the scroll range keeps the old size until then.
+TEST_F(MyCustomImageTest, SizeChangeIsLaidOutAtTheNextPaint) {
+  Grab();
+  ASSERT_EQ(View.horizontalScrollBar()->maximum(), 0);
+  MakeRamp(View.Bitmap(), 600, 10);
+  View.BitmapChanged();
+  EXPECT_EQ(View.horizontalScrollBar()->maximum(), 0);
+  EXPECT_EQ(View.ImgRect().Width(), 600); // the zoomed size itself follows at once
+  View.PaintAll();
+  EXPECT_EQ(View.horizontalScrollBar()->maximum(), 600 + 16 - View.viewport()->width());
+}
+
+// Drawing through the off-screen bitmap gives the picture drawn directly,
+// for a whole paint and for a part repainted under a clip.
+TEST_F(MyCustomImageTest, DoubleBufferDrawsTheSamePicture) {
+  View.ShowGrid = true;
+  View.GridWidth = 4;
+  View.SetBorderColor(clRed);
+  View.SetZoom(3);
+  View.PaintAll();
+  const QImage Direct = View.BackBuffer().QImageView().copy();
+  View.SetDoubleBuffer(true);
+  View.SetColor(0x404040);
+  View.SetColor(0x303030);
+  View.PaintAll();
+  EXPECT_EQ(View.BackBuffer().QImageView(), Direct);
+  View.RepaintRect({20, 20, 40, 30});
+  EXPECT_EQ(View.BackBuffer().QImageView(), Direct);
+}
+
 TEST_F(MyCustomImageTest, OnPaintDrawsOverEachWholePaintOnly) {
   std::vector<TRect> Clips;
   View.OnPaint = [&](QObject* Sender, TCanvas& C) {

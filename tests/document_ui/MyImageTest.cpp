@@ -32,7 +32,7 @@ protected:
     View.SetColor(0x202020);
     NewBitmap24(View.Bitmap(), 100, 80, Ground);
     View.BitmapChanged();
-    View.SelectionMode = TSelMode::smShape;
+    View.FSelMode = TSelMode::smShape;
     View.OnSelection = [this](QObject*, const TRect& R, TSelOption O) { Steps.push_back({R, O}); };
     View.show();
     View.SetZoom(2);
@@ -130,7 +130,7 @@ TEST_F(MyImageTest, TooSmallDragsAreNotValid) {
 
 TEST_F(MyImageTest, ShiftKeepsLinesStraightAndSquaresFromTheRightCorner) {
   View.SetZoom(1);
-  View.SelectionMode = TSelMode::smLine;
+  View.FSelMode = TSelMode::smLine;
   View.SetLineShape(ssLine);
   QApplication::processEvents();
   struct TCase {
@@ -157,7 +157,7 @@ TEST_F(MyImageTest, ShiftKeepsLinesStraightAndSquaresFromTheRightCorner) {
   Release(A + QPoint(2, 0));
   EXPECT_EQ(Steps.back().second, soEnd);
 
-  View.SelectionMode = TSelMode::smShape;
+  View.FSelMode = TSelMode::smShape;
   Steps.clear();
   Press(A);
   Move(A - QPoint(30, 15), Qt::LeftButton, Qt::ShiftModifier);
@@ -273,4 +273,26 @@ TEST_F(MyImageTest, BandStaysOnTheImageWhenTheViewScrolls) {
   // scrolled press point to the mouse.
   EXPECT_EQ(Steps.back(), (TStep{{A.x() - 8, A.y() - 4, B.x(), B.y()}, soEnd}));
   for (int X = A.x() - 8; X < B.x(); ++X) ASSERT_EQ(Shown(X, A.y() - 4), Ground) << X;
+}
+
+// A polygon clicked point by point follows the image too: after a scroll a
+// click near its first point, where the image now shows it, closes it.
+TEST_F(MyImageTest, ClickedPolygonStaysOnTheImageWhenTheViewScrolls) {
+  View.SetSelShape(ssPolygon);
+  View.MultiLine = true;
+  View.SetZoom(4);
+  QApplication::processEvents();
+  const QPoint A = At(10, 10), B = At(40, 10), C = At(40, 30);
+  for (const QPoint& P : {A, B, C}) {
+    Move(P, Qt::NoButton);
+    Press(P);
+    Release(P);
+  }
+  View.ScrollBy(40, 20);
+  QApplication::processEvents();
+  const QPoint D(40, 20);
+  Move(A - D + QPoint(2, 2), Qt::NoButton);
+  Press(A - D + QPoint(2, 2));
+  ASSERT_FALSE(Steps.empty());
+  EXPECT_EQ(Steps.back(), (TStep{{A.x() - 40, A.y() - 20, B.x() - 40 + 1, C.y() - 20 + 1}, soEnd}));
 }

@@ -220,6 +220,37 @@ TEST(ScanMan, OpacityWrites) {
   EXPECT_EQ(Px(B, 0, 2), Grey(7));
 }
 
+// The indexed properties go through their own accessors: Pixels_T blends by
+// the opacity and clips, Pixels writes plainly, Pixels_A samples and spreads
+// by the mode, BufferPixels addresses the row copies.
+TEST(ScanMan, IndexedPixelProperties) {
+  TBitmap B(4, 4);
+  Fill(B, Grey(100));
+  TScanLinesManagerEx M(B, Rect(0, 0, 3, 3));
+  M.SetOpacity(50);
+  M.Pixels_T(1, 1) = Grey(200);
+  M.Pixels_T(3, 3) = Grey(200);
+  M.Pixels(2, 0) = Grey(200);
+  EXPECT_EQ(Px(B, 1, 1), Grey(150));
+  EXPECT_EQ(Px(B, 3, 3), Grey(100));
+  EXPECT_EQ(Px(B, 2, 0), Grey(200));
+  EXPECT_EQ(TRGB(M.Pixels_T(-1, 1)), (TRGB{255, 255, 255}));
+  EXPECT_EQ(TRGB(M.Pixels(1, 1)), Grey(150));
+
+  M.SetAntialiasMode(amBilinear);
+  EXPECT_EQ(TRGB(M.Pixels_A(1.5, 1)), Grey(125)); // halfway between (1, 1) and (2, 1)
+  M.SetOpacity(100);
+  M.Pixels_A(0.5, 2) = Grey(0);
+  EXPECT_EQ(Px(B, 0, 2), Grey(50));
+  EXPECT_EQ(Px(B, 1, 2), Grey(50));
+
+  M.InitBuffer(M.GetScanLine(0), 2);
+  M.BufferPixels(2, 1) = Grey(9);
+  EXPECT_EQ(M.GetBufferPixel(2, 1), Grey(9));
+  EXPECT_EQ(TRGB(M.BufferPixels(1, 1)), Px(B, 1, 0));
+  EXPECT_EQ(Px(B, 2, 0), Grey(200)); // the copy, not the image
+}
+
 // The writers written out plainly: random points across and beyond the
 // selection's edges, at opacities below, at and above 100, against the
 // formulas (nearest: the rounded pixel; spread: four whole-percent bilinear

@@ -66,7 +66,7 @@ void TMainForm::VerifierSelModeEtPopup() {
   const bool SelTool = !Tools || Tools->IsSelectTool();
   const bool NoSel = CombineSelMode > 0 || DialogueForm() || VerticesMode > 0 || !(LayerTool || SelTool || Wand);
   TMyImageLayeredView& View = *EnfantActif()->Image;
-  View.SelectionMode = LineTool               ? TSelMode::smLine
+  View.FSelMode = LineTool               ? TSelMode::smLine
                        : LayerTool            ? TSelMode::smMoveLayer
                        : Wand                 ? TSelMode::smNone
                        : CombineSelMode > 0   ? TSelMode::smShape

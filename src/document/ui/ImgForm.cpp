@@ -31,7 +31,10 @@ namespace {
 std::vector<TNewImgForm*> GImageWindows;
 TNewImgForm* GActiveImageWindow = nullptr;
 int GUntitledCount = 0;
-bool GCursorExWasVisible = false;
+// Whether the brush outline was shown when a repaint began.
+bool CursorExWasVisible = false;
+// The current layer's position when a layer move began.
+TPoint MovingLayerStart;
 // The program's move cursor in the screen cursor table (the main window
 // registers it at start).
 constexpr int MoveCursorIndex = 15;
@@ -107,7 +110,7 @@ void TNewImgForm::BuildView(QWidget* Client) {
   Image->GridColor = FHost.CouleurGrille();
   Image->GridUnit = FHost.UniteGrille();
   Image->GridStyle = TPenStyle::psDot;
-  Image->SelectionMode = TSelMode::smShape;
+  Image->FSelMode = TSelMode::smShape;
   Image->UseMetaComment = IsFreeImageLoaded();
   Image->AutoSelectLayer = FHost.SelCalqueAuto();
   Image->CheckLayerTranspOnSelect = !FHost.LimitesCalqueActif();
@@ -155,26 +158,14 @@ void TNewImgForm::BuildLayerPanel(QWidget* Client) {
   LayerNav->DragColor = clDlgAccent;
   LayerNav->SetLayerNumber(FHost.NumCalque());
   LayerNav->RegisterPopupMenu = MenusOwnerDrawn();
-  LayerNav->SetColor(0x121212);
-  LayerNav->FontColor = 0xEDECED;
-  LayerNav->Margin = 2;
-  LayerNav->TopMargin = 5;
-  LayerNav->ShadowSize = 0;
-  LayerNav->SetUseFilmBorder(true);
-  // A layer picked or moved in the panel: the status, the toolbars and the
-  // palette's layer page follow it.
-  LayerNav->OnSelectLayer = [this](QObject*) {
-    if (FirstActivate) return;
-    FHost.AfficherInfosCalque();
-    FHost.MajMenus();
-  };
+  LayerNav->OnSelectLayer = [this](QObject*) { LayerNavSelectLayer(); };
   LayerNav->OnDblClick = [this](QObject*) {
     TImageToolHost* T = ImageToolHost();
     const QPoint P = LayerNav->mapFromGlobal(QCursor::pos());
     if (T && LayerNav->ItemAtPos(P.x(), P.y()) != -1 && (Image->Image().LayerIndex() > 0 || T->ModeRGBA(true)))
       T->MenuCalqueOptionsClick();
   };
-  LayerNav->OnChangeLayerIndex = [this](QObject*, int OldIndex, int) { FHost.PrepareLayerIndexUndo(OldIndex); };
+  LayerNav->OnChangeLayerIndex = [this](QObject*, int OldIndex, int) { LayerNavChangeLayerIndex(OldIndex); };
   LayerNav->OnMouseDown = [this](QObject*) {
     BringMDIToFront();
     Image->setFocus();
@@ -183,7 +174,29 @@ void TNewImgForm::BuildLayerPanel(QWidget* Client) {
     LayerNav->ResetLayerIndex();
     LayerNav->MakeCurrentLayerVisible();
   };
+  StyleLayerNav();
 }
+
+// The panel's dark film-strip look.
+void TNewImgForm::StyleLayerNav() {
+  LayerNav->SetColor(0x121212);
+  LayerNav->FontColor = 0xEDECED;
+  LayerNav->Margin = 2;
+  LayerNav->TopMargin = 5;
+  LayerNav->ShadowSize = 0;
+  LayerNav->SetUseFilmBorder(true);
+}
+
+// A layer picked or moved in the panel: the status, the toolbars and the
+// palette's layer page follow it.
+void TNewImgForm::LayerNavSelectLayer() {
+  if (FirstActivate) return;
+  FHost.AfficherInfosCalque();
+  FHost.MajMenus();
+}
+
+// The layer order changed in the panel: an undo record of the old index.
+void TNewImgForm::LayerNavChangeLayerIndex(int Index) { FHost.PrepareLayerIndexUndo(Index); }
 
 // The layers of Source, else its bitmap, else Bitmap, as the background.
 void TNewImgForm::FillImage(TMyImageLayered* Source, const TBitmap* Bitmap, TImageSourceType SrcType, int NbCol) {
@@ -431,7 +444,7 @@ void HideOtherSelections(TNewImgForm* Form) {
     if (F == Form) continue;
     if (F->FlagSel == -1) F->FlagSel = F->Sel->Visible() ? 1 : 0;
     F->Sel->SetVisible(false);
-    F->Image->SelectionMode = TSelMode::smShape;
+    F->Image->FSelMode = TSelMode::smShape;
     if (ImageToolHost()) ImageToolHost()->MajCurseur();
   }
 }
@@ -540,7 +553,7 @@ void TNewImgForm::ImageMouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shi
 }
 
 void TNewImgForm::ImageDblClick() {
-  if (GActiveImageWindow != this || Image->SelectionMode != TSelMode::smMoveLayer) return;
+  if (GActiveImageWindow != this || Image->FSelMode != TSelMode::smMoveLayer) return;
   TImageToolHost* T = ImageToolHost();
   if (T && (Image->Image().LayerIndex() > 0 || T->ModeRGBA(false))) T->MenuCalqueOptionsClick();
 }
@@ -549,9 +562,9 @@ void TNewImgForm::ImageDraw(TDrawStage Stage) {
   // A repaint wipes the XOR outline: it is taken away before and drawn again
   // after.
   if (Stage == dsStart) {
-    GCursorExWasVisible = CursorEx->Visible();
-    if (GCursorExWasVisible) CursorEx->Hide(true);
-  } else if (GCursorExWasVisible) {
+    CursorExWasVisible = CursorEx->Visible();
+    if (CursorExWasVisible) CursorEx->Hide(true);
+  } else if (CursorExWasVisible) {
     CursorEx->Show(true);
   }
 }
@@ -563,7 +576,7 @@ void TNewImgForm::ImageMovingLayer(TSelOption Option) {
   switch (Option) {
   case soStart:
     if (ImageToolHost()) ImageToolHost()->EnableHint(false);
-    if (L) FMovingLayerStart = L->Pos;
+    if (L) MovingLayerStart = L->Pos;
     break;
   case soEnd:
     if (ImageToolHost()) ImageToolHost()->EnableHint(true);
@@ -574,7 +587,7 @@ void TNewImgForm::ImageMovingLayer(TSelOption Option) {
   case soChanged:
     FHost.AfficherInfosCalque();
     FHost.LayerChanged();
-    FHost.PrepareLayerPosUndo(FMovingLayerStart);
+    FHost.PrepareLayerPosUndo(MovingLayerStart);
     break;
   default:
     break;

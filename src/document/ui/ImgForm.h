@@ -102,6 +102,9 @@ private:
   void ConnectView();
   void BuildSelection();
   void BuildLayerPanel(QWidget* Client);
+  void StyleLayerNav();
+  void LayerNavSelectLayer();
+  void LayerNavChangeLayerIndex(int Index);
   void FillImage(TMyImageLayered* Source, const TBitmap* Bitmap, TImageSourceType SrcType, int NbCol);
   void ImageDraw(TDrawStage Stage);
   void SelUpdating(TSelOption Option);
@@ -111,7 +114,6 @@ private:
 
   TImageWindowHost& FHost;
   bool FirstActivate = true;
-  TPoint FMovingLayerStart;
 };
 
 // Every image window, in creation order.

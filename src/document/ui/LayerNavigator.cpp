@@ -207,8 +207,8 @@ void TLayerNavigator::FixScale() {
 }
 
 int TLayerNavigator::AddThumb() {
-  if (FThumbs.empty()) FixScale();
-  FThumbs.push_back(std::make_unique<TBitmap>(FThumbWidth, FThumbHeight, pf24bit, clWhite));
+  if (FThumbList.empty()) FixScale();
+  FThumbList.push_back(std::make_unique<TBitmap>(FThumbWidth, FThumbHeight, pf24bit, clWhite));
   const int Index = ThumbCount() - 1;
   UpdateThumb(Index);
   LayoutButtons();
@@ -223,7 +223,7 @@ void TLayerNavigator::UpdateThumb(int Index) {
   }
   const TBusyScope Busy(FBusy);
   const TLayerItem& L = FImage.Layers()[Index];
-  TBitmap& T = *FThumbs[Index];
+  TBitmap& T = *FThumbList[Index];
   NewBitmap24(T, FThumbWidth, FThumbHeight, clWhite);
   TBitmap Pic;
   const bool Pixels = L.LayerType == ltBitmap;
@@ -325,7 +325,7 @@ void TLayerNavigator::Rebuild() {
   FNeedSynchronize = false;
   {
     const TBusyScope Busy(FBusy);
-    FThumbs.clear();
+    FThumbList.clear();
     FLayerIndex = -1;
     for (int I = 0; I < FImage.Layers().Count(); ++I) AddThumb();
   }
@@ -336,7 +336,7 @@ void TLayerNavigator::Rebuild() {
 }
 
 void TLayerNavigator::Clear() {
-  FThumbs.clear();
+  FThumbList.clear();
   LayoutButtons();
   update();
 }
@@ -360,7 +360,7 @@ void TLayerNavigator::SetDisableThumbUpdate(bool Value) {
 
 void TLayerNavigator::SetUseFilmBorder(bool Value) {
   FUseFilmBorder = Value;
-  if (!Value) FFilm.ReleaseImage();
+  if (!Value) FBmpFilm.ReleaseImage();
   RecreateFilmBrush();
 }
 
@@ -375,8 +375,8 @@ void TLayerNavigator::SetColor(TColor Value) {
 void TLayerNavigator::RecreateFilmBrush() {
   if (FUseFilmBorder) {
     const TColor Parent = parentWidget() ? ToTColor(parentWidget()->palette().color(QPalette::Window)) : clBtnFace;
-    NewBitmap24(FFilm, FilmTileSize, FilmTileSize, Parent);
-    TCanvas& C = FFilm.Canvas();
+    NewBitmap24(FBmpFilm, FilmTileSize, FilmTileSize, Parent);
+    TCanvas& C = FBmpFilm.Canvas();
     C.Brush = TBrush{ColorToRGB(FColor), TBrushStyle::bsSolid};
     C.FillRect({0, 0, 3, FilmTileSize});
     C.FillRect({FilmTileSize - 3, 0, FilmTileSize, FilmTileSize});
@@ -384,7 +384,7 @@ void TLayerNavigator::RecreateFilmBrush() {
     C.Brush.Color = MixColors(ColorToRGB(FColor), clWhite, 12);
     C.FillRect({0, 0, 1, FilmTileSize});
     C.FillRect({FilmTileSize - 1, 0, FilmTileSize, FilmTileSize});
-    Soften24(FFilm, 69, true, WholeBitmapRect);
+    Soften24(FBmpFilm, 69, true, WholeBitmapRect);
   }
   update();
 }
@@ -405,7 +405,7 @@ void TLayerNavigator::ResetLayerIndex() {
 }
 
 void TLayerNavigator::MakeCurrentLayerVisible() {
-  if (FThumbs.empty()) return;
+  if (FThumbList.empty()) return;
   const int Row = ThumbCount() - 1 - FImage.LayerIndex();
   if (Row >= FTopItem && Row <= LastRowShown()) return;
   FTopItem = std::max(0, Row - RowsThatFit(true) + 1);
@@ -451,9 +451,9 @@ void TLayerNavigator::resizeEvent(QResizeEvent* Event) {
 // ---- Layer edits -------------------------------------------------------------------------------------------
 
 void TLayerNavigator::MoveThumb(int From, int To) {
-  auto T = std::move(FThumbs[From]);
-  FThumbs.erase(FThumbs.begin() + From);
-  FThumbs.insert(FThumbs.begin() + To, std::move(T));
+  auto T = std::move(FThumbList[From]);
+  FThumbList.erase(FThumbList.begin() + From);
+  FThumbList.insert(FThumbList.begin() + To, std::move(T));
 }
 
 void TLayerNavigator::Move(int CurIndex, int NewIndex, bool DoEvent) {
@@ -481,14 +481,14 @@ int TLayerNavigator::PlaceNewLayer(int Target, int Index) {
 
 void TLayerNavigator::AddBackground(const TBitmap* Bitmap, const TBitmap* Mask, const QString& Caption) {
   FImage.AddBackground(Bitmap, Mask, Caption);
-  FThumbs.clear();
+  FThumbList.clear();
   AddThumb();
   ResetLayerIndex();
 }
 
 void TLayerNavigator::AddBitmapAsBackground(const TBitmap& Bitmap, const QString& Caption) {
   FImage.AddBitmapAsBackground(Bitmap, Caption);
-  FThumbs.clear();
+  FThumbList.clear();
   AddThumb();
   ResetLayerIndex();
 }
@@ -537,7 +537,7 @@ int TLayerNavigator::AddLayerColor(TColor Color, TOpacityRange Opacity, bool Inv
 void TLayerNavigator::DeleteLayer(int Index) {
   if (Index < 0 || Index >= FImage.Layers().Count()) return;
   FImage.Layers().Delete(Index);
-  if (Index < ThumbCount()) FThumbs.erase(FThumbs.begin() + Index);
+  if (Index < ThumbCount()) FThumbList.erase(FThumbList.begin() + Index);
   ResetLayerIndex();
   LayoutButtons();
   update();
@@ -546,7 +546,7 @@ void TLayerNavigator::DeleteLayer(int Index) {
 void TLayerNavigator::DeleteBackground(bool DeleteMask) {
   if (FImage.Layers().Count() < 2) return;
   FImage.DeleteBackground();
-  if (!FThumbs.empty()) FThumbs.erase(FThumbs.begin());
+  if (!FThumbList.empty()) FThumbList.erase(FThumbList.begin());
   if (DeleteMask) FImage.Layers()[0].Mask().ReleaseImage();
   ResetLayerIndex();
   LayoutButtons();
@@ -573,7 +573,7 @@ void TLayerNavigator::MergeWithPrevious(bool AutoCrop) {
   if (Index <= 0) return;
   FImage.MergeWithPrevious(AutoCrop);
   if (FImage.Layers().Count() == Count - 1 && Index < ThumbCount()) {
-    FThumbs.erase(FThumbs.begin() + Index);
+    FThumbList.erase(FThumbList.begin() + Index);
     UpdateThumb(Index - 1);
   } else if (FImage.Layers().Count() != ThumbCount()) {
     Synchronize(true);
@@ -596,7 +596,7 @@ void TLayerNavigator::Render() {
   QPainter Text(&Img);
   Text.setFont(font());
   Text.setPen(ToQColor(FontColor));
-  if (!FThumbs.empty())
+  if (!FThumbList.empty())
     for (int Row = FTopItem; Row <= LastRowShown(); ++Row) RenderRow(Row, Text);
   Text.end();
   const int S = StripHeight();
@@ -604,9 +604,9 @@ void TLayerNavigator::Render() {
     C.Brush.Color = ColorToRGB(IsSystemStyle() ? clBtnFace : clDlgBorder);
     C.FillRect({0, H - S, W, H});
   }
-  if (FUseFilmBorder && !FFilm.Empty()) {
-    TileBitmap24(FFilm, FBack, 0, 0, {0, 0, FilmTileSize, H - S});
-    TileBitmap24(FFilm, FBack, W - FilmTileSize, 0, {W - FilmTileSize, 0, W, H - S});
+  if (FUseFilmBorder && !FBmpFilm.Empty()) {
+    TileBitmap24(FBmpFilm, FBack, 0, 0, {0, 0, FilmTileSize, H - S});
+    TileBitmap24(FBmpFilm, FBack, W - FilmTileSize, 0, {W - FilmTileSize, 0, W, H - S});
   }
   if (FDragState == 3 && FTargetItem != FDraggedItem) DrawDropMarker();
 }
@@ -622,7 +622,7 @@ void TLayerNavigator::RenderRow(int Row, QPainter& Text) {
   Fnt.setUnderline(Current);
   Text.setFont(Fnt);
   if (FShowThumb) {
-    const TBitmap& T = *FThumbs[Index];
+    const TBitmap& T = *FThumbList[Index];
     const int BX = F + Margin, BY = Top + Margin;
     int TX = BX + 1, TY = BY + 1;
     if (Current) {
@@ -721,7 +721,7 @@ void TLayerNavigator::mousePressEvent(QMouseEvent* Event) {
   RebuildIfPending();
   const QPoint P = Event->position().toPoint();
   const int Item = ItemAtPos(P.x(), P.y());
-  if (!FThumbs.empty() && Item >= 0 && Item != FImage.LayerIndex()) {
+  if (!FThumbList.empty() && Item >= 0 && Item != FImage.LayerIndex()) {
     FImage.SetLayerIndex(Item);
     ResetLayerIndex();
   }

@@ -55,8 +55,8 @@ public:
   int ItemAtPos(int X, int Y) const;
   int GetHeightNeeded() const;
   void MakeCurrentLayerVisible();
-  int ThumbCount() const { return static_cast<int>(FThumbs.size()); }
-  const TBitmap& Thumb(int Index) const { return *FThumbs[Index]; }
+  int ThumbCount() const { return static_cast<int>(FThumbList.size()); }
+  const TBitmap& Thumb(int Index) const { return *FThumbList[Index]; }
   int LayerIndex() const { return FLayerIndex; }
   int TopItem() const { return FTopItem; }
   int RowHeight() const;
@@ -134,10 +134,10 @@ private:
   int PlaceNewLayer(int Target, int Index);
 
   TMyImageLayered& FImage;
-  std::vector<std::unique_ptr<TBitmap>> FThumbs;
+  std::vector<std::unique_ptr<TBitmap>> FThumbList;
   TBitmap FBack;
   TBitmap FChecker;
-  TBitmap FFilm;
+  TBitmap FBmpFilm;
   TColor FColor = 0x121212;
   int FThumbWidth = 1, FThumbHeight = 1;
   int FBkgWidth = 1, FBkgHeight = 1;

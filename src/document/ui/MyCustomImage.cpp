@@ -23,6 +23,9 @@ TMyCustomImage::TMyCustomImage(QWidget* Parent) : QAbstractScrollArea(Parent) {
   FImgZ.SetPosition(poManual);
   FImgZ.AdjustDraw = true;
   FImgZ.SetBitmap(&FBitmap);
+  FBidon = new QWidget(this);
+  FBidon->setObjectName(QStringLiteral("FBidon"));
+  FBidon->setGeometry(0, 0, 0, 0);
 }
 
 TMyCustomImage::~TMyCustomImage() = default;
@@ -36,7 +39,7 @@ void TMyCustomImage::InvalidateView() {
 
 void TMyCustomImage::UpdatePending() {
   if (FLockCount > 0) return;
-  if (FNeedPaint || FBack.Width() != viewport()->width() || FBack.Height() != viewport()->height()) PaintAll();
+  if (FullPaintPending()) PaintAll();
 }
 
 void TMyCustomImage::ShowClientRect(const TRect& R) {
@@ -164,8 +167,7 @@ void TMyCustomImage::BitmapChanged() {
   FOldH = H;
   FImgZ.SetBitmap(B);
   FImgZ.Update();
-  UpdateScrollRange();
-  RefreshCursor();
+  FResetSize = true;
 }
 
 void TMyCustomImage::UpdateScrollRange() {
@@ -275,13 +277,18 @@ void TMyCustomImage::EnsureBackBuffer() {
 }
 
 void TMyCustomImage::PaintAll() {
-  if (FLockCount > 0 || !CanPaintWindow()) return;
-  RenderAll();
+  if (FLockCount > 0) return;
+  PaintWindow();
   viewport()->update();
 }
 
-void TMyCustomImage::RenderAll() {
+void TMyCustomImage::PaintWindow() {
   BitmapChanged();
+  if (FResetSize) {
+    UpdateScrollRange();
+    RefreshCursor();
+    FResetSize = false;
+  }
   EnsureBackBuffer();
   FNeedPaint = false;
   ResizePaintBuffer();
@@ -319,7 +326,7 @@ void TMyCustomImage::PaintImage(bool Full) {
 }
 
 bool TMyCustomImage::FullPaintPending() const {
-  return FNeedPaint || FBack.Width() != viewport()->width() || FBack.Height() != viewport()->height();
+  return FNeedPaint || FResetSize || FBack.Width() != viewport()->width() || FBack.Height() != viewport()->height();
 }
 
 void TMyCustomImage::RepaintRect(TRect R) {
@@ -341,6 +348,19 @@ void TMyCustomImage::RepaintBmpRect(TRect R) { RepaintRect(BmpToClient(CheckErro
 
 void TMyCustomImage::DrawImage(bool Full) {
   TCanvas& C = BackCanvas();
+  if (!FDoubleBuffer) {
+    DrawImageOn(C, Full);
+    return;
+  }
+  const TRect Clip = C.ClipRect();
+  TBitmap Off;
+  NewBitmap24(Off, FBack.Width(), FBack.Height(), ColorToRGB(FColor));
+  Off.Canvas().SetClipRect(Clip);
+  DrawImageOn(Off.Canvas(), Full);
+  CopyRect24(Off, Clip, FBack, Clip.Left, Clip.Top, Clip);
+}
+
+void TMyCustomImage::DrawImageOn(TCanvas& C, bool Full) {
   const TRect Clip = C.ClipRect();
   if (Full) DrawFrame(C);
   const TBitmap* B = DisplayBitmap();
@@ -377,16 +397,16 @@ void TMyCustomImage::DrawFrame(TCanvas& Canvas) {
   if (R.Right < C.Right) Canvas.FillRect({R.Right, R.Top, C.Right, R.Bottom});
 }
 
-const TBitmap& TMyCustomImage::CheckerTile(int N) {
-  if (FCheckerN != N || FChecker.Empty()) {
-    CreateCheckerBitmap(N, FChecker);
-    FCheckerN = N;
+const TBitmap& TMyCustomImage::CheckTransparentBrush() {
+  if (FTransparentBrushMade != FTransparentBrushSize || FTransparentBrush.Empty()) {
+    CreateCheckerBitmap(FTransparentBrushSize, FTransparentBrush);
+    FTransparentBrushMade = FTransparentBrushSize;
   }
-  return FChecker;
+  return FTransparentBrush;
 }
 
 void TMyCustomImage::DrawTransparency(TCanvas& Canvas) {
-  const TBitmap& Tile = CheckerTile(FTransparentBrushSize);
+  const TBitmap& Tile = CheckTransparentBrush();
   const TRect R = IntersectRect(ImgVisibleRect(), Canvas.ClipRect());
   if (!R.IsEmpty()) TileBitmap24(Tile, *Canvas.Bitmap(), FImgZ.X(), FImgZ.Y(), R);
 }
@@ -414,9 +434,7 @@ bool TMyCustomImage::viewportEvent(QEvent* Event) {
 
 void TMyCustomImage::paintEvent(QPaintEvent* Event) {
   if (FLockCount > 0) return;
-  if (CanPaintWindow() &&
-      (FNeedPaint || FBack.Width() != viewport()->width() || FBack.Height() != viewport()->height()))
-    RenderAll();
+  if (FullPaintPending()) PaintWindow();
   QPainter P(viewport());
   const QImage Img = FBack.QImageView();
   P.drawImage(Event->rect().topLeft(), Img, Event->rect());

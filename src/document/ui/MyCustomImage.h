@@ -44,6 +44,10 @@ public:
   // The background of the margins.
   TColor Color() const { return FColor; }
   void SetColor(TColor Value);
+  // The image drawn first into an off-screen bitmap of the client size, then
+  // copied under the clip onto the backing bitmap.
+  bool DoubleBuffer() const { return FDoubleBuffer; }
+  void SetDoubleBuffer(bool Value) { FDoubleBuffer = Value; }
 
   int GridWidth = 16;
   bool GridAlign = false;
@@ -147,7 +151,9 @@ public:
   void AutoZoom(int MaxWidth, int MaxHeight);
   void AutoZoom();
   void UpdateScrollRange();
-  // The bitmap changed size: lay out again.
+  // The bitmap changed size: the zoomed size is computed again and the next
+  // whole paint lays the view out again (scroll ranges, cursor). Nothing is
+  // invalidated here.
   void BitmapChanged();
 
 protected:
@@ -160,9 +166,12 @@ protected:
   void mouseDoubleClickEvent(QMouseEvent* Event) override;
   void keyPressEvent(QKeyEvent* Event) override;
   void keyReleaseEvent(QKeyEvent* Event) override;
-  // False while something drawn over the backing bitmap must not be wiped by
-  // a whole repaint (the paint event then shows the bitmap as it is).
-  virtual bool CanPaintWindow() const { return true; }
+  // The whole paint into the backing bitmap, run by the paint cycle when one
+  // is pending and by PaintAll: the layout first when the bitmap changed
+  // size, then the frame, image and grid, then OnPaint. A derived view skips
+  // it while something drawn over the backing bitmap must not be wiped (the
+  // paint event then shows the bitmap as it is).
+  virtual void PaintWindow();
   // Drawn over the image by PaintImage, inside the draw events.
   virtual void PaintOverImage(bool) {}
   bool viewportEvent(QEvent* Event) override;
@@ -178,7 +187,8 @@ protected:
   void DrawTransparency(TCanvas& Canvas);
   // The grid over Canvas, whose pixels are client pixels shifted by (DX, DY).
   void DrawGrid(TCanvas& Canvas, int DX, int DY);
-  const TBitmap& CheckerTile(int N);
+  // The checkerboard tile of FTransparentBrushSize, made on first use.
+  const TBitmap& CheckTransparentBrush();
   void ScrollChanged(bool Notify);
   void UpdateImagePos();
   TCanvas& BackCanvas() { return FBack.Canvas(); }
@@ -189,18 +199,24 @@ protected:
 
 private:
   void EnsureBackBuffer();
-  void RenderAll();
   void DoPaint();
+  // The image, frame and grid drawn on Canvas, whose pixels are client pixels.
+  void DrawImageOn(TCanvas& Canvas, bool Full);
 
+  // An empty child with the bounds (0, 0, 0, 0); nothing else uses it.
+  QWidget* FBidon;
   TBitmap FBitmap;
   TBitmap FBack;
-  TBitmap FChecker;
-  int FCheckerN = 0;
+  TBitmap FTransparentBrush;
+  int FTransparentBrushMade = 0;
   int FMarge = 8;
   TOptimizeMode FOptimizeMode = omNone;
   TColor FBorderColor = clNone;
   int FShadowSize = 0;
   TColor FColor = clBtnFace;
+  bool FDoubleBuffer = false;
+  // The bitmap changed size: lay out again at the next whole paint.
+  bool FResetSize = false;
   int FLockCount = 0;
   int FOldW = -1, FOldH = -1;
   int FOldPosH = 0, FOldPosV = 0;

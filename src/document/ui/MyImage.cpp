@@ -261,7 +261,7 @@ void TMyImage::RedrawSelecting(bool AddPt) {
 bool TMyImage::IsValidSelection() const {
   if (IsMultiLine()) return FShapeManager.PointsCount() >= 3;
   const int W = std::abs(FLastRect.Right - FLastRect.Left), H = std::abs(FLastRect.Bottom - FLastRect.Top);
-  if (SelectionMode == TSelMode::smLine) return W > 1 || H > 1;
+  if (FSelMode == TSelMode::smLine) return W > 1 || H > 1;
   const int M = std::max(FMinSel, Ceil(Zoom()));
   return W >= M && H >= M;
 }
@@ -337,7 +337,7 @@ void TMyImage::MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, in
       AddPoint(FPtLastLine.X, FPtLastLine.Y, false);
   } else {
     const TBitmap* B = DisplayBitmap();
-    if (Left && (SelectionMode == TSelMode::smShape || SelectionMode == TSelMode::smLine) && B && !B->Empty()) {
+    if (Left && (FSelMode == TSelMode::smShape || FSelMode == TSelMode::smLine) && B && !B->Empty()) {
       FSelecting = 1;
       FPtOrigin = {X, Y};
     } else {
@@ -513,7 +513,10 @@ void TMyImage::contextMenuEvent(QContextMenuEvent* Event) {
 
 // ---- Painting ----------------------------------------------------------------------------------------------
 
-bool TMyImage::CanPaintWindow() const { return !(FSel && FSel->UpdatingSel()); }
+void TMyImage::PaintWindow() {
+  if (FSel && FSel->UpdatingSel()) return;
+  TMyCustomImage::PaintWindow();
+}
 
 void TMyImage::PaintOverImage(bool Full) {
   // The fresh picture under the clip gets the rubber band and the
@@ -539,12 +542,15 @@ void TMyImage::RepaintRect(TRect R) {
   C.ResetClip();
 }
 
+void TMyImage::OffsetSelection(int DX, int DY) {
+  FLastRect = OffsetRect(FLastRect, DX, DY);
+  FPtOrigin = {FPtOrigin.X + DX, FPtOrigin.Y + DY};
+  if (CurrentShape() == ssPolygon) FShapeManager.Offset(DX, DY);
+  if (IsMultiLine()) FPtLastLine = {FPtLastLine.X + DX, FPtLastLine.Y + DY};
+}
+
 void TMyImage::Scrolled(int DX, int DY) {
-  if (FSelecting > 1) {
-    FLastRect = OffsetRect(FLastRect, -DX, -DY);
-    FPtOrigin = {FPtOrigin.X - DX, FPtOrigin.Y - DY};
-    if (CurrentShape() == ssPolygon) FShapeManager.Offset(-DX, -DY);
-    if (IsMultiLine()) FPtLastLine = {FPtLastLine.X - DX, FPtLastLine.Y - DY};
-  }
+  // The rubber band stays attached to the image.
+  if (FSelecting > 1) OffsetSelection(-DX, -DY);
   TMyCustomImage::Scrolled(DX, DY);
 }

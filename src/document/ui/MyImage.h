@@ -29,7 +29,8 @@ public:
   explicit TMyImage(QWidget* Parent = nullptr);
   ~TMyImage() override;
 
-  TSelMode SelectionMode = TSelMode::smNone;
+  // The mouse mode of the view (the property SelectionMode).
+  TSelMode FSelMode = TSelMode::smNone;
   // Polygons are clicked point by point instead of drawn freehand.
   bool MultiLine = false;
   // Shapes grow from the press point as their centre.
@@ -76,7 +77,8 @@ protected:
   void mouseReleaseEvent(QMouseEvent* Event) override;
   void mouseDoubleClickEvent(QMouseEvent* Event) override;
   void contextMenuEvent(QContextMenuEvent* Event) override;
-  bool CanPaintWindow() const override;
+  // Skipped while the selection control updates itself.
+  void PaintWindow() override;
   void PaintOverImage(bool Full) override;
   void Scrolled(int DX, int DY) override;
   // Over the shown selection its own zone cursor applies.
@@ -85,7 +87,7 @@ protected:
 private:
   friend class TSelectionControl;
 
-  TMyShape CurrentShape() const { return SelectionMode == TSelMode::smShape ? FSelShape : FLineShape; }
+  TMyShape CurrentShape() const { return FSelMode == TSelMode::smShape ? FSelShape : FLineShape; }
   bool IsMultiLine() const { return MultiLine && CurrentShape() == ssPolygon; }
   bool ShowsOriginCross() const;
   TPoint ClampToImage(TPoint P) const;
@@ -108,6 +110,9 @@ private:
   void EndSelection(bool Closing);
   void CancelSelection();
   void RepaintBand(TRect R);
+  // The drawing in progress moved by (DX, DY) client pixels: its rectangle,
+  // origin, polygon points and the end of the rubber line.
+  void OffsetSelection(int DX, int DY);
   void LockSelAnimation(bool Lock);
   // The selection control takes the mouse at P: it is visible and hit, or
   // a press on it is held.

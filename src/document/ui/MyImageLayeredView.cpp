@@ -33,6 +33,7 @@ void TMyImageLayeredView::SetDrawLayerActiveBounds(bool Value) {
 
 void TMyImageLayeredView::SetOverlayFx(TOverlayFx Value) {
   if (Value == FOverlayFx) return;
+  if (Value == ofxTransparent) CheckTransparentBrush();
   FOverlayFx = Value;
   Invalidate();
 }
@@ -76,10 +77,14 @@ void TMyImageLayeredView::DrawImage(bool Full) {
   if (Full) DrawFrame(C);
   ResizePaintBuffer();
   PaintLayers(R);
+  BlitPaintBuffer(R);
+}
+
+void TMyImageLayeredView::BlitPaintBuffer(const TRect& R) {
   // The buffer covers the visible image only; the margins are the frame's.
   const TRect V = IntersectRect(R, ImgVisibleRect());
   if (V.IsEmpty()) return;
-  CopyRect24(FPaintBuffer, ClientRectToBuffer(V), *C.Bitmap(), V.Left, V.Top, V);
+  CopyRect24(FPaintBuffer, ClientRectToBuffer(V), *BackCanvas().Bitmap(), V.Left, V.Top, V);
 }
 
 void TMyImageLayeredView::PaintLayers(TRect R) {
@@ -98,7 +103,7 @@ void TMyImageLayeredView::PaintLayers(TRect R) {
   if (FImage->DrawLayerActiveBounds) DrawActiveLayerBounds();
   if (FOverlayFx != ofxNone) DrawOverlayFx(B);
   if (ShowGrid) {
-    const TPoint O = PaintOffset();
+    const TPoint O = GetPaintOffset();
     DrawGrid(PC, -O.X, -O.Y);
   }
   PC.ResetClip();
@@ -161,8 +166,8 @@ void TMyImageLayeredView::DrawLayerZoomed(int Index, const TRect& R) {
 }
 
 void TMyImageLayeredView::DrawTransparencyChecker(const TRect& R, int Opacity) {
-  const TPoint O = PaintOffset();
-  TileBitmapOpacity(CheckerTile(FTransparentBrushSize), FPaintBuffer, FImgZ.X() - O.X, FImgZ.Y() - O.Y, R, Opacity);
+  const TPoint O = GetPaintOffset();
+  TileBitmapOpacity(CheckTransparentBrush(), FPaintBuffer, FImgZ.X() - O.X, FImgZ.Y() - O.Y, R, Opacity);
 }
 
 void TMyImageLayeredView::DrawActiveLayerBounds() {
@@ -219,7 +224,7 @@ void TMyImageLayeredView::AutoSelectLayerAt(int X, int Y) {
 
 bool TMyImageLayeredView::CanMoveLayerAt(int X, int Y, bool CheckPoint) const {
   const TLayerItem* L = FImage->CurrentLayer();
-  if (SelectionMode != TSelMode::smMoveLayer || FImage->LayerIndex() <= 0 || !L) return false;
+  if (FSelMode != TSelMode::smMoveLayer || FImage->LayerIndex() <= 0 || !L) return false;
   if (!L->Visible || L->Locked || (L->LayerType != ltBitmap && L->LayerType != ltData)) return false;
   if (!CheckPoint) return true;
   const TPoint P = ClientToLayer(TPoint{X, Y});
@@ -265,7 +270,7 @@ void TMyImageLayeredView::MouseDown(Qt::MouseButton Button, Qt::KeyboardModifier
   const TPoint P{X, Y};
   FLastMouse = P;
   if (FImage->MoveState == 2) DoMovingLayer(soEnd);
-  if (AutoSelectLayer && SelectionMode == TSelMode::smMoveLayer) AutoSelectLayerAt(P.X, P.Y);
+  if (AutoSelectLayer && FSelMode == TSelMode::smMoveLayer) AutoSelectLayerAt(P.X, P.Y);
   if (Button == Qt::LeftButton && !Double && CanMoveLayerAt(P.X, P.Y, AutoSelectLayer)) {
     FImage->MoveState = 1;
     FPtOrigin = ClientToBmp(P);

@@ -57,9 +57,9 @@ public:
   std::function<void(QObject* Sender, TSelOption Option)> OnMovingLayer;
   std::function<void(QObject* Sender, TLayerItem* Item)> OnAutoSelectLayer;
 
-  // ---- Coordinates: the paint buffer (client minus PaintOffset) and the
+  // ---- Coordinates: the paint buffer (client minus GetPaintOffset) and the
   // current layer (image minus its position; the image itself without one).
-  TPoint PaintOffset() const { return ::PaintOffset(ImgRect()); }
+  TPoint GetPaintOffset() const { return PaintOffset(ImgRect()); }
   TRect ClientRectToBuffer(const TRect& R) const { return Geometry().ClientRectToBuffer(R); }
   TRect BufferRectToClient(const TRect& R) const { return Geometry().BufferRectToClient(R); }
   TRect BmpRectToBuffer(const TRect& R) const { return Geometry().BmpRectToBuffer(R); }
@@ -91,6 +91,9 @@ protected:
 
 private:
   void PaintLayers(TRect R);
+  // The part of the paint buffer under the client rectangle R copied onto
+  // the backing bitmap at its client position.
+  void BlitPaintBuffer(const TRect& R);
   void DrawCompositeZoomed(const TRect& R);
   void DrawLayersZoomed(TRect R);
   void DrawMergedZoomed(const TRect& R);

@@ -11,7 +11,8 @@ TRect Inflated(const TRect& R, int N) { return {R.Left - N, R.Top - N, R.Right +
 
 } // namespace
 
-TSelectionControl::TSelectionControl(TMyImage* Image) : FImage(Image) {
+TSelectionControl::TSelectionControl(TMyImage* Image)
+    : FImage(Image), FUseImageBuffer(Image->inherits("TMyImageLayeredView")) {
   FImage->FSel = this;
   FTimer.setTimerType(Qt::PreciseTimer);
   connect(&FTimer, &QTimer::timeout, this, [this] { TimerTick(); });

@@ -85,6 +85,9 @@ public:
 
   // The hit zone under the mouse (pcTopLeft .. pcMove, pcNone).
   int PosCode() const { return FPosCode; }
+  // Set at creation: the view is a layered view, whose paint buffer holds
+  // the composited picture the outline is drawn over.
+  bool UseImageBuffer() const { return FUseImageBuffer; }
   bool IsAnimating() const { return FTimer.isActive(); }
   int AnimationInterval() const { return FTimer.interval(); }
 
@@ -135,6 +138,7 @@ private:
   void RepaintAround(const TRect& A, const TRect& B);
 
   TMyImage* FImage;
+  const bool FUseImageBuffer;
   QTimer FTimer;
   bool FCreated = false;
   bool FShowBorder = true;

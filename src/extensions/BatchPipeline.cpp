@@ -67,14 +67,17 @@ TBatchSize BatchResizeTarget(const TBatchSettings& S, int W, int H) {
   return {W, H};
 }
 
-bool ApplyBatchCanvas(TBitmap& Bitmap, const TBatchSettings& S, const TPattern32* Pattern) {
+bool ApplyBatchCanvas(TBitmap& Bitmap, TBitmap& BmpZoneTravail, const TBatchSettings& S, const TPattern32* Pattern) {
   const int Extra = S.Shadow ? S.ShadowSize : 0;
   const int W = S.CanvasWidth < 10 ? Bitmap.Width() + Extra : S.CanvasWidth;
   const int H = S.CanvasHeight < 10 ? Bitmap.Height() + Extra : S.CanvasHeight;
   if (W == Bitmap.Width() && H == Bitmap.Height()) return false;
-  TBitmap Canvas(W, H, pf24bit, S.CanvasColor);
+  TBitmap& Canvas = BmpZoneTravail;
+  Canvas.SetPixelFormat(pf24bit);
+  Canvas.SetSize(W, H);
   TRect R{0, 0, Bitmap.Width() + Extra, Bitmap.Height() + Extra};
   PositionRect(R, {0, 0, W, H}, S.Anchor);
+  FillColor24(Canvas, S.CanvasColor, 100, WholeBitmapRect);
   if (Pattern && !Pattern->BmpEmpty()) Pattern->FillBmp(Canvas, {0, 0, W, H});
   CopyBitmap24(Bitmap, Canvas, R.Left, R.Top);
   if (S.Shadow) {
@@ -83,5 +86,6 @@ bool ApplyBatchCanvas(TBitmap& Bitmap, const TBatchSettings& S, const TPattern32
     DrawBitmapShadow(Canvas, R, Extra, 70, true);
   }
   Bitmap.Swap(Canvas);
+  Canvas.Assign(TBitmap());
   return true;
 }

@@ -106,6 +106,7 @@ struct TBatchSize {
 // even), or the given pixels, fitted into them keeping the aspect ratio
 // (enlarging too) with KeepRatio.
 TBatchSize BatchResizeTarget(const TBatchSettings& S, int W, int H);
-// The canvas step: false (nothing done) when the canvas has the image's size.
-// Pattern may be null.
-bool ApplyBatchCanvas(TBitmap& Bitmap, const TBatchSettings& S, const TPattern32* Pattern);
+// The canvas step, built in the run's scratch bitmap BmpZoneTravail, which
+// Bitmap then takes over, leaving it empty; false (nothing done) when the
+// canvas has the image's size. Pattern may be null.
+bool ApplyBatchCanvas(TBitmap& Bitmap, TBitmap& BmpZoneTravail, const TBatchSettings& S, const TPattern32* Pattern);

@@ -74,6 +74,8 @@ bool TBatchRun::CheckCancel() {
 }
 
 void TBatchRun::PrepareBatch() {
+  BmpZoneTravail.reset();
+  if (Settings.Canvas || Settings.Stamp) BmpZoneTravail = std::make_unique<TBitmap>();
   FMotif.reset();
   if (Settings.Canvas) LoadBatchPattern();
 }
@@ -87,7 +89,10 @@ void TBatchRun::LoadBatchPattern() {
     FMotif = std::move(Motif);
 }
 
-void TBatchRun::ReleaseBatch() { FMotif.reset(); }
+void TBatchRun::ReleaseBatch() {
+  FMotif.reset();
+  BmpZoneTravail.reset();
+}
 
 void TBatchRun::AutoLevels(TBitmap& Bitmap) { AutoLevels24(Bitmap, CentralSampleRect(Bitmap), WholeBitmapRect); }
 
@@ -280,7 +285,9 @@ bool TBatchRun::RunPipeline(TBitmap& B, TMyImageLayered& Doc) {
   if (!Step(S.Overlay && FHost.OverlayReady(), false, [&] { FHost.ApplyOverlay(B); }) ||
       !Step(S.Frame, true, [&] { AddBorder(B, S.FrameWidth, S.FrameColor, S.FrameOutside); }))
     return false;
-  if (S.Canvas && ApplyBatchCanvas(B, S, FMotif.get())) {
+  // A file processed outside RunBatch gets its scratch bitmap here.
+  if (S.Canvas && !BmpZoneTravail) BmpZoneTravail = std::make_unique<TBitmap>();
+  if (S.Canvas && ApplyBatchCanvas(B, *BmpZoneTravail, S, FMotif.get())) {
     FHost.SizeChanged();
     if (CheckCancel()) return false;
   }

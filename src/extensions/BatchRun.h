@@ -118,6 +118,7 @@ public:
 private:
   // The steps after the load, in their order; false when cancelled.
   bool RunPipeline(TBitmap& B, TMyImageLayered& Doc);
+  // The run's scratch bitmap and pattern made, and freed.
   void PrepareBatch();
   void ReleaseBatch();
   void ReportErrors();
@@ -127,6 +128,9 @@ private:
   TBatchHost& FHost;
   TBatchFileList& FFiles;
   std::unique_ptr<TPattern32> FMotif;
+  // The canvas step's scratch bitmap: made by PrepareBatch when the canvas
+  // or the text stamp is on, freed by ReleaseBatch.
+  std::unique_ptr<TBitmap> BmpZoneTravail;
 };
 
 // True while a run is under way: the main window then takes every key as a

@@ -22,7 +22,7 @@ int WholeSecondsSince(const QDateTime& Start, const QDateTime& Now) {
   return int(std::max<qint64>(Start.msecsTo(Now), 0) / 1000);
 }
 
-bool SlideDelayElapsed(const QDateTime& SlideStart, const QDateTime& Now, int DelaySeconds) {
+bool DelayElapsed(const QDateTime& SlideStart, const QDateTime& Now, int DelaySeconds) {
   return WholeSecondsSince(SlideStart, Now) >= DelaySeconds;
 }
 

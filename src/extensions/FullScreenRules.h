@@ -24,5 +24,5 @@ int WholeSecondsSince(const QDateTime& Start, const QDateTime& Now);
 
 // The slide has lasted its delay; the cursor has been still long enough to
 // hide it (2 s).
-bool SlideDelayElapsed(const QDateTime& SlideStart, const QDateTime& Now, int DelaySeconds);
+bool DelayElapsed(const QDateTime& SlideStart, const QDateTime& Now, int DelaySeconds);
 bool CursorIdle(const QDateTime& CursorShown, const QDateTime& Now);

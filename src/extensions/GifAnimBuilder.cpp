@@ -90,27 +90,29 @@ int TGifAnimBuilder::Delay(int Index) const {
                                                                         : 0;
 }
 
-void TGifAnimBuilder::MakePalette(const TMyImageLayered& Image) {
-  if (!FOptions.OptimizedPalette) {
-    FGifPalette = WebPaletteWithColor(TransparentKeyColor); // the key is entry 216
-    return;
-  }
+TPalette BuildOptimizedPalette(const TMyImageLayered& Image) {
   std::vector<const TBitmap*> Bitmaps;
   for (int I = 0; I < Image.Layers().Count(); ++I)
     if (!Image.Layers()[I].Bitmap().Empty()) Bitmaps.push_back(&Image.Layers()[I].Bitmap());
-  FGifPalette = OptimizedPalette(Bitmaps, 255);
+  TPalette Palette = OptimizedPalette(Bitmaps, 255);
   // Enlarging keeps a palette only when it has entries.
-  if (FGifPalette.empty()) FGifPalette.push_back(PaletteEntry(0, 0, 0));
-  SetPaletteSize(&FGifPalette, 256);
-  SetPaletteColor(&FGifPalette, 255, TransparentKeyColor); // the key is entry 255
+  if (Palette.empty()) Palette.push_back(PaletteEntry(0, 0, 0));
+  SetPaletteSize(&Palette, 256);
+  SetPaletteColor(&Palette, 255, TransparentKeyColor); // the key is entry 255
+  return Palette;
+}
+
+void TGifAnimBuilder::MakePalette(const TMyImageLayered& Image) {
+  GifPalette = FOptions.OptimizedPalette ? BuildOptimizedPalette(Image)
+                                         : WebPaletteWithColor(TransparentKeyColor); // the key is entry 216
 }
 
 // F as 8 bits on the shared palette. Only the transparent pixels take the
 // key entry: an opaque pixel whose nearest colour would be the key is mapped
 // onto the other entries, or it would show as a hole in the animation.
 void TGifAnimBuilder::ToGifPalette(TBitmap& F) const {
-  const int KeyIndex = static_cast<int>(FGifPalette.size()) - 1;
-  const TPalette Opaque(FGifPalette.begin(), FGifPalette.end() - 1);
+  const int KeyIndex = static_cast<int>(GifPalette.size()) - 1;
+  const TPalette Opaque(GifPalette.begin(), GifPalette.end() - 1);
   TBitmap Source;
   Assign24(F, Source);
   TBitmap Result;
@@ -124,7 +126,7 @@ void TGifAnimBuilder::ToGifPalette(TBitmap& F) const {
         if (S[X] == Key) D[X] = static_cast<uint8_t>(KeyIndex);
     }
   }
-  Result.SetPalette(FGifPalette);
+  Result.SetPalette(GifPalette);
   const bool Transparent = F.Transparent;
   F.Swap(Result);
   F.Transparent = Transparent;
@@ -135,9 +137,9 @@ void TGifAnimBuilder::ToGifPalette(TBitmap& F) const {
 void TGifAnimBuilder::AddGifFrame(const TBitmap& Bmp, const TBitmap* Mask, const TBitmap* Bkg, TGIFImage& Gif, int X,
                                   int Y, int Index) {
   const bool HasFrames = !Gif.Frames.empty();
-  const bool FullSize = FAdjustToBkgSize || (!HasFrames && Bkg);
+  const bool FullSize = AdjustToBkgSize || (!HasFrames && Bkg);
   const bool Clip = !FullSize && HasFrames && Bkg;
-  const TPalette Opaque(FGifPalette.begin(), FGifPalette.end() - 1);
+  const TPalette Opaque(GifPalette.begin(), GifPalette.end() - 1);
   TBitmap F;
   if (FOptions.Transparent) {
     if (MaskHasTransparency(Mask)) {
@@ -179,13 +181,13 @@ void TGifAnimBuilder::AddGifFrame(const TBitmap& Bmp, const TBitmap* Mask, const
   Control.Delay = static_cast<uint16_t>(std::clamp(Delay(Index), 0, 65535));
   Control.Disposal = FIsFullTransparent ? 2 : 1;
   Control.Transparent = F.Transparent;
-  Control.TransparentIndex = static_cast<uint8_t>(F.Transparent ? FGifPalette.size() - 1 : 0);
+  Control.TransparentIndex = static_cast<uint8_t>(F.Transparent ? GifPalette.size() - 1 : 0);
   Frame.SetGraphicControl(Control);
 }
 
 void TGifAnimBuilder::Build(const TMyImageLayered& Image, TGIFImage& Gif) {
   FIsFullTransparent = false;
-  FAdjustToBkgSize = !FOptions.Crop;
+  AdjustToBkgSize = !FOptions.Crop;
   MakePalette(Image);
   TMyImageLayered L;
   L.Assign(&Image);

@@ -58,9 +58,15 @@ private:
 
   TGifAnimOptions FOptions;
   bool FIsFullTransparent = false;
-  bool FAdjustToBkgSize = true;
-  TPalette FGifPalette;
+  // Frames cover the whole background (no cropping).
+  bool AdjustToBkgSize = true;
+  // The colour map every frame is mapped onto.
+  TPalette GifPalette;
 };
+
+// The optimised palette of the animation: 255 colours over the bitmaps of
+// every layer, background included, then entry 255 the transparency key.
+TPalette BuildOptimizedPalette(const TMyImageLayered& Image);
 
 // F placed at (X, Y) made the size of Bkg: the rest in the key colour, which
 // becomes F's transparent colour; X, Y := 0. Nothing when it already covers

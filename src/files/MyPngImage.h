@@ -26,11 +26,11 @@ enum TPngTransparency : uint8_t { ptmNone, ptmBit, ptmPartial };
 
 // The row filters an encoder may use, as a set of bits.
 using TPngFilters = uint8_t;
-inline constexpr TPngFilters PngFilterNone = 1;
-inline constexpr TPngFilters PngFilterSub = 2;
-inline constexpr TPngFilters PngFilterUp = 4;
-inline constexpr TPngFilters PngFilterAverage = 8;
-inline constexpr TPngFilters PngFilterPaeth = 16;
+inline constexpr TPngFilters pfNone = 1;
+inline constexpr TPngFilters pfSub = 2;
+inline constexpr TPngFilters pfUp = 4;
+inline constexpr TPngFilters pfAverage = 8;
+inline constexpr TPngFilters pfPaeth = 16;
 inline constexpr TPngFilters PngFilterAll = 31;
 
 // PNG colour types.
@@ -61,7 +61,7 @@ class TPngImage {
 public:
   TInterlaceMethod InterlaceMethod = imNone;
   int CompressionLevel = 7;
-  TPngFilters Filters = PngFilterSub;
+  TPngFilters Filters = pfSub;
 
   std::optional<TPngPhys> Phys;
   std::vector<TPngText> Texts; // in file order
@@ -146,7 +146,7 @@ public:
   std::string Comment; // text of the "Comment" chunk (8-bit)
   TInterlaceMethod InterlaceMethod = imNone;
   int CompressionLevel = 7; // 0..9
-  TPngFilters Filters = PngFilterSub;
+  TPngFilters Filters = pfSub;
   TProgressEvent OnProgress; // the decoding's, as TPngImage reports it
 
   void LoadFromFile(const QString& FileName);

@@ -207,42 +207,39 @@ void Grayscale24(TBitmap& Bitmap, const TRect& Rect) {
     GrayscaleRun(Bitmap.ScanLine(Y) + 3 * static_cast<ptrdiff_t>(R.Left), R.Width());
 }
 
+int GreyMode(const TRGB& P, int Mode) {
+  switch (Mode) {
+  case 1:
+    return (P.Blue + P.Green + P.Red) / 3;
+  case 2:
+    return P.Red;
+  case 3:
+    return P.Green;
+  case 4:
+    return P.Blue;
+  case 5:
+    return std::max({P.Red, P.Green, P.Blue});
+  case 6:
+    return std::min({P.Red, P.Green, P.Blue});
+  case 7:
+  case 8: {
+    int H, S, V;
+    RGBToHSV(P.Red, P.Green, P.Blue, H, S, V);
+    return Mode == 7 ? std::abs(H - 180) * 255 / 180 : S;
+  }
+  default:
+    return Luminance24(P);
+  }
+}
+
 void GrayscaleMode24(TBitmap& Bitmap, int Mode, const TRect& Rect) {
-  TRect R = Rect;
   if (Mode < 1 || Mode > 8) {
     Grayscale24(Bitmap, Rect);
     return;
   }
+  TRect R = Rect;
   if (!Prepare24(Bitmap, R)) return;
-  ForEachPixel(Bitmap, R, [Mode](TRGB& P) {
-    int Level = 0;
-    switch (Mode) {
-    case 1:
-      Level = (P.Blue + P.Green + P.Red) / 3;
-      break;
-    case 2:
-      Level = P.Red;
-      break;
-    case 3:
-      Level = P.Green;
-      break;
-    case 4:
-      Level = P.Blue;
-      break;
-    case 5:
-      Level = std::max({P.Red, P.Green, P.Blue});
-      break;
-    case 6:
-      Level = std::min({P.Red, P.Green, P.Blue});
-      break;
-    default: {
-      int H, S, V;
-      RGBToHSV(P.Red, P.Green, P.Blue, H, S, V);
-      Level = Mode == 7 ? std::abs(H - 180) * 255 / 180 : S;
-    }
-    }
-    P = Grey(Level);
-  });
+  ForEachPixel(Bitmap, R, [Mode](TRGB& P) { P = Grey(GreyMode(P, Mode)); });
 }
 
 void Negative24(TBitmap& Bitmap, const TRect& Rect) {
@@ -685,6 +682,8 @@ void SwapRGB24(TBitmap& Bitmap, int Mode, const TRect& Rect) {
   });
 }
 
+float ChromaWeight(float X, float K) { return X == 0 ? 1.0f : std::exp(-K * X * X); }
+
 void PartialDesat24(TBitmap& Bitmap, TColor Color, float Strength, float Sharpness, bool Invert, const TRect& Rect) {
   TRect R = Rect;
   if (Strength == 0 || !Prepare24(Bitmap, R)) return;
@@ -692,7 +691,6 @@ void PartialDesat24(TBitmap& Bitmap, TColor Color, float Strength, float Sharpne
   if (Invert) K = 9 - K;
   float Y0, Cb0, Cr0;
   ColorToYCbCr(Color, Y0, Cb0, Cr0);
-  auto Weight = [K](float X) { return X == 0 ? 1.0f : std::exp(-K * X * X); };
   auto Sign = [](float X) { return (X > 0) - (X < 0); };
   // Moves one chroma component away from (u > 0) or toward neutral.
   auto Move = [&Sign](float C, float U) {
@@ -702,7 +700,7 @@ void PartialDesat24(TBitmap& Bitmap, TColor Color, float Strength, float Sharpne
   ForEachPixel(Bitmap, R, [&](TRGB& P) {
     float Y, Cb, Cr;
     RGBToYCbCr(P.Red, P.Green, P.Blue, Y, Cb, Cr);
-    const float W = Weight(Cb - Cb0) * Weight(Cr - Cr0);
+    const float W = ChromaWeight(Cb - Cb0, K) * ChromaWeight(Cr - Cr0, K);
     const float U = Invert ? Strength * (1 - W) : Strength * W;
     YCbCrToRGB(Y, Move(Cb, U), Move(Cr, U), P.Red, P.Green, P.Blue);
   });

@@ -39,10 +39,11 @@ void SharpenMore24(TBitmap& Bitmap, int Strength, int Amount, const TRect& Rect)
 
 // Every pixel := L on its three bytes.
 void Grayscale24(TBitmap& Bitmap, const TRect& Rect);
-// Every pixel := its grey level by Mode on its three bytes: 0 L, 1 (B + G +
-// R) div 3, 2 red, 3 green, 4 blue, 5 max, 6 min, 7 |H - 180| * 255 div 180
-// (H the HSV hue: greys and reds 255, cyan 0), 8 the HSV saturation; any
-// other mode is 0.
+// The grey level of P by Mode: 0 L, 1 (B + G + R) div 3, 2 red, 3 green, 4
+// blue, 5 max, 6 min, 7 |H - 180| * 255 div 180 (H the HSV hue: greys and
+// reds 255, cyan 0), 8 the HSV saturation; any other mode is 0.
+int GreyMode(const TRGB& P, int Mode);
+// Every pixel := its GreyMode level by Mode on its three bytes.
 void GrayscaleMode24(TBitmap& Bitmap, int Mode, const TRect& Rect);
 void Negative24(TBitmap& Bitmap, const TRect& Rect);
 // v -> 0 below Step, 255 above 255 - Step, else Step * (v div Step). Nothing
@@ -154,6 +155,9 @@ void SwapRGB24(TBitmap& Bitmap, int Mode, const TRect& Rect);
 // neighbourhood; chroma never crosses neutral when desaturating. Single
 // precision; nothing when Strength = 0.
 void PartialDesat24(TBitmap& Bitmap, TColor Color, float Strength, float Sharpness, bool Invert, const TRect& Rect);
+// The weight of a chroma distance X at sharpness K in the partial
+// desaturation: 1 at X = 0, else exp(-K * X * X), in single precision.
+float ChromaWeight(float X, float K);
 // Glyph tinting over the whole bitmap: a pixel within 7 of KeyColor on every
 // channel becomes NewKeyColor; any other takes l = (B + G + R) div 3,
 // lightened by Lighten percent (when above 0), then each channel of l moved

@@ -185,3 +185,32 @@ TEST_F(MainFormServicesTest, DrawingASelectionReplacesTheShownOne) {
   EXPECT_FALSE(Form->Sel()->Visible());
   EXPECT_TRUE(Window->isEnabled());
 }
+
+// The image windows paint what is pending before a dialog of the Image menu
+// shows only while the dialogs are alpha-blended.
+TEST_F(MainFormServicesTest, ImageWindowsArePaintedBeforeADialogOnlyWhileDialogsAreBlended) {
+  int Paints = 0;
+  struct TPaintCounter : QObject {
+    int& Count;
+    explicit TPaintCounter(int& C) : Count(C) {}
+    bool eventFilter(QObject*, QEvent* Event) override {
+      if (Event->type() == QEvent::Paint) ++Count;
+      return false;
+    }
+  } Counter(Paints);
+  Window->installEventFilter(&Counter);
+  for (const bool Blended : {false, true}) {
+    SCOPED_TRACE(Blended);
+    Form->DialogsAlphaBlend = Blended;
+    Window->update();
+    Paints = 0;
+    Form->MenuItem(QStringLiteral("MenuImageRedim"))->trigger();
+    EXPECT_EQ(Paints > 0, Blended);
+    QWidget* Dialog = nullptr;
+    for (QWidget* W : QApplication::topLevelWidgets())
+      if (W->objectName() == QLatin1String("RedimForm") && W->isVisible()) Dialog = W;
+    ASSERT_TRUE(Dialog);
+    Dialog->close();
+  }
+  Window->removeEventFilter(&Counter);
+}

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QTest>
 #include <QToolButton>
 
 namespace {
@@ -163,10 +164,17 @@ TEST_F(LQFormTest, MaskChoiceStartsInTheMasksFolder) {
   ASSERT_TRUE(D);
   const QString File = MaskFile("chosen.png", 2, 2, 1);
   AnswerFileDialogs(File);
-  Click(D->Browse);
+  Click(D->SBMasque);
   ASSERT_EQ(Opened.size(), 1);
   EXPECT_EQ(QDir(Opened[0]).absolutePath(), QDir(Dir.path() + QStringLiteral("/Masks")).absolutePath());
   EXPECT_EQ(D->PictureEdit->Text(), File);
+  // The thumbnail browses as its button does.
+  const QString Other = MaskFile("other.png", 4, 2, 1);
+  AnswerFileDialogs(Other);
+  QTest::mouseClick(D->ImgMasque, Qt::LeftButton);
+  ASSERT_EQ(Opened.size(), 2);
+  EXPECT_EQ(D->PictureEdit->Text(), Other);
+  EXPECT_EQ(D->Picture.Bmp.Width(), 4);
   Click(D->BAnnuler);
 }
 

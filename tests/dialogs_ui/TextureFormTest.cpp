@@ -103,7 +103,7 @@ TEST_F(TextureFormTest, NoFlipsAreOfferedAndACancelledOpeningLeavesNothing) {
   ASSERT_TRUE(D);
   const QString Tall = GreyImage("tall.png", 2, 4, 200);
   D->LoadPicture(Tall, false);
-  EXPECT_EQ(MenuOnRightClick(D->Thumb), nullptr);
+  EXPECT_EQ(MenuOnRightClick(D->ImgMasque), nullptr);
   Click(D->BtnRotation);
   Click(D->BtnNegatif);
   EXPECT_EQ(D->TextureMask.Width(), 4);
@@ -139,11 +139,11 @@ TEST_F(TextureFormTest, NoFlipsAreOfferedAndACancelledOpeningLeavesNothing) {
   // The two other overlays store their flips and offer them.
   auto* Png = Open<TTubeForm>("MenuLumaPng", "MenuFiltre");
   ASSERT_TRUE(Png);
-  EXPECT_EQ(MenuOnRightClick(Png->Thumb), Png->PopPng);
+  EXPECT_EQ(MenuOnRightClick(Png->ImgTube), Png->PopPng);
   Click(Png->BAnnuler);
   auto* Mask = Open<TLQForm>("MenuLumaMasque", "MenuFiltre");
   ASSERT_TRUE(Mask);
-  EXPECT_EQ(MenuOnRightClick(Mask->Thumb), Mask->PopMask);
+  EXPECT_EQ(MenuOnRightClick(Mask->ImgMasque), Mask->PopMask);
   Click(Mask->BAnnuler);
 }
 

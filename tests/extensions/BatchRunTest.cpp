@@ -394,6 +394,39 @@ TEST(BatchResize, TargetSizes) {
   EXPECT_EQ(BatchResizeTarget(S, 400, 100).Height, 600);
 }
 
+// One scratch bitmap serves every file of a run: each canvas is painted
+// whole in its own colour, whatever the scratch held, and the scratch is
+// left empty.
+TEST(BatchCanvas, TheScratchBitmapIsRepaintedForEachFileAndEmptiedAfter) {
+  TBitmap BmpZoneTravail;
+  TBatchSettings S;
+  S.Canvas = true;
+  S.Anchor = poTopLeft;
+  const struct {
+    int ImageSize, CanvasW, CanvasH;
+    TColor Color;
+  } Files[] = {{10, 30, 20, 0x0000FF}, {6, 12, 14, 0xFF0000}};
+  for (const auto& F : Files) {
+    TBitmap B(F.ImageSize, F.ImageSize, pf24bit, clWhite);
+    S.CanvasWidth = F.CanvasW;
+    S.CanvasHeight = F.CanvasH;
+    S.CanvasColor = F.Color;
+    // Whatever the scratch held before must not show through.
+    BmpZoneTravail.Assign(TBitmap(40, 40, pf24bit, 0x00FF00));
+    ASSERT_TRUE(ApplyBatchCanvas(B, BmpZoneTravail, S, nullptr));
+    EXPECT_TRUE(BmpZoneTravail.Empty());
+    ASSERT_EQ(B.Width(), F.CanvasW);
+    ASSERT_EQ(B.Height(), F.CanvasH);
+    for (int Y = 0; Y < F.CanvasH; ++Y)
+      for (int X = 0; X < F.CanvasW; ++X)
+        ASSERT_EQ(B.PixelColor(X, Y), X < F.ImageSize && Y < F.ImageSize ? clWhite : F.Color) << X << ", " << Y;
+  }
+  // A canvas of the image's own size does nothing.
+  TBitmap Same(12, 14, pf24bit, clWhite);
+  EXPECT_FALSE(ApplyBatchCanvas(Same, BmpZoneTravail, S, nullptr));
+  EXPECT_EQ(Same.PixelColor(0, 0), clWhite);
+}
+
 TEST(BatchCorrections, ChannelSetsAndAutoLevelsOnASmallImage) {
   int R, G, B;
   SetChannelOffsets(R, G, B, 20, 3);

@@ -30,8 +30,8 @@ TEST(FullScreenRulesTest, InfoLineColourZoomAndClocks) {
   EXPECT_EQ(FullScreenZoom(2.5), 1.0);
   EXPECT_EQ(FullScreenZoom(0.36), 0.36);
   const QDateTime T0 = QDateTime::fromMSecsSinceEpoch(1'000'000);
-  EXPECT_FALSE(SlideDelayElapsed(T0, T0.addMSecs(999), 1));
-  EXPECT_TRUE(SlideDelayElapsed(T0, T0.addMSecs(1000), 1));
+  EXPECT_FALSE(DelayElapsed(T0, T0.addMSecs(999), 1));
+  EXPECT_TRUE(DelayElapsed(T0, T0.addMSecs(1000), 1));
   EXPECT_FALSE(CursorIdle(T0, T0.addMSecs(1999)));
   EXPECT_TRUE(CursorIdle(T0, T0.addMSecs(2000)));
   EXPECT_EQ(WholeSecondsSince(T0, T0.addMSecs(-5000)), 0) << "a clock set back";

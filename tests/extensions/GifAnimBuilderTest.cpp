@@ -8,6 +8,7 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -232,6 +233,16 @@ TEST_F(GifAnimBuilderTest, OptimisedPaletteKeepsTheKeyLastAndOpaquePixelsNearItS
     EXPECT_EQ(Gif->Index(0, 2, 2), Key);
     for (int X = 4; X < 6; ++X) EXPECT_NE(Gif->Index(0, X, 3), Key);
   }
+}
+
+TEST_F(GifAnimBuilderTest, OptimisedPaletteHoldsEveryLayersColoursAndTheKeyLast) {
+  const TPalette P = BuildOptimizedPalette(Image);
+  ASSERT_EQ(P.size(), 256u);
+  EXPECT_EQ(PaletteEntryColor(P[255]), TransparentKeyColor);
+  std::vector<TColor> Colours;
+  for (size_t I = 0; I < 255; ++I) Colours.push_back(PaletteEntryColor(P[I]));
+  for (const TColor C : {Bkg, Red, Green, Blue})
+    EXPECT_NE(std::find(Colours.begin(), Colours.end(), C), Colours.end()) << std::hex << C;
 }
 
 TEST_F(GifAnimBuilderTest, AnImageWithoutFramesIsAnError) {

@@ -133,7 +133,7 @@ TEST(PngImageData, SavedTheSameAtAnyWorkerCountAndReadBackExactly) {
   TTestFolder Folder;
   TWorkersBack Back;
   for (const TSaveCase& Case : SaveCases()) {
-    for (TPngFilters Filters : {PngFilterSub, PngFilterPaeth, PngFilterAll}) {
+    for (TPngFilters Filters : {pfSub, pfPaeth, PngFilterAll}) {
       SCOPED_TRACE(testing::Message() << Case.Name << " filters " << int(Filters));
       QByteArray Files[2];
       for (int Workers : {1, 7}) {
@@ -154,7 +154,7 @@ TEST(PngImageData, SavedTheSameAtAnyWorkerCountAndReadBackExactly) {
       const PBitmap Expected = Case.Alpha ? nullptr : To24(*Case.Bitmap);
       const TBitmap& Want = Case.Alpha ? *Case.Bitmap : *Expected;
       EXPECT_IMAGES_MATCH(*QtDecode(Name, Case.Alpha), Want, 0, "libpng through Qt");
-      if (HasImageMagick() && Filters == PngFilterSub) {
+      if (HasImageMagick() && Filters == pfSub) {
         EXPECT_IMAGES_MATCH(*MagickDecode(Name, Case.Alpha), Want, 0, "magick");
       }
     }

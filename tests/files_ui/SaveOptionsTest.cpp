@@ -136,7 +136,7 @@ TEST_F(SaveOptionsTest, SaveDefaultAppliesEveryDefaultWithoutAsking) {
   Png.InterlaceMethod = imAdam7;
   Png.CompressionLevel = 9;
   EXPECT_TRUE(GetPngSaveOptions(Png));
-  EXPECT_EQ(Png.Filters, PngFilterSub);
+  EXPECT_EQ(Png.Filters, pfSub);
   EXPECT_EQ(Png.InterlaceMethod, imNone);
   EXPECT_EQ(Png.CompressionLevel, 7);
 
@@ -284,9 +284,8 @@ TEST_F(SaveOptionsTest, PngPageSetsFiltersInterlaceAndLevel) {
     bool Interlace, Optimise;
     TPngFilters Filters;
   };
-  const TCase Cases[] = {{0, false, false, PngFilterNone}, {1, true, false, PngFilterSub},
-                         {2, false, true, PngFilterUp},    {3, false, false, PngFilterAverage},
-                         {4, true, true, PngFilterPaeth},  {5, false, false, PngFilterAll}};
+  const TCase Cases[] = {{0, false, false, pfNone},    {1, true, false, pfSub},  {2, false, true, pfUp},
+                         {3, false, false, pfAverage}, {4, true, true, pfPaeth}, {5, false, false, PngFilterAll}};
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Item);
     TMyPngImage Png;

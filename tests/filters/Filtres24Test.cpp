@@ -433,6 +433,42 @@ TEST(PointFilterTest, PartialDesaturationFollowsTheChroma) {
   EXPECT_GE(P.Blue, P.Green);
 }
 
+TEST(PointFilterTest, GreyModeLevelsOfOnePixel) {
+  // (R 200, G 100, B 50): L 124, hue 20, saturation 191.
+  const TRGB Warm{50, 100, 200};
+  const struct {
+    TRGB P;
+    int Mode, Level;
+  } Cases[] = {{Warm, 0, 124},
+               {Warm, 1, 116},
+               {Warm, 2, 200},
+               {Warm, 3, 100},
+               {Warm, 4, 50},
+               {Warm, 5, 200},
+               {Warm, 6, 50},
+               {Warm, 7, 226},
+               {Warm, 8, 191},
+               {Warm, -1, 124},
+               {Warm, 9, 124},
+               {{23, 23, 23}, 0, 22},
+               {{128, 128, 128}, 7, 255},
+               {{255, 255, 0}, 7, 0},
+               {{0, 0, 255}, 7, 255}};
+  for (const auto& C : Cases) EXPECT_EQ(GreyMode(C.P, C.Mode), C.Level) << "mode " << C.Mode;
+}
+
+TEST(PointFilterTest, ChromaWeightIsOneAtTheReferenceAndFallsWithDistanceAndSharpness) {
+  const struct {
+    float X, K, Weight;
+  } Cases[] = {{0.0f, 1.0f, 1.0f},
+               {0.0f, 8.0f, 1.0f},
+               {0.1f, 5.0f, std::exp(-0.05f)},
+               {0.5f, 8.0f, std::exp(-2.0f)},
+               {-0.5f, 8.0f, std::exp(-2.0f)},
+               {0.5f, 1.0f, std::exp(-0.25f)}};
+  for (const auto& C : Cases) EXPECT_FLOAT_EQ(ChromaWeight(C.X, C.K), C.Weight) << C.X << " at " << C.K;
+}
+
 // ---- Presets ------------------------------------------------------------------------
 
 TEST(PresetFilterTest, PresetsApplyTheirKernels) {

@@ -662,6 +662,12 @@ public:
   // The clipboard holds a picture; with DansImage an image in 16M mode must
   // also be open to paste into.
   bool CollagePossible(bool DansImage) const;
+  // Before a dialog shows: while the dialogs are alpha-blended
+  // (DialogsAlphaBlend) every image window paints what is pending now, so
+  // that it shows through them up to date. Nothing turns the blending on, so
+  // the call changes nothing.
+  void CheckUpdateImages();
+  bool DialogsAlphaBlend = false;
   // ---- end of modal forms, modules, colours and the image cursor ----
 
   // ---- Tool palette (MainForm_Palette.cpp) ----

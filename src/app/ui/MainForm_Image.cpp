@@ -72,12 +72,15 @@ template <class TForm> TForm* ImageDialog(TMainForm& F) {
 
 // An Image item's command: possible on the active image, the selection
 // hidden, the dialog shown; the offset dialog previews on the undo record
-// prepared before it shows.
+// prepared before it shows, the others run CheckUpdateImages first.
 template <class TForm> void ConnectImageDialog(TMainForm& F, QAction* Item, bool PrepareUndo) {
   QObject::connect(Item, &QAction::triggered, &F, [&F, Item, PrepareUndo] {
     if (!F.ActionPossible(F.CommandSender(Item)) || !F.UneImage()) return;
     F.MasquerSelection();
-    if (PrepareUndo) F.PreparerUndo(miBkgAll, CleanMenuCaption(Item->text()));
+    if (PrepareUndo)
+      F.PreparerUndo(miBkgAll, CleanMenuCaption(Item->text()));
+    else
+      F.CheckUpdateImages();
     ImageDialog<TForm>(F)->show();
   });
   Item->setEnabled(true);
@@ -89,6 +92,7 @@ template <class TForm> void ConnectImageDialog(TMainForm& F, QAction* Item, bool
 void TMainForm::MenuFichierNouveauClick() {
   if (!ActionPossible(CommandSender(MenuItem("MenuFichierNouveau")))) return;
   MasquerSelection();
+  CheckUpdateImages();
   ImageDialog<TNewForm>(*this)->show();
 }
 

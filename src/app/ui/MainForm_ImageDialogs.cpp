@@ -62,14 +62,14 @@ template <class TForm> TForm* Dialog(TMainForm& F) {
 }
 
 // The item's command: possible on the active image, the selection hidden
-// when HideSelection, the image windows brought up to date, then Show.
+// when HideSelection, CheckUpdateImages, then Show.
 template <class TForm>
 void Wire(TMainForm& F, const char* Name, bool HideSelection, std::function<bool(TForm&)> Prepare = nullptr) {
   QAction* Item = F.MenuItem(QString::fromLatin1(Name));
   QObject::connect(Item, &QAction::triggered, &F, [&F, Item, HideSelection, Prepare] {
     if (!F.ActionPossible(F.CommandSender(Item)) || !F.UneImage()) return;
     if (HideSelection) F.MasquerSelection();
-    UpdateImageWindows();
+    F.CheckUpdateImages();
     TForm* D = Dialog<TForm>(F);
     if (Prepare && !Prepare(*D)) return;
     D->show();

@@ -50,3 +50,7 @@ bool TMainForm::CollagePossible(bool DansImage) const {
   // A bitmap, or a metafile picture offered as such.
   return ClipboardData().CanPaste() && (!DansImage || Mode16M());
 }
+
+void TMainForm::CheckUpdateImages() {
+  if (DialogsAlphaBlend) UpdateImageWindows();
+}

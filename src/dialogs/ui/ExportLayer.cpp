@@ -39,7 +39,7 @@ void ExportLayerPng(const QString& FileName) {
     BitmapMaskToPng(Layer->Bitmap(), *M, Png, false);
   else
     Png.AssignBitmap(Layer->Bitmap());
-  Png.Filters = PngFilterNone;
+  Png.Filters = pfNone;
   Png.SaveToFile(FileName);
 }
 

@@ -54,7 +54,8 @@ TLQForm::TLQForm(QWidget* Parent)
   setWindowTitle(DialogTitle("MenuLumaMasque", QStringLiteral("LumaMasque")));
   DialogMode = TMainDialogMode::dmPipette;
   IniCustomVarCount = 3;
-  BuildPictureGroup(TrText(TrId::GetTrLblMask, QStringLiteral(" Masque ")), "EdiMasque", true);
+  BuildPictureGroup(TrText(TrId::GetTrLblMask, QStringLiteral(" Masque ")), {"EdiMasque", "SBMasque", "ImgMasque"},
+                    true);
   PopMask = MakePictureMenu(true);
   PopMask->setObjectName(QStringLiteral("PopMask"));
 

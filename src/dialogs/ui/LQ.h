@@ -26,6 +26,9 @@ class TLQForm : public TOverlayForm {
 public:
   explicit TLQForm(QWidget* Parent = nullptr);
 
+  // The browse button and the mask's thumbnail.
+  QToolButton*& SBMasque = Browse;
+  QLabel*& ImgMasque = Thumb;
   QGroupBox* GroupBox1;
   // A drop-down list over PopMode; its index counts the items only.
   TSpecialEdit* LstFormat;

@@ -79,6 +79,7 @@ TNewForm::TNewForm(QWidget* Parent) : TMainDialogForm(Parent) {
   LstTaille->SetItemIndex(0);
   Size.Form->insertRow(0, TrLabel(TrId::GetTrLblSizeList, QStringLiteral("Taille prédéfinie :")), LstTaille);
   Resolution = std::make_unique<TResolutionFields>(Size.Group, *Size.Form);
+  LblRes = Resolution->LblRes;
   EdiRes = Resolution->EdiRes;
   CmbRes = Resolution->CmbRes;
   Main->addWidget(Size.Group);
@@ -98,8 +99,8 @@ TNewForm::TNewForm(QWidget* Parent) : TMainDialogForm(Parent) {
   Bkg->addRow(CBTransp);
   Main->addLayout(Bkg);
   Display = std::make_unique<TSizeDisplay>(
-      this, TrText(TrId::GetTrLblSizeMemory, QStringLiteral(" Taille en pixels / Mémoire ")));
-  Main->addWidget(Display->Group);
+      this, TrText(TrId::GetTrLblSizeMemory, QStringLiteral(" Taille en pixels / Mémoire ")), "_GBOld");
+  Main->addWidget(Display->GBOld);
   const TOkCancel Buttons = AddOkCancel(*this, *Main);
   BOk = Buttons.BOk;
   BAnnuler = Buttons.BAnnuler;

@@ -13,6 +13,7 @@
 #include <memory>
 
 class QComboBox;
+class QLabel;
 class QMenu;
 class QPushButton;
 class TColorEdit;
@@ -26,6 +27,7 @@ public:
   TFloatSpinEdit* EdiL;
   TFloatSpinEdit* EdiH;
   QComboBox* CmbUnit;
+  QLabel* LblRes;
   TFloatSpinEdit* EdiRes;
   QComboBox* CmbRes;
   TSpecialEdit* LstTaille;

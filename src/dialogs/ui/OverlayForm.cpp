@@ -9,9 +9,35 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+namespace {
+
+// A left click on a plain control (the thumbnail) runs Click; the right
+// button stays the context menu's.
+class TLeftClick final : public QObject {
+public:
+  TLeftClick(QWidget* Control, std::function<void()> Click) : QObject(Control), FClick(std::move(Click)) {
+    Control->installEventFilter(this);
+  }
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Event->type() != QEvent::MouseButtonRelease) return false;
+    const auto* Mouse = static_cast<QMouseEvent*>(Event);
+    if (Mouse->button() != Qt::LeftButton ||
+        !static_cast<QWidget*>(Watched)->rect().contains(Mouse->position().toPoint()))
+      return false;
+    FClick();
+    return true;
+  }
+
+private:
+  std::function<void()> FClick;
+};
+
+} // namespace
 
 TOverlayForm::TOverlayForm(QWidget* Parent, TOverlayPicture::TKind Kind, const char* TitleItem, int UndoKind,
                            TOverlayFolder Folder)
@@ -22,8 +48,8 @@ TOverlayForm::TOverlayForm(QWidget* Parent, TOverlayPicture::TKind Kind, const c
 
 TOverlayForm::~TOverlayForm() = default;
 
-void TOverlayForm::BuildPictureGroup(const QString& Title, const char* EditName, bool WithNegatif) {
-  const TPictureGroup G = MakePictureGroup(*this, Title, EditName, WithNegatif);
+void TOverlayForm::BuildPictureGroup(const QString& Title, const TPictureNames& Names, bool WithNegatif) {
+  const TPictureGroup G = MakePictureGroup(*this, Title, Names, WithNegatif);
   GroupBox2 = G.Group;
   PictureEdit = G.Edit;
   Thumb = G.Thumb;
@@ -33,6 +59,7 @@ void TOverlayForm::BuildPictureGroup(const QString& Title, const char* EditName,
   Main->addWidget(GroupBox2);
   connect(Browse, &QToolButton::clicked, this, [this] { LoadPicture(QString(), false); });
   PictureEdit->OnClick = [this](QObject*) { LoadPicture(QString(), false); };
+  new TLeftClick(Thumb, [this] { LoadPicture(QString(), false); });
   connect(BtnRotation, &QToolButton::clicked, this, [this] {
     Picture.Turn(90);
     PictureChanged();

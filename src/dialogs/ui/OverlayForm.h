@@ -1,6 +1,7 @@
 // TOverlayForm, the base of the overlay dialogs (PNG overlay, mask,
 // texture): a picture group (file, thumbnail with its context menu, turn and
-// negative buttons), the live preview box and "Aperçu", Ok and Cancel, and
+// negative buttons; a click on the file, its browse button or the thumbnail
+// chooses another picture), the live preview box and "Aperçu", Ok and Cancel, and
 // the life of such a dialog: the picture read again with its stored
 // transformations when shown (or the image browser's picture, for one
 // opening), previews taken back by any close but Ok, Ok registered for
@@ -63,7 +64,7 @@ public:
 
 protected:
   QVBoxLayout* Main;
-  void BuildPictureGroup(const QString& Title, const char* EditName, bool WithNegatif);
+  void BuildPictureGroup(const QString& Title, const TPictureNames& Names, bool WithNegatif);
   // The thumbnail's context menu of the flips, turns [and negative] and
   // "Rétablir", for the dialogs that store the flips.
   QMenu* MakePictureMenu(bool WithNegatif);

@@ -224,7 +224,8 @@ void TOverlayPreview::Cancel() {
 
 // ---- The dialogs' parts ------------------------------------------------------------------
 
-TPictureGroup MakePictureGroup(TMainDialogForm& Form, const QString& Title, const char* EditName, bool WithNegatif) {
+TPictureGroup MakePictureGroup(TMainDialogForm& Form, const QString& Title, const TPictureNames& Names,
+                               bool WithNegatif) {
   auto* Group = new QGroupBox(Title, &Form);
   Group->setObjectName(QStringLiteral("GroupBox2"));
   auto* Grid = new QGridLayout(Group);
@@ -236,11 +237,12 @@ TPictureGroup MakePictureGroup(TMainDialogForm& Form, const QString& Title, cons
   };
   TPictureGroup G{Group,
                   new TSpecialEdit(Group),
-                  Button("_BtnParcourir", TGlyph::Open, QStringLiteral("Parcourir")),
+                  Button(Names.Browse, TGlyph::Open, QStringLiteral("Parcourir")),
                   new QLabel(Group),
                   Button("_BtnRotation", TGlyph::Rotate90h, QStringLiteral("Rotation 90° horaire")),
                   WithNegatif ? Button("_BtnNegatif", TButtonPicture::Negative, QStringLiteral("Négatif")) : nullptr};
-  G.Edit->setObjectName(QString::fromLatin1(EditName));
+  G.Edit->setObjectName(QString::fromLatin1(Names.Edit));
+  G.Thumb->setObjectName(QString::fromLatin1(Names.Thumb));
   G.Edit->SetReadOnly(true);
   // Restored only while the file exists.
   SetControlTag(G.Edit, -772);

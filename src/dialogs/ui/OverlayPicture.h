@@ -107,9 +107,17 @@ private:
   std::function<void(const TRect&)> FApply;
 };
 
-// The picture's group of an overlay dialog: the file edit (named EditName,
-// restored only while its file exists), the browse button, the thumbnail,
-// the turn button and, with WithNegatif, the negative button.
+// The names a dialog gives its picture's file edit, browse button and
+// thumbnail.
+struct TPictureNames {
+  const char* Edit;
+  const char* Browse;
+  const char* Thumb;
+};
+
+// The picture's group of an overlay dialog: the file edit (restored only
+// while its file exists), the browse button, the thumbnail, the turn button
+// and, with WithNegatif, the negative button.
 struct TPictureGroup {
   QGroupBox* Group;
   TSpecialEdit* Edit;
@@ -118,7 +126,8 @@ struct TPictureGroup {
   QToolButton* BtnRotation;
   QToolButton* BtnNegatif;
 };
-TPictureGroup MakePictureGroup(TMainDialogForm& Form, const QString& Title, const char* EditName, bool WithNegatif);
+TPictureGroup MakePictureGroup(TMainDialogForm& Form, const QString& Title, const TPictureNames& Names,
+                               bool WithNegatif);
 
 // "Aperçu direct" and "Aperçu" on a new row of Layout.
 struct TPreviewRow {

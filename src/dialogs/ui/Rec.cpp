@@ -31,8 +31,8 @@ TRecadrerForm::TRecadrerForm(QWidget* Parent) : TPipetteForm(Parent) {
   SpinEnterPressesOk = true;
   auto* Main = new QVBoxLayout(this);
   Display = std::make_unique<TSizeDisplay>(
-      this, TrText(TrId::GetTrLblSizeMemory, QStringLiteral(" Taille en pixels / Mémoire (Fond) ")));
-  Main->addWidget(Display->Group);
+      this, TrText(TrId::GetTrLblSizeMemory, QStringLiteral(" Taille en pixels / Mémoire (Fond) ")), "GBOld");
+  Main->addWidget(Display->GBOld);
 
   const std::vector Units{TSizeUnit::Pixels, TSizeUnit::Percent, TSizeUnit::Centimetres, TSizeUnit::Inches};
   const TSizeGroup Size = MakeSizeGroup(this, "GBNew", Units);

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -23,8 +24,8 @@ TRedimForm::TRedimForm(QWidget* Parent) : TMainDialogForm(Parent) {
   SpinEnterPressesOk = true;
   auto* Main = new QVBoxLayout(this);
   Display = std::make_unique<TSizeDisplay>(
-      this, TrText(TrId::GetTrLblSizeMemory, QStringLiteral(" Taille en pixels / Mémoire (Fond) ")));
-  Main->addWidget(Display->Group);
+      this, TrText(TrId::GetTrLblSizeMemory, QStringLiteral(" Taille en pixels / Mémoire (Fond) ")), "GBOld");
+  Main->addWidget(Display->GBOld);
 
   const std::vector Units{TSizeUnit::Pixels, TSizeUnit::Percent, TSizeUnit::Centimetres, TSizeUnit::Inches};
   const TSizeGroup Size = MakeSizeGroup(this, "GroupBox1", Units);
@@ -37,6 +38,7 @@ TRedimForm::TRedimForm(QWidget* Parent) : TMainDialogForm(Parent) {
   CBProportions->setObjectName(QStringLiteral("CBProportions"));
   Form->addRow(CBProportions);
   Resolution = std::make_unique<TResolutionFields>(GroupBox1, *Form);
+  LblRes = Resolution->LblRes;
   EdiRes = Resolution->EdiRes;
   CmbRes = Resolution->CmbRes;
   CmbFiltres = new QComboBox(GroupBox1);
@@ -49,7 +51,9 @@ TRedimForm::TRedimForm(QWidget* Parent) : TMainDialogForm(Parent) {
                         TrText(TrId::GetTrLblFilterBSpline, QStringLiteral("B-Spline")),
                         TrText(TrId::GetTrLblFilterLanczos, QStringLiteral("Lanczos")),
                         TrText(TrId::GetTrLblFilterMitchell, QStringLiteral("Mitchell"))});
-  Form->addRow(TrLabel(TrId::GetTrLblResampling, QStringLiteral("Rééchantillonnage :")), CmbFiltres);
+  LblResample = new QLabel(TrLabel(TrId::GetTrLblResampling, QStringLiteral("Rééchantillonnage :")), GroupBox1);
+  LblResample->setObjectName(QStringLiteral("LblResample"));
+  Form->addRow(LblResample, CmbFiltres);
   Main->addWidget(GroupBox1);
   CBTous = new QCheckBox(TrText(TrId::GetTrLblAllLayers, QStringLiteral("Tous les calques")), this);
   CBTous->setObjectName(QStringLiteral("CBTous"));

@@ -12,6 +12,7 @@
 #include <memory>
 
 class QComboBox;
+class QLabel;
 class QPushButton;
 
 class TRedimForm : public TMainDialogForm {
@@ -24,8 +25,10 @@ public:
   TFloatSpinEdit* EdiH;
   QComboBox* CmbUnit;
   QCheckBox* CBProportions;
+  QLabel* LblRes;
   TFloatSpinEdit* EdiRes;
   QComboBox* CmbRes;
+  QLabel* LblResample;
   QComboBox* CmbFiltres;
   QCheckBox* CBTous;
   std::unique_ptr<TSizeDisplay> Display;

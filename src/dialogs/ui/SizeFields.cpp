@@ -11,6 +11,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -58,12 +59,14 @@ TSizeGroup MakeSizeGroup(QWidget* Parent, const char* GroupName, const std::vect
 }
 
 TResolutionFields::TResolutionFields(QWidget* Parent, QFormLayout& Form)
-    : EdiRes(NewEdit(Parent, "EdiRes", 10, 20000)), CmbRes(new QComboBox(Parent)) {
+    : LblRes(new QLabel(TrLabel(TrId::GetTrLblResolution, QStringLiteral("Résolution :")), Parent)),
+      EdiRes(NewEdit(Parent, "EdiRes", 10, 20000)), CmbRes(new QComboBox(Parent)) {
+  LblRes->setObjectName(QStringLiteral("LblRes"));
   CmbRes->setObjectName(QStringLiteral("CmbRes"));
   const QString Px = TrText(TrId::GetTrLblPixels, QStringLiteral("pixels"));
   CmbRes->addItems({Px + u'/' + TrText(TrId::GetTrLblInch, QStringLiteral("pouces")),
                     Px + u'/' + TrText(TrId::GetTrLblCm, QStringLiteral("cm"))});
-  Form.addRow(TrLabel(TrId::GetTrLblResolution, QStringLiteral("Résolution :")), EdiRes);
+  Form.addRow(LblRes, EdiRes);
   Form.addRow(QString(), CmbRes);
   QObject::connect(CmbRes, &QComboBox::currentIndexChanged, EdiRes, [this](int Index) {
     const double V = EdiRes->Value();
@@ -124,12 +127,13 @@ void TSizeFields::SwitchTo(TSizeUnit Unit) {
   UnitChange();
 }
 
-TSizeDisplay::TSizeDisplay(QWidget* Parent, const QString& Title) : Group(new QGroupBox(Title, Parent)) {
-  Group->setObjectName(QStringLiteral("_GBOld"));
-  Group->setEnabled(false);
-  auto* Form = new QFormLayout(Group);
+TSizeDisplay::TSizeDisplay(QWidget* Parent, const QString& Title, const char* Name)
+    : GBOld(new QGroupBox(Title, Parent)) {
+  GBOld->setObjectName(QString::fromLatin1(Name));
+  GBOld->setEnabled(false);
+  auto* Form = new QFormLayout(GBOld);
   const auto Add = [&](const char* Name, const QString& Caption) {
-    auto* E = new QLineEdit(Group);
+    auto* E = new QLineEdit(GBOld);
     E->setObjectName(QString::fromLatin1(Name));
     E->setReadOnly(true);
     Form->addRow(Caption, E);

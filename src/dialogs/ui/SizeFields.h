@@ -17,6 +17,7 @@ class QCheckBox;
 class QComboBox;
 class QFormLayout;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QToolButton;
 class QWidget;
@@ -34,12 +35,13 @@ struct TSizeGroup {
 };
 TSizeGroup MakeSizeGroup(QWidget* Parent, const char* GroupName, const std::vector<TSizeUnit>& Units);
 
-// "Résolution :" EdiRes (10..20000) and CmbRes ("pixels/pouces",
+// LblRes "Résolution :" with EdiRes (10..20000), and CmbRes ("pixels/pouces",
 // "pixels/cm"), added to Form. Switching the unit converts the shown value;
 // the resolution stays.
 class TResolutionFields {
 public:
   TResolutionFields(QWidget* Parent, QFormLayout& Form);
+  QLabel* LblRes;
   TFloatSpinEdit* EdiRes;
   QComboBox* CmbRes;
   // Pixels per inch.
@@ -96,10 +98,10 @@ private:
 // the memory of that size.
 class TSizeDisplay {
 public:
-  // Title: the group's caption; the group is named so that its fields are
-  // not kept in the settings.
-  TSizeDisplay(QWidget* Parent, const QString& Title);
-  QGroupBox* Group;
+  // Title: the group's caption; Name: its name ("_GBOld" where the dialog
+  // keeps its values, so that the group's fields are left out).
+  TSizeDisplay(QWidget* Parent, const QString& Title, const char* Name);
+  QGroupBox* GBOld;
   QLineEdit* EdiLargeur;
   QLineEdit* EdiHauteur;
   QLineEdit* EdiMem;

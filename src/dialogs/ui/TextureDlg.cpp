@@ -28,7 +28,8 @@ TTextureForm::TTextureForm(QWidget* Parent)
   setObjectName(QStringLiteral("TextureForm"));
   setWindowTitle(DialogTitle("MenuTexture", QStringLiteral("Texture")));
   IniCustomVarCount = 2;
-  BuildPictureGroup(TrText(TrId::GetTrLblMask, QStringLiteral(" Masque ")), "EdiTexture", true);
+  BuildPictureGroup(TrText(TrId::GetTrLblMask, QStringLiteral(" Masque ")), {"EdiTexture", "BtnParcourir", "ImgMasque"},
+                    true);
   auto* GroupBox1 = new QGroupBox(TrText(TrId::GetTrLblSettings, QStringLiteral(" Paramètres ")), this);
   GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
   auto* Settings = new QVBoxLayout(GroupBox1);

@@ -24,6 +24,9 @@ public:
   // The texture turned to grey, empty until one is loaded. Only its turn and
   // its negative are offered and stored: it has no context menu of flips.
   TBitmap& TextureMask = Picture.Bmp;
+  // The browse button and the texture's thumbnail.
+  QToolButton*& BtnParcourir = Browse;
+  QLabel*& ImgMasque = Thumb;
 
   TTrackBar* TBOpacite;
   TTrackBar* TBEchelle;

@@ -65,7 +65,8 @@ TTubeForm::TTubeForm(QWidget* Parent)
   setObjectName(QStringLiteral("TubeForm"));
   setWindowTitle(DialogTitle("MenuLumaPng", QStringLiteral("LumaPNG")));
   IniCustomVarCount = 3;
-  BuildPictureGroup(TrText(TrId::GetTrLblPicture, QStringLiteral(" Image ")), "EdiTube", false);
+  BuildPictureGroup(TrText(TrId::GetTrLblPicture, QStringLiteral(" Image ")), {"EdiTube", "BtnParcourir", "ImgTube"},
+                    false);
   PopPng = MakePictureMenu(false);
   PopPng->setObjectName(QStringLiteral("PopPng"));
 
@@ -162,7 +163,7 @@ void TTubeForm::SetAsPanel(QWidget* ParentControl, int X, int Y) {
 }
 
 void TTubeForm::FreeTube() {
-  Thumb->clear();
+  ImgTube->clear();
   TubeBmp.Assign(TBitmap());
   TubeMask.Assign(TBitmap());
 }

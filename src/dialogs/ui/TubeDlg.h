@@ -34,6 +34,9 @@ public:
   // picture is loaded.
   TBitmap& TubeBmp = Picture.Bmp;
   TBitmap& TubeMask = Picture.Mask;
+  // The browse button and the picture's thumbnail.
+  QToolButton*& BtnParcourir = Browse;
+  QLabel*& ImgTube = Thumb;
   // The anchor of the "Position" mode.
   TPosition TubePos = poCenter;
   // The picture's context menu.

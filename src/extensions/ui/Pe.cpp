@@ -36,7 +36,7 @@ TPeForm::TPeForm(TFullScreenHost& Host, QWidget* Parent) : TDialogFormEx(Parent)
   if (const QScreen* Screen = QGuiApplication::primaryScreen()) setGeometry(Screen->geometry());
   FPnlInfos = new QLabel(this);
   FPnlInfos->setObjectName(QStringLiteral("PnlInfos"));
-  FPnlInfos->setFixedHeight(fontMetrics().boundingRect(QLatin1Char('M')).height() + 8);
+  FPnlInfos->setFixedHeight(InfoPanelHeight());
   FPnlInfos->setMouseTracking(true);
   FPnlInfos->installEventFilter(this);
   FPnlInfos->hide();
@@ -54,6 +54,8 @@ TPeForm::~TPeForm() {
   if (TheForm == this) TheForm = nullptr;
 }
 
+int TPeForm::InfoPanelHeight() const { return fontMetrics().boundingRect(QLatin1Char('M')).height() + 8; }
+
 void TPeForm::CreateMenu() {
   FPopPe = new QMenu(this);
   FPopPe->setObjectName(QStringLiteral("PopPe"));
@@ -65,14 +67,14 @@ void TPeForm::CreateMenu() {
   };
   // The item ticks itself; Enter and Space tick it through PopPeDiaporamaClick.
   connect(Add(FPopPe, "PopPeDiaporama", TrText(TrId::GetTrLblDiaporama, QStringLiteral("Diaporama")), true),
-          &QAction::triggered, this, [this] { FStartDateDelay = Now(); });
+          &QAction::triggered, this, [this] { StartDateDelay = Now(); });
   QMenu* Delays = FPopPe->addMenu(TrText(TrId::GetTrLblDelay, QStringLiteral("Durée")));
   Delays->menuAction()->setObjectName(QStringLiteral("PopPeDelay"));
   auto* Group = new QActionGroup(this);
   const int Seconds[] = {1, 2, 3, 4, 6, 10};
+  const char* Names[] = {"PopPeDelay1", "PopPeDelay2", "PopPeDelay3", "PopPeDelay4", "PopPeDelay5", "PopPeDelay6"};
   for (int I = 0; I < 6; ++I) {
-    const QByteArray Name = "PopPeDelay" + QByteArray::number(I + 1);
-    QAction* Item = Add(Delays, Name.constData(), QStringLiteral("%1 s").arg(Seconds[I]), true);
+    QAction* Item = Add(Delays, Names[I], QStringLiteral("%1 s").arg(Seconds[I]), true);
     Item->setProperty("Tag", Seconds[I]);
     Item->setActionGroup(Group);
     Item->setChecked(Seconds[I] == 3);
@@ -94,11 +96,11 @@ void TPeForm::CreateMenu() {
   for (QMenu* Menu : {FPopPe, Delays}) {
     connect(Menu, &QMenu::aboutToShow, this, [this] {
       ShowCursorAgain();
-      FPopVisible = true;
+      PopVisible = true;
     });
     connect(Menu, &QMenu::aboutToHide, this, [this] {
-      FStartDateCur = Now();
-      FPopVisible = false;
+      StartDateCur = Now();
+      PopVisible = false;
     });
   }
 }
@@ -172,7 +174,7 @@ void TPeForm::showEvent(QShowEvent* Event) {
   RefreshView(true);
   Item("PopPeDiaporama")->setEnabled(FHost.ActiveFromFile() && !FHost.ActiveModified());
   FHost.SetLoopNavig(Item("PopPeLoop")->isChecked());
-  FStartDateCur = Now();
+  StartDateCur = Now();
   FTimer->start();
 }
 
@@ -191,17 +193,17 @@ void TPeForm::hideEvent(QHideEvent* Event) {
 }
 
 void TPeForm::TimerTimer() {
-  if (FPopVisible) return;
+  if (PopVisible) return;
   const QDateTime T = Now();
   if (IsMsgDlgShowing()) {
     // The slide waits while a message is read.
     ShowCursorAgain();
-    FStartDateDelay = T;
+    StartDateDelay = T;
     return;
   }
-  if (CursorIdle(FStartDateCur, T)) HideCursor();
-  if (Item("PopPeDiaporama")->isChecked() && SlideDelayElapsed(FStartDateDelay, T, FDelay) && !FHost.Navigating()) {
-    FStartDateDelay = T;
+  if (CursorIdle(StartDateCur, T)) HideCursor();
+  if (Item("PopPeDiaporama")->isChecked() && DelayElapsed(StartDateDelay, T, FDelay) && !FHost.Navigating()) {
+    StartDateDelay = T;
     if (FHost.ActiveFromFile()) {
       FHost.Navigate(TNavigation::Next);
       RefreshView(true);
@@ -219,7 +221,7 @@ void TPeForm::ShowCursorAgain() {
   if (FCursorVisible) return;
   QApplication::restoreOverrideCursor();
   FCursorVisible = true;
-  FStartDateCur = Now();
+  StartDateCur = Now();
 }
 
 void TPeForm::Step(TNavigation Direction) {
@@ -233,19 +235,19 @@ void TPeForm::PopPeDiaporamaClick() {
   // the key still ticks it, the steps then never come or ask first.
   QAction* Slides = Item("PopPeDiaporama");
   Slides->setChecked(!Slides->isChecked());
-  FStartDateDelay = Now();
+  StartDateDelay = Now();
 }
 
 void TPeForm::PopPeFondClick() {
   ShowCursorAgain();
-  FPopVisible = true;
+  PopVisible = true;
   TColor Color = FColor;
   if (FHost.ChooseColor(Color)) {
     SetColor(Color);
     RefreshView(true);
   }
-  FStartDateCur = Now();
-  FPopVisible = false;
+  StartDateCur = Now();
+  PopVisible = false;
 }
 
 void TPeForm::keyPressEvent(QKeyEvent* Event) {

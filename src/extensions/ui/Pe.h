@@ -55,6 +55,9 @@ protected:
 
 private:
   void CreateMenu();
+  // The information bar's height: the text height of "M" in the form's
+  // font, plus 8.
+  int InfoPanelHeight() const;
   void CreateViewer();
   void RefreshView(bool Reload);
   void UpdateInfo();
@@ -74,9 +77,11 @@ private:
   TColor FColor = clBlack;
   int FDelay = 3;
   bool FCursorVisible = true;
-  bool FPopVisible = false;
-  QDateTime FStartDateDelay;
-  QDateTime FStartDateCur;
+  // A menu of the form is open: the timer does nothing meanwhile.
+  bool PopVisible = false;
+  // When the current slide began, and when the cursor was last shown.
+  QDateTime StartDateDelay;
+  QDateTime StartDateCur;
 };
 
 // The full-screen form exists and is shown.

@@ -45,8 +45,7 @@ constexpr int ButtonWidth = 90;
 constexpr int ButtonHeight = 26;
 
 // The filter set of each item of RBFiltres.
-constexpr std::array<TPngFilters, 6> FilterSets = {PngFilterNone,    PngFilterSub,   PngFilterUp,
-                                                   PngFilterAverage, PngFilterPaeth, PngFilterAll};
+constexpr std::array<TPngFilters, 6> FilterSets = {pfNone, pfSub, pfUp, pfAverage, pfPaeth, PngFilterAll};
 
 bool SaveDefaultOn() { return Host && Host->SaveDefault(); }
 TPixelFormat SavePixelFormat() { return Host ? Host->SaveBitmapPixelFormat() : pf24bit; }
@@ -445,7 +444,7 @@ TInterlaceMethod TSaveOpForm::PngEntrelacement() const { return CBEntrelacer->is
 
 TPngFilters TSaveOpForm::PngFiltres() const {
   const int I = RBFiltres->ItemIndex();
-  return I >= 0 && I < int(FilterSets.size()) ? FilterSets[size_t(I)] : PngFilterSub;
+  return I >= 0 && I < int(FilterSets.size()) ? FilterSets[size_t(I)] : pfSub;
 }
 
 void TSaveOpForm::CBCompressTiffClick() { CmbTiffList->setEnabled(CBCompressTiff->isChecked()); }
@@ -525,7 +524,7 @@ bool GetJpegSaveOptions(const TImageIOSender& Graphic) {
 
 bool GetPngSaveOptions(TMyPngImage& Graphic) {
   if (!SaveDefaultOn() && !OptionsOE.SilentMode) return AskPngOptions(Graphic);
-  ApplyPngChoices(Graphic, PngFilterSub, imNone, 7);
+  ApplyPngChoices(Graphic, pfSub, imNone, 7);
   return true;
 }
 

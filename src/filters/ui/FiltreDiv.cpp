@@ -1,4 +1,4 @@
-#include "filters/ui/TextureForms.h"
+#include "filters/ui/FiltreDiv.h"
 
 #include "document/Undo.h"
 #include "filters/Blur24.h"

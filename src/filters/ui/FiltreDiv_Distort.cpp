@@ -1,4 +1,4 @@
-#include "filters/ui/DistortForms.h"
+#include "filters/ui/FiltreDiv.h"
 
 #include "filters/Blur24.h"
 #include "filters/CompositeSteps.h"

@@ -1,10 +1,9 @@
-#include "filters/ui/FrameForms.h"
+#include "filters/ui/FiltreDiv.h"
 
 #include "document/SelMask.h"
 #include "filters/Blur24.h"
 #include "filters/ui/EffectHost.h"
 #include "filters/ui/EffectLayout.h"
-#include "filters/ui/TextureForms.h"
 #include "i18n/LibLang.h"
 #include "platform/Canvas.h"
 #include "raster/Bitmap24.h"

@@ -69,7 +69,7 @@ void Wire(TMainForm& F, const char* Name, bool HideSelection, std::function<bool
   QObject::connect(Item, &QAction::triggered, &F, [&F, Item, HideSelection, Prepare] {
     if (!F.ActionPossible(F.CommandSender(Item)) || !F.UneImage()) return;
     if (HideSelection) F.MasquerSelection();
-    UpdateImageWindows();
+    F.ForceUpdateImages();
     TForm* D = Dialog<TForm>(F);
     if (Prepare && !Prepare(*D)) return;
     D->show();

@@ -257,7 +257,7 @@ TNamedStates ToolButtonStates(const TMenuSnapshot& S) {
   const auto Set = [&B](const char* Name, bool Enabled) { B.emplace_back(QString::fromLatin1(Name), Enabled); };
   for (const char* Name : {"BtnEnregistrerSous", "BtnVectorialPath", "BtnSelection", "BtnZoomAuto", "BtnZoomPe"})
     Set(Name, S.Image);
-  Set("BtnImprimer", S.Image && S.PrinterExists);
+  Set("BtnImprimer", S.Image && S.ImpressionPossible);
   Set("BtnRVB", S.Image && (!S.Mode16M || S.RGBA));
   Set("BtnIndex", S.Image && !S.RGBA && !S.BkgLocked);
   Set("BtnTransparent", S.Image && S.PixelLayer && S.LayerEditable && (S.LayerHasMask || S.LayerCount == 1));

@@ -56,7 +56,7 @@ struct TMenuSnapshot {
   int ZoomStep = 0;            // the zoom edit's step, 7 real size
   bool ModulesPresent = false;
   bool MasksFolderSet = false;
-  bool PrinterExists = false;
+  bool ImpressionPossible = false;
   bool FromFile = false;       // the image's source is a file
   bool Modified = false;       // the image has unsaved changes
   int ImageWindowCount = 0;

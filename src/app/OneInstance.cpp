@@ -7,12 +7,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QLoggingCategory>
 #include <QStandardPaths>
 #include <QThread>
+#include <QWindow>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -114,6 +116,19 @@ QStringList WithAbsoluteFiles(const QStringList& Params) {
   return Result;
 }
 
+// The application's main windows (shown, neither dialogs nor tool windows)
+// un-minimised, a maximised one staying maximised, raised and activated;
+// where the desktop refuses to hand over the focus, they ask for attention.
+void RestoreApplication() {
+  for (QWindow* W : QGuiApplication::topLevelWindows()) {
+    if (!W->isVisible() || W->transientParent() || W->type() != Qt::Window) continue;
+    W->setWindowStates(W->windowStates() & ~Qt::WindowMinimized);
+    W->raise();
+    W->requestActivate();
+    W->alert(0);
+  }
+}
+
 } // namespace
 
 TOneInstance::TOneInstance(QObject* Parent) : QObject(Parent) {}
@@ -138,14 +153,19 @@ QString TOneInstance::DisplayKey() {
 void TOneInstance::SetReceiverReady() {
   if (FReceiverReady) return;
   FReceiverReady = true;
-  for (const QStringList& Params : std::exchange(FKept, {})) emit InstanceStarted(Params);
+  for (const QStringList& Params : std::exchange(FKept, {})) DoInstanceStarted(Params);
 }
 
 void TOneInstance::Deliver(const QStringList& Params) {
   if (FReceiverReady)
-    emit InstanceStarted(Params);
+    DoInstanceStarted(Params);
   else
     FKept << Params;
+}
+
+void TOneInstance::DoInstanceStarted(const QStringList& Params) {
+  if (FShowOnNewInstance) RestoreApplication();
+  if (FOnInstanceStarted) FOnInstanceStarted(this, Params);
 }
 
 QString TOneInstance::LockFileName() { return GatePlace().File(".lock"); }

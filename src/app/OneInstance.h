@@ -15,9 +15,11 @@
 // answers within HandOffWaitMs it runs on its own, so a start never hangs
 // and never loses the files it was given. The first instance acknowledges a
 // hand-off at once but keeps it until its receiver says it is ready
-// (SetReceiverReady): a window still being built never sees one.
+// (SetReceiverReady): a window still being built never sees one. Each
+// hand-off passed on restores and raises the application's windows
+// (FShowOnNewInstance), then goes to FOnInstanceStarted.
 //
-// Depends on QtCore and QtNetwork; used by the main window's start-up.
+// Depends on QtCore, QtGui and QtNetwork; used by the main window's start-up.
 #pragma once
 
 #include <QByteArray>
@@ -26,6 +28,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QLockFile;
@@ -74,9 +77,17 @@ public:
   static QString LockFileName();
   static QString ServerName();
 
-signals:
-  // A later start's parameters arrived (interface thread).
-  void InstanceStarted(const QStringList& Params);
+  // The event of a later start's parameters (interface thread).
+  using TOnInstanceStarted = std::function<void(QObject* Sender, const QStringList& Params)>;
+  // Restore and raise the application when parameters arrive.
+  bool FShowOnNewInstance = true;
+  TOnInstanceStarted FOnInstanceStarted;
+
+protected:
+  // A later start's parameters passed on: the application un-minimised and
+  // brought to the front when FShowOnNewInstance, then FOnInstanceStarted
+  // called with them when it is set.
+  virtual void DoInstanceStarted(const QStringList& Params);
 
 private:
   friend class TGateListener;

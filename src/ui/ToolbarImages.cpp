@@ -551,15 +551,3 @@ QImage DisabledImage(const QImage& Image, TColor TintColor, int TintPercent, int
 
 QIcon ToolbarIcon(TGlyph Glyph, int Size) { return PanelIcon(GlyphImage(Glyph, Size)); }
 
-QIcon LargeToolbarIcon(TGlyph Glyph, int Size) {
-  const QImage Source[] = {LegibleOnPanel(GlyphImage(Glyph, Size), clDlgPanelLight)};
-  const TDisabledLook Look = PanelDisabledLook();
-  const TImageList Normal = MakeScaledImageList(Source, Size, clBlack, true);
-  const TImageList Disabled =
-      MakeDisabledImageList(Source, Size, clBlack, clDlgPanelLight, Look.TintPercent, Look.LightenPercent, true);
-  QIcon Icon;
-  if (Normal.empty() || Disabled.empty()) return Icon;
-  Icon.addPixmap(QPixmap::fromImage(Normal.front()), QIcon::Normal);
-  Icon.addPixmap(QPixmap::fromImage(Disabled.front()), QIcon::Disabled);
-  return Icon;
-}

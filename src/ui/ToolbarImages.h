@@ -97,8 +97,3 @@ QImage DisabledImage(const QImage& Image, TColor TintColor, int TintPercent, int
 // The glyph's icon on the main window's panels at Size (PanelIcon): legible
 // in every style, the disabled image tinted towards the panel colour.
 QIcon ToolbarIcon(TGlyph Glyph, int Size);
-// The glyph's icon on the main window's large toolbars and in its menus:
-// the legible picture made by the image-list helpers (GlyphUtils) with
-// their faint drop shadow, and its disabled look (PanelDisabledLook) with
-// the same shadow.
-QIcon LargeToolbarIcon(TGlyph Glyph, int Size);

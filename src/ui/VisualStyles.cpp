@@ -92,10 +92,10 @@ size_t Active = 0;
 
 const std::vector<TVisualStyle>& RegisteredStyles() { return Styles(); }
 
-const TVisualStyle* FindStyle(QStringView Name) {
+bool StyleExists(QStringView Name) {
   for (const TVisualStyle& S : Styles())
-    if (S.Name == Name) return &S;
-  return nullptr;
+    if (S.Name == Name) return true;
+  return false;
 }
 
 void RegisterStyle(const TVisualStyle& Style) {

@@ -35,8 +35,8 @@ struct TVisualStyle {
 
 // Every registered style, the system style first.
 const std::vector<TVisualStyle>& RegisteredStyles();
-// The style of exactly that name (case-sensitive), or nullptr.
-const TVisualStyle* FindStyle(QStringView Name);
+// Name is exactly (case-sensitive) the name of a registered style.
+bool StyleExists(QStringView Name);
 // Adds a style (a name already registered is replaced).
 void RegisterStyle(const TVisualStyle& Style);
 

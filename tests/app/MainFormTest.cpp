@@ -7,6 +7,7 @@
 #include "ui/ColorEdit.h"
 #include "ui/ColorPicker.h"
 #include "ui/DlgColors.h"
+#include "ui/UtilsDPI.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
@@ -33,6 +34,20 @@ protected:
   }
   QTemporaryDir Dir;
   TStartupState State;
+};
+
+// A palette whose edit field holds a value being typed.
+class TEditingPalette : public TToolHooks {
+public:
+  bool Editing = true;
+  bool PaletteActive() const override { return false; }
+  bool IsEditing() const override { return Editing; }
+  QRect EditingRect() const override { return {}; }
+  bool ValidateEditControls() override { return false; }
+  bool IsSelectionTool() const override { return false; }
+  bool SelectionDrawing() const override { return false; }
+  void PauseSelection(bool) override {}
+  void SetTool(int) override {}
 };
 
 QColor Rgb(TColor C) {
@@ -102,6 +117,19 @@ TEST_F(MainFormTest, MenuShortCutsWaitWhileADialogIsOpen) {
   Form.DialogueEnCours = 0;
   QCoreApplication::sendEvent(Cascade, &Key);
   EXPECT_EQ(Triggered, 1);
+  // A value being typed into a palette field keeps the key: commands may
+  // run, the menus take no short-cut.
+  TEditingPalette Palette;
+  Form.SetToolHooks(&Palette);
+  EXPECT_TRUE(Form.CheckActionKey());
+  EXPECT_FALSE(Form.IsShortCut());
+  QCoreApplication::sendEvent(Cascade, &Key);
+  EXPECT_EQ(Triggered, 1);
+  Palette.Editing = false;
+  EXPECT_TRUE(Form.IsShortCut());
+  QCoreApplication::sendEvent(Cascade, &Key);
+  EXPECT_EQ(Triggered, 2);
+  Form.SetToolHooks(nullptr);
 }
 
 TEST_F(MainFormTest, ProgressShowsTheActionAndFillsPanelZero) {
@@ -140,6 +168,22 @@ TEST_F(MainFormTest, ProgressShowsTheActionAndFillsPanelZero) {
   Form.ProgressCallback(ProgressStageEnd, 0, 0);
   EXPECT_EQ(Bar->PanelText(0), "Flou...");
   EXPECT_FALSE(Bar->ProgressDrawn());
+}
+
+// A window the settings want maximised: at once under the system style;
+// under a custom style, which frames the window itself, once it shows.
+TEST_F(MainFormTest, AMaximisedWindowWaitsForItsShowUnderACustomStyle) {
+  TIniFile(State.MainIniFile).WriteString("Position", "Maximize", "1");
+  for (const bool System : {true, false}) {
+    SCOPED_TRACE(System);
+    State.SystemStyleAtStart = System;
+    TMainForm Form(State);
+    EXPECT_EQ(Form.isMaximized(), System);
+    EXPECT_EQ(Form.NeedDoMaximize, !System);
+    Form.show();
+    EXPECT_TRUE(Form.isMaximized());
+    EXPECT_FALSE(Form.NeedDoMaximize);
+  }
 }
 
 TEST_F(MainFormTest, DroppedNamesAreKeptWhole) {
@@ -235,6 +279,46 @@ TEST_F(MainFormTest, LargeToolbarPicturesCarryTheirShadowAndDisabledLook) {
   EXPECT_GT(Pictures, 20);
   EXPECT_GT(Spots, 0);
   EXPECT_EQ(Shadowed, Spots);
+}
+
+// The image lists: every glyph at design size, at the tool-button size
+// less 8 (19 at least) with its disabled look on the toolbars, and three of
+// them at 19 pixels scaled to the screen in the high-resolution lists, which
+// a window's toolbar takes with any flag but 0.
+TEST_F(MainFormTest, ImageListsFollowTheButtonSizeAndTheScreen) {
+  TMainForm Form(State);
+  const int Size = std::max(Form.Settings().ToolButtonHeight - 8, 19);
+  const int PPI = ScaleByDPI(19);
+  for (const TImageList* List : {&Form.ImgList, &Form.ImgListBig, &Form.ImgListDisabled})
+    ASSERT_EQ(List->size(), size_t(TGlyph::GlyphCount));
+  EXPECT_EQ(Form.ImgList.front().size(), QSize(24, 24));
+  EXPECT_EQ(Form.ImgListBig.front().size(), QSize(Size, Size));
+  EXPECT_EQ(Form.ImgListDisabled.front().size(), QSize(Size, Size));
+  for (int Number = 1; Number <= 4; ++Number) EXPECT_EQ(Form.ToolBar(Number)->iconSize(), QSize(Size, Size));
+  ASSERT_EQ(Form.ImgListPPI.size(), 3u);
+  ASSERT_EQ(Form.ImgListDisabledPPI.size(), 3u);
+  EXPECT_EQ(Form.ImgListPPI.front().size(), QSize(PPI, PPI));
+  EXPECT_NE(Form.ImgListPPI[0], Form.ImgListDisabledPPI[0]);
+
+  const auto Shown = [](const QAction* Button, QSize Size, QIcon::Mode Mode) {
+    return Button->icon().pixmap(Size, Mode).toImage();
+  };
+  const auto AsPixmap = [](const QImage& Image) { return QPixmap::fromImage(Image).toImage(); };
+  QToolBar Bar;
+  for (int I = 0; I < 3; ++I) Bar.addAction(QString())->setProperty("Glyph", I);
+  Form.SetImages(1, &Bar);
+  ASSERT_EQ(Bar.iconSize(), QSize(PPI, PPI));
+  for (int I = 0; I < 3; ++I) {
+    EXPECT_EQ(Shown(Bar.actions()[I], Bar.iconSize(), QIcon::Normal), AsPixmap(Form.ImgListPPI[I])) << I;
+    EXPECT_EQ(Shown(Bar.actions()[I], Bar.iconSize(), QIcon::Disabled), AsPixmap(Form.ImgListDisabledPPI[I])) << I;
+  }
+  Form.SetImages(0, &Bar);
+  ASSERT_EQ(Bar.iconSize(), QSize(Size, Size));
+  EXPECT_EQ(Shown(Bar.actions()[2], Bar.iconSize(), QIcon::Normal), AsPixmap(Form.ImgListBig[2]));
+  EXPECT_EQ(Shown(Bar.actions()[2], Bar.iconSize(), QIcon::Disabled), AsPixmap(Form.ImgListDisabled[2]));
+  // A menu item of a button's command shows the button's image.
+  EXPECT_EQ(Shown(Form.MenuItem("MenuFichierOuvrir"), QSize(Size, Size), QIcon::Normal),
+            AsPixmap(Form.ImgListBig[int(TGlyph::Open)]));
 }
 
 // The File menu's short-cuts are those of its table, and no key runs two

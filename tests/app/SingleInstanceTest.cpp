@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QLocalSocket>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include <unistd.h>
 
@@ -228,7 +229,7 @@ TEST(SingleInstanceGate, ARuntimeFolderTooLongForASocketMovesTheGate) {
   {
     TOneInstance Gate;
     QList<QStringList> Received;
-    QObject::connect(&Gate, &TOneInstance::InstanceStarted, [&](const QStringList& P) { Received << P; });
+    Gate.FOnInstanceStarted = [&](QObject*, const QStringList& P) { Received << P; };
     ASSERT_TRUE(Gate.Init({}, false));
     ASSERT_TRUE(Gate.IsFirstInstance());
     Gate.SetReceiverReady();
@@ -251,6 +252,43 @@ TEST(SingleInstanceGate, ARuntimeFolderTooLongForASocketMovesTheGate) {
     EXPECT_EQ(Received, QList<QStringList>{QStringList({"/a.png", "-tempfile"})});
   }
   qputenv("XDG_RUNTIME_DIR", Saved);
+}
+
+// A hand-off passed on un-minimises the application's window first when
+// FShowOnNewInstance is set (its default), and leaves it alone when not; the
+// parameters reach FOnInstanceStarted, the gate as sender, either way.
+TEST(SingleInstanceGate, AHandOffRestoresTheApplicationUnlessAskedNotTo) {
+  for (const bool Show : {true, false}) {
+    SCOPED_TRACE(Show);
+    QWidget Window;
+    Window.showMinimized();
+    ASSERT_TRUE(WaitUntil([&] { return Window.isMinimized(); }));
+    TOneInstance Gate;
+    EXPECT_TRUE(Gate.FShowOnNewInstance);
+    Gate.FShowOnNewInstance = Show;
+    QList<QStringList> Received;
+    const QObject* Sender = nullptr;
+    Gate.FOnInstanceStarted = [&](QObject* From, const QStringList& P) {
+      Sender = From;
+      Received << P;
+    };
+    ASSERT_TRUE(Gate.Init({}, false));
+    ASSERT_TRUE(Gate.IsFirstInstance());
+    Gate.SetReceiverReady();
+    QLocalSocket Later;
+    Later.connectToServer(TOneInstance::ServerName());
+    ASSERT_TRUE(Later.waitForConnected(5000)) << Later.errorString().toStdString();
+    Later.write(EncodeHandOff({"/a.png"}));
+    Later.flush();
+    ASSERT_TRUE(WaitUntil([&] { return !Received.isEmpty(); }));
+    EXPECT_EQ(Received, QList<QStringList>{QStringList({"/a.png"})});
+    EXPECT_EQ(Sender, &Gate);
+    if (Show) {
+      EXPECT_TRUE(WaitUntil([&] { return !Window.isMinimized(); }));
+    } else {
+      EXPECT_TRUE(Window.isMinimized());
+    }
+  }
 }
 
 // The hand-off message is checked before anything is allocated.

@@ -41,4 +41,26 @@ TEST_F(SingleInstanceWindowTest, AHandOffBeforeTheFirstPaintWaitsForTheWindowsOw
   EXPECT_NE(Second->windowTitle(), "handed.png");
 }
 
+// A later start brings the minimised first window back, then its file opens.
+TEST_F(SingleInstanceWindowTest, AHandOffRestoresTheMinimisedWindowAndOpensItsFile) {
+  TScopedMsgDlgAnswers Answers(Messages.Provider());
+  const QString Handed = WritePng("handed.png", *Bands(12, 10));
+  auto Form = std::make_unique<TMainForm>(State);
+  ASSERT_FALSE(Form->IsSecondInstance());
+  Form->resize(1000, 750);
+  Form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+  Form->showMinimized();
+  ASSERT_TRUE(WaitUntil([&] { return Form->isMinimized(); }));
+
+  QLocalSocket Later;
+  Later.connectToServer(TOneInstance::ServerName());
+  ASSERT_TRUE(Later.waitForConnected(5000)) << Later.errorString().toStdString();
+  Later.write(EncodeHandOff({Handed}));
+  Later.flush();
+  ASSERT_TRUE(WaitUntil([] { return ImageWindows().size() == 1; }));
+  EXPECT_EQ(ImageWindows()[0]->windowTitle(), "handed.png");
+  EXPECT_TRUE(WaitUntil([&] { return !Form->isMinimized(); }));
+}
+
 } // namespace

@@ -68,8 +68,8 @@ TEST_F(DlgColorsTest, LightStyleKeepsThePanel) {
 
 TEST_F(DlgColorsTest, StyleNamesAreExact) {
   EXPECT_FALSE(SetActiveStyle(u"windows11 dark"));
-  EXPECT_EQ(FindStyle(u"windows"), nullptr);
-  ASSERT_NE(FindStyle(u"Windows11 Light"), nullptr);
+  EXPECT_FALSE(StyleExists(u"windows"));
+  EXPECT_TRUE(StyleExists(u"Windows11 Light"));
   EXPECT_EQ(RegisteredStyles().front().Name, QStringLiteral("Windows"));
 }
 

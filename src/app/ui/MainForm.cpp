@@ -256,7 +256,7 @@ TMainForm::TMainForm(const TStartupState& State) : FState(State) {
   ConnectProgramsCommands();
   SplashAction(MenuItem(QStringLiteral("MenuParams"))->text());
   PreparerMenus();
-  FPnlPlugins->setVisible(FFlagPlugins && MenuItem("MenuAffichageBarrePlugins")->isChecked());
+  FPnlPlugins->setVisible(FlagPlugins && MenuItem("MenuAffichageBarrePlugins")->isChecked());
 
   connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &TMainForm::UpdateClipboardButtons);
   UpdateClipboardButtons();
@@ -268,6 +268,8 @@ TMainForm::TMainForm(const TStartupState& State) : FState(State) {
 }
 
 TMainForm::~TMainForm() {
+  // A splash the window never painted goes with it.
+  CloseSplashScreen();
   ReleaseExplorer();
   ReleaseFullScreen();
   ReleasePalette();
@@ -464,15 +466,7 @@ void TMainForm::SetMainToolbarHints() {
 void TMainForm::SizeToolBars() {
   const int Height = FSettings.ToolButtonHeight;
   const int Width = Height + (Height - 20) / 5;
-  const int IconSize = std::max(Height - 8, 19);
   for (QToolBar* Bar : FToolBars) {
-    Bar->setIconSize(QSize(IconSize, IconSize));
-    for (QAction* Button : Bar->actions()) {
-      if (!Button->property("Glyph").isValid()) continue;
-      Button->setIcon(LargeToolbarIcon(static_cast<TGlyph>(Button->property("Glyph").toInt()), IconSize));
-      // The menu item of the same command shows the same image.
-      if (QAction* Command = MenuItem(Button->property("Command").toString())) Command->setIcon(Button->icon());
-    }
     Bar->setStyleSheet(QStringLiteral("QToolBar{border:0;spacing:0;padding:0;background:transparent}"
                                       "QToolButton{min-width:%1px;max-width:%1px;min-height:%2px;max-height:%2px;"
                                       "padding:0;margin:0}")
@@ -534,7 +528,13 @@ void TMainForm::ApplySettings() {
   // it fitted into the work area stays inside it; the size is the client's.
   resize(FSettings.WindowRect.size());
   move(FSettings.WindowRect.topLeft());
-  if (FSettings.Maximize) setWindowState(windowState() | Qt::WindowMaximized);
+  // A custom style frames the window itself: it is maximised once shown.
+  if (FSettings.Maximize) {
+    if (FState.SystemStyleAtStart)
+      setWindowState(windowState() | Qt::WindowMaximized);
+    else
+      NeedDoMaximize = true;
+  }
   MenuItem("MenuAffichageBarreFiltres")->setChecked(FSettings.FilterBar);
   MenuItem("MenuAffichageMaximiser")->setChecked(FSettings.MaximizeImgWin);
   MenuItem("MenuCadreOmbre")->setChecked(FSettings.CadreOmbre);
@@ -543,7 +543,7 @@ void TMainForm::ApplySettings() {
   MenuItem("MenuExplore")->setChecked(FSettings.Explorer);
   MenuItem(QStringLiteral("MenuAffichageMiniature%1").arg(FSettings.ThumbSize + 1))->setChecked(true);
   // No module is loaded yet, so the module toolbar stays empty and hidden.
-  FFlagPlugins = false;
+  FlagPlugins = false;
   MenuItem("MenuAffichageBarrePlugins")->setChecked(false);
 }
 
@@ -619,6 +619,8 @@ void TMainForm::ConnectCommands() {
   });
 }
 
+void TMainForm::ForceUpdateImages() { UpdateImageWindows(); }
+
 void TMainForm::SetStatusText(const QString& Text) {
   FStatusBar->SetPanelText(0, StatusPanelText(Text));
   // Progress comes from inside long commands: on screen before the work
@@ -658,9 +660,10 @@ void TMainForm::UpdateActiveImage() {
 
 bool TMainForm::CheckActionKey() const {
   const bool Selecting = SelectingWithMouse() || (UneImage() && Sel() && Sel()->Updating() != 0);
-  return FDialogueForm.isNull() && FModalForm.isNull() && DialogueEnCours <= 0 && !Selecting &&
-         !(FToolHooks && FToolHooks->IsEditing());
+  return FDialogueForm.isNull() && FModalForm.isNull() && DialogueEnCours <= 0 && !Selecting;
 }
+
+bool TMainForm::IsShortCut() const { return CheckActionKey() && !(FToolHooks && FToolHooks->IsEditing()); }
 
 void TMainForm::SetOpenFileHook(std::function<void(const QString&)> Hook) { FOpenFileHook = std::move(Hook); }
 
@@ -689,6 +692,15 @@ void TMainForm::FormPaint() {
   qCInfo(LogStartup, "ready");
 }
 
+void TMainForm::showEvent(QShowEvent* Event) {
+  QMainWindow::showEvent(Event);
+  FormShow();
+}
+
+void TMainForm::FormShow() {
+  if (std::exchange(NeedDoMaximize, false)) setWindowState(windowState() | Qt::WindowMaximized);
+}
+
 void TMainForm::UpdateClipboardButtons() {
   const QMimeData* Data = QGuiApplication::clipboard()->mimeData();
   FClipboardHasImage = Data && Data->hasImage();
@@ -704,10 +716,10 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
     }
     return false;
   }
-  // The menus take no short-cut while a dialog is open; the dialog's own
-  // short-cuts still work.
+  // The menus take no short-cut while a dialog is open or a palette field
+  // is edited; the dialog's own short-cuts still work.
   if (Event->type() == QEvent::Shortcut && Watched->parent() == this && qobject_cast<QAction*>(Watched) &&
-      !CheckActionKey())
+      !IsShortCut())
     return true;
   return QMainWindow::eventFilter(Watched, Event);
 }

@@ -32,6 +32,7 @@
 #include "files/ui/SaveOptions.h"
 #include "raster/FilterEvent.h"
 #include "ui/DialogServices.h"
+#include "ui/GlyphUtils.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -92,8 +93,23 @@ public:
   const TMainSettings& Settings() const { return FSettings; }
   int ToolBarHeight() const { return FToolBarHeight; }
 
+  // Image lists (MainForm_ImageLists.cpp). ImgList: the toolbar and menu
+  // glyphs at design size, by TGlyph. ImgListBig and ImgListDisabled: the
+  // glyphs at the tool-button size less 8 (19 at least) and their disabled
+  // look. ImgListPPI and ImgListDisabledPPI: images 40, 41 and 57 of
+  // ImgList at 19 pixels scaled to the screen, and their disabled look.
+  TImageList ImgList, ImgListBig, ImgListDisabled, ImgListPPI, ImgListDisabledPPI;
+  // Makes the lists and gives the four toolbars the first two.
+  void CreateImageLists();
+  // ToolBar's buttons take the image of their "Glyph" index: from ImgListBig
+  // and ImgListDisabled for Flag 0, else from the high-resolution lists.
+  void SetImages(int Flag, QToolBar* ToolBar);
+
   // Runs the layout of the frame's panels on the client area.
   void LayoutFrame();
+  // Every image window repainted now: its view, layers panel and visible
+  // selection.
+  void ForceUpdateImages();
   // Panel 0: the ready text or a text ending with '%' as it is, any other
   // text as a running action ("Flou..."); repaints at once.
   void SetStatusText(const QString& Text);
@@ -109,9 +125,24 @@ public:
   // Files dropped on the window: local files open like those of the
   // command line, their names kept whole however long.
   void WMFilesDropped(const QMimeData* Data);
-  // Whether the menus take a short-cut now (no dialog open).
+  // Whether a key may run a command now: no dialogue or modal form
+  // registered, no dialog open, no selection being drawn or updated.
   bool CheckActionKey() const;
+  // Whether the menus take a short-cut now: a key may run a command and the
+  // tool palette is not editing a value.
+  bool IsShortCut() const;
   int DialogueEnCours = 0;
+  // The images are displayed optimised (a default of the creation that
+  // nothing switches off).
+  bool AffichageOptimise = true;
+  // A printer exists for File > Print: the print command always offers the
+  // PDF writer among its printers.
+  bool ImpressionPossible = true;
+  // The module toolbar exists: a module gave it a button.
+  bool FlagPlugins = false;
+  // The settings ask for a maximised window and a custom style is active:
+  // the window is maximised when it shows (FormShow).
+  bool NeedDoMaximize = false;
 
   // TProgressSink
   void ProgressCallback(uint8_t Stage, int Value, int Tag) override;
@@ -363,6 +394,7 @@ public:
 
 protected:
   void closeEvent(QCloseEvent* Event) override;
+  void showEvent(QShowEvent* Event) override;
   void dragEnterEvent(QDragEnterEvent* Event) override;
   void dropEvent(QDropEvent* Event) override;
   bool eventFilter(QObject* Watched, QEvent* Event) override;
@@ -399,6 +431,8 @@ private:
   void PlaceZoomEdit();
   void ConnectCommands();
   void ApplySettings();
+  // The window shows: the maximising left until then is done.
+  void FormShow();
   void FormPaint();
   void UpdateClipboardButtons();
   void Connect(const char* Name, std::function<void()> Handler);
@@ -453,7 +487,6 @@ private:
   TMainStatusBar* FStatusBar = nullptr;
   int FToolBarHeight = 28;
   bool FPainted = false;
-  bool FFlagPlugins = false;
   bool FClipboardHasImage = false;
   QString FSavedStatus;
   QString FProgressFormat;

@@ -83,7 +83,7 @@ void T8bfFilters::MenuFiltre8bfClick(QObject* Sender) {
 
 bool T8bfFilters::Apply8bfFilter(int Index, bool AlphaMode) {
   F.DebutAction(QString(), true);
-  UpdateImageWindows();
+  F.ForceUpdateImages();
   ProgressBegin();
   // A shown selection or the alpha mode work on a packed copy of the work
   // rectangle; else the plug-in filters the whole layer in place.

@@ -24,7 +24,7 @@ void TMainForm::MenuAfficherMagnGrilleClick() {
 void TMainForm::MenuAffichageBarrePluginsClick() {
   const bool Shown = MenuItem("MenuAffichageBarrePlugins")->isChecked();
   FSettings.PluginsBar = Shown;
-  FPnlPlugins->setVisible(FFlagPlugins && Shown);
+  FPnlPlugins->setVisible(FlagPlugins && Shown);
   LayoutFrame();
   if (Shown) ResizeImageWindows();
 }

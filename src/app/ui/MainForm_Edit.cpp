@@ -179,7 +179,7 @@ void TMainForm::PasteNewLayer(const std::function<bool(const QString& Name)>& Pa
   if (!UneImage()) return;
   TActionBracket Bracket(*this);
   MasquerSelection();
-  UpdateImageWindows();
+  ForceUpdateImages();
   if (!Paste(NextLayerName(Image()))) return;
   if (TOutilsForm* Tools = Palette()) Tools->SetTool(LayerToolId);
   PreparerUndo(miCreateLayer, Title);
@@ -206,7 +206,7 @@ void TMainForm::MenuEditionCollerImgClick(QObject* Sender) {
   TActionBracket Bracket(*this);
   if (FromToolButton(Sender) && !CheckClipboardImage()) return;
   if (TOutilsForm* Tools = Palette()) Tools->SetTool(SelectionToolId);
-  UpdateImageWindows();
+  ForceUpdateImages();
   NewImageFromClipboard(ClipboardData(), FEditHosts->NewImages);
 }
 
@@ -253,7 +253,7 @@ void TMainForm::MenuPurgerHistoriqueClick() {
 
 void TMainForm::MenuTransformClick(QAction* Item, bool FromPopup) {
   if (!ActionPossible(Item) || !UneImage()) return;
-  UpdateImageWindows();
+  ForceUpdateImages();
   const int Tag = Item->property("Tag").toInt();
   // From the selection's popup the selected pixels go along, as a new layer.
   if (FromPopup && SelectionToNewLayer(FEditHosts->Layers, NextLayerName(Image()), Tag + 1)) {

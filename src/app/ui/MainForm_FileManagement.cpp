@@ -160,7 +160,7 @@ void TMainForm::MenuGestionImageClick(QAction* Item) {
 
 void TMainForm::MenuNaviguerClick(QAction* Item) {
   if (!UneImage() || !EnfantActif()->IsFileSource()) return;
-  UpdateImageWindows();
+  ForceUpdateImages();
   const int Tag = Item->property("Tag").toInt();
   const QString Current = NomFichier();
   QString Next = NeighbourFile(Current, Tag);

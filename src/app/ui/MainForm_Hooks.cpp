@@ -109,11 +109,11 @@ void TMainForm::InstallApplicationHooks() {
     }
   });
   // A message on screen counts as an open dialogue: commands wait for it.
-  SetMsgDlgBeforeShow([Form = QPointer<TMainForm>(this)](TMsgDlgForm*) {
-    if (Form) Form->DebutDialogueEx();
+  SetMsgDlgBeforeShow([Form = QPointer<TMainForm>(this)](TMsgDlgForm* Dlg) {
+    if (Form) Form->MsgDlgShowing(Dlg);
   });
-  SetMsgDlgAfterShow([Form = QPointer<TMainForm>(this)](TMsgDlgForm*) {
-    if (Form) Form->FinDialogueEx();
+  SetMsgDlgAfterShow([Form = QPointer<TMainForm>(this)](TMsgDlgForm* Dlg) {
+    if (Form) Form->MsgDlgClosed(Dlg);
   });
   // The position panel empties and the brush outline hides while a menu is
   // open; the cursor comes back when it closes.
@@ -122,6 +122,10 @@ void TMainForm::InstallApplicationHooks() {
     connect(Menu, &QMenu::aboutToHide, this, &TMainForm::EndPopup);
   }
 }
+
+void TMainForm::MsgDlgShowing(TMsgDlgForm*) { DebutDialogueEx(); }
+
+void TMainForm::MsgDlgClosed(TMsgDlgForm*) { FinDialogueEx(); }
 
 bool TMainForm::MouseOverImage(const QPoint& Global) const {
   const TNewImgForm* Window = EnfantActif();

@@ -101,7 +101,7 @@ void MenuImageRecadrerAutoClick(TMainForm& F, QObject* Sender) {
   {
     TActionBracket Bracket(F);
     F.MasquerSelection();
-    UpdateImageWindows();
+    F.ForceUpdateImages();
     // The background's own mask, whichever layer is current: the crop is
     // the background's.
     R = F.ModeRGBA(false) ? AutoCropRect(Bkg.Mask(), 0, 0xFFFFFF) : AutoCropRect(Bkg.Bitmap(), 33, clNone);

@@ -5,26 +5,23 @@
 // (FormPaint), once the window is whole and its own files are open.
 #include "app/OneInstance.h"
 #include "app/ui/MainForm.h"
-#include "app/ui/ProgramsHost.h"
 #include "platform/IniFile.h"
-
-#include <QApplication>
 
 bool TMainForm::InitOneInstance() {
   const bool Multi = TIniFile(FState.MainIniFile).ReadString(QStringLiteral("Params"), QStringLiteral("RunMulti"),
                                                              QString()) == QLatin1String("1");
   FOneInstance = new TOneInstance(this);
-  connect(FOneInstance, &TOneInstance::InstanceStarted, this, &TMainForm::InstanceStarted);
+  FOneInstance->FOnInstanceStarted = [this](QObject* Sender, const QStringList& Params) {
+    InstanceStarted(Sender, Params);
+  };
   // Several instances write one settings file: each writes at its exit, so
   // the last one to exit has the last word.
   return !FOneInstance->Init(FState.Params, Multi);
 }
 
-void TMainForm::InstanceStarted(const QStringList& Params) {
-  // Restored (maximised again when it was) and raised even when the files
+void TMainForm::InstanceStarted(QObject*, const QStringList& Params) {
+  // The gate restored and raised the window already, even when the files
   // cannot be opened now: also the way back from a minimised window.
-  RestoreApplication(*this);
-  QApplication::alert(this);
   if (DisableMenu()) return;
   DebutDialogueEx();
   QStringList Files;

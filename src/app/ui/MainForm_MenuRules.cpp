@@ -46,8 +46,8 @@ TMenuSnapshot TMainForm::MenuSnapshot() const {
   S.DialogueForm = !FDialogueForm.isNull();
   S.Blocked = DisableMenu();
   S.ClipboardImage = CollagePossible(false);
-  S.ModulesPresent = FFlagPlugins;
-  S.PrinterExists = true; // printing to a PDF file is always offered
+  S.ModulesPresent = FlagPlugins;
+  S.ImpressionPossible = ImpressionPossible;
   S.MasksFolderSet = !FDataFolders.MasqueDir.isEmpty();
   S.ImageWindowCount = static_cast<int>(ImageWindows().size());
   S.AnyWindowUndo = AnyUndoLeft();

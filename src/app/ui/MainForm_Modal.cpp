@@ -52,5 +52,5 @@ bool TMainForm::CollagePossible(bool DansImage) const {
 }
 
 void TMainForm::CheckUpdateImages() {
-  if (DialogsAlphaBlend) UpdateImageWindows();
+  if (DialogsAlphaBlend) ForceUpdateImages();
 }

@@ -256,7 +256,7 @@ void TMainForm::PluginMenuClick(int N, QObject* Sender, bool Remember) {
 void TMainForm::RunModule(const TPluginItem& Item) {
   DebutDialogueEx();
   // The module may read the windows' pixels on screen: they are drawn first.
-  UpdateImageWindows();
+  ForceUpdateImages();
   FModuleHost->ExecuteModule(Item);
   FinDialogueEx();
 }

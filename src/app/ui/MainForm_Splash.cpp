@@ -16,21 +16,24 @@ void TMainForm::ShowSplashScreen() {
     FState.ShowSplash = false;
   Startup().ShowSplash = FState.ShowSplash;
   if (!FState.ShowSplash) return;
-  FSplashForm = std::make_unique<TAProposForm>();
-  FSplashForm->SetMode(0);
+  SplashForm = new TAProposForm();
+  SplashForm->SetMode(0);
   if (const QScreen* Screen = QGuiApplication::primaryScreen()) {
-    QRect Frame = FSplashForm->frameGeometry();
+    QRect Frame = SplashForm->frameGeometry();
     Frame.moveCenter(Screen->availableGeometry().center());
-    FSplashForm->move(Frame.topLeft());
+    SplashForm->move(Frame.topLeft());
   }
   // Handles other objects' events while it waits to be shown: this window
   // has no child, filter, timer or process-wide hook yet that they could
   // reach half-built.
-  FSplashForm->ShowAndPaint();
+  SplashForm->ShowAndPaint();
 }
 
-void TMainForm::CloseSplashScreen() { FSplashForm.reset(); }
+// The reference holds the about box once the splash is gone: that one stays.
+void TMainForm::CloseSplashScreen() {
+  if (SplashForm && SplashForm->Mode() == 0) delete SplashForm;
+}
 
 void TMainForm::SplashAction(const QString& Action) {
-  if (FSplashForm) FSplashForm->SetAction(Action);
+  if (SplashForm && SplashForm->Mode() == 0) SplashForm->SetAction(Action);
 }

@@ -51,11 +51,11 @@ void TMainForm::InitStartupServices() {
 
 void TMainForm::LoadModules() {
   // The module toolbar is kept only when a module gave it a button.
-  FFlagPlugins = false;
+  FlagPlugins = false;
   HideModuleMenus();
   if (!FState.Options.NoModulesOption && ScanModules(FDataFolders.PluginDir) > 0)
-    FFlagPlugins = FillModuleToolBar(ToolBar(4)) > 0;
-  MenuItem(QStringLiteral("MenuAffichageBarrePlugins"))->setChecked(FFlagPlugins && FSettings.PluginsBar);
+    FlagPlugins = FillModuleToolBar(ToolBar(4)) > 0;
+  MenuItem(QStringLiteral("MenuAffichageBarrePlugins"))->setChecked(FlagPlugins && FSettings.PluginsBar);
   // The image library's settings, whichever library reads the files.
   ::PreserveExif = FSettings.PreserveExif;
   ::AutoToneMap = FSettings.AutoToneMap;
@@ -73,14 +73,26 @@ void TMainForm::LoadModules() {
 }
 
 void TMainForm::PreparerMenus() {
+  CreateImageLists();
+  PreparerMainMenu();
+  for (const char* Name : PopupMenuNames()) PreparerPopupMenu(MenuNamed(QString::fromLatin1(Name)));
+}
+
+void TMainForm::PreparerMainMenu() {
+  // Each menu item of a toolbar button's command shows the button's image
+  // of ImgListBig (and of ImgListDisabled when it is disabled).
+  for (QToolBar* Bar : FToolBars)
+    for (QAction* Button : Bar->actions())
+      if (QAction* Command = MenuItem(Button->property("Command").toString());
+          Command && Button->property("Glyph").isValid())
+        Command->setIcon(Button->icon());
   // A custom style draws the menus itself, with the items' images.
   if (!FState.SystemStyleAtStart) return;
-  SetMenuIconSize(std::max(FSettings.ToolButtonHeight - 8, 19));
+  SetMenuIconSize(ImgListBig.empty() ? 19 : ImgListBig.front().width());
   SetMenuColors(clDlgHighlight);
   OwnerDrawMainMenu(menuBar(), false);
   // The bar's own entries stay plain captions drawn by the system.
   SetMenuBarTextItems(menuBar());
-  for (const char* Name : PopupMenuNames()) PreparerPopupMenu(MenuNamed(QString::fromLatin1(Name)));
 }
 
 void TMainForm::PreparerPopupMenu(QMenu* Menu) {

@@ -86,7 +86,7 @@ void TMainForm::PreparerUndo(TModifInfo Info, const QString& Titre) {
   // A command that comes in the middle of a stroke follows it as a step of
   // its own.
   EndStrokeInProgress();
-  UpdateImageWindows();
+  ForceUpdateImages();
   FlagAutoExpand = false;
   if (UndoHidesSelection(Info)) MasquerSelection();
   Info = AdjustModifInfo(Info, DessinerSurAlpha(), HasAlpha());
@@ -280,14 +280,14 @@ void TMainForm::Redo() {
 void TMainForm::MenuEditionUndoClick(const QObject* Sender) {
   if (!ActionPossible(Sender)) return;
   TActionBracket Bracket(*this);
-  if (!Sender || Sender->objectName() != QLatin1String("BtnUndo")) UpdateImageWindows();
+  if (!Sender || Sender->objectName() != QLatin1String("BtnUndo")) ForceUpdateImages();
   Undo();
 }
 
 void TMainForm::MenuEditionRedoClick(const QObject* Sender) {
   if (!ActionPossible(Sender)) return;
   TActionBracket Bracket(*this);
-  if (!Sender || Sender->objectName() != QLatin1String("BtnRedo")) UpdateImageWindows();
+  if (!Sender || Sender->objectName() != QLatin1String("BtnRedo")) ForceUpdateImages();
   Redo();
 }
 

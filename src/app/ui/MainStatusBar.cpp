@@ -52,13 +52,25 @@ void TMainStatusBar::paintEvent(QPaintEvent*) {
   for (int I = 0; I < PanelCount; ++I) {
     const QRect R = PanelRect(I);
     if (I == 0 && FProgressDrawn) {
-      const TColor Fill = MixColors(ColorToRGB(clDlgPanelLight), ProgressColor, 50);
-      P.fillRect(QRect(R.left(), R.top(), ProgressFillWidth(FProgressValue, R.width()), R.height()), Rgb(Fill));
+      StatusBarDrawPanel(P, I, R);
+    } else {
+      P.setPen(Rgb(clDlgText));
+      const int Align = (I == 1 || I == 2) ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter);
+      P.drawText(R.adjusted(2, 0, -2, 0), Align | Qt::TextSingleLine, FTexts[I]);
     }
     P.setPen(Rgb(clDlgBorder));
     if (I < PanelCount - 1) P.drawLine(R.right(), R.top() + 2, R.right(), R.bottom() - 2);
-    P.setPen(Rgb(clDlgText));
-    const int Align = (I == 1 || I == 2) ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter);
-    P.drawText(R.adjusted(2, 0, -2, 0), Align | Qt::TextSingleLine, FTexts[I]);
   }
+}
+
+void TMainStatusBar::StatusBarDrawPanel(QPainter& P, int Index, const QRect& R) const {
+  if (Index == 0) DrawProgressPanel(P, R);
+}
+
+void TMainStatusBar::DrawProgressPanel(QPainter& P, const QRect& R) const {
+  const TColor Fill = MixColors(ColorToRGB(clDlgPanelLight), ProgressColor, 50);
+  P.fillRect(QRect(R.left(), R.top(), ProgressFillWidth(FProgressValue, R.width()), R.height()), Rgb(Fill));
+  // The text over the fill, on a transparent background.
+  P.setPen(Rgb(clDlgText));
+  P.drawText(R.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, FTexts[0]);
 }

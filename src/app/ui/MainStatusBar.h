@@ -7,6 +7,8 @@
 #include <QString>
 #include <QWidget>
 
+class QPainter;
+
 #include <array>
 
 class TMainStatusBar : public QWidget {
@@ -32,6 +34,13 @@ public:
 
 protected:
   void paintEvent(QPaintEvent* Event) override;
+  // An owner-drawn panel (panel 0 during a progress) drawn in its rectangle
+  // R: the progress panel.
+  void StatusBarDrawPanel(QPainter& P, int Index, const QRect& R) const;
+  // The left Value % of R (from the bar's left edge) filled with the panel
+  // colour mixed half and half with orange, then the panel's text over it,
+  // 2 pixels from the left, on one line, vertically centred.
+  void DrawProgressPanel(QPainter& P, const QRect& R) const;
 
 private:
   std::array<QString, PanelCount> FTexts;

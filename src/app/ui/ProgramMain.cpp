@@ -52,7 +52,7 @@ void ApplySkin(const QString& MainIniFile) {
   QString Name =
       TIniFile(MainIniFile).ReadString(QStringLiteral("Params"), QStringLiteral("Skin"), QStringLiteral("ERR"));
   if (Name.isEmpty() || Name == QLatin1String("ERR")) Name = DefaultStyleName(IsDarkAppsTheme());
-  if (FindStyle(Name)) SetActiveStyle(Name);
+  if (StyleExists(Name)) SetActiveStyle(Name);
   ApplyActiveStyle();
   if (!IsSystemStyle()) InitStyleColors();
   Startup().SystemStyleAtStart = IsSystemStyle();

@@ -56,7 +56,7 @@ TEST_F(MainFormPaletteTest, PaletteDocksRightThenLeftAndTheImageAreaMakesRoom) {
   TOutilsForm* Palette = ShowFrame(Form);
   ASSERT_NE(Palette, nullptr);
   const QWidget* Client = Form.centralWidget();
-  ASSERT_EQ(Palette->Alignment(), 2) << "docked right by default";
+  ASSERT_EQ(Palette->GetAlignment(), 2) << "docked right by default";
   EXPECT_FALSE(Palette->isWindow());
   EXPECT_EQ(Palette->geometry().right(), Client->width() - 1);
   EXPECT_LE(Form.MdiArea()->geometry().right(), Palette->x() - 1);
@@ -126,7 +126,7 @@ TEST_F(MainFormPaletteTest, AFloatingPaletteStaysBelowToolbarsThatMoveAtStartUp)
     Form.show();
     ASSERT_TRUE(WaitUntil([&Form] { return Form.Palette() && Form.Palette()->isVisible(); }));
     TOutilsForm* Palette = Form.Palette();
-    ASSERT_EQ(Palette->Alignment(), 0);
+    ASSERT_EQ(Palette->GetAlignment(), 0);
     if (!C.Stored.isNull()) {
       EXPECT_EQ(Palette->pos(), C.Stored);
     }
@@ -344,7 +344,7 @@ TEST_F(MainFormPaletteTest, PlaceAndVisibilityOfThePaletteSurviveARestart) {
     TMainForm Form(State);
     TOutilsForm* Palette = ShowFrame(Form);
     ASSERT_NE(Palette, nullptr);
-    EXPECT_EQ(Palette->Alignment(), 1);
+    EXPECT_EQ(Palette->GetAlignment(), 1);
     // View > Tool palette hides it, and it stays hidden at the next start.
     Form.MenuItem(QStringLiteral("MenuAffichageOutils"))->trigger();
     EXPECT_FALSE(Palette->isVisible());

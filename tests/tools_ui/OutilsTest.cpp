@@ -528,12 +528,12 @@ TEST_F(PaletteTest, SettingsSurviveARestart) {
 
 TEST_F(PaletteTest, DockingLeftRightAndFloating) {
   TOutilsForm& P = Make();
-  EXPECT_EQ(P.Alignment(), 0);
+  EXPECT_EQ(P.GetAlignment(), 0);
   EXPECT_EQ(Services.DockCount, 1);
   P.SetAlignment(0);
   EXPECT_EQ(Services.DockCount, 1) << "already floating";
   P.SetAlignment(1);
-  EXPECT_EQ(P.Alignment(), 1);
+  EXPECT_EQ(P.GetAlignment(), 1);
   EXPECT_EQ(Services.DockedTo, 1);
   EXPECT_EQ(P.parentWidget(), &Services.Main);
   EXPECT_FALSE(P.isWindow());

@@ -316,7 +316,7 @@ void TOutilsForm::FormHide() {
 
 void TOutilsForm::changeEvent(QEvent* Event) {
   TMainDialogForm::changeEvent(Event);
-  if (Event->type() != QEvent::ActivationChange || Alignment() != 0) return;
+  if (Event->type() != QEvent::ActivationChange || GetAlignment() != 0) return;
   if (isActiveWindow())
     ResetFocus();
   else

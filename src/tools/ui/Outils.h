@@ -34,6 +34,7 @@ class QRadioButton;
 class QStackedWidget;
 class QToolButton;
 class TColorSwatch;
+enum class TButtonPicture;
 class TSpecialEdit;
 class TSpinEdit2;
 class TStripImage;
@@ -153,7 +154,7 @@ public:
   void MajCureseurExData();
 
   // ---- Docking, focus and edits
-  int Alignment() const;
+  int GetAlignment() const;
   void SetAlignment(int Value);
   int WidthNeeded(int AHeight) const;
   int DefWidth() const { return FDefWidth; }
@@ -210,8 +211,13 @@ private:
   TTrackBar* AddSlider(QWidget* Page, const char* Name, const QString& Caption, int Min, int Max, int Default);
   QLabel* AddUnderlinedLabel(QWidget* Page, const char* Name);
   QCheckBox* AddCheck(QWidget* Page, const char* Name, const QString& Caption, bool Checked);
+  // An arrow box of the line page with its picture (ImgFleche1, ImgFleche2).
+  QCheckBox* AddArrowCheck(QWidget* Page, const char* Name, const char* PictureName, TButtonPicture Picture,
+                           const QString& Caption);
   QRadioButton* AddRadio(QWidget* Page, const char* Name, const QString& Caption, bool Checked);
   TSpecialEdit* AddChoice(QWidget* Page, const char* Name, const QString& Caption, QMenu* Menu, int Index);
+  // A preset chosen in the menu of a spin edit or drop-down edit.
+  void SESelectItem(QObject* Sender);
   QMenu* NewMenu(const char* Name, const QStringList& Items, const QList<int>& Tags = {});
   void CreatePresetMenus();
   void CreateSelectionPage();
@@ -254,6 +260,8 @@ private:
   void LayerOptionChanged(QObject* Sender);
   // Outils_Dock.cpp
   void Layout();
+  // Every control into the client-filling scroll box (_ScrollBox).
+  void WrapInScrollBox();
   // The notebook ends under the last control the shown page keeps; with the
   // eraser, the page switch and "Inverser" sit at its foot.
   void PlaceEraserControls(bool Eraser);

@@ -123,7 +123,7 @@ TSpinEdit2* TOutilsForm::AddSpin(QWidget* Page, const char* Name, const QString&
   if (Presets) {
     Spin->SetDropDownMenu(Presets);
     Spin->SetShowDropButton(true);
-    Spin->OnSelectItem = [this](QObject*, bool) { ResetFocus(); };
+    Spin->OnSelectItem = [this](QObject* Sender, bool) { SESelectItem(Sender); };
   }
   PageLayout(Page)->addWidget(Spin);
   return Spin;
@@ -171,9 +171,14 @@ TSpecialEdit* TOutilsForm::AddChoice(QWidget* Page, const char* Name, const QStr
   Edit->SetShowButton(true);
   Edit->SetMinimizeText(true);
   Edit->SetItemIndex(Index);
-  Edit->OnSelectItem = [this](QObject*, bool) { ResetFocus(); };
+  Edit->OnSelectItem = [this](QObject* Sender, bool) { SESelectItem(Sender); };
   PageLayout(Page)->addWidget(Edit);
   return Edit;
+}
+
+void TOutilsForm::SESelectItem(QObject*) {
+  // A preset chosen: the keys go back to the image.
+  ResetFocus();
 }
 
 // The pages in the order of their index: a page is inserted at its index,
@@ -247,10 +252,10 @@ void TOutilsForm::CreateLinePage() {
   };
   AddSpin(Page, "SELineOpacite", QStringLiteral("Opacité"), 10, 100, 100, PopAlpha);
   AddCheck(Page, "CBLisserLigne", QStringLiteral("Lisser"), true);
-  QCheckBox* Arrow2 = AddCheck(Page, "CBFleche2", QString(), false);
-  SetButtonPicture(Arrow2, TButtonPicture::ArrowEnd, QStringLiteral("Flèche à la fin"));
-  QCheckBox* Arrow1 = AddCheck(Page, "CBFleche1", QString(), false);
-  SetButtonPicture(Arrow1, TButtonPicture::ArrowBoth, QStringLiteral("Flèches aux deux bouts"));
+  QCheckBox* Arrow2 =
+      AddArrowCheck(Page, "CBFleche2", "ImgFleche2", TButtonPicture::ArrowEnd, QStringLiteral("Flèche à la fin"));
+  QCheckBox* Arrow1 = AddArrowCheck(Page, "CBFleche1", "ImgFleche1", TButtonPicture::ArrowBoth,
+                                    QStringLiteral("Flèches aux deux bouts"));
   // Ticking one arrow box clears the other.
   connect(Arrow2, &QCheckBox::clicked, this, [Arrow1](bool On) { if (On) Arrow1->setChecked(false); });
   connect(Arrow1, &QCheckBox::clicked, this, [Arrow2](bool On) { if (On) Arrow2->setChecked(false); });
@@ -266,6 +271,32 @@ void TOutilsForm::CreateLinePage() {
   LineStyle->setFocusPolicy(Qt::NoFocus);
   connect(LineStyle, &QComboBox::currentIndexChanged, this, [this] { CBLineStyleChange(); });
   PageLayout(Page)->addWidget(LineStyle);
+}
+
+QCheckBox* TOutilsForm::AddArrowCheck(QWidget* Page, const char* Name, const char* PictureName, TButtonPicture Picture,
+                                      const QString& Caption) {
+  // A box without caption and the picture of its arrows beside it; a click
+  // on the picture ticks the box as a click on a caption would.
+  auto* Row = new QWidget(Page);
+  auto* Layout = new QHBoxLayout(Row);
+  Layout->setContentsMargins(0, 0, 0, 0);
+  Layout->setSpacing(2);
+  auto* Box = new QCheckBox(Row);
+  Box->setObjectName(QString::fromLatin1(Name));
+  Box->setFocusPolicy(Qt::NoFocus);
+  Box->setAccessibleName(Caption);
+  Box->setToolTip(Caption);
+  auto* Image = new QToolButton(Row);
+  Image->setObjectName(QString::fromLatin1(PictureName));
+  Image->setAutoRaise(true);
+  Image->setFocusPolicy(Qt::NoFocus);
+  SetButtonPicture(Image, Picture, Caption);
+  connect(Image, &QToolButton::clicked, Box, &QCheckBox::click);
+  Layout->addWidget(Box);
+  Layout->addWidget(Image);
+  Layout->addStretch(1);
+  PageLayout(Page)->addWidget(Row);
+  return Box;
 }
 
 void TOutilsForm::CreateFillPage() {

@@ -58,6 +58,13 @@ enum TOptionPage {
 inline bool PaletteShown = false;
 inline int PaletteAlignment = 2;
 
+// The palette's slider look: thumb length scaled to the screen resolution,
+// no tick marks.
+void StylePaletteTrackBar(TTrackBar* TrackBar);
+// A list's or drop-down edit's font one step smaller: a point, or a pixel
+// for a font given in pixels.
+void ShrinkListFont(QWidget* Control);
+
 class TOutilsForm : public TMainDialogForm {
   Q_OBJECT
 public:
@@ -205,6 +212,8 @@ private:
   void TranslateCaptions();
   // Outils_Pages.cpp
   void CreateOptionPages();
+  // The pictures of the tool, selection and brush buttons.
+  void AssignToolBarImages();
   QWidget* NewPage(TOptionPage Page);
   TSpinEdit2* AddSpin(QWidget* Page, const char* Name, const QString& Caption, int Min, int Max, int Default,
                       QMenu* Presets);
@@ -259,6 +268,9 @@ private:
   // Outils_Layer.cpp
   void LayerOptionChanged(QObject* Sender);
   // Outils_Dock.cpp
+  // Every page's controls for the screen resolution (StylePaletteTrackBar
+  // for the sliders).
+  void RescaleOptionPages();
   void Layout();
   // Every control into the client-filling scroll box (_ScrollBox).
   void WrapInScrollBox();

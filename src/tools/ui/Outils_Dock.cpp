@@ -95,6 +95,27 @@ void TOutilsForm::Layout() {
   FVHeight = std::min(FDefHeight, (Screen ? Screen->availableGeometry().height() : 100000) - 100);
 }
 
+void StylePaletteTrackBar(TTrackBar* TrackBar) {
+  TrackBar->SetThumbLength(ScaleByDPI(TrackBar->ThumbLength()));
+  TrackBar->setTickPosition(QSlider::NoTicks);
+}
+
+void ShrinkListFont(QWidget* Control) {
+  QFont Font = Control->font();
+  if (Font.pointSizeF() > 1)
+    Font.setPointSizeF(Font.pointSizeF() - 1);
+  else if (Font.pixelSize() > 1)
+    Font.setPixelSize(Font.pixelSize() - 1);
+  Control->setFont(Font);
+}
+
+void TOutilsForm::RescaleOptionPages() {
+  // The pages' layouts place and widen their controls for the resolution;
+  // the sliders take the palette's look.
+  for (int I = 0; I < FNbkOptions->count(); ++I)
+    for (TTrackBar* Slider : FNbkOptions->widget(I)->findChildren<TTrackBar*>()) StylePaletteTrackBar(Slider);
+}
+
 void TOutilsForm::WrapInScrollBox() {
   // Under every style: a widget cannot scroll its own content, so a palette
   // shorter than its content scrolls through this box.

@@ -14,6 +14,7 @@
 #include "ui/SpinEdit.h"
 #include "ui/ToolbarImages.h"
 #include "ui/TrackBar.h"
+#include "ui/UtilsDPI.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -33,16 +34,14 @@
 namespace {
 
 constexpr int BrushIconSide = 20;
+constexpr int ToolGlyphSide = 22;
+constexpr int SelectionGlyphSide = 22;
 
-// The picture of brush button I, black on white, centred: the glyph brushes
-// as they paint; the computed brushes at a radius where the soft round one
-// differs from the round one, reduced to the button.
+// The picture of brush button I (its image index), black on white,
+// centred, reduced to the button.
 QIcon BrushButtonIcon(int I) {
   TBitmap Picture;
-  if (I < 6)
-    MakeBrushStamp24(Picture, ComputedBrushKinds[I], 24);
-  else
-    BrushButtonPicture(I - 6, Picture);
+  ImgBrush(I, Picture);
   QPixmap Icon(BrushIconSide, BrushIconSide);
   Icon.fill(Qt::white);
   QPainter P(&Icon);
@@ -174,6 +173,19 @@ TSpecialEdit* TOutilsForm::AddChoice(QWidget* Page, const char* Name, const QStr
   Edit->OnSelectItem = [this](QObject* Sender, bool) { SESelectItem(Sender); };
   PageLayout(Page)->addWidget(Edit);
   return Edit;
+}
+
+void TOutilsForm::AssignToolBarImages() {
+  const int ToolSide = ScaleByDPI(ToolGlyphSide);
+  for (TToolId Id = 0; Id < ToolCount; ++Id) {
+    FToolButtons[size_t(Id)]->setIcon(ToolGlyph(Id, ToolSide));
+    FToolButtons[size_t(Id)]->setIconSize(QSize(ToolSide, ToolSide));
+  }
+  for (int I = 0; I < FSelButtons.size(); ++I) FSelButtons[I]->setIcon(SelectionGlyph(I, SelectionGlyphSide));
+  for (QToolButton* Button : std::as_const(FBrushButtons)) {
+    Button->setIcon(BrushButtonIcon(Button->property("ImageIndex").toInt()));
+    Button->setIconSize(QSize(BrushIconSide, BrushIconSide));
+  }
 }
 
 void TOutilsForm::SESelectItem(QObject*) {
@@ -428,7 +440,6 @@ void TOutilsForm::CreateSelectionPage() {
   for (const TSelButton& Row : Buttons) {
     auto* Button = new TDrawnToolButton(TDrawnToolButton::TLook::Frame, Bar);
     Button->setObjectName(QString::fromLatin1(Row.Name));
-    Button->setIcon(SelectionGlyph(int(FSelButtons.size()), 22));
     Button->setAutoRaise(true);
     Button->setFocusPolicy(Qt::NoFocus);
     SetControlTag(Button, Row.Tag);
@@ -473,8 +484,6 @@ void TOutilsForm::CreateBrushPage() {
     Button->setCheckable(true);
     Button->setAutoRaise(true);
     Button->setFocusPolicy(Qt::NoFocus);
-    Button->setIcon(BrushButtonIcon(I));
-    Button->setIconSize(QSize(BrushIconSide, BrushIconSide));
     Button->setToolTip(QString::number(I + 1));
     SetControlTag(Button, Tags[I]);
     Button->setProperty("ImageIndex", I);

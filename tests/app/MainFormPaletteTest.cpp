@@ -8,24 +8,28 @@
 #include "support/WaitFor.h"
 #include "tools/ui/Outils.h"
 #include "ui/DlgColors.h"
+#include "ui/MenuTestSupport.h"
+#include "ui/MyUpDown.h"
 #include "ui/SimplePanel.h"
 #include "ui/SpecialEdit.h"
+#include "ui/SpinEdit.h"
 #include "ui/UtilsDPI.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QHelpEvent>
 #include <QToolBar>
-#include <QSet>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -248,6 +252,33 @@ TEST_F(MainFormPaletteTest, BrushButtonsShowTheirBrushPictures) {
     Pictures.insert(Bits);
   }
   EXPECT_EQ(Pictures.size(), 15);
+}
+
+// A preset chosen in a spin edit's menu gives the keys back to the image.
+TEST_F(MainFormPaletteTest, ChoosingAPresetEndsTheEditing) {
+  TMainForm Form(State);
+  TOutilsForm* Palette = ShowFrame(Form);
+  ASSERT_NE(Palette, nullptr);
+  TBitmap Bitmap(200, 100);
+  ASSERT_NE(Form.NouvelleImage(nullptr, &Bitmap, QString(), srcNew, 16777216), nullptr);
+  Form.MajMenus();
+  Palette->SetTool(3);
+  auto* Width = Palette->Control<TSpinEdit2>("SELineWidth");
+  ASSERT_TRUE(Width->isVisible());
+  Width->setFocus();
+  ASSERT_TRUE(WaitUntil([Width] { return Width->hasFocus(); }));
+  ASSERT_EQ(Palette->FindEditingControl(false), Width);
+  WhenMenuOpens([](QMenu* M) { PickMenuItem(M, QStringLiteral("50")); });
+  TPrevNextButton* Drop = Width->DropButton();
+  QTest::mouseClick(Drop->UpDown(), Qt::LeftButton, {},
+                    Drop->UpDown()->mapFrom(Drop, QPoint(Drop->width() / 2, Drop->height() / 2)));
+  EXPECT_EQ(Width->Value(), 50);
+  // The frame active again (the offscreen platform leaves that to us): the
+  // keys go where the palette sent them.
+  Form.activateWindow();
+  ASSERT_TRUE(WaitUntil([&Form] { return QApplication::activeWindow() == &Form; }));
+  EXPECT_EQ(Width->Value(), 50);
+  EXPECT_EQ(Palette->FindEditingControl(false), nullptr) << "the edit kept the keys";
 }
 
 TEST_F(MainFormPaletteTest, SelectionPageWithoutAVisibleSelection) {

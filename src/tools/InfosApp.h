@@ -6,7 +6,8 @@
 // the comments (Comment), the internal name (the program as the entry names
 // it) and the original file name (the program file's name); an entry holds
 // no company, copyright, trademark or version strings, so those stay empty,
-// as every string does for a program without an entry. Depends on QtCore.
+// as every string does for a program without an entry. Depends on the
+// desktop entries of platform/.
 #pragma once
 
 #include <QByteArray>
@@ -28,7 +29,7 @@ public:
   QString Comments() const { return FComments; }
 
 private:
-  // The main group of the program's desktop entry, as read; empty without.
+  // The program's desktop entry, as read; empty without.
   QByteArray FData;
   int FSize = 0;
   QString FCompanyName, FFileDescription, FFileVersion, FInternalName, FLegalCopyright, FLegalTrademarks,

@@ -57,8 +57,9 @@ TEST_P(VersionInfoOfProgram, ComesFromTheEntryThatNamesIt) {
 INSTANTIATE_TEST_SUITE_P(
     Entries, VersionInfoOfProgram,
     ::testing::Values(
-        // A bare name matches the program's file name wherever it lies.
-        TProgramCase{"Name=Table\nName[de]=Zeichen\nComment=Caractères spéciaux\nExec=lumaprobe %U",
+        // A bare name matches the program's file name wherever it lies; the
+        // first of two names counts.
+        TProgramCase{"Name=Table\nName[de]=Zeichen\nName=Autre\nComment=Caractères spéciaux\nExec=lumaprobe %U",
                      "/somewhere/bin/lumaprobe", "Table", "lumaprobe"},
         // A quoted path with a space, and arguments after it.
         TProgramCase{"Name=Table\nComment=Caractères spéciaux\nExec=\"/opt/luma probe/lumaprobe\" --new",

@@ -69,10 +69,10 @@ bool IsDesktopEntryName(const QString& Path) {
   return QFileInfo(Path).suffix().compare(QLatin1String("desktop"), Qt::CaseInsensitive) == 0;
 }
 
-QStringList DesktopEntryCommand(const QString& EntryFile, const QStringList& Files) {
+QMap<QString, QString> DesktopEntryKeys(const QString& EntryFile) {
   QFile File(EntryFile);
   if (!IsDesktopEntryName(EntryFile) || !File.open(QIODevice::ReadOnly) || File.size() > MaxEntrySize) return {};
-  QString Exec, Type;
+  QMap<QString, QString> Keys;
   bool InGroup = false;
   for (const QString& Line : QString::fromUtf8(File.readAll()).split(u'\n')) {
     const QString Trimmed = Line.trimmed();
@@ -83,12 +83,17 @@ QStringList DesktopEntryCommand(const QString& EntryFile, const QStringList& Fil
     if (!InGroup) continue;
     const int Equal = Trimmed.indexOf(u'=');
     if (Equal < 0) continue;
-    const QString Key = Trimmed.left(Equal).trimmed(), Value = Trimmed.mid(Equal + 1).trimmed();
+    const QString Key = Trimmed.left(Equal).trimmed();
     // The first occurrence of a key counts.
-    if (Key == QLatin1String("Exec") && Exec.isNull()) Exec = UnescapeValue(Value);
-    if (Key == QLatin1String("Type") && Type.isNull()) Type = Value;
+    if (!Keys.contains(Key)) Keys.insert(Key, UnescapeValue(Trimmed.mid(Equal + 1).trimmed()));
   }
-  if (Type != QLatin1String("Application")) return {};
+  return Keys;
+}
+
+QStringList DesktopEntryCommand(const QString& EntryFile, const QStringList& Files) {
+  const QMap<QString, QString> Keys = DesktopEntryKeys(EntryFile);
+  if (Keys.value(QStringLiteral("Type")) != QLatin1String("Application")) return {};
+  const QString Exec = Keys.value(QStringLiteral("Exec"));
   QStringList Command;
   bool FilesTaken = false;
   for (const TArgument& Arg : SplitExec(Exec)) {

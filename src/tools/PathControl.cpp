@@ -14,8 +14,8 @@ bool ShowPathErrors = true;
 // ---- Bezier helpers -------------------------------------------------------------
 
 TPoint BezierPoint(TPoint P0, TPoint P1, TPoint P2, TPoint P3, double T) {
-  const TFloatPoint F = BezierPoint(FloatPointFromPoint(P0), FloatPointFromPoint(P1), FloatPointFromPoint(P2),
-                                    FloatPointFromPoint(P3), T);
+  const TFloatPoint F = BezierPointF(FloatPointFromPoint(P0), FloatPointFromPoint(P1), FloatPointFromPoint(P2),
+                                     FloatPointFromPoint(P3), T);
   return {Round(F.X), Round(F.Y)};
 }
 
@@ -101,8 +101,11 @@ void TPathControl::Clear() {
   NotifyChanged();
 }
 
+void TPathControl::ClearVerticesList(TPathVertexList& List) { List.clear(); }
+
 int TPathControl::GetVerticesList(TPathVertexList& List) const {
-  List = FVertices;
+  ClearVerticesList(List);
+  List.insert(List.end(), FVertices.begin(), FVertices.end());
   return PointsCount();
 }
 

@@ -20,6 +20,7 @@
 // segments need no storage of their own.
 #pragma once
 
+#include "raster/Polygon24.h"
 #include "raster/RectUtils.h"
 #include "raster/TransformData.h"
 
@@ -72,8 +73,11 @@ private:
 };
 
 // ---- Bezier helpers -------------------------------------------------------------
-// The cubic in Bernstein form, each coordinate rounded. (The float form is
-// raster's BezierPoint.)
+// The cubic in Bernstein form on float points: the raster's curve routine
+// itself under the path unit's name, so that both evaluate alike.
+inline constexpr TFloatPoint (&BezierPointF)(const TFloatPoint&, const TFloatPoint&, const TFloatPoint&,
+                                             const TFloatPoint&, double) = BezierPoint;
+// The same on integer points, each coordinate rounded.
 TPoint BezierPoint(TPoint P0, TPoint P1, TPoint P2, TPoint P3, double T);
 // (d(P0,P1) + d(P1,P2) + d(P2,P3)) div 8, at least 1, d = IntDistance of the
 // rounded points. A curve is sampled at T = k / steps, k = 1..steps.
@@ -131,7 +135,9 @@ public:
   // Erase, forget the current vertex and the transformation, drop every
   // vertex, PathChanged false, notify; nothing on an empty path.
   void Clear();
-  // Copies of the raw (untransformed) vertices; the count.
+  // Empties any vertex list (the curve dialogs' own too).
+  static void ClearVerticesList(TPathVertexList& List);
+  // List cleared, then copies of the raw (untransformed) vertices; the count.
   int GetVerticesList(TPathVertexList& List) const;
   // Clear, then copies of List (nothing for none or an empty one), redraw,
   // PathChanged false, notify; the new count.

@@ -30,7 +30,7 @@ void WalkCurve(const TFloatPoint& P0, const TFloatPoint& P1, const TFloatPoint& 
                TFloatPoint& Last, FKeep&& Keep, FPiece&& Piece) {
   const int Steps = BezierSteps(P0, P1, P2, P3);
   for (int K = 1; K <= Steps; ++K) {
-    const TFloatPoint S = BezierPoint(P0, P1, P2, P3, double(K) / Steps);
+    const TFloatPoint S = BezierPointF(P0, P1, P2, P3, double(K) / Steps);
     if (!Keep(S, Last, K == Steps)) continue;
     Piece(Last, S);
     Last = S;

@@ -255,11 +255,11 @@ void TMainDialogForm::keyPressEvent(QKeyEvent* Event) {
     if (SpinEnterPressesOk && Usable(OkButton) && HasClickHandler(OkButton)) {
       // An emptied field stays empty, so that Ok warns about it instead of
       // applying a default the user never saw.
-      if (!Spin->text().isEmpty()) Spin->Commit();
+      if (!Spin->text().isEmpty()) Spin->ValidateSpinEdit();
       OkButton->click();
       return;
     }
-    Spin->Commit();
+    Spin->ValidateSpinEdit();
     if (Usable(DefaultControl))
       DefaultControl->setFocus(Qt::OtherFocusReason);
     else

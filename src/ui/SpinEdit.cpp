@@ -324,7 +324,7 @@ QString TSpinEdit2::ValueText() const { return QString::number(Value()); }
 
 void TSpinEdit2::NormaliseSilently() { SetValue2(text().isEmpty() ? Tag() : Value()); }
 
-void TSpinEdit2::Commit() { SetValue(text().isEmpty() ? Tag() : Value()); }
+void TSpinEdit2::ValidateSpinEdit() { SetValue(text().isEmpty() ? Tag() : Value()); }
 
 bool TSpinEdit2::AcceptsChar(QChar Key) {
   return (Key == u'+' || Key == u'-') && SelStart() == 0 && (FMinValue == FMaxValue || FMinValue < 0);
@@ -379,7 +379,7 @@ QString TFloatSpinEdit::ValueText() const { return FormatFloat(FFormat, Value())
 
 void TFloatSpinEdit::NormaliseSilently() { SetValue2(text().isEmpty() ? double(Tag()) : Value()); }
 
-void TFloatSpinEdit::Commit() { SetValue(text().isEmpty() ? double(Tag()) : Value()); }
+void TFloatSpinEdit::ValidateSpinEdit() { SetValue(text().isEmpty() ? double(Tag()) : Value()); }
 
 // Either point key writes the interface's decimal separator.
 QString TFloatSpinEdit::TypedText(QChar Key) const {

@@ -77,7 +77,7 @@ public:
   virtual void NormaliseSilently() = 0;
   // Sets the value from the text (clamped and formatted), firing OnChange
   // when the text changes; an empty text takes Tag instead.
-  virtual void Commit() = 0;
+  virtual void ValidateSpinEdit() = 0;
 
   TSpinUpDown* UpDown() const { return FUpDown; }
   TPrevNextButton* DropButton() const { return FDropButton; }
@@ -143,7 +143,7 @@ public:
 
   QString ValueText() const override;
   void NormaliseSilently() override;
-  void Commit() override;
+  void ValidateSpinEdit() override;
 
 protected:
   bool AcceptsChar(QChar Key) override;
@@ -195,7 +195,7 @@ public:
 
   QString ValueText() const override;
   void NormaliseSilently() override;
-  void Commit() override;
+  void ValidateSpinEdit() override;
 
 protected:
   bool AcceptsChar(QChar Key) override;

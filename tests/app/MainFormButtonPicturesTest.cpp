@@ -104,7 +104,7 @@ TEST_F(MainFormButtonPicturesTest, ButtonsShowPicturesNotTextCharacters) {
   EXPECT_EQ(ButtonsWithCharacters(Palette), QStringList());
   // The pictures that took their place, with names for the screen reader.
   for (const char* Name : {"TBSymHorz", "TBSymVert", "TBBrushOpen", "TBOpenPattern1", "TBSymHorzPattern1",
-                           "TBSymVertPattern2", "CBFleche1", "CBFleche2"}) {
+                           "TBSymVertPattern2", "ImgFleche1", "ImgFleche2"}) {
     const auto* B = Palette->findChild<QAbstractButton*>(Name);
     ASSERT_NE(B, nullptr) << Name;
     EXPECT_FALSE(B->icon().isNull()) << Name;
@@ -117,6 +117,12 @@ TEST_F(MainFormButtonPicturesTest, ButtonsShowPicturesNotTextCharacters) {
   Arrow2->click();
   EXPECT_FALSE(Arrow1->isChecked());
   EXPECT_TRUE(Arrow2->isChecked());
+  // A click on an arrow picture ticks its box; the boxes keep the names.
+  Palette->findChild<QAbstractButton*>("ImgFleche1")->click();
+  EXPECT_TRUE(Arrow1->isChecked());
+  EXPECT_FALSE(Arrow2->isChecked());
+  EXPECT_EQ(Arrow1->accessibleName(), QStringLiteral("Flèches aux deux bouts"));
+  EXPECT_EQ(Arrow2->accessibleName(), QStringLiteral("Flèche à la fin"));
 
   // The outline dialog asks for a selection; the others work without one.
   for (const char* Item : {"MenuFiltreDegrade", "MenuImageCopyright", "MenuImageOmbrageExt", "MenuImageEncadrerExt",

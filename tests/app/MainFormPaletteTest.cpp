@@ -8,24 +8,28 @@
 #include "support/WaitFor.h"
 #include "tools/ui/Outils.h"
 #include "ui/DlgColors.h"
+#include "ui/MenuTestSupport.h"
+#include "ui/MyUpDown.h"
 #include "ui/SimplePanel.h"
 #include "ui/SpecialEdit.h"
+#include "ui/SpinEdit.h"
 #include "ui/UtilsDPI.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QHelpEvent>
 #include <QToolBar>
-#include <QSet>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -56,7 +60,7 @@ TEST_F(MainFormPaletteTest, PaletteDocksRightThenLeftAndTheImageAreaMakesRoom) {
   TOutilsForm* Palette = ShowFrame(Form);
   ASSERT_NE(Palette, nullptr);
   const QWidget* Client = Form.centralWidget();
-  ASSERT_EQ(Palette->Alignment(), 2) << "docked right by default";
+  ASSERT_EQ(Palette->GetAlignment(), 2) << "docked right by default";
   EXPECT_FALSE(Palette->isWindow());
   EXPECT_EQ(Palette->geometry().right(), Client->width() - 1);
   EXPECT_LE(Form.MdiArea()->geometry().right(), Palette->x() - 1);
@@ -126,7 +130,7 @@ TEST_F(MainFormPaletteTest, AFloatingPaletteStaysBelowToolbarsThatMoveAtStartUp)
     Form.show();
     ASSERT_TRUE(WaitUntil([&Form] { return Form.Palette() && Form.Palette()->isVisible(); }));
     TOutilsForm* Palette = Form.Palette();
-    ASSERT_EQ(Palette->Alignment(), 0);
+    ASSERT_EQ(Palette->GetAlignment(), 0);
     if (!C.Stored.isNull()) {
       EXPECT_EQ(Palette->pos(), C.Stored);
     }
@@ -250,6 +254,33 @@ TEST_F(MainFormPaletteTest, BrushButtonsShowTheirBrushPictures) {
   EXPECT_EQ(Pictures.size(), 15);
 }
 
+// A preset chosen in a spin edit's menu gives the keys back to the image.
+TEST_F(MainFormPaletteTest, ChoosingAPresetEndsTheEditing) {
+  TMainForm Form(State);
+  TOutilsForm* Palette = ShowFrame(Form);
+  ASSERT_NE(Palette, nullptr);
+  TBitmap Bitmap(200, 100);
+  ASSERT_NE(Form.NouvelleImage(nullptr, &Bitmap, QString(), srcNew, 16777216), nullptr);
+  Form.MajMenus();
+  Palette->SetTool(3);
+  auto* Width = Palette->Control<TSpinEdit2>("SELineWidth");
+  ASSERT_TRUE(Width->isVisible());
+  Width->setFocus();
+  ASSERT_TRUE(WaitUntil([Width] { return Width->hasFocus(); }));
+  ASSERT_EQ(Palette->FindEditingControl(false), Width);
+  WhenMenuOpens([](QMenu* M) { PickMenuItem(M, QStringLiteral("50")); });
+  TPrevNextButton* Drop = Width->DropButton();
+  QTest::mouseClick(Drop->UpDown(), Qt::LeftButton, {},
+                    Drop->UpDown()->mapFrom(Drop, QPoint(Drop->width() / 2, Drop->height() / 2)));
+  EXPECT_EQ(Width->Value(), 50);
+  // The frame active again (the offscreen platform leaves that to us): the
+  // keys go where the palette sent them.
+  Form.activateWindow();
+  ASSERT_TRUE(WaitUntil([&Form] { return QApplication::activeWindow() == &Form; }));
+  EXPECT_EQ(Width->Value(), 50);
+  EXPECT_EQ(Palette->FindEditingControl(false), nullptr) << "the edit kept the keys";
+}
+
 TEST_F(MainFormPaletteTest, SelectionPageWithoutAVisibleSelection) {
   TMainForm Form(State);
   TOutilsForm* Palette = ShowFrame(Form);
@@ -344,7 +375,7 @@ TEST_F(MainFormPaletteTest, PlaceAndVisibilityOfThePaletteSurviveARestart) {
     TMainForm Form(State);
     TOutilsForm* Palette = ShowFrame(Form);
     ASSERT_NE(Palette, nullptr);
-    EXPECT_EQ(Palette->Alignment(), 1);
+    EXPECT_EQ(Palette->GetAlignment(), 1);
     // View > Tool palette hides it, and it stays hidden at the next start.
     Form.MenuItem(QStringLiteral("MenuAffichageOutils"))->trigger();
     EXPECT_FALSE(Palette->isVisible());

@@ -610,7 +610,7 @@ TEST_F(MainFormStrokeTest, CloneSourceLayerDeletedLeavesNoSource) {
   QTest::keyPress(Viewport(), Qt::Key_Control);
   QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::ControlModifier, At(10, 10));
   QTest::keyRelease(Viewport(), Qt::Key_Control);
-  ASSERT_EQ(Form->StrokeTools()->CloneSource().Layer, &Form->Image().Layers()[1]);
+  ASSERT_EQ(Form->StrokeTools()->CloneState().CloneSrcLayer, &Form->Image().Layers()[1]);
   Form->Image().SetLayerIndex(0);
   Form->Image().Layers().Delete(1);
   Form->MajMenus();
@@ -631,15 +631,15 @@ TEST_F(MainFormStrokeTest, CloneSourceFollowsItsLayerWhenTheStrokesGrowthIsUndon
   QTest::keyPress(Viewport(), Qt::Key_Control);
   QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::ControlModifier, At(25, 20));
   QTest::keyRelease(Viewport(), Qt::Key_Control);
-  ASSERT_EQ(Form->StrokeTools()->CloneSource().Point, (TPoint{5, 5}));
+  ASSERT_EQ(Form->StrokeTools()->CloneState().CloneSrcPoint, (TPoint{5, 5}));
   Stroke({At(40, 30)});
   ASSERT_EQ(Form->Image().CurrentLayer()->BoundsRect(), (TRect{0, 0, 80, 50}));
-  EXPECT_EQ(Form->StrokeTools()->CloneSource().Point, (TPoint{25, 20}));
+  EXPECT_EQ(Form->StrokeTools()->CloneState().CloneSrcPoint, (TPoint{25, 20}));
   Form->Undo();
   ASSERT_EQ(Form->Image().CurrentLayer()->BoundsRect(), (TRect{20, 15, 50, 35}));
-  EXPECT_EQ(Form->StrokeTools()->CloneSource().Point, (TPoint{5, 5}));
+  EXPECT_EQ(Form->StrokeTools()->CloneState().CloneSrcPoint, (TPoint{5, 5}));
   Form->Redo();
-  EXPECT_EQ(Form->StrokeTools()->CloneSource().Point, (TPoint{25, 20}));
+  EXPECT_EQ(Form->StrokeTools()->CloneState().CloneSrcPoint, (TPoint{25, 20}));
 }
 
 TEST_F(MainFormStrokeTest, NozzleFramesFollowOneAnotherAndShiftRestartsThem) {

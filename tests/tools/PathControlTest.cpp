@@ -80,6 +80,21 @@ TEST(PathControl, NeighboursWrapOnlyForClosedPathsOfThreeOrMore) {
   EXPECT_TRUE(Path.PathChanged());
 }
 
+TEST(PathControl, VertexListsAreReplacedNotAppendedTo) {
+  TPathControl Path;
+  TPathVertexList List = LinePath({{1, 1}, {2, 2}, {3, 3}});
+  EXPECT_EQ(Path.GetVerticesList(List), 0);
+  EXPECT_TRUE(List.empty()) << "an empty path empties the list";
+  Path.ReplacePath(LinePath({{0, 0}, {30, 0}}), false, false);
+  List = LinePath({{1, 1}, {2, 2}, {3, 3}});
+  ASSERT_EQ(Path.GetVerticesList(List), 2);
+  ASSERT_EQ(List.size(), 2u);
+  EXPECT_EQ(List[1].PP, (TPoint{30, 0}));
+  TPathControl::ClearVerticesList(List);
+  EXPECT_TRUE(List.empty());
+  EXPECT_EQ(Path.PointsCount(), 2) << "the path keeps its own vertices";
+}
+
 TEST(PathControl, DerivedControlPointsLieAThirdOfTheWayAndFlagsReport) {
   TPathControl Path;
   TPathVertexList L = LinePath({{0, 0}, {30, 0}, {30, 60}});

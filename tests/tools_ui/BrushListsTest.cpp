@@ -100,7 +100,7 @@ TEST_F(BrushFolder, ListStopsAtFortyBrushes) {
   List.ClearBrushList();
   EXPECT_EQ(List.Count(), 0);
   EXPECT_EQ(List.Selected(), nullptr);
-  EXPECT_TRUE(List.AddBrushGlyph(2));
+  EXPECT_TRUE(List.AddBrushGlyph(ImgBrushDefaults + 2));
   EXPECT_EQ(List.Text(0), QStringLiteral("15")) << "the built-in square, cropped to its 15 pixels";
 }
 

@@ -10,6 +10,7 @@
 #include "ui/SpecialEdit.h"
 #include "ui/SpinEdit.h"
 #include "ui/TrackBar.h"
+#include "ui/UtilsDPI.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -20,9 +21,9 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
+#include <QSet>
 #include <QStackedWidget>
 #include <QTemporaryDir>
-#include <QSet>
 #include <QTest>
 #include <QToolButton>
 
@@ -432,10 +433,14 @@ TEST_F(PaletteTest, BrokenDefaultBrushFileLeavesTheBuiltInBrushesAndTheMenuLists
   auto* List = P.Control<QComboBox>("CBBrush");
   EXPECT_EQ(List->count(), BuiltInBrushCount);
 
-  // The file menu lists the brush files, default excepted.
+  // The file menu lists the brush files, default excepted, after the reset
+  // item; made again, it keeps one reset item.
   WriteBrushes(QStringLiteral("Dots.png"), 3);
+  P.BrushFileMenu();
   QMenu* Menu = P.BrushFileMenu();
   ASSERT_EQ(Menu->actions().size(), 3);
+  EXPECT_EQ(Menu->actions()[0]->objectName(), QStringLiteral("PopBrushReset"));
+  EXPECT_EQ(Menu->actions()[0]->text(), QStringLiteral("Réinitialiser"));
   EXPECT_EQ(Menu->actions()[2]->text(), QStringLiteral("Dots"));
   Menu->actions()[2]->trigger();
   EXPECT_EQ(P.Brushes().Count(), 3);
@@ -468,6 +473,29 @@ TEST_F(PaletteTest, PatternBoxesLoadAPatternAndShowTheirToolbar) {
   CurrentPattern().Clear();
   EXPECT_FALSE(Fill->isChecked());
   EXPECT_FALSE(P.Control<QCheckBox>("CBTamponMotif")->isChecked());
+}
+
+TEST_F(PaletteTest, SlidersTakeThePaletteLookAndDropDownEditsASmallerFont) {
+  SetScreenPixelsPerInch(144);
+  struct TRestore {
+    ~TRestore() { SetScreenPixelsPerInch(96); }
+  } Restore;
+  TOutilsForm& P = Make();
+  const QList<TTrackBar*> Sliders = P.NbkOptions()->findChildren<TTrackBar*>();
+  ASSERT_EQ(Sliders.size(), 15);
+  for (const TTrackBar* Slider : Sliders) {
+    EXPECT_EQ(Slider->ThumbLength(), 30) << Slider->objectName().toStdString();
+    EXPECT_EQ(Slider->tickPosition(), QSlider::NoTicks) << Slider->objectName().toStdString();
+  }
+  // The font's size as it is given, in points or in pixels.
+  const auto Size = [&P](const char* Name) {
+    const QFont Font = P.Control<QWidget>(Name)->font();
+    return Font.pointSizeF() > 0 ? Font.pointSizeF() : Font.pixelSize();
+  };
+  const double Normal = Size("SERBrush");
+  ASSERT_GT(Normal, 1);
+  for (const char* Name : {"EdiDessinMode", "EdiArtMode", "EdiRetouche", "EdiLayerMode"})
+    EXPECT_EQ(Size(Name), Normal - 1) << Name;
 }
 
 TEST_F(PaletteTest, EmptySpinEditTakesItsDefaultOnValidation) {
@@ -528,12 +556,12 @@ TEST_F(PaletteTest, SettingsSurviveARestart) {
 
 TEST_F(PaletteTest, DockingLeftRightAndFloating) {
   TOutilsForm& P = Make();
-  EXPECT_EQ(P.Alignment(), 0);
+  EXPECT_EQ(P.GetAlignment(), 0);
   EXPECT_EQ(Services.DockCount, 1);
   P.SetAlignment(0);
   EXPECT_EQ(Services.DockCount, 1) << "already floating";
   P.SetAlignment(1);
-  EXPECT_EQ(P.Alignment(), 1);
+  EXPECT_EQ(P.GetAlignment(), 1);
   EXPECT_EQ(Services.DockedTo, 1);
   EXPECT_EQ(P.parentWidget(), &Services.Main);
   EXPECT_FALSE(P.isWindow());

@@ -15,10 +15,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -236,6 +238,49 @@ TEST_F(TextFormTest, ResetGivesTheDefaults) {
   EXPECT_EQ(Data.TextAlign, 0);
   EXPECT_EQ(Data.BorderColor, clWhite);
   EXPECT_FALSE(Form.SEDX->isEnabled());
+}
+
+} // namespace
+
+namespace {
+
+// The search path holds only Folder for the life of the object.
+class TSearchPath {
+public:
+  explicit TSearchPath(const QString& Folder) : FOld(qgetenv("PATH")) { qputenv("PATH", Folder.toLocal8Bit()); }
+  ~TSearchPath() { qputenv("PATH", FOld); }
+
+private:
+  QByteArray FOld;
+};
+
+TEST(TextFormCharmap, ButtonShowsTheDescriptionOfTheInstalledCharacterMap) {
+  QTemporaryDir Bin;
+  ASSERT_TRUE(Bin.isValid());
+  const QString Apps = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
+  ASSERT_TRUE(QDir().mkpath(Apps));
+  const QString EntryPath = QDir(Apps).filePath(QStringLiteral("lumatest-charmap.desktop"));
+  QFile Entry(EntryPath);
+  ASSERT_TRUE(Entry.open(QIODevice::WriteOnly));
+  Entry.write("[Desktop Entry]\nType=Application\nName=Table des caractères\nExec=gnome-characters\n");
+  Entry.close();
+  TSearchPath Path(Bin.path());
+  FakeToolDialogHost Host;
+  {
+    TTextForm Form;
+    EXPECT_TRUE(Form.BCharmap->isHidden()) << "no character map on the search path";
+  }
+  QFile Program(Bin.filePath(QStringLiteral("gnome-characters")));
+  ASSERT_TRUE(Program.open(QIODevice::WriteOnly));
+  Program.write("#!/bin/sh\n");
+  Program.close();
+  Program.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+  {
+    TTextForm Form;
+    EXPECT_FALSE(Form.BCharmap->isHidden());
+    EXPECT_EQ(Form.BCharmap->text(), QStringLiteral("Table des caractères"));
+  }
+  QFile::remove(EntryPath);
 }
 
 } // namespace

@@ -257,7 +257,7 @@ void TMainForm::ReleasePalette() {
   if (!FPaletteHost) return;
   FPaletteHost->Strokes.reset();
   TOutilsForm* Form = std::exchange(FPaletteHost->Palette, nullptr);
-  FSettings.ToolsAlignment = Form->Alignment();
+  FSettings.ToolsAlignment = Form->GetAlignment();
   // Hidden while the frame still stands, so that it writes its settings.
   Form->hide();
   delete Form;
@@ -279,15 +279,15 @@ bool TMainForm::PaletteLoadPattern() { return FSelMaskHost && LoadCurrentPattern
 void TMainForm::PaletteFrameInput(TFrameLayoutInput& In) const {
   const TOutilsForm* Form = Palette();
   if (!Form) return;
-  In.PaletteVisible = Form->isVisible() || (Form->Alignment() != 0 && FSettings.ToolsPalette);
-  In.PaletteAlignment = Form->Alignment();
+  In.PaletteVisible = Form->isVisible() || (Form->GetAlignment() != 0 && FSettings.ToolsPalette);
+  In.PaletteAlignment = Form->GetAlignment();
   In.PaletteWidth = Form->WidthNeeded(In.Client.height() - In.StatusBarHeight - In.SeparatorHeight);
   // The module panel stands on the side away from the palette.
-  In.ModulePanelLeft = Form->Alignment() != 1;
+  In.ModulePanelLeft = Form->GetAlignment() != 1;
 }
 
 void TMainForm::PlaceDockedPalette(const QRect& Area) {
   TOutilsForm* Form = Palette();
-  if (!Form || Form->Alignment() == 0 || Area.isEmpty()) return;
+  if (!Form || Form->GetAlignment() == 0 || Area.isEmpty()) return;
   Form->setGeometry(Area);
 }

@@ -480,7 +480,7 @@ TFloatSpinEdit* TImprForm::ActiveEdit() const {
 void TImprForm::keyPressEvent(QKeyEvent* Event) {
   const bool Enter = Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter;
   if (TFloatSpinEdit* Edit = ActiveEdit(); Enter && Edit) {
-    Edit->Commit();
+    Edit->ValidateSpinEdit();
     if (Edit == SEL || Edit == SEH)
       BOkTailleClick();
     else

@@ -7,6 +7,7 @@
 #include "raster/FoncUtils.h"
 #include "raster/ImgUtils.h"
 #include "raster/ImgUtils24.h"
+#include "tools/BrushPictures.h"
 #include "tools/FiltresOutils24.h"
 
 #include <QDir>
@@ -89,7 +90,7 @@ bool TBrushList::AddBrushStrip(const TBitmap& Bitmap) {
 bool TBrushList::AddBrushGlyph(int Index) {
   if (Full()) return false;
   TBitmap Glyph;
-  BuiltInBrushGlyph(Index, Glyph);
+  ImgBrush(Index, Glyph);
   return AddBrushBitmap(Glyph);
 }
 
@@ -119,7 +120,7 @@ void TBrushList::LoadBrushSet(const QString& Folder, const QString& Name) {
 }
 
 void TBrushList::AddDefaultBrushes() {
-  for (int I = 0; I < BuiltInBrushCount; ++I) AddBrushGlyph(I);
+  for (int I = 0; I < BuiltInBrushCount; ++I) AddBrushGlyph(ImgBrushDefaults + I);
   ItemIndex = Count() > 0 ? 0 : -1;
 }
 
@@ -171,29 +172,4 @@ QStringList BrushFileNames(const QString& Folder) {
       if (Name.compare(QStringLiteral("default"), Qt::CaseInsensitive) != 0) Names << Name;
     }
   return Names;
-}
-
-void BuiltInBrushGlyph(int Index, TBitmap& Glyph) {
-  constexpr int Side = 21, C = Side / 2;
-  Glyph.SetPixelFormat(pf24bit);
-  Glyph.SetSize(Side, Side);
-  // The darkness (0..1) of the pixel at (X, Y) from the centre.
-  auto Darkness = [Index](int X, int Y) -> double {
-    const double D = std::sqrt(double(X * X + Y * Y));
-    switch (Index) {
-    case 0: return D <= 9.5 ? 1.0 : 0.0;                         // disc
-    case 1: return std::clamp(1.0 - D / 10.0, 0.0, 1.0);         // soft disc
-    case 2: return std::abs(X) <= 7 && std::abs(Y) <= 7 ? 1 : 0; // square
-    case 3: return (std::abs(X) <= 1 || std::abs(Y) <= 1 || std::abs(X) == std::abs(Y)) && D <= 10 ? 1 : 0; // star
-    case 4: return std::abs(X + Y) <= 1 && D <= 10 ? 1.0 : 0.0;  // slanted stroke
-    default: return ((X + 10) % 5 == 0 && (Y + 10) % 5 == 0) ? 1.0 : 0.0; // dots
-    }
-  };
-  for (int Y = 0; Y < Side; ++Y) {
-    uint8_t* Row = Glyph.ScanLine(Y);
-    for (int X = 0; X < Side; ++X) {
-      const uint8_t Grey = uint8_t(Round(255 * (1 - Darkness(X - C, Y - C))));
-      Row[3 * X] = Row[3 * X + 1] = Row[3 * X + 2] = Grey;
-    }
-  }
 }

@@ -14,6 +14,7 @@
 
 #include "platform/Bitmap.h"
 #include "raster/BmpMem8.h"
+#include "tools/BrushPictures.h"
 
 #include <QString>
 #include <QStringList>
@@ -82,7 +83,7 @@ public:
   // A strip of square brushes, or one brush when W < 2 H. False when the
   // strip's shape is refused (H 3..400, W <= 2400, W a multiple of H).
   bool AddBrushStrip(const TBitmap& Bitmap);
-  // Built-in brush picture Index (BuiltInBrushGlyph) as one brush, unless
+  // Picture Index of the brush image list (ImgBrush) as one brush, unless
   // the list is full.
   bool AddBrushGlyph(int Index);
   // A PNG brush file, unless the list is full. True when the file was read
@@ -126,10 +127,3 @@ void ScaleBrushBitmap(TBitmap& Stamp, int Scale);
 // (sorted, not recursive) by name without extension, "default" (any case)
 // left out.
 QStringList BrushFileNames(const QString& Folder);
-
-// The number of the built-in brush pictures, and picture Index of them as a
-// 21 x 21 24-bit bitmap, black on white (a disc, a soft disc, a square, a
-// star, a slanted stroke and a scatter of dots, in the order the default set
-// adds them).
-inline constexpr int BuiltInBrushCount = 6;
-void BuiltInBrushGlyph(int Index, TBitmap& Glyph);

@@ -57,7 +57,7 @@ TRect TDeformControl::BmpBounds() const {
 }
 
 void TDeformControl::Translate(int DX, int DY) {
-  for (size_t I = 0; I < FVertices.size(); ++I) FVertices[I] = Offset(FSaveVertices[I], DX, DY);
+  for (size_t I = 0; I < FVertices.size(); ++I) FVertices[I] = Offset(SaveVertices[I], DX, DY);
 }
 
 // ---- Hit tests ----------------------------------------------------------------------------------------
@@ -100,10 +100,10 @@ void TDeformControl::ScaleDrag(int Handle, int DX, int DY) {
   if (Handle == 4 || Handle == 6) DX = 0;
   if (Handle == 5 || Handle == 7) DY = 0;
   const int K = Edge ? Handle - 4 : Handle;
-  const TPoint C = Offset(FSaveVertices[size_t(K)], DX, DY);
+  const TPoint C = Offset(SaveVertices[size_t(K)], DX, DY);
   // The opposite corner as it was at the press: it stays put even after the
   // dragged corner crossed it and the corners changed roles.
-  const TPoint O = FSaveVertices[size_t((K + 2) % 4)];
+  const TPoint O = SaveVertices[size_t((K + 2) % 4)];
   TRect Rc = NormalizeRect(C.X, C.Y, O.X, O.Y);
   if (AspectRatio != FShiftDown) {
     if (Edge)
@@ -119,16 +119,16 @@ void TDeformControl::DragFrame(int X, int Y, bool CheckMoved) {
   const TPoint P = ClientToBmp(TPoint{X, Y});
   const int DX = P.X - FInitPos.X, DY = P.Y - FInitPos.Y;
   const int W = WatchedHandle();
-  if (CheckMoved && Offset(FSaveVertices[size_t(W)], DX, DY) == FVertices[size_t(W)]) return;
+  if (CheckMoved && Offset(SaveVertices[size_t(W)], DX, DY) == FVertices[size_t(W)]) return;
   if (FDraggedVertex == -2) {
     Translate(DX, DY);
   } else if (DeformMode == TDeformMode::vmDistort) {
     const int I = FDraggedVertex;
     if (I < 4) {
-      SetCorner(I, Offset(FSaveVertices[size_t(I)], DX, DY));
+      SetCorner(I, Offset(SaveVertices[size_t(I)], DX, DY));
     } else {
-      SetCorner(I - 4, Offset(FSaveVertices[size_t(I - 4)], DX, DY));
-      SetCorner((I - 3) % 4, Offset(FSaveVertices[size_t((I - 3) % 4)], DX, DY));
+      SetCorner(I - 4, Offset(SaveVertices[size_t(I - 4)], DX, DY));
+      SetCorner((I - 3) % 4, Offset(SaveVertices[size_t((I - 3) % 4)], DX, DY));
     }
     ComputeMidpoints();
   } else {
@@ -153,7 +153,7 @@ void TDeformControl::MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shi
   if (Hit != -1 && Button == Qt::LeftButton && !Double) {
     FDraggedVertex = Hit;
     FInitPos = ClientToBmp(TPoint{X, Y});
-    FSaveVertices = FVertices;
+    SaveVertices = FVertices;
     Notify(soStart);
   }
   TOverlayControl::MouseDown(Button, Shift, X, Y, Double);
@@ -171,7 +171,7 @@ void TDeformControl::MouseMove(Qt::MouseButtons Buttons, Qt::KeyboardModifiers S
 
 void TDeformControl::EndDrag() {
   const int W = WatchedHandle();
-  if (FVertices[size_t(W)] != FSaveVertices[size_t(W)]) Notify(soChanged);
+  if (FVertices[size_t(W)] != SaveVertices[size_t(W)]) Notify(soChanged);
   FDraggedVertex = -1;
   Notify(soEnd);
 }
@@ -200,7 +200,7 @@ void TDeformControl::KeyDown(int& Key, Qt::KeyboardModifiers Shift) {
   switch (Key) {
   case Qt::Key_Escape:
     if (!DraggingVertices()) break;
-    FVertices = FSaveVertices;
+    FVertices = SaveVertices;
     update();
     Notify(soChanging);
     FDraggedVertex = -1;
@@ -228,7 +228,7 @@ void TDeformControl::KeyUp(int& Key, Qt::KeyboardModifiers Shift) {
 
 void TDeformControl::Move(int DX, int DY) {
   if (DraggingVertices() || (DX == 0 && DY == 0)) return;
-  FSaveVertices = FVertices;
+  SaveVertices = FVertices;
   Translate(DX, DY);
   update();
   Notify(soChanged);

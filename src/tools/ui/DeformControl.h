@@ -83,7 +83,7 @@ private:
   void ShiftChanged(bool Shift);
 
   TVerticesArray FVertices{};
-  TVerticesArray FSaveVertices{};
+  TVerticesArray SaveVertices{}; // the handles at the start of a drag or move
   bool FShiftDown = false;
   int FDraggedVertex = -1;
   TPoint FInitPos;

@@ -3,7 +3,6 @@
 #include "document/Pattern.h"
 #include "i18n/LibLang.h"
 #include "tools/ui/PaletteWidgets.h"
-#include "tools/ui/ToolGlyphs.h"
 #include "ui/DrawnToolButton.h"
 #include "ui/SpecialEdit.h"
 #include "ui/SpinEdit.h"
@@ -61,7 +60,6 @@ enum : TToolId {
 };
 
 constexpr int ToolButtonSide = 28;
-constexpr int ToolGlyphSide = 22;
 
 } // namespace
 
@@ -85,8 +83,6 @@ TOutilsForm::TOutilsForm(TPaletteServices& Services, QWidget* Parent) : TMainDia
     Button->setCheckable(true);
     Button->setAutoRaise(true);
     Button->setFixedSize(ScaleByDPI(ToolButtonSide), ScaleByDPI(ToolButtonSide));
-    Button->setIcon(ToolGlyph(Id, ScaleByDPI(ToolGlyphSide)));
-    Button->setIconSize(QSize(ScaleByDPI(ToolGlyphSide), ScaleByDPI(ToolGlyphSide)));
     Button->setFocusPolicy(Qt::NoFocus);
     FToolGroup->addButton(Button, Id);
     FToolButtons[size_t(Id)] = Button;
@@ -96,6 +92,10 @@ TOutilsForm::TOutilsForm(TPaletteServices& Services, QWidget* Parent) : TMainDia
   FNbkOptions = new QStackedWidget(FContent);
   FNbkOptions->setObjectName(QStringLiteral("NbkOptions"));
   CreateOptionPages();
+  RescaleOptionPages();
+  AssignToolBarImages();
+  for (const char* Name : {"EdiDessinMode", "EdiArtMode", "EdiRetouche", "EdiLayerMode"})
+    ShrinkListFont(Control<QWidget>(Name));
   TranslateCaptions();
   ShowColorValues(GetColor(false));
   TranslateToolsWindow();
@@ -316,7 +316,7 @@ void TOutilsForm::FormHide() {
 
 void TOutilsForm::changeEvent(QEvent* Event) {
   TMainDialogForm::changeEvent(Event);
-  if (Event->type() != QEvent::ActivationChange || Alignment() != 0) return;
+  if (Event->type() != QEvent::ActivationChange || GetAlignment() != 0) return;
   if (isActiveWindow())
     ResetFocus();
   else

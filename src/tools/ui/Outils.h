@@ -34,6 +34,7 @@ class QRadioButton;
 class QStackedWidget;
 class QToolButton;
 class TColorSwatch;
+enum class TButtonPicture;
 class TSpecialEdit;
 class TSpinEdit2;
 class TStripImage;
@@ -56,6 +57,13 @@ enum TOptionPage {
 // ToolsAlignment (0 floating, 1 docked left, 2 docked right).
 inline bool PaletteShown = false;
 inline int PaletteAlignment = 2;
+
+// The palette's slider look: thumb length scaled to the screen resolution,
+// no tick marks.
+void StylePaletteTrackBar(TTrackBar* TrackBar);
+// A list's or drop-down edit's font one step smaller: a point, or a pixel
+// for a font given in pixels.
+void ShrinkListFont(QWidget* Control);
 
 class TOutilsForm : public TMainDialogForm {
   Q_OBJECT
@@ -153,7 +161,7 @@ public:
   void MajCureseurExData();
 
   // ---- Docking, focus and edits
-  int Alignment() const;
+  int GetAlignment() const;
   void SetAlignment(int Value);
   int WidthNeeded(int AHeight) const;
   int DefWidth() const { return FDefWidth; }
@@ -204,14 +212,21 @@ private:
   void TranslateCaptions();
   // Outils_Pages.cpp
   void CreateOptionPages();
+  // The pictures of the tool, selection and brush buttons.
+  void AssignToolBarImages();
   QWidget* NewPage(TOptionPage Page);
   TSpinEdit2* AddSpin(QWidget* Page, const char* Name, const QString& Caption, int Min, int Max, int Default,
                       QMenu* Presets);
   TTrackBar* AddSlider(QWidget* Page, const char* Name, const QString& Caption, int Min, int Max, int Default);
   QLabel* AddUnderlinedLabel(QWidget* Page, const char* Name);
   QCheckBox* AddCheck(QWidget* Page, const char* Name, const QString& Caption, bool Checked);
+  // An arrow box of the line page with its picture (ImgFleche1, ImgFleche2).
+  QCheckBox* AddArrowCheck(QWidget* Page, const char* Name, const char* PictureName, TButtonPicture Picture,
+                           const QString& Caption);
   QRadioButton* AddRadio(QWidget* Page, const char* Name, const QString& Caption, bool Checked);
   TSpecialEdit* AddChoice(QWidget* Page, const char* Name, const QString& Caption, QMenu* Menu, int Index);
+  // A preset chosen in the menu of a spin edit or drop-down edit.
+  void SESelectItem(QObject* Sender);
   QMenu* NewMenu(const char* Name, const QStringList& Items, const QList<int>& Tags = {});
   void CreatePresetMenus();
   void CreateSelectionPage();
@@ -253,7 +268,12 @@ private:
   // Outils_Layer.cpp
   void LayerOptionChanged(QObject* Sender);
   // Outils_Dock.cpp
+  // Every page's controls for the screen resolution (StylePaletteTrackBar
+  // for the sliders).
+  void RescaleOptionPages();
   void Layout();
+  // Every control into the client-filling scroll box (_ScrollBox).
+  void WrapInScrollBox();
   // The notebook ends under the last control the shown page keeps; with the
   // eraser, the page switch and "Inverser" sit at its foot.
   void PlaceEraserControls(bool Eraser);

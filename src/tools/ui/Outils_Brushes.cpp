@@ -114,8 +114,8 @@ void TOutilsForm::CreateListPages() {
   connect(Open, &QToolButton::clicked, this, [this, Open] {
     // Below the open button, at the left of the mirror buttons when the
     // palette is docked on the left.
-    const QPoint Local = Alignment() == 1 ? QPoint(FTBSymHorz->x(), Open->y() + Open->height())
-                                          : QPoint(Open->x() + Open->width(), Open->y() + Open->height());
+    const QPoint Local = GetAlignment() == 1 ? QPoint(FTBSymHorz->x(), Open->y() + Open->height())
+                                             : QPoint(Open->x() + Open->width(), Open->y() + Open->height());
     BrushFileMenu()->popup(Open->parentWidget()->mapToGlobal(Local));
   });
   static_cast<QVBoxLayout*>(Page->layout())->addWidget(Bar);
@@ -174,10 +174,19 @@ void TOutilsForm::TBSymClick(bool Horizontal) {
 }
 
 QMenu* TOutilsForm::BrushFileMenu() {
-  if (!FPopBrushFile) FPopBrushFile = new QMenu(this);
-  FPopBrushFile->clear();
-  FPopBrushFile->addAction(Tr(TrId::GetTrBtnReset), this, [this] { LoadBrushSet(QString()); });
-  FPopBrushFile->addSeparator();
+  if (!FPopBrushFile) {
+    FPopBrushFile = new QMenu(this);
+    QAction* PopBrushReset =
+        FPopBrushFile->addAction(Tr(TrId::GetTrBtnReset), this, [this] { LoadBrushSet(QString()); });
+    PopBrushReset->setObjectName(QStringLiteral("PopBrushReset"));
+    FPopBrushFile->addSeparator();
+  }
+  // The reset item and its separator stay; the file items are made anew.
+  const QList<QAction*> Items = FPopBrushFile->actions();
+  for (qsizetype I = 2; I < Items.size(); ++I) {
+    FPopBrushFile->removeAction(Items[I]);
+    delete Items[I];
+  }
   for (const QString& Name : BrushFileNames(FServices.BrushDir())) {
     QAction* Item = FPopBrushFile->addAction(Name, this, [this, Name] {
       LoadBrushList([this, Name] { FBrushes.LoadBrushes(FServices.BrushDir(), Name, true); });

@@ -90,8 +90,35 @@ void TOutilsForm::Layout() {
   FNbkOptions->setGeometry(Left - 3, Y, PageW, PageH);
   FDefHeight = Y + PageH + 8;
   FContent->resize(FDefWidth, FDefHeight);
-  // Everything sits in a scroll box, so a palette shorter than its content
-  // scrolls.
+  WrapInScrollBox();
+  const QScreen* Screen = QGuiApplication::primaryScreen();
+  FVHeight = std::min(FDefHeight, (Screen ? Screen->availableGeometry().height() : 100000) - 100);
+}
+
+void StylePaletteTrackBar(TTrackBar* TrackBar) {
+  TrackBar->SetThumbLength(ScaleByDPI(TrackBar->ThumbLength()));
+  TrackBar->setTickPosition(QSlider::NoTicks);
+}
+
+void ShrinkListFont(QWidget* Control) {
+  QFont Font = Control->font();
+  if (Font.pointSizeF() > 1)
+    Font.setPointSizeF(Font.pointSizeF() - 1);
+  else if (Font.pixelSize() > 1)
+    Font.setPixelSize(Font.pixelSize() - 1);
+  Control->setFont(Font);
+}
+
+void TOutilsForm::RescaleOptionPages() {
+  // The pages' layouts place and widen their controls for the resolution;
+  // the sliders take the palette's look.
+  for (int I = 0; I < FNbkOptions->count(); ++I)
+    for (TTrackBar* Slider : FNbkOptions->widget(I)->findChildren<TTrackBar*>()) StylePaletteTrackBar(Slider);
+}
+
+void TOutilsForm::WrapInScrollBox() {
+  // Under every style: a widget cannot scroll its own content, so a palette
+  // shorter than its content scrolls through this box.
   auto* Scroll = new QScrollArea(this);
   Scroll->setObjectName(QStringLiteral("_ScrollBox"));
   Scroll->setFrameShape(QFrame::NoFrame);
@@ -100,8 +127,6 @@ void TOutilsForm::Layout() {
   auto* Outer = new QVBoxLayout(this);
   Outer->setContentsMargins(0, 0, 0, 0);
   Outer->addWidget(Scroll);
-  const QScreen* Screen = QGuiApplication::primaryScreen();
-  FVHeight = std::min(FDefHeight, (Screen ? Screen->availableGeometry().height() : 100000) - 100);
 }
 
 void TOutilsForm::PlaceEraserControls(bool Eraser) {
@@ -126,7 +151,7 @@ void TOutilsForm::PlaceEraserControls(bool Eraser) {
 }
 
 void TOutilsForm::PlacePalette() {
-  if (Alignment() != 0) return;
+  if (GetAlignment() != 0) return;
   const QWidget* Main = FServices.MainWindow();
   if (!Main) return;
   // At the right of the frame's client area, below its toolbars, 2 pixels
@@ -143,7 +168,7 @@ void TOutilsForm::PlacePalette() {
 void TOutilsForm::showEvent(QShowEvent* Event) {
   TMainDialogForm::showEvent(Event);
   // The settings may have moved it to its stored position.
-  if (!Event->spontaneous() && Alignment() == 0 && geometry().topLeft() != FShownClient)
+  if (!Event->spontaneous() && GetAlignment() == 0 && geometry().topLeft() != FShownClient)
     KeepShownPosition(pos(), false);
 }
 
@@ -171,7 +196,7 @@ void TOutilsForm::GeometryChanged(const QObject* Watched) {
   const QWidget* Main = FServices.MainWindow();
   const bool Own = windowHandle() && Watched == windowHandle();
   const bool OfMain = FFollowMainWindow && Main && Watched == Main->window();
-  if (Alignment() != 0 || !isVisible() || (!Own && !OfMain)) return;
+  if (GetAlignment() != 0 || !isVisible() || (!Own && !OfMain)) return;
   FReplaceOnFrame = FReplaceOnFrame || Own;
   FReplaceOnMain = FReplaceOnMain || OfMain;
   if (FReplacePending) return;
@@ -185,7 +210,7 @@ void TOutilsForm::PlaceAgain() {
   const bool MainMoved = std::exchange(FReplaceOnMain, false) && FFollowMainWindow && FShownPlaced;
   FReplacePending = false;
   // A palette the user moved stays where he put it.
-  if (Alignment() != 0 || !isVisible() || geometry().topLeft() != FShownClient || (!Framed && !MainMoved)) return;
+  if (GetAlignment() != 0 || !isVisible() || geometry().topLeft() != FShownClient || (!Framed && !MainMoved)) return;
   if (FShownPlaced) {
     PlacePalette();
   } else {
@@ -194,7 +219,7 @@ void TOutilsForm::PlaceAgain() {
   }
 }
 
-int TOutilsForm::Alignment() const { return FAlignment; }
+int TOutilsForm::GetAlignment() const { return FAlignment; }
 
 void TOutilsForm::SetAlignment(int Value) {
   if (Value != 1 && Value != 2) Value = 0;
@@ -244,7 +269,7 @@ QWidget* TOutilsForm::FindEditingControl(bool All) const {
 bool TOutilsForm::ValidateEditControls() {
   if (!isVisible() || !FServices.CheckActionKey()) return false;
   const QWidget* Focus = FindEditingControl(false);
-  for (TCustomSpinEdit* Spin : findChildren<TCustomSpinEdit*>()) Spin->Commit();
+  for (TCustomSpinEdit* Spin : findChildren<TCustomSpinEdit*>()) Spin->ValidateSpinEdit();
   ValidateEdiHTML();
   ResetFocus();
   return Focus != nullptr;

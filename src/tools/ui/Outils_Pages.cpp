@@ -14,6 +14,7 @@
 #include "ui/SpinEdit.h"
 #include "ui/ToolbarImages.h"
 #include "ui/TrackBar.h"
+#include "ui/UtilsDPI.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -33,16 +34,14 @@
 namespace {
 
 constexpr int BrushIconSide = 20;
+constexpr int ToolGlyphSide = 22;
+constexpr int SelectionGlyphSide = 22;
 
-// The picture of brush button I, black on white, centred: the glyph brushes
-// as they paint; the computed brushes at a radius where the soft round one
-// differs from the round one, reduced to the button.
+// The picture of brush button I (its image index), black on white,
+// centred, reduced to the button.
 QIcon BrushButtonIcon(int I) {
   TBitmap Picture;
-  if (I < 6)
-    MakeBrushStamp24(Picture, ComputedBrushKinds[I], 24);
-  else
-    BrushButtonPicture(I - 6, Picture);
+  ImgBrush(I, Picture);
   QPixmap Icon(BrushIconSide, BrushIconSide);
   Icon.fill(Qt::white);
   QPainter P(&Icon);
@@ -123,7 +122,7 @@ TSpinEdit2* TOutilsForm::AddSpin(QWidget* Page, const char* Name, const QString&
   if (Presets) {
     Spin->SetDropDownMenu(Presets);
     Spin->SetShowDropButton(true);
-    Spin->OnSelectItem = [this](QObject*, bool) { ResetFocus(); };
+    Spin->OnSelectItem = [this](QObject* Sender, bool) { SESelectItem(Sender); };
   }
   PageLayout(Page)->addWidget(Spin);
   return Spin;
@@ -171,9 +170,27 @@ TSpecialEdit* TOutilsForm::AddChoice(QWidget* Page, const char* Name, const QStr
   Edit->SetShowButton(true);
   Edit->SetMinimizeText(true);
   Edit->SetItemIndex(Index);
-  Edit->OnSelectItem = [this](QObject*, bool) { ResetFocus(); };
+  Edit->OnSelectItem = [this](QObject* Sender, bool) { SESelectItem(Sender); };
   PageLayout(Page)->addWidget(Edit);
   return Edit;
+}
+
+void TOutilsForm::AssignToolBarImages() {
+  const int ToolSide = ScaleByDPI(ToolGlyphSide);
+  for (TToolId Id = 0; Id < ToolCount; ++Id) {
+    FToolButtons[size_t(Id)]->setIcon(ToolGlyph(Id, ToolSide));
+    FToolButtons[size_t(Id)]->setIconSize(QSize(ToolSide, ToolSide));
+  }
+  for (int I = 0; I < FSelButtons.size(); ++I) FSelButtons[I]->setIcon(SelectionGlyph(I, SelectionGlyphSide));
+  for (QToolButton* Button : std::as_const(FBrushButtons)) {
+    Button->setIcon(BrushButtonIcon(Button->property("ImageIndex").toInt()));
+    Button->setIconSize(QSize(BrushIconSide, BrushIconSide));
+  }
+}
+
+void TOutilsForm::SESelectItem(QObject*) {
+  // A preset chosen: the keys go back to the image.
+  ResetFocus();
 }
 
 // The pages in the order of their index: a page is inserted at its index,
@@ -247,10 +264,10 @@ void TOutilsForm::CreateLinePage() {
   };
   AddSpin(Page, "SELineOpacite", QStringLiteral("Opacité"), 10, 100, 100, PopAlpha);
   AddCheck(Page, "CBLisserLigne", QStringLiteral("Lisser"), true);
-  QCheckBox* Arrow2 = AddCheck(Page, "CBFleche2", QString(), false);
-  SetButtonPicture(Arrow2, TButtonPicture::ArrowEnd, QStringLiteral("Flèche à la fin"));
-  QCheckBox* Arrow1 = AddCheck(Page, "CBFleche1", QString(), false);
-  SetButtonPicture(Arrow1, TButtonPicture::ArrowBoth, QStringLiteral("Flèches aux deux bouts"));
+  QCheckBox* Arrow2 =
+      AddArrowCheck(Page, "CBFleche2", "ImgFleche2", TButtonPicture::ArrowEnd, QStringLiteral("Flèche à la fin"));
+  QCheckBox* Arrow1 = AddArrowCheck(Page, "CBFleche1", "ImgFleche1", TButtonPicture::ArrowBoth,
+                                    QStringLiteral("Flèches aux deux bouts"));
   // Ticking one arrow box clears the other.
   connect(Arrow2, &QCheckBox::clicked, this, [Arrow1](bool On) { if (On) Arrow1->setChecked(false); });
   connect(Arrow1, &QCheckBox::clicked, this, [Arrow2](bool On) { if (On) Arrow2->setChecked(false); });
@@ -266,6 +283,32 @@ void TOutilsForm::CreateLinePage() {
   LineStyle->setFocusPolicy(Qt::NoFocus);
   connect(LineStyle, &QComboBox::currentIndexChanged, this, [this] { CBLineStyleChange(); });
   PageLayout(Page)->addWidget(LineStyle);
+}
+
+QCheckBox* TOutilsForm::AddArrowCheck(QWidget* Page, const char* Name, const char* PictureName, TButtonPicture Picture,
+                                      const QString& Caption) {
+  // A box without caption and the picture of its arrows beside it; a click
+  // on the picture ticks the box as a click on a caption would.
+  auto* Row = new QWidget(Page);
+  auto* Layout = new QHBoxLayout(Row);
+  Layout->setContentsMargins(0, 0, 0, 0);
+  Layout->setSpacing(2);
+  auto* Box = new QCheckBox(Row);
+  Box->setObjectName(QString::fromLatin1(Name));
+  Box->setFocusPolicy(Qt::NoFocus);
+  Box->setAccessibleName(Caption);
+  Box->setToolTip(Caption);
+  auto* Image = new QToolButton(Row);
+  Image->setObjectName(QString::fromLatin1(PictureName));
+  Image->setAutoRaise(true);
+  Image->setFocusPolicy(Qt::NoFocus);
+  SetButtonPicture(Image, Picture, Caption);
+  connect(Image, &QToolButton::clicked, Box, &QCheckBox::click);
+  Layout->addWidget(Box);
+  Layout->addWidget(Image);
+  Layout->addStretch(1);
+  PageLayout(Page)->addWidget(Row);
+  return Box;
 }
 
 void TOutilsForm::CreateFillPage() {
@@ -397,7 +440,6 @@ void TOutilsForm::CreateSelectionPage() {
   for (const TSelButton& Row : Buttons) {
     auto* Button = new TDrawnToolButton(TDrawnToolButton::TLook::Frame, Bar);
     Button->setObjectName(QString::fromLatin1(Row.Name));
-    Button->setIcon(SelectionGlyph(int(FSelButtons.size()), 22));
     Button->setAutoRaise(true);
     Button->setFocusPolicy(Qt::NoFocus);
     SetControlTag(Button, Row.Tag);
@@ -442,8 +484,6 @@ void TOutilsForm::CreateBrushPage() {
     Button->setCheckable(true);
     Button->setAutoRaise(true);
     Button->setFocusPolicy(Qt::NoFocus);
-    Button->setIcon(BrushButtonIcon(I));
-    Button->setIconSize(QSize(BrushIconSide, BrushIconSide));
     Button->setToolTip(QString::number(I + 1));
     SetControlTag(Button, Tags[I]);
     Button->setProperty("ImageIndex", I);

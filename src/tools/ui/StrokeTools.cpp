@@ -18,7 +18,8 @@
 
 TStrokeTools::TStrokeTools(TOutilsForm& Palette, TStrokeServices& Services) : P(Palette), Svc(Services) {
   // Toggling "Fixe" forgets the clone's aligned offset.
-  connect(P.Control<QCheckBox>("CBTamponFixe"), &QCheckBox::toggled, this, [this] { FClone.Offset.X = OffsetNotSet; });
+  connect(P.Control<QCheckBox>("CBTamponFixe"), &QCheckBox::toggled, this,
+          [this] { FClone.CloneOffset.X = OffsetNotSet; });
 }
 
 TStrokeTools::~TStrokeTools() = default;
@@ -112,24 +113,24 @@ void TStrokeTools::StartRepeatTimer(std::function<void(int X, int Y)> Method) {
   FTimer = new QTimer(this);
   FTimer->setInterval(RepeatTimerInterval(0));
   connect(FTimer, &QTimer::timeout, this, [this] { RepeatTimerTick(); });
-  FTimerFonc = std::move(Method);
-  FTimerCount = 0;
+  TimerFonc = std::move(Method);
+  TimerCount = 0;
   FTimer->start();
 }
 
 void TStrokeTools::StopRepeatTimer() {
   delete FTimer;
   FTimer = nullptr;
-  FTimerFonc = nullptr;
+  TimerFonc = nullptr;
 }
 
 void TStrokeTools::RepeatTimerTick() {
-  if (!FTimerFonc || !(QGuiApplication::mouseButtons() & (Qt::LeftButton | Qt::RightButton)) || !FView) return;
-  ++FTimerCount;
+  if (!TimerFonc || !(QGuiApplication::mouseButtons() & (Qt::LeftButton | Qt::RightButton)) || !FView) return;
+  ++TimerCount;
   const QPoint C = FView->viewport()->mapFromGlobal(QCursor::pos());
   if (!FView->PtInImage({C.x(), C.y()})) return;
-  FTimerFonc(C.x(), C.y());
-  if (FTimer) FTimer->setInterval(RepeatTimerInterval(FTimerCount));
+  TimerFonc(C.x(), C.y());
+  if (FTimer) FTimer->setInterval(RepeatTimerInterval(TimerCount));
 }
 
 // ---- Dispatch ------------------------------------------------------------------------------

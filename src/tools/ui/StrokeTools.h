@@ -64,17 +64,27 @@ public:
   // asks ("Contour", "Remplir").
   void DessinSelAuto();
 
-  // The clone source, kept across strokes (StrokeTools_Clone.cpp).
+  // The clone state, kept across strokes (StrokeTools_Clone.cpp).
   static constexpr int OffsetNotSet = -999999;
-  struct TCloneSource {
-    QPointer<TMyImageLayeredView> View; // the source image's view
-    TLayerItem* Layer = nullptr;
-    const TBitmap* Bitmap = nullptr; // Layer's, the key it is found by
-    TBitmap* LastTarget = nullptr;
-    TPoint Point{};                   // source-layer coordinates
-    TPoint Offset{OffsetNotSet, 0};   // aligned mode
+  struct TCloneState {
+    QPointer<TMyImageLayeredView> CloneSrcImage; // the view of the image picked as source
+    TLayerItem* CloneSrcLayer = nullptr;
+    const TBitmap* CloneSrcBitmap = nullptr; // CloneSrcLayer's, the key it is found by
+    const TBitmap* CloneSrcMask = nullptr;
+    TBitmap* CloneLastTarget = nullptr;  // none after a new source is picked
+    TPoint CloneSrcPoint{};              // source-layer coordinates
+    TPoint CloneOffset{OffsetNotSet, 0}; // aligned mode: source point minus the first target point
+    TPoint CloneSrcLayerPos{};           // the source layer's position in its image
+    // Per stroke: the source point (fixed mode) or CloneOffset (aligned).
+    TPoint CloneShift{};
+    TPoint CloneCursorPos{}; // client point of the stroke's view where the cross was drawn
+    bool ClonePrecise = false, CloneDiffuse = false;
+    // What the stroke reads: the undo copies when cloning within the target
+    // bitmap, else the source layer's bitmap and mask.
+    const TBitmap* CloneReadBitmap = nullptr;
+    const TBitmap* CloneReadMask = nullptr;
   };
-  const TCloneSource& CloneSource() const { return FClone; }
+  const TCloneState& CloneState() const { return FClone; }
   // The undo (Undo2) or redo of a layer growth that moved the clone source
   // point (flag 9 of the record): the point moves back by its offset, or
   // again.
@@ -203,17 +213,13 @@ private:
   TPoint FScrollLast{};
   // Repeat timer.
   QTimer* FTimer = nullptr;
-  std::function<void(int X, int Y)> FTimerFonc;
-  int FTimerCount = 0;
+  std::function<void(int X, int Y)> TimerFonc;
+  int TimerCount = 0;
   // Clone.
-  TCloneSource FClone;
-  TPoint FCloneShift{};
-  bool FCloneFixed = false, FClonePrecise = false, FCloneDiffuse = false;
-  TPoint FCloneCursorPos{};  // client point of the stroke's view
-  TPoint FCloneSrcLayerPos{}; // the source layer's position in its image
-  const TBitmap* FCloneRead = nullptr;
-  const TBitmap* FCloneReadMask = nullptr;
+  TCloneState FClone;
+  bool FCloneFixed = false;
   // Nozzle.
-  int FNozzleFrame = 0;
-  int FNozzleIndex = -1; // the nozzle FNozzleFrame counts for
+  // The next frame of the nozzle to paint: it runs on across strokes.
+  int NozzleFrame = 0;
+  int FNozzleIndex = -1; // the nozzle NozzleFrame counts for
 };

@@ -60,7 +60,7 @@ bool TStrokeTools::PrepareBrush(bool Eraser) {
       Size = Value("SERBrush");
       MakeBrushStamp24(S.StrokeStamp, ComputedBrushKinds[Button], Size);
     } else {
-      BrushButtonPicture(Button - 6, S.StrokeStamp);
+      ImgBrush(Button, S.StrokeStamp);
       CropBitmap(S.StrokeStamp, AutoCropRect(S.StrokeStamp, 0, clWhite));
       Size = S.StrokeStamp.Width() / 2;
     }

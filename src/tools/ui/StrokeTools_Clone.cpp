@@ -21,43 +21,45 @@ constexpr int BtnTampon = 10;
 } // namespace
 
 void TStrokeTools::InitTampon(TMyImageLayeredView& View, int X, int Y) {
-  FClone.View = &View;
-  FClone.Layer = View.Image().CurrentLayer();
-  FClone.Bitmap = FClone.Layer ? &FClone.Layer->Bitmap() : nullptr;
-  FClone.LastTarget = nullptr;
-  FClone.Point = View.ClientToLayer(TPoint{X, Y});
-  FClone.Offset = {OffsetNotSet, 0};
+  FClone.CloneSrcImage = &View;
+  FClone.CloneSrcLayer = View.Image().CurrentLayer();
+  FClone.CloneSrcBitmap = FClone.CloneSrcLayer ? &FClone.CloneSrcLayer->Bitmap() : nullptr;
+  FClone.CloneSrcMask = FClone.CloneSrcLayer ? &FClone.CloneSrcLayer->Mask() : nullptr;
+  FClone.CloneLastTarget = nullptr;
+  FClone.CloneSrcPoint = View.ClientToLayer(TPoint{X, Y});
+  FClone.CloneOffset = {OffsetNotSet, 0};
 }
 
 void TStrokeTools::CommencerTampon(Qt::MouseButton Button, int X, int Y) {
   // The source is found by its bitmap in every open image: its layer
   // deleted, or its window closed, leaves no source.
-  if (FindLayerOfBitmap(FClone.Bitmap) < 0) {
+  if (FindLayerOfBitmap(FClone.CloneSrcBitmap) < 0) {
     ShowMsgDlg(QStringLiteral("Vous devez définir l'origine du tampon en maintenant la touche CTRL enfoncée\n"
                               "et en cliquant sur la zone à dupliquer."),
                mdkInformation, {mdbOk});
     return;
   }
-  FCloneSrcLayerPos = FClone.Layer->Pos;
+  FClone.CloneSrcLayerPos = FClone.CloneSrcLayer->Pos;
   TBitmap* Target = &FView->Image().CurrentLayer()->Bitmap();
-  if (Target != FClone.LastTarget) {
-    FClone.Offset.X = OffsetNotSet;
-    FClone.LastTarget = Target;
+  if (Target != FClone.CloneLastTarget) {
+    FClone.CloneOffset.X = OffsetNotSet;
+    FClone.CloneLastTarget = Target;
   }
   FRadius = Value("SERTampon");
   S.StrokePressure = TrackBarPressure(Position("TBTampon"));
   FCloneFixed = Checked("CBTamponFixe");
   S.StrokeStep = FCloneFixed ? BrushStep(FRadius, Position("TBBrushStep3")) : Round(FRadius * 0.33);
-  FClonePrecise = Checked("CBTamponPrecis");
-  FCloneDiffuse = Checked("CBTamponDiffuse");
-  FCloneCursorPos = {X, Y};
+  FClone.ClonePrecise = Checked("CBTamponPrecis");
+  FClone.CloneDiffuse = Checked("CBTamponDiffuse");
+  FClone.CloneCursorPos = {X, Y};
   const auto Shift = [this](TPoint At) {
     if (FCloneFixed) {
-      FCloneShift = FClone.Point;
+      FClone.CloneShift = FClone.CloneSrcPoint;
       return;
     }
-    if (FClone.Offset.X == OffsetNotSet) FClone.Offset = {FClone.Point.X - At.X, FClone.Point.Y - At.Y};
-    FCloneShift = FClone.Offset;
+    if (FClone.CloneOffset.X == OffsetNotSet)
+      FClone.CloneOffset = {FClone.CloneSrcPoint.X - At.X, FClone.CloneSrcPoint.Y - At.Y};
+    FClone.CloneShift = FClone.CloneOffset;
   };
   TPoint Pt = ToLayer(X, Y);
   S.Start(Pt);
@@ -72,7 +74,7 @@ void TStrokeTools::CommencerTampon(Qt::MouseButton Button, int X, int Y) {
     return;
   }
   S.CursorOnly = false;
-  const bool SameLayer = &FClone.Layer->Bitmap() == Target;
+  const bool SameLayer = FClone.CloneSrcBitmap == Target;
   BeginStroke(*FView, TToolUndo::DrawBM, Hint(BtnTampon));
   FKind = TStrokeKind::Clone;
   if (auto* Expand = dynamic_cast<TUndoExpandLayer*>(Svc.MaskHost().ListeUndo()->CurrentUndo())) {
@@ -83,30 +85,31 @@ void TStrokeTools::CommencerTampon(Qt::MouseButton Button, int X, int Y) {
       // Undoing or redoing the growth moves the source point back with it
       // (OffsetTampon), so that it stays on the same pixel.
       Expand->SetFlag(9, 1);
-      FCloneSrcLayerPos = {FCloneSrcLayerPos.X - D.X, FCloneSrcLayerPos.Y - D.Y};
-      FClone.Point = {FClone.Point.X + D.X, FClone.Point.Y + D.Y};
-      if (FCloneFixed) FCloneShift = FClone.Point;
+      FClone.CloneSrcLayerPos = {FClone.CloneSrcLayerPos.X - D.X, FClone.CloneSrcLayerPos.Y - D.Y};
+      FClone.CloneSrcPoint = {FClone.CloneSrcPoint.X + D.X, FClone.CloneSrcPoint.Y + D.Y};
+      if (FCloneFixed) FClone.CloneShift = FClone.CloneSrcPoint;
     } else if (!FCloneFixed) {
-      FClone.Offset = {FClone.Offset.X - D.X, FClone.Offset.Y - D.Y};
-      FCloneShift = FClone.Offset;
+      FClone.CloneOffset = {FClone.CloneOffset.X - D.X, FClone.CloneOffset.Y - D.Y};
+      FClone.CloneShift = FClone.CloneOffset;
     }
     Pt = ToLayer(X, Y);
     S.Start(Pt);
   }
   // Cloning within one layer reads it as it was before the stroke.
   TSelMaskHost& Host = Svc.MaskHost();
-  FCloneRead = SameLayer ? Host.BmpUndo() : &FClone.Layer->Bitmap();
-  FCloneReadMask = UsableMask(SameLayer ? Host.MaskUndo() : &FClone.Layer->Mask());
+  FClone.CloneReadBitmap = SameLayer ? Host.BmpUndo() : FClone.CloneSrcBitmap;
+  FClone.CloneReadMask = UsableMask(SameLayer ? Host.MaskUndo() : FClone.CloneSrcMask);
   CloneLineStep(Pt.X, Pt.Y);
   RepaintStroke({Pt.X - FRadius, Pt.Y - FRadius, Pt.X + FRadius + 1, Pt.Y + FRadius + 1});
   DessinerCurseurTampon(X, Y);
 }
 
 void TStrokeTools::DessinerCurseurTampon(int X, int Y) {
-  if (FCloneFixed || !FView || !FClone.View) return;
+  if (FCloneFixed || !FView || !FClone.CloneSrcImage) return;
   const TPoint L = FView->ClientToLayer(TPoint{X, Y});
-  const TPoint Source{L.X + FCloneShift.X + FCloneSrcLayerPos.X, L.Y + FCloneShift.Y + FCloneSrcLayerPos.Y};
-  TMyImageLayeredView& V = *FClone.View;
+  const TPoint Source{L.X + FClone.CloneShift.X + FClone.CloneSrcLayerPos.X,
+                      L.Y + FClone.CloneShift.Y + FClone.CloneSrcLayerPos.Y};
+  TMyImageLayeredView& V = *FClone.CloneSrcImage;
   const TPoint C = V.BmpToClient(Source);
   TCanvas& Canvas = V.Canvas();
   const TRect OldClip = Canvas.ClipRect();
@@ -126,10 +129,10 @@ void TStrokeTools::DessinerCurseurTampon(int X, int Y) {
 
 void TStrokeTools::CloneLineStep(int X, int Y) {
   if (S.StampCount > 0 && S.WithinStep({X, Y})) return;
-  const int OX = FCloneFixed ? FCloneShift.X - X : FCloneShift.X;
-  const int OY = FCloneFixed ? FCloneShift.Y - Y : FCloneShift.Y;
-  CloneBrush24(*FCloneRead, FCloneReadMask, *S.StrokeTarget, S.StrokeTargetMask, X, Y, FRadius, OX, OY,
-               S.StrokePressure, S.StrokeClip, FClonePrecise, FCloneDiffuse);
+  const int OX = FCloneFixed ? FClone.CloneShift.X - X : FClone.CloneShift.X;
+  const int OY = FCloneFixed ? FClone.CloneShift.Y - Y : FClone.CloneShift.Y;
+  CloneBrush24(*FClone.CloneReadBitmap, FClone.CloneReadMask, *S.StrokeTarget, S.StrokeTargetMask, X, Y, FRadius, OX,
+               OY, S.StrokePressure, S.StrokeClip, FClone.ClonePrecise, FClone.CloneDiffuse);
   S.LastStamp = {X, Y};
   ++S.StampCount;
 }
@@ -140,8 +143,8 @@ void TStrokeTools::DessinerTamponVers(int X, int Y, Qt::KeyboardModifiers Keys) 
   TPoint Pt = ToLayer(X, Y);
   if (Pt == S.LastPoint) return;
   if (Keys & Qt::ShiftModifier) S.LockAxis(Pt);
-  DessinerCurseurTampon(FCloneCursorPos.X, FCloneCursorPos.Y);
-  FCloneCursorPos = {X, Y};
+  DessinerCurseurTampon(FClone.CloneCursorPos.X, FClone.CloneCursorPos.Y);
+  FClone.CloneCursorPos = {X, Y};
   if (S.CursorOnly) {
     DessinerCurseurTampon(X, Y);
     return;
@@ -153,7 +156,7 @@ void TStrokeTools::DessinerTamponVers(int X, int Y, Qt::KeyboardModifiers Keys) 
 }
 
 void TStrokeTools::FinTampon() {
-  DessinerCurseurTampon(FCloneCursorPos.X, FCloneCursorPos.Y);
+  DessinerCurseurTampon(FClone.CloneCursorPos.X, FClone.CloneCursorPos.Y);
   if (S.CursorOnly) {
     S.CursorOnly = false;
     S.StrokeImage = nullptr;
@@ -181,8 +184,8 @@ void TStrokeTools::CommencerTampon2(Qt::MouseButton, int X, int Y) {
   S.StrokePressure = TrackBarPressure(Position("TBTampon"));
   S.StrokeStep = FCloneFixed ? BrushStep(std::min(S.RadiusX, S.RadiusY), Position("TBBrushStep3"))
                              : Round(std::max(S.RadiusX, S.RadiusY) * 0.33);
-  FClonePrecise = Checked("CBTamponPrecis");
-  FCloneDiffuse = Checked("CBTamponDiffuse");
+  FClone.ClonePrecise = Checked("CBTamponPrecis");
+  FClone.CloneDiffuse = Checked("CBTamponDiffuse");
   // The fixed stamp is the pattern through its mask, or whole when opaque.
   S.StrokeStamp.Assign(TBitmap());
   if (FCloneFixed) {
@@ -207,7 +210,7 @@ void TStrokeTools::PatternStamp(int X, int Y) {
                       S.StrokeClip, S.StrokePressure);
   else
     PatternCloneBrush24(Pattern.Bmp(), PatternMask, *S.StrokeTarget, S.StrokeTargetMask, X, Y, S.RadiusX,
-                        S.StrokePressure, S.StrokeClip, FClonePrecise, FCloneDiffuse);
+                        S.StrokePressure, S.StrokeClip, FClone.ClonePrecise, FClone.CloneDiffuse);
 }
 
 void TStrokeTools::DessinerTampon2Vers(int X, int Y, Qt::KeyboardModifiers Keys) {
@@ -233,5 +236,5 @@ void TStrokeTools::OffsetTampon(const TUndoExpandLayer& UndoItem, bool Undo2) {
   // away, redo adds it again.
   const TPoint D = UndoItem.Offset();
   const int Sign = Undo2 ? -1 : 1;
-  FClone.Point = {FClone.Point.X + Sign * D.X, FClone.Point.Y + Sign * D.Y};
+  FClone.CloneSrcPoint = {FClone.CloneSrcPoint.X + Sign * D.X, FClone.CloneSrcPoint.Y + Sign * D.Y};
 }

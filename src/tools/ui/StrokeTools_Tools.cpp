@@ -225,7 +225,7 @@ void TStrokeTools::CommencerNozzle(Qt::KeyboardModifiers Keys, int X, int Y) {
     return;
   }
   // The frames continue across strokes of one nozzle.
-  if (P.Nozzles().ItemIndex != FNozzleIndex) FNozzleFrame = 0;
+  if (P.Nozzles().ItemIndex != FNozzleIndex) NozzleFrame = 0;
   FNozzleIndex = P.Nozzles().ItemIndex;
   BeginStroke(*FView, TToolUndo::DrawBM, Hint(BtnNozzle));
   FKind = TStrokeKind::Nozzle;
@@ -249,12 +249,12 @@ void TStrokeTools::AppliquerNozzle(int X, int Y, Qt::KeyboardModifiers Keys) {
 void TStrokeTools::NozzleFrameAt(TPoint At, Qt::KeyboardModifiers Keys) {
   // Shift paints the first frame every time, Ctrl repeats the current one.
   if (Keys & Qt::ShiftModifier)
-    FNozzleFrame = 0;
-  else if ((Keys & Qt::ControlModifier) && FNozzleFrame > 0)
-    --FNozzleFrame;
-  NozzleBrush24(S.StrokeStamp, FNozzleFrame, *S.StrokeTarget, S.StrokeTargetMask, At.X, At.Y, S.StrokePressure,
+    NozzleFrame = 0;
+  else if ((Keys & Qt::ControlModifier) && NozzleFrame > 0)
+    --NozzleFrame;
+  NozzleBrush24(S.StrokeStamp, NozzleFrame, *S.StrokeTarget, S.StrokeTargetMask, At.X, At.Y, S.StrokePressure,
                 Value("SENozTaille") / 100.0, S.StrokeClip);
-  ++FNozzleFrame;
+  ++NozzleFrame;
 }
 
 void TStrokeTools::FinNozzle() { EndStroke(S.RadiusX + 2, S.RadiusX + 2, true, true); }

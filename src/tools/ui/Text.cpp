@@ -6,6 +6,7 @@
 #include "i18n/Format.h"
 #include "platform/FontUtils.h"
 #include "raster/FoncUtils.h"
+#include "tools/InfosApp.h"
 #include "tools/ui/ToolDialogHost.h"
 #include "ui/ColorEdit.h"
 #include "ui/CompUtils.h"
@@ -19,9 +20,8 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFile>
-#include <QFontInfo>
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -31,7 +31,6 @@
 #include <QRadioButton>
 #include <QStandardPaths>
 #include <QTabWidget>
-#include <QTextStream>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -42,25 +41,8 @@ enum { StyleFlat, StyleSmooth, StyleDiffuse };
 // The blur radius a diffuse shadow is stored with.
 constexpr int DiffuseShadowBlur = 4;
 
-// The character map programs looked for, with their desktop entries.
-constexpr std::pair<const char*, const char*> CharacterMaps[] = {
-    {"gucharmap", "gucharmap.desktop"},
-    {"gnome-characters", "org.gnome.Characters.desktop"},
-    {"kcharselect", "org.kde.kcharselect.desktop"}};
-
-// The "Name" of a desktop entry's main group; '' when there is none.
-QString DesktopEntryName(const QString& Entry) {
-  QFile File(QStandardPaths::locate(QStandardPaths::ApplicationsLocation, Entry));
-  if (!File.open(QIODevice::ReadOnly | QIODevice::Text)) return QString();
-  QTextStream In(&File);
-  bool MainGroup = false;
-  while (!In.atEnd()) {
-    const QString Line = In.readLine().trimmed();
-    if (Line.startsWith(u'[')) MainGroup = Line == QLatin1String("[Desktop Entry]");
-    if (MainGroup && Line.startsWith(QLatin1String("Name="))) return Line.mid(5).trimmed();
-  }
-  return QString();
-}
+// The character map programs looked for, in this order.
+constexpr const char* CharacterMaps[] = {"gucharmap", "gnome-characters", "kcharselect"};
 
 // This dialog's fields take no more characters than their range needs.
 TSpinEdit2* NewSpin(QWidget* Parent, const char* Name, int Min, int Max, int Value) {
@@ -107,10 +89,10 @@ struct TBusy {
 bool FindCharacterMap(QString& Path, QString& Description) {
   Path.clear();
   Description.clear();
-  for (const auto& [Program, Entry] : CharacterMaps) {
+  for (const char* Program : CharacterMaps) {
     const QString Found = QStandardPaths::findExecutable(QString::fromLatin1(Program));
     if (Found.isEmpty()) continue;
-    Description = DesktopEntryName(QString::fromLatin1(Entry));
+    Description = TVersionInfo(Found).FileDescription();
     if (Description.isEmpty()) continue;
     Path = Found;
     return true;

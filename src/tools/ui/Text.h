@@ -32,9 +32,9 @@ class TTextData;
 class TTrackBar;
 
 // The character map program installed, and its description: the first of
-// the known programs found on the search path, described by the name of its
-// desktop entry. False, Path empty, when none is installed or it has no
-// description.
+// the known programs found on the search path whose version strings
+// (TVersionInfo) describe it. False, Path empty, when none is installed or
+// it has no description.
 bool FindCharacterMap(QString& Path, QString& Description);
 
 class TTextForm : public TPipetteForm {

@@ -8,7 +8,7 @@
 #include "support/WaitFor.h"
 #include "tools/ui/Outils.h"
 #include "ui/DlgColors.h"
-#include "ui/MenuTestSupport.h"
+#include "support/MenuTestSupport.h"
 #include "ui/MyUpDown.h"
 #include "ui/SimplePanel.h"
 #include "ui/SpecialEdit.h"

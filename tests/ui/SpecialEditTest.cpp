@@ -1,6 +1,6 @@
 #include "ui/SpecialEdit.h"
 
-#include "MenuTestSupport.h"
+#include "support/MenuTestSupport.h"
 #include "QtPrinters.h"
 #include "platform/Rounding.h"
 #include "support/FakeClock.h"

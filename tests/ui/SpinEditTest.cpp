@@ -1,6 +1,6 @@
 #include "ui/SpinEdit.h"
 
-#include "MenuTestSupport.h"
+#include "support/MenuTestSupport.h"
 #include "QtPrinters.h"
 #include "platform/Beep.h"
 #include "support/FakeClock.h"

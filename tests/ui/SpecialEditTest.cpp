@@ -1,9 +1,9 @@
 #include "ui/SpecialEdit.h"
 
-#include "support/MenuTestSupport.h"
 #include "QtPrinters.h"
 #include "platform/Rounding.h"
 #include "support/FakeClock.h"
+#include "support/MenuTestSupport.h"
 #include "ui/CompUtils.h"
 #include "ui/ControlTag.h"
 

@@ -1,9 +1,9 @@
 #include "ui/SpinEdit.h"
 
-#include "support/MenuTestSupport.h"
 #include "QtPrinters.h"
 #include "platform/Beep.h"
 #include "support/FakeClock.h"
+#include "support/MenuTestSupport.h"
 #include "support/WaitFor.h"
 #include "ui/CompUtils.h"
 #include "ui/ControlTag.h"

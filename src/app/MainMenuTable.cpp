@@ -33,7 +33,7 @@ constexpr const char* TopMenus[] = {"MenuFichier",   "MenuEdition", "MenuImage",
 
 constexpr const char* Popups[] = {"PopImg", "PopSel", "PopForm", "PopZoom", "PopTortion", "PopCalque", "PopPath"};
 
-constexpr const char* HiddenSeparators[] = {"SepExtensionShell", "SepLumaBridge", "SepCalqueNouveauModules", "ImgSep"};
+constexpr const char* HiddenSeparators[] = {"SepExtensionShell", "SepLumaBridge", "MenuSepPluginCalqueNew", "ImgSep"};
 
 QString TrText(int Key) { return Key == TrNone ? QString() : Tr(static_cast<TrId>(Key)); }
 

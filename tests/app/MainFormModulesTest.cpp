@@ -78,11 +78,11 @@ TEST_F(MainFormModulesTest, ModulesGetTheirItemsAndButtonsAndTheBrokenOneIsLeftO
   EXPECT_EQ(Texts("MenuPluginOutil"), QStringList{"Outil de test"});
   // Each kind's submenu shows with its separator; the kinds nothing fills,
   // the 8BF filters and the companion programs stay out of sight.
-  for (const char* Shown : {"MenuSepPluginFiltre", "MenuPluginFiltre", "SepFichierModules", "MenuPluginImport",
+  for (const char* Shown : {"MenuSepPluginFiltre", "MenuPluginFiltre", "MenuSepPluginFichier", "MenuPluginImport",
                             "MenuSepPluginOutil", "MenuPluginOutil", "MenuPluginAPropos"})
     EXPECT_TRUE(Form->MenuItem(Shown)->isVisible()) << Shown;
   for (const char* Hidden :
-       {"SepImageModules", "MenuPluginImage", "MenuPluginExport", "MenuFiltre8bf", "MenuLumaBridge"})
+       {"MenuSepPluginImage", "MenuPluginImage", "MenuPluginExport", "MenuFiltre8bf", "MenuLumaBridge"})
     EXPECT_FALSE(Form->MenuItem(Hidden)->isVisible()) << Hidden;
   EXPECT_EQ(Texts("MenuPluginAPropos"), (QStringList{"Import de test", "Module de test", "Outil de test"}));
   QStringList Hints;
@@ -117,8 +117,8 @@ TEST_F(MainFormModulesTest, NoModuleIsLoadedWithTheOptionOrTheSetting) {
     EXPECT_TRUE(Form->Modules().empty());
     for (const char* Hidden :
          {"MenuPluginAPropos", "MenuSepPluginFiltre", "MenuPluginFiltre", "MenuFiltre8bf", "MenuLumaBridge",
-          "SepImageModules", "MenuPluginImage", "SepFichierModules", "MenuPluginImport", "MenuPluginExport",
-          "MenuPluginOutil", "MenuSepPluginOutil", "SepCalqueNouveauModules"})
+          "MenuSepPluginImage", "MenuPluginImage", "MenuSepPluginFichier", "MenuPluginImport", "MenuPluginExport",
+          "MenuPluginOutil", "MenuSepPluginOutil", "MenuSepPluginCalqueNew"})
       EXPECT_FALSE(Form->MenuItem(Hidden)->isVisible()) << Hidden;
     EXPECT_TRUE(Form->ToolBar(4)->actions().isEmpty());
     EXPECT_TRUE(Messages.Shown.isEmpty());

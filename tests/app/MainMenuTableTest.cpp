@@ -150,9 +150,9 @@ TEST(MainMenuTable, SeparatorsOnlyStandBetweenItems) {
   const auto Filters = Names(Children("MenuFiltre"), true);
   EXPECT_EQ(Filters.indexOf("SepLumaBridge") + 1, Filters.indexOf("MenuLumaBridge"));
   EXPECT_EQ(Names(Children("MenuFenetre"), true).last(), "ImgSep");
-  EXPECT_EQ(Names(Children("MenuCalqueNouveau"), true).last(), "SepCalqueNouveauModules");
+  EXPECT_EQ(Names(Children("MenuCalqueNouveau"), true).last(), "MenuSepPluginCalqueNew");
   EXPECT_EQ(Names(Children("PopZoom"), true), QStringList({"PopZoomAuto", "SepPopZoomAuto"}));
-  for (const char* Name : {"SepExtensionShell", "SepLumaBridge", "ImgSep", "SepCalqueNouveauModules"})
+  for (const char* Name : {"SepExtensionShell", "SepLumaBridge", "ImgSep", "MenuSepPluginCalqueNew"})
     EXPECT_TRUE(StartsHidden(Entry(Name))) << Name;
   EXPECT_FALSE(StartsHidden(Entry("SepFichierRecents")));
 }

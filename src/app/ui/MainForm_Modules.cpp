@@ -33,9 +33,9 @@ struct TModuleParent {
 };
 constexpr TModuleParent ModuleParents[] = {
     {"MenuFiltre", "MenuPluginFiltre", "MenuSepPluginFiltre"},
-    {"MenuImage", "MenuPluginImage", "SepImageModules"},
-    {"MenuFichier", "MenuPluginImport", "SepFichierModules"},
-    {"MenuFichier", "MenuPluginExport", "SepFichierModules"},
+    {"MenuImage", "MenuPluginImage", "MenuSepPluginImage"},
+    {"MenuFichier", "MenuPluginImport", "MenuSepPluginFichier"},
+    {"MenuFichier", "MenuPluginExport", "MenuSepPluginFichier"},
     {"MenuOutils", "MenuPluginOutil", "MenuSepPluginOutil"},
 };
 
@@ -146,8 +146,8 @@ const std::vector<TPluginItem>& TMainForm::Modules() const { return FModuleHost-
 void TMainForm::HideModuleMenus() {
   for (const char* Name :
        {"MenuPluginAPropos", "MenuSepPluginFiltre", "MenuPluginFiltre", "MenuFiltre8bf", "MenuLumaBridge",
-        "SepImageModules", "MenuPluginImage", "SepFichierModules", "MenuPluginImport", "MenuPluginExport",
-        "MenuPluginOutil", "MenuSepPluginOutil", "SepCalqueNouveauModules"})
+        "MenuSepPluginImage", "MenuPluginImage", "MenuSepPluginFichier", "MenuPluginImport", "MenuPluginExport",
+        "MenuPluginOutil", "MenuSepPluginOutil", "MenuSepPluginCalqueNew"})
     MenuItem(QString::fromLatin1(Name))->setVisible(false);
 }
 

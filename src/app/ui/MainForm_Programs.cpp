@@ -236,7 +236,7 @@ QAction* AddPluginExeMenus(TMainForm& F, QObject* Owner, const QString& ACaption
                            const QString& About, bool Visible) {
   AddAboutItem(F, Owner, ACaption, About, AboutTag);
   if (Mode == 1) {
-    F.MenuItem(QStringLiteral("SepCalqueNouveauModules"))->setVisible(true);
+    F.MenuItem(QStringLiteral("MenuSepPluginCalqueNew"))->setVisible(true);
     return AddExeMenuItem(F, Owner, ACaption, "MenuCalqueNouveau", std::move(ClickEvent), MenuTag, true);
   }
   if (Mode == 0) {

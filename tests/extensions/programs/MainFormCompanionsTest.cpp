@@ -93,7 +93,7 @@ TEST_F(MainFormCompanionsTest, ScannedImagesOpenInTheirOwnWindowAndCircleTextBec
   for (QAction* A : Form->MenuNamed("MenuCalqueNouveau")->actions())
     if (A->text() == "Cercle...") Circle = A;
   ASSERT_NE(Circle, nullptr);
-  EXPECT_TRUE(Form->MenuItem("SepCalqueNouveauModules")->isVisible());
+  EXPECT_TRUE(Form->MenuItem("MenuSepPluginCalqueNew")->isVisible());
   Circle->trigger();
   ASSERT_TRUE(WaitUntil([&] { return FrameBack(*Form) && Form->Image().Layers().Count() == 2; }));
   EXPECT_EQ(Form->Image().CurrentLayer()->Caption, "Courbe");

@@ -170,9 +170,10 @@ QIcon TMainForm::ModuleIcon(int Index) const {
 
 void TMainForm::AddModuleMenus(int N) {
   const TPluginItem& Item = FModuleHost->Items[N];
-  const TModuleCaptions C = SplitModuleCaption(Item.Caption);
+  QString Caption, Hint;
+  SplitCaptionHint(Item.Caption, Caption, Hint);
   QMenu* About = MenuNamed(QStringLiteral("MenuPluginAPropos"));
-  QAction* AboutItem = About->addAction(ModuleIcon(N), C.Name);
+  QAction* AboutItem = About->addAction(ModuleIcon(N), Caption);
   AboutItem->setProperty("Tag", N);
   connect(AboutItem, &QAction::triggered, this, [this, N] { PluginAProposClick(N); });
   About->menuAction()->setVisible(true);
@@ -180,7 +181,7 @@ void TMainForm::AddModuleMenus(int N) {
 
   const TModuleParent& P = ModuleParents[Item.PluginType];
   QMenu* Parent = MenuNamed(QString::fromLatin1(P.Submenu));
-  QAction* Command = Parent->addAction(ModuleIcon(N), C.Command);
+  QAction* Command = Parent->addAction(ModuleIcon(N), Hint);
   Command->setProperty("Tag", N);
   connect(Command, &QAction::triggered, this, [this, N, Command] { PluginMenuClick(N, Command); });
   Parent->menuAction()->setVisible(true);
@@ -198,7 +199,9 @@ int TMainForm::FillModuleToolBar(QToolBar* Bar) {
     QAction* Button = Bar->addAction(ModuleIcon(N), QString());
     Button->setObjectName(QStringLiteral("PluginBtn%1").arg(N));
     Button->setProperty("Tag", N);
-    Button->setToolTip(SplitModuleCaption(FModuleHost->Items[N].Caption).Name);
+    QString Caption, Hint;
+    SplitCaptionHint(FModuleHost->Items[N].Caption, Caption, Hint);
+    Button->setToolTip(Caption);
     connect(Button, &QAction::triggered, this, [this, N, Button] {
       if (ActionPossible(Button)) PluginMenuClick(N, Button, false);
     });
@@ -248,7 +251,9 @@ void TMainForm::PluginMenuClick(int N, QObject* Sender, bool Remember) {
     return;
   }
   if (!UneImage() || (Item.PluginType == ptFilter && RefuseEmptySelection())) return;
-  const QString Title = CleanMenuCaption(SplitModuleCaption(Item.Caption).Command);
+  QString Caption, Hint;
+  SplitCaptionHint(Item.Caption, Caption, Hint);
+  const QString Title = CleanMenuCaption(Hint);
   const QSize OldSize(LeBitmap().Width(), LeBitmap().Height());
   const int OldColors = NbCouleurs();
   DebutDialogueEx();

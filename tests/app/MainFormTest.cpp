@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -235,6 +236,23 @@ TEST_F(MainFormTest, LargeToolbarPicturesCarryTheirShadowAndDisabledLook) {
   EXPECT_GT(Pictures, 20);
   EXPECT_GT(Spots, 0);
   EXPECT_EQ(Shadowed, Spots);
+}
+
+// A bar sized for the tools takes the buttons of the main toolbars: the
+// tool-button height of the settings and its width.
+TEST_F(MainFormTest, ABarSizedForTheToolsHasTheMainToolbarsButtons) {
+  TMainForm Form(State);
+  Form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+  const QToolBar* Main = Form.ToolBar(1);
+  const QSize MainButton = Main->widgetForAction(Main->actions().first())->size();
+  const int H = Form.Settings().ToolButtonHeight;
+  EXPECT_EQ(MainButton, QSize(ToolButtonWidth(H), H));
+  QWidget Bar;
+  for (int I = 0; I < 4; ++I) new QToolButton(&Bar);
+  Form.SizeToolBarForTools(&Bar, 2, 2);
+  for (QToolButton* B : Bar.findChildren<QToolButton*>()) EXPECT_EQ(B->size(), MainButton);
+  EXPECT_EQ(Bar.size(), 2 * MainButton);
 }
 
 // The File menu's short-cuts are those of its table, and no key runs two

@@ -463,7 +463,7 @@ void TMainForm::SetMainToolbarHints() {
 
 void TMainForm::SizeToolBars() {
   const int Height = FSettings.ToolButtonHeight;
-  const int Width = Height + (Height - 20) / 5;
+  const int Width = ToolButtonWidth(Height);
   const int IconSize = std::max(Height - 8, 19);
   for (QToolBar* Bar : FToolBars) {
     Bar->setIconSize(QSize(IconSize, IconSize));

@@ -1,12 +1,13 @@
 #include "app/ui/MainForm.h"
 #include "app/MainMenuTable.h"
 #include "app/ui/MainStatusBar.h"
-#include "ui/ToolbarImages.h"
 #include "platform/IniFile.h"
 #include "raster/ColorUtils.h"
 #include "ui/ColorEdit.h"
 #include "ui/ColorPicker.h"
 #include "ui/DlgColors.h"
+#include "ui/ToolbarImages.h"
+#include "ui/UtilsDPI.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
@@ -238,21 +239,23 @@ TEST_F(MainFormTest, LargeToolbarPicturesCarryTheirShadowAndDisabledLook) {
   EXPECT_EQ(Shadowed, Spots);
 }
 
-// A bar sized for the tools takes the buttons of the main toolbars: the
-// tool-button height of the settings and its width.
-TEST_F(MainFormTest, ABarSizedForTheToolsHasTheMainToolbarsButtons) {
+// A bar sized for the tools takes the tool-button size of the settings:
+// their height, and a width of height + (height - 20) div 5.
+TEST_F(MainFormTest, ABarSizedForTheToolsTakesTheToolButtonSize) {
+  // Read at the resolution it was written at, and kept to the largest allowed.
+  TIniFile Ini(State.MainIniFile);
+  Ini.WriteInteger("Params", "ScreenDpi", ScreenPixelsPerInch());
+  Ini.WriteInteger("Params", "ToolBarButtonSize", 200);
+  Ini.UpdateFile();
   TMainForm Form(State);
-  Form.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
-  const QToolBar* Main = Form.ToolBar(1);
-  const QSize MainButton = Main->widgetForAction(Main->actions().first())->size();
   const int H = Form.Settings().ToolButtonHeight;
-  EXPECT_EQ(MainButton, QSize(ToolButtonWidth(H), H));
+  ASSERT_GT(H, 25);
+  const QSize Button(H + (H - 20) / 5, H);
   QWidget Bar;
   for (int I = 0; I < 4; ++I) new QToolButton(&Bar);
   Form.SizeToolBarForTools(&Bar, 2, 2);
-  for (QToolButton* B : Bar.findChildren<QToolButton*>()) EXPECT_EQ(B->size(), MainButton);
-  EXPECT_EQ(Bar.size(), 2 * MainButton);
+  for (QToolButton* B : Bar.findChildren<QToolButton*>()) EXPECT_EQ(B->size(), Button);
+  EXPECT_EQ(Bar.size(), 2 * Button);
 }
 
 // The File menu's short-cuts are those of its table, and no key runs two

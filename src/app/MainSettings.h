@@ -86,6 +86,8 @@ struct TMainSettings {
 
 // 1.5 x the default height, halves to even.
 int ToolButtonMaxHeight(int DefaultButtonHeight);
+// The tool buttons' width for their height: height + (height - 20) div 5.
+inline int ToolButtonWidth(int ToolButtonHeight) { return ToolButtonHeight + (ToolButtonHeight - 20) / 5; }
 
 // The values before the file is read: the window at (10, 10) of the work
 // area's size less (120, 50), the folders at ProgramDir.

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int NameLength = 32;
 constexpr int LanguageBufferCodeLength = 3;
 constexpr int LanguageBufferNameOffset = 4;
 constexpr int LanguageBufferNameLength = 63;
@@ -57,21 +56,6 @@ char16_t* PutWideText(char16_t* Dest, int32_t MaxLen, const QString& Value) {
   std::memcpy(Dest, Value.utf16(), N * sizeof(char16_t));
   Dest[N] = 0;
   return Dest;
-}
-
-TModuleCaptions SplitModuleCaption(const QString& Caption) {
-  TModuleCaptions C;
-  const qsizetype Bar = Caption.indexOf(QLatin1Char('|'));
-  if (Bar >= 1) {
-    C.Name = Caption.left(Bar);
-    C.Command = Caption.mid(Bar + 1);
-  } else {
-    C.Name = Bar == 0 ? Caption.mid(1) : Caption;
-    C.Command = C.Name;
-  }
-  C.Name = CleanMenuCaption(C.Name.left(NameLength));
-  C.Command = C.Command.left(NameLength);
-  return C;
 }
 
 // ---- The loaded module ----------------------------------------------------------------------------------

@@ -46,16 +46,6 @@ QString WideText(const char16_t* Text, int Capacity);
 // is negative); Dest back.
 char16_t* PutWideText(char16_t* Dest, int32_t MaxLen, const QString& Value);
 
-// Caption split into the module's name and its command caption: with "|"
-// at the second character or later, the texts before and after it;
-// otherwise the caption without its first "|" for both. The name is cut to
-// 32 characters and cleaned (CleanMenuCaption), the command only cut.
-struct TModuleCaptions {
-  QString Name;
-  QString Command;
-};
-TModuleCaptions SplitModuleCaption(const QString& Caption);
-
 // The loaded-module state and its nine entry points (any may be absent
 // until LoadModule succeeded; the four required ones are then present).
 class TModuleLibrary {

@@ -242,6 +242,26 @@ QString FormatCaption(const QString& Caption, int Kind) {
   }
 }
 
+void SplitCaptionHint(const QString& Text, QString& Caption, QString& Hint) {
+  constexpr int MaxLength = 32;
+  const qsizetype Bar = Text.indexOf(QLatin1Char('|'));
+  if (Bar >= 1) {
+    Caption = Text.left(Bar);
+    Hint = Text.mid(Bar + 1);
+  } else {
+    Caption = Bar == 0 ? Text.mid(1) : Text;
+    Hint = Caption;
+  }
+  Caption = CleanMenuCaption(Caption.left(MaxLength));
+  Hint = Hint.left(MaxLength);
+}
+
+QString ImageCountWord(int64_t Count) {
+  return Tr(Count > 1 ? TrId::GetTrLblPictures : TrId::GetTrLblPicture).toLower();
+}
+
+QString PixelCountWord(int64_t Count) { return Tr(Count > 1 ? TrId::GetTrLblPixels : TrId::GetTrLblPixel).toLower(); }
+
 QString ControlCharsToSpaces(const QString& Text) {
   QString S = Text;
   for (QChar& C : S)

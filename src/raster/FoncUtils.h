@@ -63,6 +63,15 @@ QString CleanMenuCaption(const QString& Caption);
 // 3 "- text", other kinds as is. An empty cleaned caption gives "" for every
 // kind.
 QString FormatCaption(const QString& Caption, int Kind);
+// A text "caption|hint" split at its first "|" when that stands at the
+// second character or later; otherwise (no "|", or "|" first) both are the
+// text without its first "|". Caption is then cut to 32 characters and
+// cleaned (CleanMenuCaption), Hint only cut.
+void SplitCaptionHint(const QString& Text, QString& Caption, QString& Hint);
+// "images" when Count > 1, else "image"; "pixels" or "pixel" likewise: the
+// translatable words in lower case.
+QString ImageCountWord(int64_t Count);
+QString PixelCountWord(int64_t Count);
 // Every character below 32 (line breaks, tabs ...) replaced by a blank.
 QString ControlCharsToSpaces(const QString& Text);
 QString EscapeAmpersands(const QString& Text);

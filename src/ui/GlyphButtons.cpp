@@ -157,14 +157,34 @@ int GlyphButtonSize() {
   return Size;
 }
 
-void SetupColorButton(QToolButton* Button, const QWidget* Control) {
+namespace {
+
+void PlaceGlyphButton(QToolButton* Button, const QIcon& Icon, const QWidget* Control) {
   const int Side = GlyphButtonSize();
-  Button->setIcon(ScaledGlyphIcon(PipetteGlyph(ListSide, Ink(Button)).toImage()));
+  Button->setIcon(Icon);
   Button->setIconSize({GlyphSide(), GlyphSide()});
   Button->setAutoRaise(true);
   Button->resize(Side, Side);
   if (!Control) return;
   Button->setGeometry(Control->x() + Control->width() + 1, Control->y(), Side, std::max(Side, Control->height()));
+}
+
+} // namespace
+
+void SetupGlyphButton(TGlyph Glyph, QToolButton* Button, const QWidget* Control) {
+  PlaceGlyphButton(Button, ScaledGlyphIcon(LegibleOnPanel(GlyphImage(Glyph, ListSide), clDlgWindow)), Control);
+}
+
+void SetupOpenFileButton(QToolButton* Button, const QWidget* Control) {
+  SetupGlyphButton(TGlyph::Open, Button, Control);
+}
+
+void SetupFolderButton(QToolButton* Button, const QWidget* Control) {
+  SetupGlyphButton(TGlyph::Folder, Button, Control);
+}
+
+void SetupColorButton(QToolButton* Button, const QWidget* Control) {
+  PlaceGlyphButton(Button, ScaledGlyphIcon(PipetteGlyph(ListSide, Ink(Button)).toImage()), Control);
 }
 
 void SetButtonPicture(QAbstractButton* Button, TButtonPicture Picture, const QString& Name) {

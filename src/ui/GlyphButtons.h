@@ -16,9 +16,13 @@ class QWidget;
 // The side of a glyph button: the edit-box height of the application font.
 int GlyphButtonSize();
 
-// A flat pipette button of GlyphButtonSize, with a normal and a disabled
-// glyph; when Control is given, level with it, 1 pixel right of it, and at
-// least as tall as it.
+// A flat button of GlyphButtonSize showing Glyph, with a normal and a
+// disabled image; when Control is given, level with it, 1 pixel right of
+// it, and at least as tall as it.
+void SetupGlyphButton(TGlyph Glyph, QToolButton* Button, const QWidget* Control);
+// The same with the open-file glyph, the folder glyph, and the pipette.
+void SetupOpenFileButton(QToolButton* Button, const QWidget* Control);
+void SetupFolderButton(QToolButton* Button, const QWidget* Control);
 void SetupColorButton(QToolButton* Button, const QWidget* Control);
 
 // Our own pictures for the small buttons that the toolbar images have no

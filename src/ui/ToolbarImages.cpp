@@ -509,6 +509,14 @@ constexpr TGlyphPainter GlyphPainters[] = {
     [](QPainter& P) { AlignedLines(P, TGlyph::AlignLeft); },   // AlignLeft
     [](QPainter& P) { AlignedLines(P, TGlyph::AlignCenter); }, // AlignCenter
     [](QPainter& P) { AlignedLines(P, TGlyph::AlignRight); },  // AlignRight
+    // Folder: its tab, then its body over it.
+    [](QPainter& P) {
+      P.setPen(QPen(Ink, 1.2));
+      P.setBrush(QColor(240, 200, 90));
+      P.drawPolygon(QPolygonF({QPointF(3, 7), QPointF(4, 4), QPointF(10, 4), QPointF(11, 7)}));
+      P.setBrush(QColor(250, 220, 120));
+      P.drawRect(QRectF(3, 7, 18, 13));
+    },
 };
 static_assert(std::size(GlyphPainters) == size_t(TGlyph::GlyphCount), "one painter per glyph, in TGlyph's order");
 

@@ -82,6 +82,8 @@ enum class TGlyph : int {
   AlignLeft,
   AlignCenter,
   AlignRight,
+  // A closed folder, for the buttons that choose one.
+  Folder,
   GlyphCount
 };
 

@@ -24,6 +24,9 @@ int ScreenDPI(int Kind);
 // Value x pixels per inch / 96, rounded to nearest with halves away from zero;
 // Value itself at 96.
 int ScaleByDPI(int Value);
+// The main window's shared helpers and the windows above them call the same
+// routine DpiScaled: one routine under both names.
+inline constexpr auto& DpiScaled = ScaleByDPI;
 
 // Points x ScreenDPI(Kind) / 72, rounded as ScaleByDPI.
 int PointsToPixels(int Points, int Kind);

@@ -228,6 +228,38 @@ TEST_F(MainFormCommandsTest, ThreeWindowsTileSideBySideAndCascadeAgain) {
   for (TNewImgForm* W : ImageWindows()) EXPECT_FALSE(W->isMinimized());
 }
 
+// The filter bar, the docked palette and the browser take room from the
+// image area when shown: an image window that fits itself to the area is
+// fitted again into what is left (the picture's shape makes the side they
+// take the one that binds).
+TEST_F(MainFormCommandsTest, ShowingABarThePaletteOrTheBrowserFitsTheImagesAgain) {
+  struct TCase {
+    const char* Item;
+    int W, H;
+  };
+  for (const TCase& C : {TCase{"MenuAffichageBarreFiltres", 300, 3000}, TCase{"MenuAffichageOutils", 3000, 300},
+                         TCase{"MenuExplore", 300, 3000}}) {
+    SCOPED_TRACE(C.Item);
+    QAction* Item = Form->MenuItem(C.Item);
+    if (Item->isChecked()) Item->trigger();
+    QCoreApplication::processEvents();
+    TNewImgForm* W = Open(C.W, C.H);
+    ASSERT_TRUE(W->FlagAutoZoom);
+    const double Before = W->Image->Zoom();
+    const QRect AreaBefore = Form->MdiArea()->viewport()->rect();
+    Item->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(Item->isChecked());
+    const QRect Area = Form->MdiArea()->viewport()->rect();
+    ASSERT_TRUE(AreaBefore.contains(Area) && Area != AreaBefore);
+    EXPECT_TRUE(Area.contains(W->geometry())) << W->geometry().bottom() << " " << W->geometry().right();
+    EXPECT_LT(W->Image->Zoom(), Before);
+    W->ResetModified();
+    ASSERT_TRUE(W->close());
+    QCoreApplication::processEvents();
+  }
+}
+
 TEST_F(MainFormCommandsTest, TheImageKeysChooseToolsShapesZoomAndLayers) {
   FakeTools Tools;
   Form->SetToolHooks(&Tools);

@@ -3,8 +3,10 @@
 // rules on a dialog of its own (module toolbar list, dependent controls).
 #include "../support/WaitFor.h"
 #include "MainFormFixture.h"
+#include "app/Commun.h"
 #include "app/ui/PrefForm.h"
 #include "dialogs/ui/New.h"
+#include "files/FreeImageProvider.h"
 #include "ui/ColorEdit.h"
 #include "ui/DlgMain.h"
 #include "ui/SpecialEdit.h"
@@ -305,6 +307,19 @@ TEST_F(PrefFormTest, TheModuleToolbarListKeepsTwentyAndDeletesTheKeysPastTheList
   Form->FormShow();
   for (int I = 0; I < 25; ++I)
     EXPECT_EQ(Form->LstPlgPerso->item(I)->checkState() == Qt::Checked, I == 2 || I == 6) << I;
+}
+
+// The default-format list: item n is format n, the image library's two
+// formats only while it is loaded; the first is selected at creation.
+TEST_F(PrefFormTest, TheFormatListOffersTheFormatsTheProgramCanWrite) {
+  Settings.SaveFormatIndex = -1;
+  auto Form = Make();
+  QStringList Items;
+  for (int I = 0; I < Form->CmbFormat->count(); ++I) Items << Form->CmbFormat->itemText(I);
+  QStringList Expected{"PNG (.png)", "JPEG (.jpg)", "Bitmap (.bmp)", "Lumaretique Image (.lmi)"};
+  if (HasFreeImage()) Expected << SaveFormatItemText(4) << SaveFormatItemText(5);
+  EXPECT_EQ(Items, Expected);
+  EXPECT_EQ(Form->CmbFormat->currentIndex(), 0);
 }
 
 TEST_F(PrefFormTest, DependentControlsFollowTheirSwitches) {

@@ -1,12 +1,12 @@
 #include "app/ui/MainForm.h"
 #include "app/MainMenuTable.h"
 #include "app/ui/MainStatusBar.h"
-#include "ui/ToolbarImages.h"
 #include "platform/IniFile.h"
 #include "raster/ColorUtils.h"
 #include "ui/ColorEdit.h"
 #include "ui/ColorPicker.h"
 #include "ui/DlgColors.h"
+#include "ui/ToolbarImages.h"
 #include "ui/UtilsDPI.h"
 
 #include <QAbstractEventDispatcher>
@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -319,6 +320,25 @@ TEST_F(MainFormTest, ImageListsFollowTheButtonSizeAndTheScreen) {
   // A menu item of a button's command shows the button's image.
   EXPECT_EQ(Shown(Form.MenuItem("MenuFichierOuvrir"), QSize(Size, Size), QIcon::Normal),
             AsPixmap(Form.ImgListBig[int(TGlyph::Open)]));
+}
+
+// A bar sized for the tools takes the tool-button size of the settings:
+// their height, and a width of height + (height - 20) div 5.
+TEST_F(MainFormTest, ABarSizedForTheToolsTakesTheToolButtonSize) {
+  // Read at the resolution it was written at, and kept to the largest allowed.
+  TIniFile Ini(State.MainIniFile);
+  Ini.WriteInteger("Params", "ScreenDpi", ScreenPixelsPerInch());
+  Ini.WriteInteger("Params", "ToolBarButtonSize", 200);
+  Ini.UpdateFile();
+  TMainForm Form(State);
+  const int H = Form.Settings().ToolButtonHeight;
+  ASSERT_GT(H, 25);
+  const QSize Button(H + (H - 20) / 5, H);
+  QWidget Bar;
+  for (int I = 0; I < 4; ++I) new QToolButton(&Bar);
+  Form.SizeToolBarForTools(&Bar, 2, 2);
+  for (QToolButton* B : Bar.findChildren<QToolButton*>()) EXPECT_EQ(B->size(), Button);
+  EXPECT_EQ(Bar.size(), 2 * Button);
 }
 
 // The File menu's short-cuts are those of its table, and no key runs two

@@ -83,28 +83,6 @@ TEST(ModuleLibrary, AnEmptyOrMissingFolderGivesNothing) {
   EXPECT_TRUE(ScanModuleFolder(Library, Dir.path() + "/none").empty());
 }
 
-TEST(ModuleLibrary, CaptionSplitsIntoNameAndCommand) {
-  struct TCase {
-    QString Caption, Name, Command;
-  };
-  const QString Long = "&" + QString(40, 'x');
-  const TCase Cases[] = {
-      {"Mon module|&Flou...", "Mon module", "&Flou..."},
-      {"Sans barre...", "Sans barre", "Sans barre..."},
-      {"|Au début", "Au début", "Au début"},
-      {"A|", "A", ""},
-      {"Deux|barres|ici", "Deux", "barres|ici"},
-      // Cut to 32 before cleaning; the command keeps its accelerator.
-      {Long, QString(31, 'x'), Long.left(32)},
-      {" &Nom :|&Cmd", "Nom", "&Cmd"},
-  };
-  for (const TCase& C : Cases) {
-    const TModuleCaptions R = SplitModuleCaption(C.Caption);
-    EXPECT_EQ(R.Name, C.Name) << C.Caption.toStdString();
-    EXPECT_EQ(R.Command, C.Command) << C.Caption.toStdString();
-  }
-}
-
 TEST(ModuleLibrary, ToolbarTakesTheListedModulesUpToTwenty) {
   std::vector<TPluginItem> Items(25);
   for (int I = 0; I < 25; ++I) Items[I].FileName = QString("/m/mod%1.lml").arg(I);

@@ -69,6 +69,48 @@ TEST(FoncUtils, MenuCaptions) {
   EXPECT_EQ(RemoveSubstring(QStringLiteral("zz"), QStringLiteral("xABxab"), false), QStringLiteral("xABxab"));
 }
 
+// A module's caption "name|command" as the menus and the toolbar split it.
+TEST(FoncUtils, SplitCaptionHint) {
+  struct TCase {
+    QString Text, Caption, Hint;
+  };
+  const QString Long = "&" + QString(40, 'x');
+  const TCase Cases[] = {
+      {"Mon module|&Flou...", "Mon module", "&Flou..."},
+      {"Sans barre...", "Sans barre", "Sans barre..."},
+      {"|Au début", "Au début", "Au début"},
+      {"A|", "A", ""},
+      {"Deux|barres|ici", "Deux", "barres|ici"},
+      // Cut to 32 before cleaning; the hint keeps its accelerator.
+      {Long, QString(31, 'x'), Long.left(32)},
+      {" &Nom :|&Cmd", "Nom", "&Cmd"},
+  };
+  for (const TCase& C : Cases) {
+    QString Caption = "old", Hint = "old";
+    SplitCaptionHint(C.Text, Caption, Hint);
+    EXPECT_EQ(Caption, C.Caption) << C.Text.toStdString();
+    EXPECT_EQ(Hint, C.Hint) << C.Text.toStdString();
+  }
+}
+
+// Plural above one only, in lower case, from the translatable words.
+TEST(FoncUtils, CountWords) {
+  struct TCase {
+    int64_t Count;
+    const char *Image, *Pixel;
+  };
+  for (const TCase& C : {TCase{-1, "image", "pixel"}, TCase{0, "image", "pixel"}, TCase{1, "image", "pixel"},
+                         TCase{2, "images", "pixels"}, TCase{5000000000LL, "images", "pixels"}}) {
+    EXPECT_EQ(ImageCountWord(C.Count), C.Image) << C.Count;
+    EXPECT_EQ(PixelCountWord(C.Count), C.Pixel) << C.Count;
+  }
+  ASSERT_TRUE(SetTranslation(TrId::GetTrLblPictures, QStringLiteral("Pictures")));
+  ASSERT_TRUE(SetTranslation(TrId::GetTrLblPixel, QStringLiteral("Dot")));
+  EXPECT_EQ(ImageCountWord(3), "pictures");
+  EXPECT_EQ(PixelCountWord(1), "dot");
+  ResetTranslations();
+}
+
 TEST(FoncUtils, Ellipsis) {
   struct Case {
     const char* Text;

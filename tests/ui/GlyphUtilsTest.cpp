@@ -3,6 +3,7 @@
 #include "raster/Pixels.h"
 #include "ui/DlgColors.h"
 #include "ui/GlyphButtons.h"
+#include "ui/ToolbarImages.h"
 #include "ui/UtilsDPI.h"
 
 #include <QIcon>
@@ -10,6 +11,9 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -192,4 +196,38 @@ TEST(GlyphButtons, PipetteButtonShowsTheScaledGlyphAndItsDisabledTwin) {
       EXPECT_GE(qRed(D), 127) << X << "," << Y;
     }
   EXPECT_GT(Ink, Side); // the dark picture itself
+}
+
+// The glyph buttons beside their fields: each shows its own picture, stands
+// 1 pixel right of the field at its top, square at the glyph-button size,
+// or as tall as a taller field.
+TEST(GlyphButtons, GlyphButtonsShowTheirGlyphBesideTheirControl) {
+  using TSetup = void (*)(QToolButton*, const QWidget*);
+  const TSetup Setups[] = {&SetupOpenFileButton, &SetupFolderButton,
+                           [](QToolButton* B, const QWidget* C) { SetupGlyphButton(TGlyph::Save, B, C); }};
+  const int Side = GlyphButtonSize();
+  QWidget Parent;
+  std::vector<QImage> Pictures;
+  for (const int FieldHeight : {Side - 4, Side + 10}) {
+    auto* Field = new QWidget(&Parent);
+    Field->setGeometry(10, 20, 100, FieldHeight);
+    for (const TSetup Setup : Setups) {
+      auto* Button = new QToolButton(&Parent);
+      Setup(Button, Field);
+      EXPECT_EQ(Button->geometry(), QRect(111, 20, Side, std::max(Side, FieldHeight)));
+      const QImage Normal = Button->icon().pixmap(Button->iconSize()).toImage().convertToFormat(QImage::Format_ARGB32);
+      EXPECT_NE(
+          Normal,
+          Button->icon().pixmap(Button->iconSize(), QIcon::Disabled).toImage().convertToFormat(QImage::Format_ARGB32));
+      Pictures.push_back(Normal);
+    }
+  }
+  EXPECT_NE(Pictures[0], Pictures[1]);
+  EXPECT_NE(Pictures[1], Pictures[2]);
+  EXPECT_EQ(Pictures[0], Pictures[3]);
+  // Without a field the button only takes its size.
+  QToolButton Alone;
+  Alone.move(5, 6);
+  SetupFolderButton(&Alone, nullptr);
+  EXPECT_EQ(Alone.geometry(), QRect(5, 6, Side, Side));
 }

@@ -8,7 +8,6 @@
 #include "ui/MyBevel.h"
 #include "ui/SimplePanel.h"
 #include "ui/SpecialEdit.h"
-#include "ui/ToolbarImages.h"
 #include "ui/UtilsDPI.h"
 #include "ui/WinVersion.h"
 
@@ -73,9 +72,7 @@ TDirForm::TDirForm(QWidget* Parent) : TDialogFormEx(Parent) {
 
   SBDir = new QToolButton(this);
   SBDir->setObjectName(QStringLiteral("SBDir"));
-  SBDir->setAutoRaise(true);
-  SBDir->setGeometry(EdiDir->x() + EdiDir->width() + 1, EdiDir->y(), EditHeight, EditHeight);
-  SBDir->setIcon(ToolbarIcon(TGlyph::Open, EditHeight - 6));
+  SetupFolderButton(SBDir, EdiDir);
   connect(SBDir, &QToolButton::clicked, this, [this] { SBDirClick(); });
   EdiDir->OnClick = [this](QObject*) { SBDirClick(); };
 

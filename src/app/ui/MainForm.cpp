@@ -465,7 +465,7 @@ void TMainForm::SetMainToolbarHints() {
 
 void TMainForm::SizeToolBars() {
   const int Height = FSettings.ToolButtonHeight;
-  const int Width = Height + (Height - 20) / 5;
+  const int Width = ToolButtonWidth(Height);
   for (QToolBar* Bar : FToolBars) {
     Bar->setStyleSheet(QStringLiteral("QToolBar{border:0;spacing:0;padding:0;background:transparent}"
                                       "QToolButton{min-width:%1px;max-width:%1px;min-height:%2px;max-height:%2px;"

@@ -333,6 +333,13 @@ public:
   // active image; the entry set back from the active image's zoom.
   void MajZoomImage();
   void RestaureZoom();
+  // The inner step of MajZoomImage: the window follows its size for the
+  // automatic entry, else takes the entry's factor, and is sized again
+  // (Control held: a tiled window leaves its rectangle and takes its place).
+  void AppliquerZoom();
+  // The zoom edit's item chosen: the zoom applied when the entry is the
+  // automatic one or changed.
+  void EdiZoomSelectItem(QObject* Sender, bool Changed);
 
   // ---- File menu (MainForm_File.cpp, MainForm_Open.cpp, MainForm_Save.cpp) ----
   void MenuFichierNouveauClick();
@@ -381,6 +388,9 @@ public:
   void MenuCadreOmbreClick();
   void MenuAfficherLisserClick();
   void MenuAffichageMiniatureClick(int Index);
+  // ToolBar sized as Cols x Rows buttons of the main toolbars' button size
+  // (SizeToolBarGrid).
+  void SizeToolBarForTools(QWidget* ToolBar, int Cols, int Rows) const;
 
   // ---- Window menu (MainForm_Window.cpp) ----
   void MenuFenetreCascadeClick();
@@ -388,6 +398,10 @@ public:
   void MenuFenetreMosaiqueVClick();
   void MenuFenetreReduireClick();
   void MenuFenetreRestaureClick();
+  // After the image area changed (a bar, the palette or the browser shown):
+  // every image window laid out again in it and the status bar refreshed,
+  // when an image is open.
+  void VerifierTailleFenetres();
   // While a dialog is registered the area's activation returns to the image
   // the dialog works on, however another window was activated.
   void KeepDialogImageActive(QMdiSubWindow* Activated);

@@ -26,7 +26,7 @@ void TMainForm::MenuAffichageBarrePluginsClick() {
   FSettings.PluginsBar = Shown;
   FPnlPlugins->setVisible(FlagPlugins && Shown);
   LayoutFrame();
-  if (Shown) ResizeImageWindows();
+  if (Shown) VerifierTailleFenetres();
 }
 
 void TMainForm::ConnectDisplayCommands() {

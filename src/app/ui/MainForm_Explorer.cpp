@@ -147,6 +147,7 @@ void TMainForm::ConnectExplorerCommands() {
     }
     if (ExplorerBusy()) FExplorer->BreakProcess();
     ShowExplorer(Show);
+    if (Show) VerifierTailleFenetres();
   });
   // Another image window became active: its folder, when followed, after
   // the command that activated it has ended.

@@ -39,6 +39,13 @@ constexpr TModuleParent ModuleParents[] = {
     {"MenuOutils", "MenuPluginOutil", "MenuSepPluginOutil"},
 };
 
+// A module command's undo and repeat title: the command part of its caption, cleaned.
+QString ModuleCommandTitle(const TPluginItem& Item) {
+  QString Caption, Hint;
+  SplitCaptionHint(Item.Caption, Caption, Hint);
+  return CleanMenuCaption(Hint);
+}
+
 } // namespace
 
 TModuleHost* RunningModuleHost() { return GRunning; }
@@ -171,9 +178,10 @@ QIcon TMainForm::ModuleIcon(int Index) const {
 
 void TMainForm::AddModuleMenus(int N) {
   const TPluginItem& Item = FModuleHost->Items[N];
-  const TModuleCaptions C = SplitModuleCaption(Item.Caption);
+  QString Caption, Hint;
+  SplitCaptionHint(Item.Caption, Caption, Hint);
   QMenu* About = MenuNamed(QStringLiteral("MenuPluginAPropos"));
-  QAction* AboutItem = About->addAction(ModuleIcon(N), C.Name);
+  QAction* AboutItem = About->addAction(ModuleIcon(N), Caption);
   AboutItem->setProperty("Tag", N);
   connect(AboutItem, &QAction::triggered, this, [this, N] { PluginAProposClick(N); });
   About->menuAction()->setVisible(true);
@@ -181,7 +189,7 @@ void TMainForm::AddModuleMenus(int N) {
 
   const TModuleParent& P = ModuleParents[Item.PluginType];
   QMenu* Parent = MenuNamed(QString::fromLatin1(P.Submenu));
-  QAction* Command = Parent->addAction(ModuleIcon(N), C.Command);
+  QAction* Command = Parent->addAction(ModuleIcon(N), Hint);
   Command->setProperty("Tag", N);
   connect(Command, &QAction::triggered, this, [this, N, Command] { PluginMenuClick(N, Command); });
   Parent->menuAction()->setVisible(true);
@@ -199,7 +207,9 @@ int TMainForm::FillModuleToolBar(QToolBar* Bar) {
     QAction* Button = Bar->addAction(ModuleIcon(N), QString());
     Button->setObjectName(QStringLiteral("PluginBtn%1").arg(N));
     Button->setProperty("Tag", N);
-    Button->setToolTip(SplitModuleCaption(FModuleHost->Items[N].Caption).Name);
+    QString Caption, Hint;
+    SplitCaptionHint(FModuleHost->Items[N].Caption, Caption, Hint);
+    Button->setToolTip(Caption);
     connect(Button, &QAction::triggered, this, [this, N, Button] {
       if (ActionPossible(Button)) PluginMenuClick(N, Button, false);
     });
@@ -249,7 +259,7 @@ void TMainForm::PluginMenuClick(int N, QObject* Sender, bool Remember) {
   }
   if (RunImageModule(Item) && Item.PluginType == ptFilter && Remember)
     DernierFiltre(
-        CleanMenuCaption(SplitModuleCaption(Item.Caption).Command), Sender,
+        ModuleCommandTitle(Item), Sender,
         [this, N](QObject* S) { PluginMenuClick(N, S); }, 0);
 }
 
@@ -263,7 +273,7 @@ void TMainForm::RunModule(const TPluginItem& Item) {
 
 bool TMainForm::RunImageModule(const TPluginItem& Item) {
   if (!UneImage() || (Item.PluginType == ptFilter && RefuseEmptySelection())) return false;
-  const QString Title = CleanMenuCaption(SplitModuleCaption(Item.Caption).Command);
+  const QString Title = ModuleCommandTitle(Item);
   const QSize OldSize(LeBitmap().Width(), LeBitmap().Height());
   const int OldColors = NbCouleurs();
   DebutDialogueEx();

@@ -67,7 +67,12 @@ public:
   }
   QWidget* MainWindow() const override { return F.centralWidget(); }
   QWidget* ToolPanel() const override { return F.PnlOutils(); }
-  void PaletteDocked(int) override { F.LayoutFrame(); }
+  // The palette hides while it changes sides and shows again afterwards when
+  // it was visible: the image windows fit the area it leaves them.
+  void PaletteDocked(int) override {
+    F.LayoutFrame();
+    if (F.Settings().ToolsPalette) F.VerifierTailleFenetres();
+  }
   bool ChooseColor(TColor& Color) override {
     const TColor Before = Color;
     F.AfficherPalette(Color);
@@ -248,6 +253,7 @@ void TMainForm::CreatePalette() {
     FSettings.ToolsPalette = MenuItem(QStringLiteral("MenuAffichageOutils"))->isChecked();
     Form->setVisible(FSettings.ToolsPalette);
     LayoutFrame();
+    if (FSettings.ToolsPalette) VerifierTailleFenetres();
   });
   if (PaletteShown) Form->show();
   LayoutFrame();

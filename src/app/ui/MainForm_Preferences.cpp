@@ -48,8 +48,11 @@ void TMainForm::MenuParamsClick(QObject* Sender) {
   if (!Form) {
     TPrefSources Sources;
     Sources.MainIniFile = FState.MainIniFile;
-    for (const TPluginItem& Module : Modules())
-      Sources.Modules.push_back({Module.FileName, SplitModuleCaption(Module.Caption).Command});
+    for (const TPluginItem& Module : Modules()) {
+      QString Caption, Hint;
+      SplitCaptionHint(Module.Caption, Caption, Hint);
+      Sources.Modules.push_back({Module.FileName, Hint});
+    }
     Sources.FreeImageLoaded = HasFreeImage();
     // Where the 8BF menu looks for the host at start-up.
     TPlg8bfBridge Host;

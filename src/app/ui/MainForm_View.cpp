@@ -5,6 +5,7 @@
 
 #include "app/ui/MainStatusBar.h"
 #include "platform/Rounding.h"
+#include "ui/ControlBounds.h"
 #include "ui/SpecialEdit.h"
 
 #include <QAction>
@@ -15,6 +16,7 @@
 void TMainForm::MenuAffichageBarreFiltresClick() {
   FSettings.FilterBar = MenuItem("MenuAffichageBarreFiltres")->isChecked();
   SizeToolBars();
+  if (FSettings.FilterBar) VerifierTailleFenetres();
 }
 
 void TMainForm::MenuAffichageMaximiserClick() {
@@ -43,27 +45,36 @@ void TMainForm::MenuAffichageMiniatureClick(int Index) {
   ApplyLayerNavigatorSize();
 }
 
+void TMainForm::SizeToolBarForTools(QWidget* ToolBar, int Cols, int Rows) const {
+  SizeToolBarGrid(ToolBar, Cols, Rows, ToolButtonWidth(FSettings.ToolButtonHeight), FSettings.ToolButtonHeight);
+}
+
 // ---- Zoom ------------------------------------------------------------------------------------------------------
 
 void TMainForm::MajZoomImage() {
   TNewImgForm* W = EnfantActif();
   if (!W) return;
-  const int Index = FEdiZoom->ItemIndex();
   W->Image->LockPaint(true);
   const TRect Keep = ZoomKeepRect();
-  W->FlagAutoZoom = Index <= 0;
-  const bool WasMaximized = W->isMaximized();
-  FMdiArea->setUpdatesEnabled(false);
-  if (Index > 0) W->Image->SetZoom(ZoomSteps[ZoomEditStep()]);
-  // Control held: a tiled window leaves its rectangle and takes its place.
-  const bool Pos = QGuiApplication::keyboardModifiers() & Qt::ControlModifier;
-  if (Pos) W->LockWinRect = false;
-  W->SetWindowSize(0, Index <= 0, WasMaximized, Pos, !W->LockWinRect);
-  FMdiArea->setUpdatesEnabled(true);
+  AppliquerZoom();
   ZoomKeepInView(Keep);
   W->Image->LockPaint(false);
   AfficherInfos();
   UpdateToolButtons();
+}
+
+void TMainForm::AppliquerZoom() {
+  TNewImgForm* W = EnfantActif();
+  if (!W) return;
+  const int Index = FEdiZoom->ItemIndex();
+  W->FlagAutoZoom = Index <= 0;
+  const bool WasMaximized = W->isMaximized();
+  const bool Pos = QGuiApplication::keyboardModifiers() & Qt::ControlModifier;
+  if (Pos) W->LockWinRect = false;
+  FMdiArea->setUpdatesEnabled(false);
+  if (Index > 0) W->Image->SetZoom(ZoomSteps[ZoomEditStep()]);
+  W->SetWindowSize(0, Index <= 0, WasMaximized, Pos, !W->LockWinRect);
+  FMdiArea->setUpdatesEnabled(true);
 }
 
 void TMainForm::RestaureZoom() {
@@ -80,6 +91,10 @@ void TMainForm::EdiZoomDisplayText(QString& Text) {
   if (UneImage()) Text = QString::number(Round(EnfantActif()->Image->Zoom() * 100)) + QLatin1Char('%');
 }
 
+void TMainForm::EdiZoomSelectItem(QObject*, bool Changed) {
+  if (FEdiZoom->ItemIndex() <= 0 || Changed) MajZoomImage();
+}
+
 void TMainForm::ConnectZoomListCommands() {
   Connect("MenuZoomAuto", [this] {
     if (!ActionPossible(CommandSender(MenuItem("MenuZoomAuto")))) return;
@@ -92,7 +107,5 @@ void TMainForm::ConnectZoomListCommands() {
     MajZoomImage();
   });
   FEdiZoom->OnDisplayText = [this](QObject*, QString& Text) { EdiZoomDisplayText(Text); };
-  FEdiZoom->OnSelectItem = [this](QObject*, bool Changed) {
-    if (FEdiZoom->ItemIndex() <= 0 || Changed) MajZoomImage();
-  };
+  FEdiZoom->OnSelectItem = [this](QObject* Sender, bool Changed) { EdiZoomSelectItem(Sender, Changed); };
 }

@@ -14,6 +14,14 @@ void TMainForm::KeepDialogImageActive(QMdiSubWindow* Activated) {
   FMdiArea->setActiveSubWindow(Locked);
 }
 
+void TMainForm::VerifierTailleFenetres() {
+  if (!UneImage()) return;
+  FMdiArea->setUpdatesEnabled(false);
+  ResizeImageWindows();
+  FMdiArea->setUpdatesEnabled(true);
+  AfficherInfos();
+}
+
 void TMainForm::MenuFenetreCascadeClick() {
   if (!ActionPossible(nullptr)) return;
   // Each window is sized to its image again in its cascade place, and

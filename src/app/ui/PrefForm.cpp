@@ -1,6 +1,7 @@
 #include "app/ui/PrefForm.h"
 
 #include "app/Commun.h"
+#include "app/ui/SaveFormatCombo.h"
 #include "files/ui/BrowseForFolder.h"
 #include "i18n/LibLang.h"
 #include "platform/IniFile.h"
@@ -14,7 +15,6 @@
 #include "ui/RadioGroup.h"
 #include "ui/SpecialEdit.h"
 #include "ui/SpinEdit.h"
-#include "ui/ToolbarImages.h"
 #include "ui/TrackBar.h"
 #include "ui/VisualStyles.h"
 
@@ -92,10 +92,9 @@ QHBoxLayout* FolderRow(TSpecialEdit*& Edit, const char* EditName, QToolButton*& 
   Edit = Named(new TSpecialEdit(Owner), EditName);
   Edit->SetMinimizeText(true);
   Button = Named(new QToolButton(Owner), ButtonName);
-  Button->setAutoRaise(true);
-  const int Size = GlyphButtonSize();
-  Button->setFixedSize(Size, Size);
-  Button->setIcon(ToolbarIcon(TGlyph::Open, Size - 6));
+  SetupFolderButton(Button, nullptr);
+  // The row's layout places it and keeps its size.
+  Button->setFixedSize(Button->size());
   QObject::connect(Button, &QToolButton::clicked, Owner, Pick);
   Edit->OnClick = [Pick](QObject*) { Pick(); };
   auto* Row = new QHBoxLayout;
@@ -192,8 +191,7 @@ QWidget* TPrefForm::BuildFile() {
   CBSaveFormat =
       Named(new QCheckBox(TrText(TrId::GetTrLblDefaultFormat, QStringLiteral("Format par défaut"))), "CBSaveFormat");
   CmbFormat = Named(new QComboBox, "CmbFormat");
-  // The default save formats the program can write now.
-  for (int I = 0; I < SaveFormatCount && IsSaveFormatAvailable(I); ++I) CmbFormat->addItem(SaveFormatItemText(I));
+  FillSaveFormatCombo(CmbFormat);
   Row->addWidget(CBSaveFormat);
   Row->addWidget(CmbFormat, 1);
   L->addLayout(Row);
@@ -367,7 +365,8 @@ QWidget* TPrefForm::BuildStyle() {
   LblDPI->setFont(Bold);
   Form->addRow(TrText(TrId::GetTrLblStyle, QStringLiteral("Style :")), CBSkins);
   Form->addRow(QStringLiteral("Taille des boutons :"), SEButtonSize);
-  Form->addRow(QStringLiteral("Résolution :"), LblDPI);
+  LblScreenRes = Named(new QLabel(QStringLiteral("Résolution :")), "LblScreenRes");
+  Form->addRow(LblScreenRes, LblDPI);
   L->addLayout(Form);
   L->addWidget(Note(RestartNote()));
   L->addStretch(1);

@@ -118,6 +118,7 @@ public:
   // Style
   QComboBox* CBSkins = nullptr;
   TSpinEdit2* SEButtonSize = nullptr;
+  QLabel* LblScreenRes = nullptr;
   QLabel* LblDPI = nullptr;
 
   QPushButton *BOk = nullptr, *BAnnuler = nullptr;

@@ -1,6 +1,6 @@
 #include "dialogs/ui/AnchorBar.h"
 
-#include "ui/UtilsDPI.h"
+#include "ui/ControlBounds.h"
 
 #include <QGridLayout>
 #include <QIcon>
@@ -33,21 +33,21 @@ TAnchorBar::TAnchorBar(QWidget* Parent) : QWidget(Parent) {
   auto* Grid = new QGridLayout(this);
   Grid->setContentsMargins(0, 0, 0, 0);
   Grid->setSpacing(0);
-  const int Side = ScaleByDPI(27);
   for (int I = 0; I < 9; ++I) {
     auto* B = new QToolButton(this);
     B->setObjectName(QStringLiteral("TB%1").arg(I));
     B->setProperty("Tag", I);
-    B->setFixedSize(Side, Side);
     B->setCheckable(true);
     B->setAutoRaise(true);
-    B->setIconSize(QSize(Side - 8, Side - 8));
     connect(B, &QToolButton::clicked, this, [this, I] {
       if (OnClick) OnClick(TPosition(I));
     });
     Grid->addWidget(B, I / 3, I % 3);
     FButtons[std::size_t(I)] = B;
   }
+  SizeToolBarSmall(this, 3, 3);
+  const int Side = FButtons[0]->width();
+  for (QToolButton* B : FButtons) B->setIconSize(QSize(Side - 8, Side - 8));
   ShowPosition(poCenter);
 }
 

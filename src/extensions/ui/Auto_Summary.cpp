@@ -43,7 +43,7 @@ void TAutoForm::BuildBatchSummary() {
   SyncFiles();
   const int Count = Files.BatchFileCount();
   L.append(LblDirSrc->text() + u' ' + EdiDirSrc->Text());
-  L.append(C(Format(u"%d %s", {Count, (Count > 1 ? Tr(TrId::GetTrLblPictures) : Tr(TrId::GetTrLblPicture)).toLower()})));
+  L.append(C(Format(u"%d %s", {Count, ImageCountWord(Count)})));
 
   L.append(QString());
   L.append(LblDirExport->text() + u' ' + EdiDossierExport->Text());

@@ -74,13 +74,14 @@ TPlgDlgForm::TPlgDlgForm(QWidget* Parent) : TDialogFormEx(Parent) {
 }
 
 void TPlgDlgForm::SetPlugin(const TPluginItem& Item, const QString& MenuPath) {
-  const TModuleCaptions C = SplitModuleCaption(Item.Caption);
-  LblCaption->setText(C.Name + QLatin1Char(' ') + ModuleVersionNumber(Item.Version));
+  QString Caption, Hint;
+  SplitCaptionHint(Item.Caption, Caption, Hint);
+  LblCaption->setText(Caption + QLatin1Char(' ') + ModuleVersionNumber(Item.Version));
   const QFileInfo File(Item.FileName);
   LblVersion->setText(FileDayText(File.lastModified().date()));
   LblAuthor->setText(ModuleAuthorLine(Item.Author));
   LblType->setText(LabelStyled(TrId::GetTrLblMenu) + QLatin1Char(' ') + MenuPath + QLatin1Char('/') +
-                   CleanMenuCaption(C.Command));
+                   CleanMenuCaption(Hint));
   LblFile->setText(LabelStyled(TrId::GetTrLblFileName) + QLatin1Char(' ') + EllipsisEnd(File.fileName(), 40) +
                    QStringLiteral(" (") + FormatByteSize(File.size(), false) + QLatin1Char(')'));
   LblComment->setText(Item.Comment);

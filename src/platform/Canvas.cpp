@@ -2,6 +2,8 @@
 
 #include "platform/Bitmap.h"
 #include "platform/CanvasLimits.h"
+#include "platform/MulDiv.h"
+#include "platform/QtColor.h"
 #include "platform/Rounding.h"
 
 #include <QFont>
@@ -363,16 +365,6 @@ QFont ToQFont(const TFont& F) {
     if (Measured > 0) Q.setPixelSize(std::max(1, int(int64_t(Cell) * Cell / Measured)));
   }
   return Q;
-}
-
-QColor ToQColor(TColor Color) {
-  const TColor C = ColorToRGB(Color);
-  return QColor(GetRValue(C), GetGValue(C), GetBValue(C));
-}
-
-int MulDiv(int A, int B, int C) { // the platform's rounding multiply-divide, for the font size
-  const int64_t P = int64_t(A) * B;
-  return int((P >= 0 ? P + C / 2 : P - C / 2) / C);
 }
 
 } // namespace

@@ -18,13 +18,6 @@ void FillBand(QPainter& Canvas, const TRect& Band, const TRect& Outer) {
 
 } // namespace
 
-QColor ToQColor(TColor Color) {
-  const TColor C = ColorToRGB(Color);
-  return QColor(GetRValue(C), GetGValue(C), GetBValue(C));
-}
-
-TColor FromQColor(const QColor& Color) { return RGB(Color.red(), Color.green(), Color.blue()); }
-
 double ColorBrightness(TColor Color, int Mode) {
   const TColor C = ColorToRGB(Color);
   const int R = GetRValue(C), G = GetGValue(C), B = GetBValue(C);

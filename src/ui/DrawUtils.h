@@ -8,16 +8,12 @@
 
 #include "platform/Bitmap.h"
 #include "platform/Colors.h"
+#include "platform/QtColor.h"
 #include "platform/Types.h"
 
 #include <QColor>
 
 class QPainter;
-
-// The colour as Qt draws it (system colours resolved).
-QColor ToQColor(TColor Color);
-// The TColor of a Qt colour (alpha dropped).
-TColor FromQColor(const QColor& Color);
 
 // Brightness 0..1 of Color (system colours resolved first). Mode 1: luma
 // (0.3 R + 0.59 G + 0.11 B) / 255; 2: max channel / 255; 3: min channel / 255;

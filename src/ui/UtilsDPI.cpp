@@ -32,16 +32,6 @@ int ScreenDPI(int Kind) {
   }
 }
 
-int MulDiv(int Value, int Numerator, int Denominator) {
-  if (Denominator == 0) return -1;
-  const int64_t Product = int64_t(Value) * Numerator;
-  const int64_t AbsProduct = Product < 0 ? -Product : Product;
-  const int64_t AbsDen = Denominator < 0 ? -int64_t(Denominator) : int64_t(Denominator);
-  int64_t Q = (AbsProduct + AbsDen / 2) / AbsDen; // halves away from zero
-  if ((Product < 0) != (Denominator < 0)) Q = -Q;
-  if (Q > INT_MAX || Q < INT_MIN) return -1;
-  return static_cast<int>(Q);
-}
 
 int ScaleByDPI(int Value) {
   const int Dpi = ScreenPixelsPerInch();

@@ -1,11 +1,13 @@
 // DPI helpers: layout values are designed at 96 pixels per inch and scaled to
-// the screen resolution the program works at. Depends on nothing.
+// the screen resolution the program works at. Depends on the platform only.
 //
 // The resolution is the program's own setting (96 until set, then the
 // screen's once FollowScreenResolution runs), never combined
 // with Qt's device-pixel-ratio scaling: MakeProcessDPIAware switches that off
 // before the application object exists, so one layout pixel is one screen pixel.
 #pragma once
+
+#include "platform/MulDiv.h"
 
 // The screen's pixels per inch as the program uses it (default 96).
 int ScreenPixelsPerInch();
@@ -31,9 +33,6 @@ inline constexpr auto& DpiScaled = ScaleByDPI;
 // Points x ScreenDPI(Kind) / 72, rounded as ScaleByDPI.
 int PointsToPixels(int Points, int Kind);
 
-// Value x Numerator / Denominator in 64 bits, rounded to nearest with halves
-// away from zero (the platform's MulDiv); -1 when Denominator is 0.
-int MulDiv(int Value, int Numerator, int Denominator);
 
 // Makes the process handle resolution itself: Qt's own high-DPI scaling is
 // switched off. Works only before the application object is created; returns

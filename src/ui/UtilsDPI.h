@@ -33,7 +33,6 @@ inline constexpr auto& DpiScaled = ScaleByDPI;
 // Points x ScreenDPI(Kind) / 72, rounded as ScaleByDPI.
 int PointsToPixels(int Points, int Kind);
 
-
 // Makes the process handle resolution itself: Qt's own high-DPI scaling is
 // switched off. Works only before the application object is created; returns
 // false when called too late.

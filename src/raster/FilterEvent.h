@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <tuple>
 
 // Stages of ProgressEvent and of the sink's callback.
 constexpr uint8_t ProgressStageBegin = 0;  // Value: the maximum
@@ -64,6 +65,14 @@ extern TMonoTime ProgressStartTime; // when the first pass began
 extern TMonoTime ProgressLastTime;  // the last report or message handling
 extern bool ProgressDelayPending;   // from the first pass's begin until the initial delay passed
 extern int ProgressLastPercent;     // the last percentage sent; -1 after each first-pass begin
+
+// The service's process-wide state as other units see it, one view of the
+// variables above: the cancel flag, the disable switch, the passes, the
+// current pass, the keep-start switch and the tag.
+inline auto ProgressState() {
+  return std::tie(ProgressCancelled, ProgressDisabled, ProgressPasses, ProgressCurrentPass, ProgressKeepStart,
+                  ProgressTag);
+}
 
 // The central call: false means stop.
 bool ProgressEvent(uint8_t Stage, int Value);

@@ -183,6 +183,20 @@ TEST_F(FilterEvent, PassCountBelowOneIsOne) {
   }
 }
 
+TEST_F(FilterEvent, TheStateViewShowsWhatTheRoutinesSet) {
+  SetProgressPasses(3);
+  NextProgressPass();
+  SetProgressKeepStart(true);
+  SetProgressTag(7);
+  ProgressCancelled = true;
+  EXPECT_EQ(ProgressState(), std::make_tuple(true, false, 3, 1, true, 7));
+  SetProgressPasses(1);
+  SetProgressKeepStart(false);
+  SetProgressTag(0);
+  ProgressCancelled = false;
+  EXPECT_EQ(ProgressState(), std::make_tuple(false, false, 1, 0, false, 0));
+}
+
 TEST_F(FilterEvent, ArgumentsAreClamped) {
   for (int Maximum : {0, -5}) {
     ProgressEvent(ProgressStageBegin, Maximum);

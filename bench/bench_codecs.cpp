@@ -3,6 +3,9 @@
 // picture classes, and through the load and save chain the open and save
 // commands use (the bitmap the document keeps, from the file and back).
 // Files go to a temporary folder; encoding includes the safe write to disk.
+// The load chain also opens a photograph as another program writes it: a
+// noisier picture of the same size, saved by libpng at zlib's default level
+// with its adaptive choice among all five row filters.
 //
 // The Yardstick family times the same work done by libvips's `vips` and
 // ImageMagick's `convert` on one thread, when they are installed, for the
@@ -24,8 +27,13 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <png.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -40,11 +48,91 @@ void SetPixels(benchmark::State& State) {
   State.SetItemsProcessed(static_cast<int64_t>(State.iterations()) * BenchWidth * BenchHeight);
 }
 
-// The photo saved once per process in each format, 300 dpi.
+// A photograph as a camera and another program leave it: a smooth colour
+// field with detail at every scale (value noise of five octaves, the finest
+// 4 pixels apart, as a picture enlarged four times) and sensor noise of
+// about 6 levels on every channel of every pixel. It deflates to some 60 %,
+// as the photographs users open do; the same bytes every run.
+void MakePhotograph(TBitmap& B) {
+  B.SetPixelFormat(pf24bit);
+  B.SetSize(BenchWidth, BenchHeight);
+  uint32_t Seed = 20240607;
+  const auto Next = [&Seed] {
+    Seed = Seed * 1664525u + 1013904223u;
+    return Seed;
+  };
+  struct TOctave {
+    int Step;
+    double Amplitude;
+    int Columns;
+    std::vector<float> Grid; // 3 channels per node
+  };
+  std::vector<TOctave> Octaves;
+  for (const auto& [Step, Amplitude] : {std::pair{1024, 70.0}, {256, 40.0}, {64, 22.0}, {16, 12.0}, {4, 7.0}}) {
+    TOctave O{Step, Amplitude, BenchWidth / Step + 2, {}};
+    const int Rows = BenchHeight / Step + 2;
+    O.Grid.resize(size_t(O.Columns) * size_t(Rows) * 3);
+    for (float& V : O.Grid) V = float(double(Next() >> 8) / double(1 << 24) * 2 - 1);
+    Octaves.push_back(std::move(O));
+  }
+  std::vector<double> Field(size_t(BenchWidth) * 3);
+  for (int Y = 0; Y < BenchHeight; ++Y) {
+    std::fill(Field.begin(), Field.end(), 128.0);
+    for (const TOctave& O : Octaves) {
+      const int Row = Y / O.Step;
+      const double Fy = double(Y % O.Step) / O.Step, Sy = Fy * Fy * (3 - 2 * Fy);
+      const float* Top = &O.Grid[size_t(Row) * size_t(O.Columns) * 3];
+      const float* Bottom = Top + size_t(O.Columns) * 3;
+      for (int X = 0; X < BenchWidth; ++X) {
+        const int Column = X / O.Step;
+        const double Fx = double(X % O.Step) / O.Step, Sx = Fx * Fx * (3 - 2 * Fx);
+        for (int C = 0; C < 3; ++C) {
+          const size_t L = size_t(Column) * 3 + size_t(C), R = L + 3;
+          const double Up = Top[L] + (Top[R] - Top[L]) * Sx, Down = Bottom[L] + (Bottom[R] - Bottom[L]) * Sx;
+          Field[size_t(X) * 3 + size_t(C)] += O.Amplitude * (Up + (Down - Up) * Sy);
+        }
+      }
+    }
+    uint8_t* Out = B.ScanLine(Y);
+    for (size_t I = 0; I < Field.size(); ++I) {
+      // The sum of four uniform draws: near enough to a normal one.
+      const uint32_t R = Next();
+      const int Sum = int(R & 0xFF) + int(R >> 8 & 0xFF) + int(R >> 16 & 0xFF) + int(R >> 24) - 510;
+      Out[I] = uint8_t(std::clamp(Field[I] + Sum * (6.0 / 147.8), 0.0, 255.0) + 0.5);
+    }
+  }
+}
+
+// The photograph as libpng writes it: zlib level 6, every row filter allowed.
+void SavePhotographWithLibpng(const QString& FileName) {
+  TBitmap Photo;
+  MakePhotograph(Photo);
+  FILE* F = std::fopen(QFile::encodeName(FileName).constData(), "wb");
+  png_structp Png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop Info = png_create_info_struct(Png);
+  if (!F || !Png || !Info) std::abort();
+  if (setjmp(png_jmpbuf(Png))) std::abort();
+  png_init_io(Png, F);
+  png_set_IHDR(Png, Info, BenchWidth, BenchHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_compression_level(Png, 6);
+  png_set_filter(Png, PNG_FILTER_TYPE_BASE, PNG_ALL_FILTERS);
+  png_set_bgr(Png);
+  png_write_info(Png, Info);
+  for (int Y = 0; Y < BenchHeight; ++Y) png_write_row(Png, Photo.ScanLine(Y));
+  png_write_end(Png, Info);
+  png_destroy_write_struct(&Png, &Info);
+  std::fclose(F);
+}
+
+// The photo saved once per process in each format, 300 dpi; the photograph
+// of another program as "photograph.png".
 QString PhotoFile(const char* Name) {
   const QString File = FixtureFile(Name);
   if (!QFile::exists(File)) {
-    if (File.endsWith(".jpg")) {
+    if (File.endsWith("photograph.png")) {
+      SavePhotographWithLibpng(File);
+    } else if (File.endsWith(".jpg")) {
       TMyJpegImage Jpeg;
       Jpeg.CompressionQuality = 90;
       Jpeg.Dpi = 300;
@@ -125,9 +213,10 @@ void BM_BmpDecode(benchmark::State& State) {
 BENCHMARK(BM_BmpDecode)->Unit(benchmark::kMillisecond);
 
 // ---- The load and save chain ----
-// range(0): 0 JPEG, 1 PNG, 2 BMP.
+// range(0): 0 JPEG, 1 PNG, 2 BMP; loading also 3, the photograph another
+// program wrote as PNG.
 
-const char* const ChainFiles[] = {"photo.jpg", "photo.png", "photo.bmp"};
+const char* const ChainFiles[] = {"photo.jpg", "photo.png", "photo.bmp", "photograph.png"};
 const char* const ChainTargets[] = {"chain.jpg", "chain.png", "chain.bmp"};
 
 // A memory figure of this process from /proc/self/status, in MB.
@@ -164,7 +253,7 @@ void BM_LoadChain(benchmark::State& State) {
   State.SetLabel(ChainFiles[State.range(0)]);
   SetPixels(State);
 }
-BENCHMARK(BM_LoadChain)->ArgsProduct({{0, 1, 2}, BenchWorkerCounts()})->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadChain)->ArgsProduct({{0, 1, 2, 3}, BenchWorkerCounts()})->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_SaveChain(benchmark::State& State) {
   TBitmap Bitmap;
@@ -251,8 +340,11 @@ void TimeTool(benchmark::State& State, const char* Program, const QString& Input
 void BM_VipsJpegDecode(benchmark::State& State) {
   TimeTool(State, "vips", PhotoFile("photo.jpg"), TinyFile("tiny.jpg"), {"avg", "%1"}, {});
 }
+// range(0): the load chain's file, 1 PNG or 3 the photograph another program
+// wrote.
 void BM_VipsPngDecode(benchmark::State& State) {
-  TimeTool(State, "vips", PhotoFile("photo.png"), TinyFile("tiny.png"), {"avg", "%1"}, {});
+  TimeTool(State, "vips", PhotoFile(ChainFiles[State.range(0)]), TinyFile("tiny.png"), {"avg", "%1"}, {});
+  State.SetLabel(ChainFiles[State.range(0)]);
 }
 // The vips image made from the BMP once, then JPEG at quality 90 with 4:2:0.
 void BM_VipsJpegEncode(benchmark::State& State) {
@@ -280,16 +372,17 @@ void BM_MagickJpegDecode(benchmark::State& State) {
            {});
 }
 void BM_MagickPngDecode(benchmark::State& State) {
-  TimeTool(State, "convert", PhotoFile("photo.png"), TinyFile("tiny.png"), {"-limit", "thread", "1", "%1", "null:"},
-           {});
+  TimeTool(State, "convert", PhotoFile(ChainFiles[State.range(0)]), TinyFile("tiny.png"),
+           {"-limit", "thread", "1", "%1", "null:"}, {});
+  State.SetLabel(ChainFiles[State.range(0)]);
 }
 BENCHMARK(BM_VipsJpegDecode)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_VipsPngDecode)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VipsPngDecode)->Arg(1)->Arg(3)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VipsJpegEncode)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VipsPngEncode)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VipsLanczosHalf)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MagickJpegDecode)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MagickPngDecode)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MagickPngDecode)->Arg(1)->Arg(3)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // ---- Peers at their default concurrency ----
 

@@ -143,8 +143,11 @@ TChunkedInflate::TChunkedInflate(const uint8_t* In, size_t Size, size_t Count) :
     return;
   std::vector<size_t> Starts{HeaderSize};
   const uint8_t* const End = In + Size - TrailerSize;
+  // A chunk ends within its slot's size: the search for its marker stops
+  // there, so that another writer's stream is not searched to its end.
+  const size_t Slot = SlotSize(Count);
   for (const uint8_t* P = In + HeaderSize; Starts.size() <= Chunks;) {
-    P = FindFlushMarker(P, End);
+    P = FindFlushMarker(P, size_t(End - P) > Slot ? P + Slot : End);
     if (!P) break;
     P += sizeof FlushMarker;
     Starts.push_back(size_t(P - In));

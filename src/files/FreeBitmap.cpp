@@ -355,24 +355,11 @@ bool AlphaTheFileHasNot(const TBmpFree& Dib, const TTiffLayout& Tiff) {
   return Tiff.Valid && Tiff.ExtraSamples == 0 && Tiff.SamplesPerPixel <= Colours && Dib.IsTransparent();
 }
 
-// Signed grey as viewers show it, at 8 bits as at 16: offset by half the
-// range, so that 0 is mid-grey, the largest value white and the smallest
-// black.
-bool IsSignedByteGrey(const TBmpFree& Dib, const TTiffLayout& Tiff) {
-  return Tiff.Valid && Tiff.SampleFormat == 2 && Tiff.BitsPerSample == 8 && Tiff.SamplesPerPixel == 1 &&
-         (Tiff.Photometric == 0 || Tiff.Photometric == 1) && Dib.GetBitsPerPixel() == 8;
-}
-
-// The library gives signed bytes as they are, indices into its grey ramp
-// (inverted for white-is-zero); adding 128 to each is flipping its top bit.
-void OffsetSignedBytes(const TBmpFree& Dib) {
-  for (int Y = 0; Y < Dib.GetHeight(); ++Y) {
-    uint8_t* Row = Dib.GetScanLine(Y);
-    for (int X = 0; X < Dib.GetWidth(); ++X) Row[X] ^= 0x80;
-  }
-}
-
-// The 16-bit case, which the library gives as signed integers.
+// Signed 16-bit grey, which the library gives as signed integers, offset by
+// half the range as reference decoders show it: 0 mid-grey, 32767 white,
+// -32768 black. Signed bytes stay as stored, as the library gives them and
+// reference decoders show them: such files hold pictures as stored, which
+// an offset would break into bands wherever a byte crosses from 127 to 128.
 void SignedGreyToBitmap(const TBmpFree& Dib, TBitmap& Bitmap) {
   Bitmap.ReleaseImage();
   Bitmap.SetPixelFormat(pf24bit);
@@ -438,7 +425,6 @@ bool DecodeFreeImageFile(const QString& FileName, TDecodedImage& Decoded, TFreeE
   const TTiffLayout Tiff = TiffLayoutOf(FileName, Extra.ImageFormat);
   const int ImageType = Dib.GetImageType();
   if (ImageType == fitBitmap) {
-    if (IsSignedByteGrey(Dib, Tiff)) OffsetSignedBytes(Dib);
     const bool NoAlpha = AlphaTheFileHasNot(Dib, Tiff);
     Extra.BitsPerPixel = uint8_t(Dib.IsTransparent() && !NoAlpha ? 32 : std::min(Dib.GetBitsPerPixel(), 255));
     int Bpp = 24;

@@ -120,8 +120,8 @@ struct TDecodedImage {
 // SaveFreeImageBitmap of FreeImageHost).
 //
 // Reads FileName with Extra.ImageFormat and Extra.IOFlag into Decoded (24
-// bits, 32 with alpha; signed 16-bit grey offset so that 0 is mid-grey) and
-// fills Extra. False, Decoded empty, when the library refuses the file or
+// bits, 32 with alpha; signed 16-bit grey offset so that 0 is mid-grey,
+// signed bytes as stored) and fills Extra. False, Decoded empty, when the library refuses the file or
 // gives an image it cannot convert; throws EInvalidGraphic for a file over
 // the limits, EUnsupportedGraphic for samples of a type the pipeline does not
 // take (16-bit unsigned grey among them).

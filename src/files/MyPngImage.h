@@ -49,8 +49,6 @@ struct TPngText {
   std::string Text; // bytes as stored (Latin-1, UTF-8 for iTXt)
 };
 
-class TPngInput;
-
 // The platform's PNG image. Reading keeps 8 bits per sample (16-bit samples
 // are scaled), palette indices one per byte, greys expanded to 0..255.
 // Readers throw EInvalidGraphic naming the file on any error libpng reports,
@@ -122,7 +120,9 @@ public:
 private:
   size_t RowBytes() const { return static_cast<size_t>(FWidth) * static_cast<size_t>(Channels()); }
   void Reset(int Width, int Height, uint8_t ColorType, uint8_t BitDepth);
-  void Load(TPngInput& Input, const QString& Name);
+  // Movable: Data itself when the reader may move its bytes (and put them
+  // back), else null.
+  void Load(const uint8_t* Data, size_t Size, uint8_t* Movable, const QString& Name);
   // FRows unfilled for the size and colour type, SpareBytes of room after them.
   void AllocateRows(int64_t SpareBytes = 0);
   int MaxRowByte() const;

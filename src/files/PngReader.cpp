@@ -15,22 +15,23 @@
 #include <libdeflate.h>
 #include <png.h>
 
-// Where the reader's bytes come from: memory, or a file read as libpng asks,
-// never whole.
-class TPngInput {
-public:
-  virtual ~TPngInput() = default;
-  virtual int64_t Size() const = 0;
-  // Length bytes from the current position; false at the end.
-  virtual bool Read(uint8_t* Out, size_t Length) = 0;
-  // Length bytes at At, without moving the current position.
-  virtual bool ReadAt(int64_t At, uint8_t* Out, size_t Length) = 0;
-  // The 8 bytes at At (a chunk's length and type).
-  bool Peek(int64_t At, uint8_t* Out) { return ReadAt(At, Out, 8); }
+// The bytes of the file, all in memory: LoadFromFile reads the file in one
+// call first, since a read per chunk costs a system call and a copy each.
+struct TPngInput {
+  const uint8_t* Data;
+  size_t Size;
+  // Data itself where the reader may move its bytes (a buffer of its own),
+  // provided it puts them back; else null.
+  uint8_t* Movable;
+  // libpng's position.
+  size_t Position = 0;
   // A read asked for bytes beyond the end: the file is cut short.
   bool Exhausted = false;
-  // Bytes libpng has read so far.
-  int64_t Position = 0;
+  // Length bytes at At, or null where the file has fewer.
+  const uint8_t* At(int64_t Offset, size_t Length) const {
+    if (Offset < 0 || uint64_t(Offset) > Size || Size - size_t(Offset) < Length) return nullptr;
+    return Data + Offset;
+  }
 };
 
 // libpng reports errors by longjmp. Each phase below that calls it is a
@@ -50,55 +51,15 @@ constexpr png_byte IgnoredChunks[] = {'b',  'K',  'G',  'D',  '\0', 'c',  'H',  
                                       '\0', 's',  'C',  'A',  'L',  '\0', 's',  'B',  'I',  'T',  '\0', 's',  'P',
                                       'L',  'T',  '\0', 's',  'R',  'G',  'B',  '\0', 't',  'I',  'M',  'E',  '\0'};
 
-class TPngMemoryInput : public TPngInput {
-public:
-  TPngMemoryInput(const uint8_t* Data, size_t Size) : FData(Data), FSize(Size) {}
-  int64_t Size() const override { return static_cast<int64_t>(FSize); }
-  bool Read(uint8_t* Out, size_t Length) override {
-    if (FSize - FPos < Length) return false;
-    std::memcpy(Out, FData + FPos, Length);
-    FPos += Length;
-    return true;
-  }
-  bool ReadAt(int64_t At, uint8_t* Out, size_t Length) override {
-    if (At < 0 || At > static_cast<int64_t>(FSize) || FSize - static_cast<size_t>(At) < Length) return false;
-    std::memcpy(Out, FData + At, Length);
-    return true;
-  }
-
-private:
-  const uint8_t* FData;
-  size_t FSize;
-  size_t FPos = 0;
-};
-
-class TPngFileInput : public TPngInput {
-public:
-  explicit TPngFileInput(QFile& File) : FFile(File), FSize(File.size()) {}
-  int64_t Size() const override { return FSize; }
-  bool Read(uint8_t* Out, size_t Length) override {
-    return FFile.read(reinterpret_cast<char*>(Out), static_cast<qint64>(Length)) == static_cast<qint64>(Length);
-  }
-  bool ReadAt(int64_t At, uint8_t* Out, size_t Length) override {
-    const qint64 Pos = FFile.pos();
-    const qint64 Count = static_cast<qint64>(Length);
-    const bool Done = At >= 0 && At <= FSize && FSize - At >= Count && FFile.seek(At) &&
-                      FFile.read(reinterpret_cast<char*>(Out), Count) == Count;
-    return FFile.seek(Pos) && Done;
-  }
-
-private:
-  QFile& FFile;
-  int64_t FSize;
-};
-
 void ReadFromSource(png_structp Png, png_bytep Out, size_t Length) {
   auto* Input = static_cast<TPngInput*>(png_get_io_ptr(Png));
-  if (!Input->Read(Out, Length)) {
+  const uint8_t* Bytes = Input->At(int64_t(Input->Position), Length);
+  if (!Bytes) {
     Input->Exhausted = true;
     png_error(Png, "unexpected end of file");
   }
-  Input->Position += int64_t(Length);
+  std::memcpy(Out, Bytes, Length);
+  Input->Position += Length;
   // libpng reads a whole chunk other than the image data into memory it
   // allocates at the length the header declares, and its chunk limit is only
   // a warning among the benign errors: a chunk longer than what is left of
@@ -106,7 +67,7 @@ void ReadFromSource(png_structp Png, png_bytep Out, size_t Length) {
   // piecewise, so a cut last one keeps its rows.
   if ((png_get_io_state(Png) & PNG_IO_MASK_LOC) != PNG_IO_CHUNK_HDR || Length != 8) return;
   const int64_t ChunkLength = (int64_t{Out[0]} << 24) | (Out[1] << 16) | (Out[2] << 8) | Out[3];
-  const int64_t Left = Input->Size() - Input->Position;
+  const int64_t Left = int64_t(Input->Size - Input->Position);
   if (std::memcmp(Out + 4, "IDAT", 4) != 0 && ChunkLength + 4 > Left) {
     Input->Exhausted = true;
     png_error(Png, "a chunk runs past the end of the file");
@@ -198,7 +159,7 @@ bool ReadImage(TPngReader& R, TBitmap& Rows, TRowProgress& Progress) {
 
 // ---- Image data inflated whole ------------------------------------------------
 // An 8-bit image without interlacing skips libpng's inflate: its image data
-// is gathered, inflated by libdeflate in one call (chunk by chunk on every
+// is made one stream, inflated by libdeflate in one call (chunk by chunk on every
 // core when the stream was written in chunks) and unfiltered straight into
 // the rows, colours turned to B, G, R on the way: the rows libpng gives, in
 // about half the time.
@@ -216,12 +177,11 @@ struct TImageData {
 
 // The IDAT chunks when they follow one another and the file ends properly
 // after them with no text chunk, which libpng reads only after the image.
-bool FindImageData(TPngInput& Input, TImageData& Data) {
-  uint8_t H[8];
+bool FindImageData(const TPngInput& Input, TImageData& Data) {
   bool After = false;
-  for (int64_t At = 8; Input.Peek(At, H); At += 12 + int64_t(BigEndian32(H))) {
+  for (int64_t At = 8; const uint8_t* H = Input.At(At, 8); At += 12 + int64_t(BigEndian32(H))) {
     const uint32_t Length = BigEndian32(H);
-    if (Length > 0x7FFFFFFFu || Input.Size() - At - 12 < int64_t(Length)) return false;
+    if (Length > 0x7FFFFFFFu || !Input.At(At + 8, size_t(Length) + 4)) return false;
     if (IsChunk(H, "IDAT")) {
       if (After) return false;
       Data.Chunks.emplace_back(At, Length);
@@ -235,31 +195,62 @@ bool FindImageData(TPngInput& Input, TImageData& Data) {
   return false;
 }
 
-// False, having decided nothing, wherever libpng should: a CRC error, a
-// damaged stream or one of another length, an unknown filter. libpng then
-// reads the image from where it stands and reports as it always has.
-bool ReadImageWhole(TPngInput& Input, TBitmap& Rows, size_t RowBytes, int Channels, bool Bgr, TRowProgress& Progress) {
-  TImageData Found;
-  if (!FindImageData(Input, Found)) return false;
-  TPixelBuffer Data = MakePixelBuffer(Found.Bytes);
-  int64_t Put = 0;
-  static constexpr uint8_t Type[4] = {'I', 'D', 'A', 'T'};
-  for (const auto& [At, Length] : Found.Chunks) {
-    uint8_t Crc[4];
-    if (!Input.ReadAt(At + 8, Data.get() + Put, Length) || !Input.ReadAt(At + 8 + Length, Crc, 4)) return false;
-    if (libdeflate_crc32(libdeflate_crc32(0, Type, 4), Data.get() + Put, Length) != BigEndian32(Crc)) return false;
-    Put += Length;
+// Whether the chunk at At, of Length bytes of data, has its CRC.
+bool CrcHolds(const TPngInput& Input, int64_t At, uint32_t Length) {
+  const uint8_t* Chunk = Input.At(At + 4, size_t(Length) + 8); // type, data, CRC
+  return libdeflate_crc32(0, Chunk, size_t(Length) + 4) == BigEndian32(Chunk + 4 + Length);
+}
+
+// The data of several IDAT chunks made one stream where it lies, each
+// chunk's moved down over the CRC and header before it (memory already
+// touched, where a buffer to gather them in would be fresh pages, zeroed by
+// the system first); Restore puts every byte back, for libpng to read the
+// chunks as the file has them.
+class TJoinedImageData {
+public:
+  TJoinedImageData(uint8_t* File, const TImageData& Found) : FFile(File), FFound(Found) {
+    const auto& Chunks = Found.Chunks;
+    FGaps.resize(12 * (Chunks.size() - 1));
+    size_t Put = Start() + Chunks.front().second;
+    for (size_t I = 1; I < Chunks.size(); ++I) {
+      const size_t At = size_t(Chunks[I].first);
+      std::memcpy(FGaps.data() + 12 * (I - 1), FFile + At - 4, 12); // the CRC before, the header
+      std::memmove(FFile + Put, FFile + At + 8, Chunks[I].second);
+      Put += Chunks[I].second;
+    }
   }
-  // The filtered rows, a type byte and RowBytes each, are inflated into the
-  // end of the rows' memory (Height spare bytes after it): row Y's place
-  // never lies past its own filtered bytes, nor reaches the next row's, so
-  // the rows unfilter into place from the top down.
+  const uint8_t* Stream() const { return FFile + Start(); }
+  // Each chunk's data back from the last (each lies above its joined place,
+  // clear of those below it), then the CRCs and headers between them.
+  void Restore() {
+    const auto& Chunks = FFound.Chunks;
+    size_t Joined = Start() + size_t(FFound.Bytes);
+    for (size_t I = Chunks.size() - 1; I >= 1; --I) {
+      Joined -= Chunks[I].second;
+      std::memmove(FFile + Chunks[I].first + 8, FFile + Joined, Chunks[I].second);
+    }
+    for (size_t I = 1; I < Chunks.size(); ++I)
+      std::memcpy(FFile + Chunks[I].first - 4, FGaps.data() + 12 * (I - 1), 12);
+  }
+
+private:
+  size_t Start() const { return size_t(FFound.Chunks.front().first) + 8; }
+  uint8_t* FFile;
+  const TImageData& FFound;
+  std::vector<uint8_t> FGaps;
+};
+
+// The filtered rows, a type byte and RowBytes each, are inflated from
+// Stream into the end of the rows' memory (Height spare bytes after it): row
+// Y's place never lies past its own filtered bytes, nor reaches the next
+// row's, so the rows unfilter into place from the top down.
+bool InflateRows(const uint8_t* Stream, size_t Size, TBitmap& Rows, size_t RowBytes, int Channels, bool Bgr,
+                 TRowProgress& Progress) {
   const int Height = Rows.Height();
   const size_t Filtered = RowBytes + 1, Stride = static_cast<size_t>(Rows.RowStride());
   const size_t Count = Filtered * static_cast<size_t>(Height);
   uint8_t* const Base = Rows.ScanLine(0) + (Stride - RowBytes) * static_cast<size_t>(Height);
-  if (!ZlibInflateExactly(Data.get(), static_cast<size_t>(Found.Bytes), Base, Count)) return false;
-  Data.reset();
+  if (!ZlibInflateExactly(Stream, Size, Base, Count)) return false;
   for (int Y = 0; Y < Height; ++Y) {
     const uint8_t* Above = Y > 0 ? Rows.ScanLine(Y - 1) : nullptr;
     if (!UnfilterPngRow(Base + static_cast<size_t>(Y) * Filtered, Rows.ScanLine(Y), Above, RowBytes, Channels, Bgr))
@@ -268,6 +259,35 @@ bool ReadImageWhole(TPngInput& Input, TBitmap& Rows, size_t RowBytes, int Channe
     Progress.Rows(Y + 1);
   }
   return true;
+}
+
+// False, having decided nothing and with the input as it was, wherever
+// libpng should: a CRC error, a damaged stream or one of another length, an
+// unknown filter. libpng then reads the image from where it stands and
+// reports as it always has.
+bool ReadImageWhole(const TPngInput& Input, TBitmap& Rows, size_t RowBytes, int Channels, bool Bgr,
+                    TRowProgress& Progress) {
+  TImageData Found;
+  if (!FindImageData(Input, Found)) return false;
+  for (const auto& [At, Length] : Found.Chunks)
+    if (!CrcHolds(Input, At, Length)) return false;
+  const size_t Size = size_t(Found.Bytes);
+  // One chunk is the stream where it lies.
+  if (Found.Chunks.size() == 1)
+    return InflateRows(Input.At(Found.Chunks.front().first + 8, Size), Size, Rows, RowBytes, Channels, Bgr, Progress);
+  if (Input.Movable) {
+    TJoinedImageData Joined(Input.Movable, Found);
+    const bool Done = InflateRows(Joined.Stream(), Size, Rows, RowBytes, Channels, Bgr, Progress);
+    if (!Done) Joined.Restore();
+    return Done;
+  }
+  TPixelBuffer Gathered = MakePixelBuffer(Found.Bytes);
+  size_t Put = 0;
+  for (const auto& [At, Length] : Found.Chunks) {
+    std::memcpy(Gathered.get() + Put, Input.At(At + 8, Length), Length);
+    Put += Length;
+  }
+  return InflateRows(Gathered.get(), Size, Rows, RowBytes, Channels, Bgr, Progress);
 }
 
 } // namespace
@@ -289,26 +309,31 @@ int64_t PngImageDataBytes(int64_t FileSize, const std::function<bool(int64_t, ui
 
 void TPngImage::LoadFromFile(const QString& FileName) {
   QFile File(FileName);
-  if (!File.open(QIODevice::ReadOnly)) InvalidGraphic(FileName, "cannot open the file");
-  TPngFileInput Input(File);
-  Load(Input, FileName);
+  if (!File.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) InvalidGraphic(FileName, "cannot open the file");
+  // The whole file in one read, so its size is bounded first: twice the
+  // image data of the largest picture the reader opens (16-bit RGB and alpha
+  // at the pixel limit). A file cut meanwhile reads as the bytes it gave.
+  constexpr int64_t MaxFileBytes = 2 * 8 * MaxReadPixels;
+  const int64_t Size = std::max<int64_t>(File.size(), 0);
+  if (Size > MaxFileBytes) InvalidGraphic(FileName, "PNG: the file is larger than any picture the reader opens");
+  const TPixelBuffer Bytes = MakePixelBuffer(std::max<int64_t>(Size, 1));
+  const qint64 Got = File.read(reinterpret_cast<char*>(Bytes.get()), Size);
+  if (Got < 0) InvalidGraphic(FileName, "cannot read the file");
+  Load(Bytes.get(), static_cast<size_t>(Got), Bytes.get(), FileName);
 }
 
 void TPngImage::LoadFromMemory(const uint8_t* Data, size_t Size, const QString& Name) {
-  TPngMemoryInput Input(Data, Size);
-  Load(Input, Name);
+  Load(Data, Size, nullptr, Name);
 }
 
-void TPngImage::Load(TPngInput& Input, const QString& Name) {
-  uint8_t Signature[8] = {};
-  if (!Input.Peek(0, Signature)) {
-    // Shorter than the signature: the start of one is a PNG cut short.
-    const size_t Got = static_cast<size_t>(std::clamp<int64_t>(Input.Size(), 0, 8));
-    if (Got > 0 && Input.Read(Signature, Got) && png_sig_cmp(Signature, 0, Got) == 0)
-      TruncatedGraphic(Name, "PNG: the file ends within its signature");
+void TPngImage::Load(const uint8_t* Data, size_t Size, uint8_t* Movable, const QString& Name) {
+  // Shorter than the signature: the start of one is a PNG cut short.
+  if (Size < 8) {
+    if (Size > 0 && png_sig_cmp(Data, 0, Size) == 0) TruncatedGraphic(Name, "PNG: the file ends within its signature");
     NotItsFormat(Name, "PNG: not a PNG file");
   }
-  if (png_sig_cmp(Signature, 0, 8) != 0) NotItsFormat(Name, "PNG: not a PNG file");
+  if (png_sig_cmp(Data, 0, 8) != 0) NotItsFormat(Name, "PNG: not a PNG file");
+  TPngInput Input{Data, Size, Movable};
   TPngReader R;
   R.Source = &Input;
   R.Png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &R.Error, OnPngError, OnPngWarning);
@@ -329,8 +354,11 @@ void TPngImage::Load(TPngInput& Input, const QString& Name) {
   // The rows (a filter byte and the samples; interlacing only adds) come out
   // of the image data chunks at zlib's ratio at most.
   const int64_t RawBytes = static_cast<int64_t>(H) * (static_cast<int64_t>(png_get_rowbytes(R.Png, R.Info)) + 1);
-  const int64_t Compressed =
-      PngImageDataBytes(Input.Size(), [&](int64_t At, uint8_t* Header) { return Input.Peek(At, Header); });
+  const int64_t Compressed = PngImageDataBytes(int64_t(Size), [&](int64_t At, uint8_t* Header) {
+    const uint8_t* H = Input.At(At, 8);
+    if (H) std::memcpy(Header, H, 8);
+    return H != nullptr;
+  });
   CheckExpansion(RawBytes, Compressed, MaxZlibRatio, Name);
 
   // Transparency as read, before the transforms change the samples.

@@ -157,17 +157,21 @@ LUMA_TARGET_AVX2 inline __m128i UnfilterStep(__m128i X, __m128i B, __m128i& A, _
   } else if constexpr (Type == 2) {
     O = _mm_add_epi8(X, B);
   } else if constexpr (Type == 3) {
-    // The floor of the mean: the rounded-up mean less the odd bit.
-    const __m128i One = _mm_set1_epi8(1);
-    __m128i Left = A, R = _mm_setzero_si128(), Up = B;
+    // The floor of the mean is the complement of the rounded-up mean of the
+    // complements, so the complement of each result is that mean less X:
+    // two steps a pixel on the chain from one pixel to the next, not four.
+    const __m128i Ones = _mm_set1_epi8(-1);
+    __m128i NotLeft = _mm_xor_si128(A, Ones), R = _mm_setzero_si128(), NotUp = _mm_xor_si128(B, Ones);
     for (int K = 0; K < 4; ++K) {
-      const __m128i Mean = _mm_sub_epi8(_mm_avg_epu8(Left, Up), _mm_and_si128(_mm_xor_si128(Left, Up), One));
-      Left = _mm_add_epi8(X, Mean);
-      R = _mm_alignr_epi8(Left, R, Bpp);
+      NotLeft = _mm_sub_epi8(_mm_avg_epu8(NotLeft, NotUp), X);
+      R = _mm_alignr_epi8(NotLeft, R, Bpp);
       X = _mm_srli_si128(X, Bpp);
-      Up = _mm_srli_si128(Up, Bpp);
+      NotUp = _mm_srli_si128(NotUp, Bpp);
     }
-    O = Bpp == 3 ? _mm_srli_si128(R, 4) : R;
+    O = _mm_xor_si128(Bpp == 3 ? _mm_srli_si128(R, 4) : R, Ones);
+    A = _mm_xor_si128(NotLeft, Ones);
+    C = _mm_srli_si128(B, 3 * Bpp);
+    return O;
   } else {
     // In 16-bit lanes: the same choice as Paeth above.
     const __m128i Low = _mm_set1_epi16(0xFF);
@@ -200,6 +204,7 @@ LUMA_TARGET_AVX2 void UnfilterRowAvx2(const uint8_t* Data, uint8_t* Out, const u
   size_t I = 0;
   // Sixteen bytes are read, Step written: Out may lie at or before Data.
   for (; I + 16 <= Bytes; I += Step) {
+    _mm_prefetch(reinterpret_cast<const char*>(Data + I + 2048), _MM_HINT_T0);
     const __m128i X = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Data + I)), Order);
     const __m128i B = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Prior + I));
     const __m128i O = UnfilterStep<Bpp, Type>(X, B, A, C);

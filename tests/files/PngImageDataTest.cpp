@@ -17,7 +17,10 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <cstring>
 #include <random>
+#include <string>
 
 namespace {
 
@@ -290,6 +293,86 @@ TEST(PngImageData, ReadLikeLibpngWhateverTheWriter) {
     WriteBytes(Name, Damaged);
     TPngImage Ours;
     EXPECT_THROW(Ours.LoadFromFile(Name), EInvalidGraphic) << (FixCrc ? "damaged stream" : "CRC error");
+  }
+}
+
+namespace {
+
+void AppendChunk(std::vector<uint8_t>& File, const char* Type, const uint8_t* Data, size_t Length) {
+  const size_t At = File.size();
+  for (int I = 3; I >= 0; --I) File.push_back(uint8_t(Length >> (8 * I)));
+  File.insert(File.end(), Type, Type + 4);
+  File.insert(File.end(), Data, Data + Length);
+  const uint32_t Crc = uint32_t(crc32(0, &File[At + 4], uInt(Length + 4)));
+  for (int I = 3; I >= 0; --I) File.push_back(uint8_t(Crc >> (8 * I)));
+}
+
+// An 8-bit RGB PNG of Width x Height whose image data is Filtered (rows of a
+// type byte and their bytes, as many as given) deflated by zlib and cut into
+// IDAT chunks of ChunkBytes.
+std::vector<uint8_t> PngOfFilteredRows(uint32_t Width, uint32_t Height, const std::vector<uint8_t>& Filtered,
+                                       size_t ChunkBytes) {
+  std::vector<uint8_t> File = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  std::vector<uint8_t> Header;
+  for (const uint32_t Side : {Width, Height})
+    for (int I = 3; I >= 0; --I) Header.push_back(uint8_t(Side >> (8 * I)));
+  Header.insert(Header.end(), {8, PNG_COLOR_TYPE_RGB, 0, 0, 0}); // depth, colour type, methods, no interlace
+  AppendChunk(File, "IHDR", Header.data(), Header.size());
+  std::vector<uint8_t> Stream(compressBound(uLong(Filtered.size())));
+  uLongf Size = uLongf(Stream.size());
+  EXPECT_EQ(compress2(Stream.data(), &Size, Filtered.data(), uLong(Filtered.size()), 6), Z_OK);
+  for (size_t At = 0; At < Size; At += ChunkBytes)
+    AppendChunk(File, "IDAT", Stream.data() + At, std::min<size_t>(ChunkBytes, Size - At));
+  AppendChunk(File, "IEND", nullptr, 0);
+  return File;
+}
+
+} // namespace
+
+// A file's image data in many chunks is made one stream where it lies in the
+// bytes read from the file; where the one-call inflate then gives up (a row
+// more than the image has, which libpng lets pass; a filter type the format
+// lacks), libpng reads the chunks as the file has them: the file reads as
+// the same bytes do from memory, where nothing is moved.
+TEST(PngImageData, ImageDataInManyChunksReadsFromAFileAsFromMemory) {
+  TTestFolder Folder;
+  const uint32_t Width = 61, Height = 40;
+  const size_t RowBytes = 3 * Width + 1;
+  std::vector<uint8_t> Rows((Height + 1) * RowBytes);
+  for (size_t I = 0; I < Rows.size(); ++I)
+    Rows[I] = I % RowBytes == 0 ? uint8_t(I / RowBytes % 5) : uint8_t(I * 7 + I / RowBytes);
+  std::vector<uint8_t> UnknownFilter(Rows.begin(), Rows.end() - ptrdiff_t(RowBytes));
+  UnknownFilter[(Height - 1) * RowBytes] = 5;
+  const struct {
+    const char* Name;
+    std::vector<uint8_t> Filtered;
+    bool Opens;
+  } Cases[] = {{"sound", std::vector<uint8_t>(Rows.begin(), Rows.end() - ptrdiff_t(RowBytes)), true},
+               {"a row too many", Rows, true},
+               {"an unknown filter in the last row", UnknownFilter, false}};
+  const QString Name = Folder.Path("chunks.png");
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    const std::vector<uint8_t> Bytes = PngOfFilteredRows(Width, Height, Case.Filtered, 100);
+    WriteBytes(Name, Bytes);
+    TPngImage FromMemory, FromFile;
+    std::string MemoryError, FileError;
+    try {
+      FromMemory.LoadFromMemory(Bytes.data(), Bytes.size(), Name);
+    } catch (const EInvalidGraphic& E) {
+      MemoryError = E.what();
+    }
+    try {
+      FromFile.LoadFromFile(Name);
+    } catch (const EInvalidGraphic& E) {
+      FileError = E.what();
+    }
+    EXPECT_EQ(MemoryError.empty(), Case.Opens) << MemoryError;
+    EXPECT_EQ(FileError, MemoryError);
+    if (!Case.Opens || !FileError.empty()) continue;
+    ASSERT_EQ(FromFile.Height(), int(Height));
+    for (int Y = 0; Y < int(Height); ++Y)
+      ASSERT_EQ(std::memcmp(FromFile.Row(Y), FromMemory.Row(Y), RowBytes - 1), 0) << "row " << Y;
   }
 }
 

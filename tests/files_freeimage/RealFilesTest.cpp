@@ -200,22 +200,23 @@ TEST_F(RealFiles, PremultipliedSixteenBitTiffsMatchTheirReference) {
   }
 }
 
-// Signed bytes are offset by half their range as the 16-bit ones are (0
-// mid-grey); Qt's plugin gives the stored bytes, so each differs from it by
-// its top bit. The alpha the library invents for such files is dropped.
-TEST_F(RealFiles, SignedGreyBytesAreOffsetAndHaveNoAlpha) {
+// Signed bytes open as stored, as Qt's plugin gives them: the file is a
+// smooth portrait (184 at (50, 50), as reference decoders give it), which an
+// offset of half the range breaks into bands. The alpha the library invents
+// for such files is dropped.
+TEST_F(RealFiles, SignedGreyBytesOpenAsStoredWithoutAlpha) {
   const TOpened Opened = Open(RealFile("8bit.s.tif"));
   ASSERT_TRUE(Opened.Done) << Opened.Messages.join('|').toStdString();
   EXPECT_EQ(Opened.Bitmap->PixelFormat(), pf24bit);
-  const PBitmap Want = Reference("8bit.s.tif", false);
-  for (int Y = 0; Y < Want->Height(); ++Y)
-    for (uint8_t* P = Want->ScanLine(Y); P < Want->ScanLine(Y) + 3 * Want->Width(); ++P) *P ^= 0x80;
-  EXPECT_IMAGES_MATCH(*Opened.Bitmap, *Want);
+  EXPECT_IMAGES_MATCH(*Opened.Bitmap, *Reference("8bit.s.tif", false));
+  const uint8_t* At = Opened.Bitmap->ScanLine(50) + 3 * 50;
+  EXPECT_TRUE(At[0] == 184 && At[1] == 184 && At[2] == 184) << int(At[0]) << " " << int(At[1]) << " " << int(At[2]);
   ExpectCheap(Opened, 64);
 }
 
-// A one-row TIFF of signed bytes, little-endian, uncompressed.
-QByteArray SignedByteTiff(const QByteArray& Row, uint16_t Photometric) {
+// A one-row TIFF of signed grey samples of Bits (8 or 16), little-endian,
+// uncompressed; Row holds the samples' bytes.
+QByteArray SignedGreyTiff(const QByteArray& Row, uint16_t Bits, uint16_t Photometric) {
   QByteArray T("II*\0", 4);
   const auto U16 = [&T](uint32_t V) { T.append(char(V & 0xFF)).append(char(V >> 8)); };
   const auto U32 = [&](uint32_t V) { U16(V & 0xFFFF), U16(V >> 16); };
@@ -224,10 +225,10 @@ QByteArray SignedByteTiff(const QByteArray& Row, uint16_t Photometric) {
   U32(8);
   U16(Count);
   const auto Entry = [&](uint16_t Tag, uint16_t Type, uint32_t Value) { U16(Tag), U16(Type), U32(1), U32(Value); };
-  Entry(256, 4, uint32_t(Row.size())); // width
-  Entry(257, 4, 1);                    // height
-  Entry(258, 3, 8);                    // bits per sample
-  Entry(259, 3, 1);                    // no compression
+  Entry(256, 4, uint32_t(Row.size() * 8 / Bits)); // width
+  Entry(257, 4, 1);                               // height
+  Entry(258, 3, Bits);                            // bits per sample
+  Entry(259, 3, 1);                               // no compression
   Entry(262, 3, Photometric);
   Entry(273, 4, Pixels);               // strip offset
   Entry(277, 3, 1);                    // samples per pixel
@@ -237,20 +238,25 @@ QByteArray SignedByteTiff(const QByteArray& Row, uint16_t Photometric) {
   return T + Row;
 }
 
-// 0, 127 and -128 give mid-grey, white and black, turned over where the
-// file says 0 is white.
-TEST_F(RealFiles, SignedBytesMapTheSameWhicheverEndIsBlack) {
+// 0, the largest and the smallest value: bytes as stored (turned over where
+// the file says 0 is white, as the library turns over every grey of such
+// files); 16-bit samples offset by half the range, mid-grey, white and
+// black.
+TEST_F(RealFiles, SignedGreyBytesAsStoredSixteenBitSamplesOffset) {
   const struct {
-    uint16_t Photometric;
+    uint16_t Bits, Photometric;
     uint8_t Grey[3];
-  } Cases[] = {{1, {128, 255, 0}}, {0, {127, 0, 255}}};
+  } Cases[] = {{8, 1, {0, 127, 128}}, {8, 0, {255, 128, 127}}, {16, 1, {128, 255, 0}}};
   QTemporaryDir Folder;
   for (const auto& Case : Cases) {
-    SCOPED_TRACE(Case.Photometric);
-    const QString Name = Folder.filePath(QString("signed-%1.tif").arg(Case.Photometric));
+    SCOPED_TRACE(testing::Message() << Case.Bits << " bits, photometric " << Case.Photometric);
+    const QString Name = Folder.filePath(QString("signed-%1-%2.tif").arg(Case.Bits).arg(Case.Photometric));
     QFile File(Name);
     ASSERT_TRUE(File.open(QIODevice::WriteOnly));
-    File.write(SignedByteTiff(QByteArray("\x00\x7f\x80", 3), Case.Photometric));
+    // 0, the largest, the smallest; little-endian at 16 bits.
+    const QByteArray Samples =
+        Case.Bits == 8 ? QByteArray("\x00\x7f\x80", 3) : QByteArray("\x00\x00\xff\x7f\x00\x80", 6);
+    File.write(SignedGreyTiff(Samples, Case.Bits, Case.Photometric));
     File.close();
     const TOpened Opened = Open(Name);
     ASSERT_TRUE(Opened.Done) << Opened.Messages.join('|').toStdString();

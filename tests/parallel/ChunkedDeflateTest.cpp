@@ -106,6 +106,10 @@ TEST(ChunkedDeflate, ChunksInflateApartOnlyWhenTheSplitIsSound) {
   Whole.resize(libdeflate_zlib_compress(C, D.data(), Count, Whole.data(), Whole.size()));
   libdeflate_free_compressor(C);
   EXPECT_TRUE(InflatedApart(Whole, Count).empty());
+  // Noise: every chunk as long as deflate makes one, its marker found all the
+  // same (the search for a marker ends a chunk's greatest length on).
+  const std::vector<uint8_t> Noise = DeflateInput(3 * Chunk + 77, TDeflateInput::Noise);
+  EXPECT_EQ(InflatedApart(Compressed(Noise, 3), Noise.size()), Noise);
   // Noise holding the flush marker itself: stored blocks carry it as it is.
   std::vector<uint8_t> Marked = DeflateInput(3 * Chunk, TDeflateInput::Noise);
   for (size_t I = 1000; I + 4 < Marked.size(); I += 99991) {

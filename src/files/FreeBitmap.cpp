@@ -360,7 +360,9 @@ bool AlphaTheFileHasNot(const TBmpFree& Dib, const TTiffLayout& Tiff) {
 // -32768 black. Signed bytes stay as stored, as the library gives them and
 // reference decoders show them: such files hold pictures as stored, which
 // an offset would break into bands wherever a byte crosses from 127 to 128.
-void SignedGreyToBitmap(const TBmpFree& Dib, TBitmap& Bitmap) {
+// White-is-zero turns the ramp over, as the library does for bytes.
+void SignedGreyToBitmap(const TBmpFree& Dib, bool WhiteIsZero, TBitmap& Bitmap) {
+  const uint8_t Flip = WhiteIsZero ? 0xFF : 0;
   Bitmap.ReleaseImage();
   Bitmap.SetPixelFormat(pf24bit);
   Bitmap.SetSize(Dib.GetWidth(), Dib.GetHeight());
@@ -370,7 +372,7 @@ void SignedGreyToBitmap(const TBmpFree& Dib, TBitmap& Bitmap) {
     for (int X = 0; X < Bitmap.Width(); ++X, Dst += 3) {
       int16_t V;
       std::memcpy(&V, Src + size_t(X) * sizeof V, sizeof V);
-      Dst[0] = Dst[1] = Dst[2] = uint8_t((int32_t(V) + 32768) >> 8);
+      Dst[0] = Dst[1] = Dst[2] = uint8_t(((int32_t(V) + 32768) >> 8) ^ Flip);
     }
   }
 }
@@ -439,7 +441,7 @@ bool DecodeFreeImageFile(const QString& FileName, TDecodedImage& Decoded, TFreeE
   if (ImageType == fitInt16) {
     Extra.BitsPerPixel = 16;
     FillLoadExtra(Dib, ImageType, Extra);
-    SignedGreyToBitmap(Dib, Decoded.Bitmap);
+    SignedGreyToBitmap(Dib, Tiff.Valid && Tiff.Photometric == 0, Decoded.Bitmap);
     Dib.Clear();
     return true;
   }

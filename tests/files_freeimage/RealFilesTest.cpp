@@ -246,7 +246,7 @@ TEST_F(RealFiles, SignedGreyBytesAsStoredSixteenBitSamplesOffset) {
   const struct {
     uint16_t Bits, Photometric;
     uint8_t Grey[3];
-  } Cases[] = {{8, 1, {0, 127, 128}}, {8, 0, {255, 128, 127}}, {16, 1, {128, 255, 0}}};
+  } Cases[] = {{8, 1, {0, 127, 128}}, {8, 0, {255, 128, 127}}, {16, 1, {128, 255, 0}}, {16, 0, {127, 0, 255}}};
   QTemporaryDir Folder;
   for (const auto& Case : Cases) {
     SCOPED_TRACE(testing::Message() << Case.Bits << " bits, photometric " << Case.Photometric);

@@ -14,6 +14,7 @@
 #include "raster/ColorFill.h"
 #include "ui/ColorEdit.h"
 #include "ui/RadioGroup.h"
+#include "ui/SimplePanel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -55,6 +56,14 @@ const TDialogCase Cases[] = {
        FilterDialogFixture::MoveSlider(As<TGammaForm>(D)->Bars[1], 10);
      },
      [](TBitmap& B, const TRect& R) { GammaRGB24(B, 0.10, 1.10, 0.10, R); }},
+    // High sliders add up: 3 + 3 - 1 = 5 on red, 3 + 2 - 1 = 4 on green.
+    {"MenuReglageGamma", "MenuReglage", "GammaForm", nullptr,
+     [](TFilterNForm* D) {
+       FilterDialogFixture::MoveSlider(D->TBN, 20);
+       FilterDialogFixture::MoveSlider(As<TGammaForm>(D)->Bars[0], 20);
+       FilterDialogFixture::MoveSlider(As<TGammaForm>(D)->Bars[1], 10);
+     },
+     [](TBitmap& B, const TRect& R) { GammaRGB24(B, 5.0, 4.0, 3.0, R); }},
     // Midtones -30: a 30 % contrast centred on the highlight limit.
     {"MenuReglageNiveaux", "MenuReglage", "LevelsForm", nullptr,
      [](TFilterNForm* D) { FilterDialogFixture::MoveSlider(As<TLevelsForm>(D)->Intensity[1], -6); },
@@ -194,6 +203,31 @@ INSTANTIATE_TEST_SUITE_P(Dialogs, AdjustDialogsTest, ::testing::ValuesIn(Cases),
                          [](const ::testing::TestParamInfo<TDialogCase>& I) {
                            return std::string(I.param.FormName) + std::to_string(I.index);
                          });
+
+// The colour balance numbers its six swatches in one run, a pair at the ends
+// of each channel slider: complementary colour left, channel colour right.
+TEST_F(AdjustDialogsTest, ColourBalanceNamesItsSwatchesInOneCount) {
+  auto* D = Open<TRGBForm>("MenuReglageRGB");
+  ASSERT_TRUE(D);
+  EXPECT_EQ(D->CI, 6);
+  const TTrackBar* Bars[3] = {D->TBN, D->Bars[0], D->Bars[1]};
+  const TColor Colors[3][2] = {{0xFFFF00, 0x0000FF}, {0xFF00FF, 0x00FF00}, {0x00FFFF, 0xFF0000}};
+  for (int I = 0; I < 3; ++I)
+    for (int Side = 0; Side < 2; ++Side) {
+      const QString Name = QStringLiteral("_%1_Cl%2").arg(Bars[I]->objectName()).arg(2 * I + Side + 1);
+      const auto* P = D->findChild<TSimplePanel*>(Name);
+      ASSERT_TRUE(P) << Name.toStdString();
+      const QRect Bar = Bars[I]->geometry();
+      const int Left = Side == 0 ? Bar.left() - D->Rescale(18) : Bar.left() + Bar.width() - D->Rescale(3);
+      EXPECT_EQ(P->geometry(), QRect(Left, Bar.top() - 2, D->Rescale(21), D->Rescale(21))) << Name.toStdString();
+      EXPECT_EQ(P->Color(), Colors[I][Side]) << Name.toStdString();
+    }
+  // The main slider moved 24 right and made 48 narrower than the others' design.
+  EXPECT_EQ(D->TBN->x(), D->Rescale(10) + 24);
+  EXPECT_EQ(D->TBN->width(), D->width() - 2 * D->Rescale(10) - 48);
+  EXPECT_EQ(D->Bars[0]->geometry().width(), D->TBN->width());
+  Click(D->BAnnuler);
+}
 
 // The adjustment buttons of the toolbar open their dialogs as their menu
 // items do, and are refused while a dialog is open.

@@ -48,12 +48,10 @@ void NewChannelBars(TFilterNForm& Form, const TChannelBarLayout& Layout, TTrackB
   for (int C = Layout.FirstChannel; C < 3; ++C) {
     const int I = C - Layout.FirstChannel;
     Labels[I] = Form.NewLabel(QString(), I == 0 ? Layout.FirstGap : 8);
-    if (Layout.OwnSwatches) {
+    if (Layout.OwnSwatches)
       Bars[I] = Form.NewBar(Layout.Min, Layout.Max, Layout.Frequency, Layout.PgSize, Layout.Pos, 4);
-      Form.AddBarSwatches(Bars[I], Swatches[C][0], Swatches[C][1], 2);
-    } else {
+    else
       Bars[I] = Form.NewBarCl(Layout.Min, Layout.Max, Layout.Frequency, Layout.PgSize, Layout.Pos, Swatches[C][0], Swatches[C][1], 4);
-    }
     Labels[I]->move(Bars[I]->x() + 6, Labels[I]->y());
     LinkBarLabel(Form, Bars[I], Labels[I], ChannelName(C) + Layout.Suffix, Layout.Divisor);
   }

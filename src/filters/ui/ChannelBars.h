@@ -29,8 +29,8 @@ struct TChannelBarLayout {
   double Divisor = 1;
   int FirstGap = 12;   // the gap above the first label; 8 above the others
   int FirstChannel = 0; // 1: green and blue only
-  // The bars keep the main slider's width, their swatches 2 pixels raised,
-  // instead of being narrowed for them.
+  // The bars keep the main slider's width, instead of being narrowed for
+  // swatches: the dialog adds its own.
   bool OwnSwatches = false;
 };
 // Builds the channel pairs in order (red, green, blue from FirstChannel).

@@ -65,7 +65,7 @@ TFilterNForm::TFilterNForm(QWidget* Parent) : TPipetteForm(Parent) {
   setFixedWidth(Rescale(298));
   resize(Rescale(298), Rescale(152));
 
-  TBN->setFixedWidth(width() - 2 * TBN->x());
+  TBN->resize(width() - 2 * TBN->x(), TBN->height());
   TBN->OnChange = [this](QObject*) { TBNChange(); };
   TBN->OnKeyUp = [this](TTrackBar*, int, Qt::KeyboardModifiers) { TrackBarKeyUp(); };
   PrepareTrackBar(TBN);
@@ -209,22 +209,23 @@ TTrackBar* TFilterNForm::NewBarCl(int Min, int Max, int Frequency, int PgSize, i
                                   int Spacing) {
   TTrackBar* T = NewBar(Min, Max, Frequency, PgSize, Pos, Spacing);
   T->setGeometry(T->x() + Rescale(24), T->y(), T->width() - 2 * Rescale(24), T->height());
-  AddBarSwatches(T, Color1, Color2, 1);
+  int Count = 0;
+  AddBarSwatches(T, Color1, Color2, 1, Count);
   return T;
 }
 
-void TFilterNForm::AddBarSwatches(TTrackBar* Bar, TColor Color1, TColor Color2, int Raise) {
+void TFilterNForm::AddBarSwatches(const TTrackBar* Bar, TColor Color1, TColor Color2, int Raise, int& Count) {
   const int Side = Rescale(21);
-  const auto Swatch = [&](const char* Suffix, int Left, TColor Color) {
+  const auto Swatch = [&](int Left, TColor Color) {
     auto* P = new TSimplePanel(this);
-    P->setObjectName(QStringLiteral("_") + Bar->objectName() + QString::fromLatin1(Suffix));
+    P->setObjectName(QStringLiteral("_%1_Cl%2").arg(Bar->objectName()).arg(++Count));
     P->setGeometry(Left, Bar->y() - Raise, Side, Side);
     P->SetBevelWidth(1);
     P->SetBevelColor(clDlgBorder);
     P->SetColor(Color);
   };
-  Swatch("_Cl1", Bar->x() - Rescale(18), Color1);
-  Swatch("_Cl2", Bar->x() + Bar->width() - Rescale(3), Color2);
+  Swatch(Bar->x() - Rescale(18), Color1);
+  Swatch(Bar->x() + Bar->width() - Rescale(3), Color2);
 }
 
 TColorEdit* TFilterNForm::NewColorEdit(TColor Color, int Spacing) {
@@ -350,12 +351,19 @@ void TFilterNForm::ArrangeButtons() {
     B += M / 2;
   }
   for (QPushButton* Button : {BApercu, BOk, BAnnuler}) Button->move(Button->x(), B + M / 2);
-  // Wide enough for every control, however wide the font made a row.
-  int Right = width() - M;
-  for (const QObject* Child : children())
-    if (const auto* C = qobject_cast<const QWidget*>(Child); C && !C->isWindow() && !C->isHidden())
-      Right = std::max(Right, C->x() + C->width());
-  if (Right + M > width()) setFixedWidth(Right + M);
+  // The designed width holds while every control lies inside it: a check or
+  // radio box placed beside another keeps to the margin while its caption
+  // fits, and only a control the font made wider than designed, still past
+  // the edge, widens the dialog.
+  int Right = 0;
+  for (QObject* Child : children()) {
+    auto* C = qobject_cast<QWidget*>(Child);
+    if (!C || C->isWindow() || C->isHidden()) continue;
+    if ((qobject_cast<QCheckBox*>(C) || qobject_cast<QRadioButton*>(C)) && C->x() + C->width() > width() - M)
+      C->resize(std::max(width() - M - C->x(), C->sizeHint().width()), C->height());
+    Right = std::max(Right, C->x() + C->width());
+  }
+  if (Right > width()) setFixedWidth(Right + M);
   resize(width(), BApercu->y() + BApercu->height() + M);
 }
 

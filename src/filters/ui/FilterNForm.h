@@ -125,8 +125,9 @@ public:
   TTrackBar* NewBar(int Min, int Max, int Frequency, int PgSize, int Pos, int Spacing);
   TTrackBar* NewBarCl(int Min, int Max, int Frequency, int PgSize, int Pos, TColor Color1, TColor Color2, int Spacing);
   // Two square swatches beside Bar, Raise pixels above its top: Color1 at
-  // its left end, Color2 at its right end (no settings key).
-  void AddBarSwatches(TTrackBar* Bar, TColor Color1, TColor Color2, int Raise);
+  // its left end, Color2 at its right end (no settings key). They are named
+  // "_" + the bar's name + "_Cl" + the next two values of Count.
+  void AddBarSwatches(const TTrackBar* Bar, TColor Color1, TColor Color2, int Raise, int& Count);
   TColorEdit* NewColorEdit(TColor Color, int Spacing);
   // A flat pipette button right of ColorEdit; the dialog's picker buttons
   // exclude each other, the one down marks the edit that takes picked colours.

@@ -76,7 +76,9 @@ void TGammaForm::ResetParams() { SetAll({TBN, Bars[0], Bars[1], Bars[2]}, 100); 
 
 void TGammaForm::ApplyFilter() {
   const double G = TBN->Position() / 100.0;
-  const auto Channel = [&](int C) { return std::clamp(G + Bars[C]->Position() / 100.0 - 1, 0.10, 3.00); };
+  // Two low sliders would ask for a gamma of 0 or below: the lowest gamma
+  // stands in for it. Two high ones add up to 5.
+  const auto Channel = [&](int C) { return std::max(G + Bars[C]->Position() / 100.0 - 1, 0.10); };
   GammaRGB24(Bitmap(), Channel(0), Channel(1), Channel(2), WorkRect());
 }
 
@@ -140,8 +142,9 @@ TRGBForm::TRGBForm(QWidget* Parent) : TFilterNForm(Parent) {
   SetMainBar(-100, 100, 10, 5, 0, ChannelName(0) + QStringLiteral(" : %d%%"));
   TBN->setGeometry(TBN->x() + 24, TBN->y(), TBN->width() - 48, TBN->height());
   LblN->move(TBN->x() + 6, LblN->y());
-  AddBarSwatches(TBN, ChannelSwatch(0, 0), ChannelSwatch(0, 1), 2);
   NewChannelBars(*this, {-100, 100, 10, 5, 0, QStringLiteral(" : %d%%"), 1, 8, 1, true}, Bars, Labels);
+  const TTrackBar* Channels[3] = {TBN, Bars[0], Bars[1]};
+  for (int C = 0; C < 3; ++C) AddBarSwatches(Channels[C], ChannelSwatch(C, 0), ChannelSwatch(C, 1), 2, CI);
   const TrId BandNames[4] = {TrId::GetTrLblMergeLuminosity, TrId::GetTrLblShadows, TrId::GetTrLblMidtones,
                              TrId::GetTrLblHighlights};
   for (int I = 0; I < 4; ++I) Bands[I] = NewRadioBtn(Tr(BandNames[I]), I == 0, I == 0 ? 12 : 4);

@@ -87,6 +87,9 @@ public:
   QLabel* Labels[2] = {};
   QRadioButton* Bands[4] = {};
   QPushButton* BtnReset = nullptr;
+  // The swatches made so far, which name them: the pair of red, then of
+  // green, then of blue ("_TBN_Cl1" ... "_TrackBar2_Cl6").
+  int CI = 0;
   void UpdateControls() override;
   bool HasEffect() override;
   void ResetParams() override;

@@ -115,36 +115,37 @@ TMenuState SelectionMenuState(const TMenuSnapshot& S, const QString& ShowCaption
 TMenuState ImageMenuState(const TMenuSnapshot& S) {
   if (S.Blocked) return Blocked();
   TMenuState M;
-  M.All = S.Image && !S.DialogueForm && !S.BkgLocked;
-  M.Enabled.emplace_back(QStringLiteral("MenuDupliquer"), S.Image && !S.DialogueForm);
+  const bool Free = S.Image && !S.DialogueForm, Base = Free && !S.BkgLocked;
+  // With every layer hidden only the mode, duplicate and size commands stay.
+  M.All = Base && S.AnyLayerVisible;
+  M.Enabled.emplace_back(QStringLiteral("MenuDupliquer"), Free);
+  for (const char* Name : {"MenuImageMode", "MenuImageRedim", "MenuImageZone", "MenuImageAdapter"})
+    M.Enabled.emplace_back(QString::fromLatin1(Name), Base);
   const bool Index = !S.Mode16M, Rgb = S.Mode16M && !S.RGBA, Rgba = S.RGBA;
   M.Checked = {{QStringLiteral("MenuModeIndex"), Index},
                {QStringLiteral("MenuModeRGB"), Rgb},
                {QStringLiteral("MenuModeRGBA"), Rgba}};
-  Add(M, "MenuModeIndex", !S.RGBA);
-  Add(M, "MenuModeRGB", !Rgb);
-  Add(M, "MenuModeRGBA", !Rgba);
-  // With every layer hidden only the mode, duplicate and size commands stay.
-  const bool Shown = S.AnyLayerVisible;
-  Add(M, "MenuImageTransform", Shown);
+  M.Enabled.emplace_back(QStringLiteral("MenuModeIndex"), Base && !S.RGBA);
+  M.Enabled.emplace_back(QStringLiteral("MenuModeRGB"), Base && !Rgb);
+  M.Enabled.emplace_back(QStringLiteral("MenuModeRGBA"), Base && !Rgba);
   // The flips and turns: of the background while it shows, of every layer
   // when there are several.
   for (const char* Name :
        {"MenuImageSymHoriz1", "MenuImageSymVerti1", "MenuImageRot90_1", "MenuImageRot270_1", "MenuImageRot180_1"})
-    Add(M, Name, Shown && S.BkgVisible);
+    Add(M, Name, S.BkgVisible);
   for (const char* Name :
        {"MenuImageSymHoriz2", "MenuImageSymVerti2", "MenuImageRot90_2", "MenuImageRot270_2", "MenuImageRot180_2"})
-    Add(M, Name, Shown && S.LayerCount > 1);
-  Add(M, "MenuImageRecadrerAuto", Shown && S.BkgVisible);
-  Add(M, "MenuImageRecadrer", Shown && (!S.Selection || (!S.SelInverted && (S.Mode16M || S.SelShape == ssRect))));
-  Add(M, "MenuImageEncadrerExt", Shown && !S.BkgNeedsTransparency);
+    Add(M, Name, S.LayerCount > 1);
+  Add(M, "MenuImageRecadrerAuto", S.BkgVisible);
+  Add(M, "MenuImageRecadrer", !S.Selection || (!S.SelInverted && (S.Mode16M || S.SelShape == ssRect)));
+  Add(M, "MenuImageEncadrerExt", !S.BkgNeedsTransparency);
   for (const char* Name :
        {"MenuImageOmbrageExt", "MenuImagePerspective", "MenuImageHorizon", "MenuImageCopyright", "MenuImageFisheye"})
-    Add(M, Name, Shown && S.Mode16M && !S.BkgNeedsTransparency);
-  Add(M, "MenuImageCouleurTrans", Shown && S.BkgVisible && (S.LayerCount == 1 || S.BkgMask));
-  Add(M, "MenuImageTransAuto", Shown && !S.RGBA && S.Selection);
-  Add(M, "MenuImageMaskTransp", Shown && !S.RGBA);
-  Add(M, "MenuPluginImage", Shown && S.LayerCount == 1 && !S.RGBA);
+    Add(M, Name, S.Mode16M && !S.BkgNeedsTransparency);
+  Add(M, "MenuImageCouleurTrans", S.BkgVisible && (S.LayerCount == 1 || S.BkgMask));
+  Add(M, "MenuImageTransAuto", !S.RGBA && S.Selection);
+  Add(M, "MenuImageMaskTransp", !S.RGBA);
+  Add(M, "MenuPluginImage", S.LayerCount == 1 && !S.RGBA);
   return M;
 }
 
@@ -255,6 +256,7 @@ TMenuState PopSelMenuState(const TMenuSnapshot& S, const QString& CropImage, con
 TNamedStates ToolButtonStates(const TMenuSnapshot& S) {
   TNamedStates B;
   const auto Set = [&B](const char* Name, bool Enabled) { B.emplace_back(QString::fromLatin1(Name), Enabled); };
+  for (const char* Name : {"BtnNew", "BtnOuvrir", "BtnExplore", "BtnAuto", "BtnParams"}) Set(Name, true);
   for (const char* Name : {"BtnEnregistrerSous", "BtnVectorialPath", "BtnSelection", "BtnZoomAuto", "BtnZoomPe"})
     Set(Name, S.Image);
   Set("BtnImprimer", S.Image && S.ImpressionPossible);
@@ -276,5 +278,12 @@ TNamedStates ToolButtonStates(const TMenuSnapshot& S) {
   Set("BtnZoomPlus", S.Image && S.ZoomInPossible);
   Set("BtnZoomMoins", S.Image && S.ZoomOutPossible);
   Set("BtnZoom100", S.Image && S.ZoomStep != 7);
+  for (auto& Button : ClipboardButtonStates(S)) B.push_back(std::move(Button));
   return B;
+}
+
+TNamedStates ClipboardButtonStates(const TMenuSnapshot& S) {
+  return {{QStringLiteral("BtnCopier"), S.Image && S.PixelLayer && S.LayerVisible},
+          {QStringLiteral("BtnCollerSel"), S.Image && S.ClipboardMask && !S.BkgTransparent},
+          {QStringLiteral("BtnCollerImg"), S.ClipboardImage}};
 }

@@ -116,5 +116,10 @@ TMenuState CalqueOrdreState(const TMenuSnapshot& S);
 TMenuState PopFormMenuState(const TMenuSnapshot& S);
 TMenuState PopImgMenuState(const TMenuSnapshot& S);
 TMenuState PopSelMenuState(const TMenuSnapshot& S, const QString& CropImage, const QString& CropLayer);
-// The toolbar buttons of the main toolbars, by name.
+// The buttons of the main toolbars, by name, ending with the clipboard
+// buttons: their own rules, which no dialog or overlay mode changes (a click
+// then is refused by the command). The undo, redo and save buttons follow
+// the undo list, the scan button the scanning program.
 TNamedStates ToolButtonStates(const TMenuSnapshot& S);
+// The copy and paste buttons, also as the clipboard changes.
+TNamedStates ClipboardButtonStates(const TMenuSnapshot& S);

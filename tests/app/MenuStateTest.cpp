@@ -74,6 +74,10 @@ TEST(MenuState, FiltersNeedAnEditable16MPixelLayerOnAnOpaqueBackground) {
     EXPECT_EQ(Button(S, "BtnFlou"), C.Filters || std::string(C.What) == "dialogue form" ||
                                         std::string(C.What) == "vertex mode");
   }
+  // No button of the bars follows the dialogue or the modes.
+  TMenuSnapshot Locked = PlainImage();
+  Locked.DialogueForm = Locked.Blocked = true;
+  EXPECT_EQ(ToolButtonStates(Locked), ToolButtonStates(PlainImage()));
 }
 
 TEST(MenuState, EditMenuWithoutImageOffersOnlyPastingAndPurging) {
@@ -169,9 +173,13 @@ TEST(MenuState, ImageMenuFollowsTheColourModeAndVisibleLayers) {
   S.Mode16M = true;
   S.AnyLayerVisible = false;
   M = ImageMenuState(S);
-  EXPECT_FALSE(Enabled(M, "MenuImageRecadrerAuto"));
-  EXPECT_TRUE(Enabled(M, "MenuImageRedim"));
-  EXPECT_TRUE(Enabled(M, "MenuDupliquer"));
+  // Every item but the mode, duplicate and size commands, also those no
+  // rule names apart.
+  for (const char* Name : {"MenuImageRecadrerAuto", "MenuImageDecaler", "MenuImageTransform", "MenuImageRotLibre"})
+    EXPECT_FALSE(Enabled(M, Name)) << Name;
+  for (const char* Name :
+       {"MenuImageMode", "MenuModeIndex", "MenuDupliquer", "MenuImageRedim", "MenuImageZone", "MenuImageAdapter"})
+    EXPECT_TRUE(Enabled(M, Name)) << Name;
   S.AnyLayerVisible = true;
   S.BkgLocked = true;
   M = ImageMenuState(S);

@@ -305,8 +305,9 @@ TEST_F(WindowSwitchTest, AnOpenDialogKeepsItsImageActive) {
 }
 
 // A key in an open dialog runs the menu rules, which disable the commands
-// while it is open; its Ok runs them again: the toolbar comes back.
-TEST_F(WindowSwitchTest, TheToolbarComesBackWhenADialogCloses) {
+// while it is open but leave the toolbar as it was; its Ok runs them again:
+// the toolbar shows the new undo step.
+TEST_F(WindowSwitchTest, TheToolbarStaysWhileADialogIsOpenAndFollowsItsOk) {
   TScopedMsgDlgAnswers Answers(Messages.Provider());
   auto Form = Start();
   OpenThree(*Form);
@@ -318,7 +319,8 @@ TEST_F(WindowSwitchTest, TheToolbarComesBackWhenADialogCloses) {
   ASSERT_NE(Dialog, nullptr);
   QApplication::setActiveWindow(Dialog);
   QTest::keyClick(Dialog->focusWidget() ? Dialog->focusWidget() : Dialog, Qt::Key_Tab);
-  EXPECT_FALSE(Blur->isEnabled());
+  EXPECT_TRUE(Blur->isEnabled());
+  EXPECT_FALSE(Form->MenuItem("MenuFiltreFlou")->isEnabled());
   Dialog->OkButton->click();
   ASSERT_TRUE(WaitUntil([&] { return !Dialog->isVisible(); }));
   EXPECT_TRUE(Blur->isEnabled());

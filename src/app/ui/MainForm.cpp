@@ -2,6 +2,7 @@
 
 #include "app/FrameLayout.h"
 #include "app/MainMenuTable.h"
+#include "app/MenuState.h"
 #include "app/OneInstance.h"
 #include "app/StatusProgress.h"
 #include "app/ui/AProposForm.h"
@@ -413,14 +414,22 @@ void TMainForm::BuildToolBars() {
       Button->setProperty("Glyph", static_cast<int>(B.Glyph));
       Button->setProperty("Command", QString::fromLatin1(B.Command));
       QAction* Command = *B.Command ? MenuItem(QString::fromLatin1(B.Command)) : nullptr;
-      Button->setEnabled(Command && Command->isEnabled());
+      // Enabled by its own rule once its command is built.
+      Button->setEnabled(false);
       if (Command) {
-        connect(Command, &QAction::changed, Button, [Command, Button] { Button->setEnabled(Command->isEnabled()); });
         // The command sees the button as its sender (the zoom buttons work
-        // while a dialog is open, their menu items do not).
+        // while a dialog is open, their menu items do not). It runs also
+        // where its menu item is disabled, as while a dialog is open: its
+        // own check refuses it then.
         connect(Button, &QAction::triggered, this, [this, Button, Command] {
           const QPointer<QAction> Previous = std::exchange(FButtonSender, Button);
-          Command->trigger();
+          if (Command->isEnabled()) {
+            Command->trigger();
+          } else {
+            // As a trigger would: the check turns first.
+            if (Command->isCheckable()) Command->setChecked(!Command->isChecked());
+            emit Command->triggered(Command->isChecked());
+          }
           FButtonSender = Previous;
         });
       }
@@ -704,6 +713,7 @@ void TMainForm::FormShow() {
 void TMainForm::UpdateClipboardButtons() {
   const QMimeData* Data = QGuiApplication::clipboard()->mimeData();
   FClipboardHasImage = Data && Data->hasImage();
+  for (const auto& [Name, Enabled] : ClipboardButtonStates(MenuSnapshot())) EnableButton(Name, Enabled);
 }
 
 bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {

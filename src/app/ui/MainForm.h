@@ -462,9 +462,10 @@ private:
   QString MenuPathTitle(const char* First, const char* Second) const;
   // The window closed: menus and information when it was the last.
   void ImageWindowGone();
-  // Enables a menu item (and the buttons that follow it) only when its
-  // command is built.
+  // Enables a menu item only when its command is built.
   void EnableCommand(const char* Name, bool Enabled);
+  // Enables the toolbar button Name by its rule, once its command is built.
+  void EnableButton(const QString& Name, bool Enabled);
   // The file commands' connections and services (set at creation, released
   // before the frame goes).
   void ConnectFileCommands();

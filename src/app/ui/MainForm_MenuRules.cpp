@@ -175,28 +175,25 @@ void TMainForm::ApplyMenuRules(const QString& MenuName) {
 }
 
 void TMainForm::RefreshMenuStates() {
-  // The menus' rules have the last word on the items the buttons share.
   UpdateToolButtonRules();
   for (const char* Name : RuledMenus) ApplyMenuRules(QString::fromLatin1(Name));
 }
 
 void TMainForm::UpdateToolButtonRules() {
   const TMenuSnapshot S = MenuSnapshot();
-  for (const auto& [Name, Enabled] : ToolButtonStates(S)) {
-    for (QToolBar* Bar : FToolBars) {
-      QAction* Button = Bar ? Bar->findChild<QAction*>(Name) : nullptr;
-      if (!Button) continue;
-      // A button runs its menu item's command and follows its state; a
-      // button with a command of its own follows its rule.
-      if (QAction* Item = MenuItem(Button->property("Command").toString()); Item && Item->property("Built").toBool())
-        Item->setEnabled(Enabled);
-      else if (Button->property("Built").toBool())
-        Button->setEnabled(Enabled);
-      else
-        Button->setEnabled(Enabled && Item && Item->isEnabled());
-    }
-  }
+  for (const auto& [Name, Enabled] : ToolButtonStates(S)) EnableButton(Name, Enabled);
   FEdiZoom->setEnabled(S.Image);
+}
+
+void TMainForm::EnableButton(const QString& Name, bool Enabled) {
+  for (QToolBar* Bar : FToolBars) {
+    QAction* Button = Bar ? Bar->findChild<QAction*>(Name) : nullptr;
+    if (!Button) continue;
+    // A button works once the command it runs, its menu item's or its own,
+    // is built.
+    const QAction* Item = MenuItem(Button->property("Command").toString());
+    Button->setEnabled(Enabled && (Button->property("Built").toBool() || (Item && Item->property("Built").toBool())));
+  }
 }
 
 void TMainForm::ConnectMenuRules() {

@@ -3,6 +3,7 @@
 // state allows is decided here only.
 #include "app/ui/MainForm.h"
 
+#include "document/Calque.h"
 #include "i18n/LibLang.h"
 #include "tools/ui/Outils.h"
 #include "ui/ShortCutHint.h"
@@ -35,6 +36,7 @@ void TMainForm::MajUndoRedo() {
     QAction* Menu = MenuItem(QString::fromLatin1(Item));
     Menu->setText(Record ? Tr(Key) + QLatin1Char(' ') + Record->Caption : Tr(Key));
     EnableCommand(Item, Record != nullptr);
+    EnableButton(QString::fromLatin1(Button), Record != nullptr);
     if (QAction* Btn = ToolBar(1)->findChild<QAction*>(QString::fromLatin1(Button))) {
       Btn->setToolTip(Menu->text());
       if (AddShortcut) AddShortCutToHint(*Btn, Menu, QString());
@@ -43,7 +45,9 @@ void TMainForm::MajUndoRedo() {
   Update("MenuEditionUndo", "BtnUndo", TrId::GetTrMnuUndo, Current);
   Update("MenuEditionRedo", "BtnRedo", TrId::GetTrMnuRedo, Next);
   EnableCommand("MenuEditionHistoriques", Current || Next);
-  EnableCommand("MenuFichierEnregistrer", UneImage() && EnfantActif()->Modified());
+  const bool Modified = UneImage() && EnfantActif()->Modified();
+  EnableCommand("MenuFichierEnregistrer", Modified);
+  EnableButton(QStringLiteral("BtnEnregistrer"), Modified);
 }
 
 void TMainForm::UpdateToolButtons() {
@@ -62,8 +66,11 @@ void TMainForm::MenuFichierClick() {
   const bool Modified = Image && EnfantActif()->Modified();
   const bool FromFile = Image && EnfantActif()->IsFileSource();
   for (const char* Name : {"MenuFichierEnregistrerSous", "MenuFichierEnregistrerDans", "MenuFichierFermer",
-                           "MenuFichierFermerTout", "MenuFichierInfos", "MenuFichierImprimer"})
+                           "MenuFichierFermerTout", "MenuFichierInfos"})
     EnableCommand(Name, Image);
+  MenuNamed("MenuPluginExport")->menuAction()->setEnabled(Image);
+  // A page of hidden layers would print blank.
+  EnableCommand("MenuFichierImprimer", Image && ImpressionPossible && AnyLayerVisible(this->Image()));
   EnableCommand("MenuFichierEnregistrer", Modified);
   EnableCommand("MenuFichierRetablir", Modified && FromFile);
   EnableCommand("MenuEnregistrerDansImage", FromFile);

@@ -54,7 +54,9 @@ void TColorPencilForm::ApplyFilter() {
 
 TAquaForm::TAquaForm(QWidget* Parent) : TMainBarForm(Parent, {"AquaForm", "MenuFiltreAquarelle", 1, 12, 1, 1, Level}) {
   Shadows = NewCheckBox(Tr(TrId::GetTrLblShadows), true, 8);
-  Contours = NewCheckBox(Title(QStringLiteral("MenuFiltreContours")), false, 2);
+  // Captioned by the Filter menu's "Contours" submenu, not by its "Contours
+  // noirs" command: the box draws outlines of its own.
+  Contours = NewCheckBox(Title(QStringLiteral("MenuTrace")), false, 2);
   ArrangeButtons();
 }
 void TAquaForm::ApplyFilter() {
@@ -104,7 +106,7 @@ void TCharcoalForm::ApplyFilter() {
 
 TBlackPencilForm::TBlackPencilForm(QWidget* Parent)
     : TMainBarForm(Parent, {"BlackPencilForm", "MenuFiltreCrayonNoir", 1, 9, 1, 1, Level}) {
-  Contours = NewCheckBox(Title(QStringLiteral("MenuFiltreContours")), true, 8);
+  Contours = NewCheckBox(Title(QStringLiteral("MenuTrace")), true, 8);
   ArrangeButtons();
 }
 int TBlackPencilForm::StrokeLength(int Width, int Height, int Level) {

@@ -53,6 +53,7 @@ TLQForm::TLQForm(QWidget* Parent)
   setObjectName(QStringLiteral("LQForm"));
   setWindowTitle(DialogTitle("MenuLumaMasque", QStringLiteral("LumaMasque")));
   DialogMode = TMainDialogMode::dmPipette;
+  OkTakesFocus = false;
   IniCustomVarCount = 3;
   BuildPictureGroup(TrText(TrId::GetTrLblMask, QStringLiteral(" Masque ")), {"EdiMasque", "SBMasque", "ImgMasque"},
                     true);

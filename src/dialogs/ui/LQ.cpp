@@ -262,5 +262,5 @@ void TLQForm::ApplyOverlay(const TRect& R) {
   // A pattern that does not load leaves the layer as it is.
   if (S.Mode == mePattern && !EdiMotif->Text().isEmpty()) Masks.LoadPattern(EdiMotif->Text(), PatternBmp, PatternMask);
   TMaskOverlayTarget Target{Host.LeBitmap(), Host.LeMasque(), Host.BmpUndo(), *Fond};
-  ApplyMaskOverlay(Picture.Bmp, S, Target, R, PatternBmp, PatternMask);
+  ApplyMaskOverlay(Mask, S, Target, R, PatternBmp, PatternMask);
 }

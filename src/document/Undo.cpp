@@ -1,6 +1,7 @@
 #include "document/Undo.h"
 
 #include "document/LayerUtils.h"
+#include "document/TxtData.h"
 #include "raster/RectUtils.h"
 #include "raster/TransformFunc.h"
 
@@ -343,10 +344,13 @@ void TUndoLayerItem::Redo() {
 
 // ---- Properties and order ----------------------------------------------------------
 
-TUndoLayerInfos::TUndoLayerInfos(TLayerItem& LayerItem) : TUndoLayerItem(LayerItem, TRect{}, utBitmap) {}
+TUndoLayerInfos::TUndoLayerInfos(TLayerItem& LayerItem) : TUndoLayerItem(LayerItem, TRect{}, utBitmap) {
+  if (const TTextData* Text = TextDataOf(LayerItem)) FTextOpacity = Text->Opacity;
+}
 
 void TUndoLayerInfos::Undo() {
   SwapProperties();
+  if (TTextData* Text = TextDataOf(GetLayerItem()); Text && FTextOpacity) std::swap(Text->Opacity, *FTextOpacity);
   UpdateThumb();
 }
 

@@ -29,6 +29,7 @@
 #include <climits>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -264,7 +265,9 @@ protected:
   TLayerItem FProperties;
 };
 
-// A change of properties only (position, options, caption).
+// A change of properties only (position, options, caption). A text layer
+// renders its opacity from its text data, which keeps a copy of the layer's:
+// that copy is saved and exchanged with the properties.
 class TUndoLayerInfos : public TUndoLayerItem {
 public:
   explicit TUndoLayerInfos(TLayerItem& LayerItem);
@@ -272,6 +275,10 @@ public:
   void SetLayerPos(TPoint Value) { FProperties.Pos = Value; }
   void Undo() override;
   void Redo() override;
+
+private:
+  // The text data's opacity, for a text layer.
+  std::optional<int32_t> FTextOpacity;
 };
 
 // A layer moved from OldIndex to LayerIndex in the stack.

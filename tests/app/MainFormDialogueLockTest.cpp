@@ -66,7 +66,7 @@ TEST_F(MainFormDialogueLockTest, AnOpenAdjustDialogLocksTheImageAndCancelLeavesI
   // The image and the windows around it belong to the dialog.
   EXPECT_EQ(RightClickOnImage(), nullptr);
   EXPECT_FALSE(Form->Palette()->isEnabled());
-  EXPECT_EQ(Window->Image->FSelMode, TSelMode::smNone);
+  EXPECT_EQ(Window->Image->SelectionMode(), TSelMode::smNone);
   // Commands reached anyway (the popup's items, a toolbar button) beep and
   // change nothing.
   TBeepCounter Beeps;

@@ -171,7 +171,7 @@ TEST_F(MainFormServicesTest, ShowingHidingAndTheShapeOfTheSelection) {
 TEST_F(MainFormServicesTest, DrawingASelectionReplacesTheShownOne) {
   Form->MenuSelToutClick();
   TMyImageLayeredView* View = Window->Image;
-  View->FSelMode = TSelMode::smShape;
+  View->SetSelectionMode(TSelMode::smShape);
   const TRect Client = View->BmpToClient(TRect{10, 20, 60, 50});
   Form->ImageSelecting(Client, soStart);
   EXPECT_FALSE(Form->Sel()->Visible());

@@ -5,9 +5,12 @@
 #include "MainFormFixture.h"
 
 #include "../support/ImageCompare.h"
+#include "../support/Pixels.h"
 #include "../support/WaitFor.h"
 #include "document/Calque.h"
+#include "document/ui/ImgForm.h"
 #include "document/ui/LayerNavigator.h"
+#include "document/ui/MyImageLayeredView.h"
 #include "tools/RetouchArea.h"
 #include "tools/ui/Outils.h"
 #include "tools/ui/RTouch.h"
@@ -194,6 +197,72 @@ TEST_F(MainFormTextTest, TheLayerPagesOpacityIsTheTextsOwn) {
   ASSERT_NE(CurrentText(*Form), nullptr);
   EXPECT_EQ(Form->Image().CurrentLayer()->Opacity, 40);
   EXPECT_EQ(CurrentText(*Form)->Opacity, 40);
+}
+
+// Undoing an opacity set on the layer page takes the text's own opacity back
+// with the layer's, and Redo brings both again: the next edit of the text
+// (double click on it, Ok) draws it at the opacity the page shows.
+TEST_F(MainFormTextTest, UndoOfTheLayerPagesOpacityTakesTheTextsBackToo) {
+  TScopedMsgDlgAnswers Answers(Messages.Provider());
+  const PBitmap Picture = FromQImage(Photo(160, 100));
+  auto Form = StartWithImage(*Picture);
+  Form->MenuItem("MenuTexte")->trigger();
+  auto* T = Form->findChild<TTextForm*>();
+  ASSERT_TRUE(T && T->isVisible());
+  T->Memo->setPlainText("Texte");
+  T->SETaille->SetValue(40);
+  T->TBOpacite->SetPosition(80);
+  QTest::mouseClick(T->BOk, Qt::LeftButton);
+  ASSERT_TRUE(WaitUntil([&] { return !T->isVisible(); }));
+  ASSERT_NE(CurrentText(*Form), nullptr);
+  const TLayerItem& Layer = *Form->Image().CurrentLayer();
+
+  TOutilsForm* P = Form->Palette();
+  P->SetTool(13);
+  auto* Alpha = P->Control<TSpinEdit2>("SELayerAlpha");
+  for (const char* Value : {"40", "70"}) {
+    Alpha->setFocus();
+    Alpha->selectAll();
+    QTest::keyClicks(Alpha, Value);
+    QTest::keyClick(Alpha, Qt::Key_Return);
+  }
+  ASSERT_EQ(Layer.Opacity, 70);
+  ASSERT_EQ(CurrentText(*Form)->Opacity, 70);
+
+  // The keys pressed on the image, as after a click on it.
+  TMyImageLayeredView* View = Form->EnfantActif()->Image;
+  Form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+  const auto Key = [&](Qt::Key K) {
+    Form->RefreshMenuStates();
+    View->setFocus();
+    ASSERT_TRUE(WaitUntil([View] { return View->hasFocus(); }));
+    QTest::keyClick(View, K, Qt::ControlModifier);
+  };
+  Key(Qt::Key_Z);
+  EXPECT_EQ(Layer.Opacity, 80);
+  EXPECT_EQ(Alpha->Value(), 80);
+  EXPECT_EQ(CurrentText(*Form)->Opacity, 80);
+  Key(Qt::Key_Y);
+  EXPECT_EQ(Layer.Opacity, 70);
+  EXPECT_EQ(CurrentText(*Form)->Opacity, 70);
+  Key(Qt::Key_Z);
+  ASSERT_EQ(Layer.Opacity, 80);
+
+  // A double click on a pixel of the text opens its dialog.
+  TPoint On{-1, -1};
+  for (int Y = 0; Y < Layer.Mask().Height() && On.X < 0; ++Y)
+    for (int X = 0; X < Layer.Mask().Width() && On.X < 0; ++X)
+      if (Px(Layer.Mask(), X, Y).Red == 0) On = {Layer.Pos.X + X, Layer.Pos.Y + Y};
+  ASSERT_GE(On.X, 0);
+  const TPoint C = View->BmpToClient(On);
+  QTest::mouseDClick(View->viewport(), Qt::LeftButton, {}, QPoint(C.X, C.Y));
+  ASSERT_TRUE(WaitUntil([&] { return T->isVisible(); }));
+  EXPECT_EQ(T->TBOpacite->Position(), 80);
+  QTest::mouseClick(T->BOk, Qt::LeftButton);
+  ASSERT_TRUE(WaitUntil([&] { return !T->isVisible(); }));
+  EXPECT_EQ(Form->Image().CurrentLayer()->Opacity, 80);
+  EXPECT_EQ(CurrentText(*Form)->Opacity, 80);
 }
 
 // The text of a new layer is that of the last one; a text of blank lines

@@ -9,6 +9,7 @@
 #include "../support/Pixels.h"
 #include "../support/WaitFor.h"
 #include "document/Calque.h"
+#include "files/ui/BmpOE2.h"
 #include "ui/MsgDlg.h"
 #include "ui/SpinEdit.h"
 
@@ -87,6 +88,17 @@ protected:
     QTest::keyClicks(Edit, Text);
   }
   static void Click(QAbstractButton* B) { QTest::mouseClick(B, Qt::LeftButton, {}, QPoint(4, 4)); }
+  // A click on Browse, and File chosen in the open dialog it shows.
+  static void Browse(QAbstractButton* B, const QString& File) {
+    const TFileDialogProvider Old = SetFileDialogProvider([File](TFileDialogState&) { return QStringList{File}; });
+    Click(B);
+    SetFileDialogProvider(Old);
+  }
+  // Enter pressed in Dialog, where its focus is.
+  static void PressEnter(QWidget* Dialog) {
+    QWidget* Focus = Dialog->focusWidget();
+    QTest::keyClick(Focus ? Focus : Dialog, Qt::Key_Return);
+  }
   const TLayerItem& Layer(int Index) const { return Form->Image().Layers()[Index]; }
   int UndoSteps() const { return Form->ListeUndo().ItemIndex() + 1; }
   // Edit > Undo or Redo, as the menu shows them when it opens.

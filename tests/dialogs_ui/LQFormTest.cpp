@@ -144,7 +144,7 @@ TEST_F(LQFormTest, TheBrowsersMaskStandsForOneOpeningWithoutTheStoredTurns) {
   ASSERT_TRUE(D->isVisible());
   EXPECT_EQ(D->PictureEdit->Text(), Browsed);
   EXPECT_EQ(D->Picture.Angle, 0);
-  EXPECT_EQ(D->Picture.Bmp.Width(), 4);
+  EXPECT_EQ(D->Mask.Width(), 4);
   Click(D->BAnnuler);
 
   D = OpenMask();
@@ -152,7 +152,7 @@ TEST_F(LQFormTest, TheBrowsersMaskStandsForOneOpeningWithoutTheStoredTurns) {
   EXPECT_EQ(D->PictureEdit->Text(), Stored);
   EXPECT_EQ(D->Picture.Angle, 90);
   // Turned, the 2 x 4 picture is 4 wide.
-  EXPECT_EQ(D->Picture.Bmp.Width(), 4);
+  EXPECT_EQ(D->Mask.Width(), 4);
   Click(D->BAnnuler);
 }
 
@@ -174,7 +174,7 @@ TEST_F(LQFormTest, MaskChoiceStartsInTheMasksFolder) {
   QTest::mouseClick(D->ImgMasque, Qt::LeftButton);
   ASSERT_EQ(Opened.size(), 2);
   EXPECT_EQ(D->PictureEdit->Text(), Other);
-  EXPECT_EQ(D->Picture.Bmp.Width(), 4);
+  EXPECT_EQ(D->Mask.Width(), 4);
   Click(D->BAnnuler);
 }
 

@@ -1,7 +1,8 @@
 // Filter > Texture > Divers: a grey picture tiled over the current layer,
 // lightening above middle grey and darkening below, its preview taken back
-// by Cancel, Ok undone and repeated, the turn and negative of an Ok kept for
-// the next opening and those of a cancelled one dropped.
+// by Cancel, Ok undone and repeated, Enter after choosing a texture applies
+// it, the turn and negative of an Ok kept for the next opening and those of a
+// cancelled one dropped.
 #include "ImageDialogFixture.h"
 
 #include "dialogs/ui/LQ.h"
@@ -55,6 +56,23 @@ TEST_F(TextureFormTest, WhiteLightensMiddleGreyChangesNothing) {
   EXPECT_IMAGES_MATCH(Form->LeFond(), Original);
   EditItem("MenuEditionRepeter");
   EXPECT_EQ(Px(Form->LeFond(), 3, 4).Red, Lightened(Old.Red));
+}
+
+// A texture chosen in a dialog that opened without one: Ok, enabled, takes
+// the focus, so that Enter applies the texture.
+TEST_F(TextureFormTest, EnterAppliesTheTextureJustChosen) {
+  OpenImage(20, 10);
+  TTextureForm* D = OpenTexture();
+  ASSERT_TRUE(D);
+  ASSERT_FALSE(D->BOk->isEnabled());
+  D->TBOpacite->SetPosition(100);
+  Browse(D->BtnParcourir, Grey("white.png", 255));
+  ASSERT_TRUE(D->BOk->isEnabled());
+  EXPECT_EQ(D->focusWidget(), D->BOk);
+  PressEnter(D);
+  EXPECT_FALSE(D->isVisible());
+  EXPECT_EQ(Px(Form->LeFond(), 3, 4).Red, Lightened(Px(Original, 3, 4).Red));
+  EXPECT_EQ(UndoSteps(), 1);
 }
 
 TEST_F(TextureFormTest, CancelTakesThePreviewBackAndOkKeepsTheNegative) {

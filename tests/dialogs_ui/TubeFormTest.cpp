@@ -1,6 +1,7 @@
 // Filter > LumaPNG: a picture with alpha over the current layer, stretched
 // or scaled and anchored; a picture without alpha refused; previews taken
-// back by Cancel; Ok undone and repeated; turns and their restore.
+// back by Cancel; Ok undone and repeated; Enter after choosing a picture
+// applies it; turns and their restore.
 #include "ImageDialogFixture.h"
 
 #include "dialogs/ui/AnchorBar.h"
@@ -53,6 +54,23 @@ TEST_F(TubeFormTest, StretchedPictureCoversWhereItsAlphaIsOpaque) {
   EditItem("MenuEditionRepeter");
   EXPECT_TRUE(Reddish(Px(Form->LeFond(), 5, 15))) << int(Px(Form->LeFond(), 5, 15).Red);
   EXPECT_EQ(Px(Form->LeFond(), 35, 15), Px(Original, 35, 15));
+}
+
+// A picture chosen in a dialog that opened without one: Ok, enabled, takes
+// the focus, so that Enter applies the picture.
+TEST_F(TubeFormTest, EnterAppliesThePictureJustChosen) {
+  OpenImage(40, 30);
+  const QString File = Png("half.png", 4, 4, 2, Qt::red);
+  TTubeForm* D = OpenTube();
+  ASSERT_TRUE(D);
+  ASSERT_FALSE(D->BOk->isEnabled());
+  Browse(D->BtnParcourir, File);
+  ASSERT_TRUE(D->BOk->isEnabled());
+  EXPECT_EQ(D->focusWidget(), D->BOk);
+  PressEnter(D);
+  EXPECT_FALSE(D->isVisible());
+  EXPECT_TRUE(Reddish(Px(Form->LeFond(), 5, 15))) << int(Px(Form->LeFond(), 5, 15).Red);
+  EXPECT_EQ(UndoSteps(), 1);
 }
 
 TEST_F(TubeFormTest, PictureWithoutAlphaIsRefused) {

@@ -192,7 +192,7 @@ TEST_F(ImgFormRoutingTest, OpenDialogsTakeTheClicksInsideTheImage) {
 
 TEST_F(ImgFormRoutingTest, DoubleClickOpensLayerOptionsOnlyForALayerInMoveMode) {
   QTest::mouseDClick(Viewport(), Qt::LeftButton, {}, Inside);
-  F->Image->FSelMode = TSelMode::smMoveLayer;
+  F->Image->SetSelectionMode(TSelMode::smMoveLayer);
   QTest::mouseDClick(Viewport(), Qt::LeftButton, {}, Inside); // the background
   EXPECT_FALSE(Tools.Calls.contains(QStringLiteral("layer options")));
   F->Image->Image().AddLayer(5, 5, clRed, {0, 0}, 100, QStringLiteral("L"));

@@ -175,7 +175,7 @@ TEST_F(ImgFormTest, GridIsDrawnOnlyWhenItsScreenStepIsTwoPixelsOrMore) {
 TEST_F(ImgFormTest, DraggingALayerMovesItAndTheMoveCanBeUndone) {
   TNewImgForm* F = Open();
   TMyImageLayeredView* V = F->Image;
-  V->FSelMode = TSelMode::smMoveLayer;
+  V->SetSelectionMode(TSelMode::smMoveLayer);
   V->Image().SetLayerIndex(1);
   std::vector<TSelOption> Events;
   auto Window = V->OnMovingLayer;
@@ -217,7 +217,7 @@ TEST_F(ImgFormTest, ArrowKeysNudgeAndEscapePutsTheLayerBack) {
   TNewImgForm* F = Open();
   TMyImageLayeredView* V = F->Image;
   TLayerItem& L = V->Image().Layers()[1];
-  V->FSelMode = TSelMode::smMoveLayer;
+  V->SetSelectionMode(TSelMode::smMoveLayer);
   V->Image().SetLayerIndex(1);
   QTest::keyClick(V, Qt::Key_Right);
   EXPECT_EQ(L.Pos, (TPoint{6, 5}));
@@ -269,7 +269,7 @@ TEST_F(ImgFormTest, ArrowKeysNudgeAndEscapePutsTheLayerBack) {
 TEST_F(ImgFormTest, AutoSelectPicksTheUppermostLayerUnderThePress) {
   TNewImgForm* F = Open();
   TMyImageLayeredView* V = F->Image;
-  V->FSelMode = TSelMode::smMoveLayer;
+  V->SetSelectionMode(TSelMode::smMoveLayer);
   V->AutoSelectLayer = true;
   V->Image().SetLayerIndex(0);
   TLayerItem* Picked = nullptr;

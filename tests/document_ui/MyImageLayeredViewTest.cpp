@@ -83,7 +83,7 @@ TEST_F(LayeredViewTest, LayerCoordinatesLandOnTheLayersPixels) {
 
 TEST_F(LayeredViewTest, MoveCursorFollowsTheLayerUnderAStillMouse) {
   View.SetZoom(2);
-  View.FSelMode = TSelMode::smMoveLayer;
+  View.SetSelectionMode(TSelMode::smMoveLayer);
   View.AutoSelectLayer = true;
   View.MoveLayerCursor = crSizeAll;
   View.SetImgCursor(crCross);

@@ -32,7 +32,7 @@ protected:
     View.SetColor(0x202020);
     NewBitmap24(View.Bitmap(), 100, 80, Ground);
     View.BitmapChanged();
-    View.FSelMode = TSelMode::smShape;
+    View.SetSelectionMode(TSelMode::smShape);
     View.OnSelection = [this](QObject*, const TRect& R, TSelOption O) { Steps.push_back({R, O}); };
     View.show();
     View.SetZoom(2);
@@ -130,7 +130,7 @@ TEST_F(MyImageTest, TooSmallDragsAreNotValid) {
 
 TEST_F(MyImageTest, ShiftKeepsLinesStraightAndSquaresFromTheRightCorner) {
   View.SetZoom(1);
-  View.FSelMode = TSelMode::smLine;
+  View.SetSelectionMode(TSelMode::smLine);
   View.SetLineShape(ssLine);
   QApplication::processEvents();
   struct TCase {
@@ -157,7 +157,7 @@ TEST_F(MyImageTest, ShiftKeepsLinesStraightAndSquaresFromTheRightCorner) {
   Release(A + QPoint(2, 0));
   EXPECT_EQ(Steps.back().second, soEnd);
 
-  View.FSelMode = TSelMode::smShape;
+  View.SetSelectionMode(TSelMode::smShape);
   Steps.clear();
   Press(A);
   Move(A - QPoint(30, 15), Qt::LeftButton, Qt::ShiftModifier);

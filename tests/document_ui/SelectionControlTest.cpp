@@ -27,7 +27,7 @@ protected:
     View.resize(300, 240);
     NewBitmap24(View.Bitmap(), 100, 80, Ground);
     View.BitmapChanged();
-    View.FSelMode = TSelMode::smShape;
+    View.SetSelectionMode(TSelMode::smShape);
     View.OnSelection = [this](QObject*, const TRect&, TSelOption O) { ViewSteps.push_back(O); };
     View.show();
     View.SetZoom(2);

@@ -166,7 +166,7 @@ TEST_F(ColorDialogsTest, HueVariationPreviewsInsideTheDialogAndAppliesOnOk) {
 TEST_F(ColorDialogsTest, HueVariationPreviewChangesOnlyTheSelectedPart) {
   // The left half selected.
   TMyImageLayeredView* View = Form->EnfantActif()->Image;
-  View->FSelMode = TSelMode::smShape;
+  View->SetSelectionMode(TSelMode::smShape);
   const TRect Client = View->BmpToClient(TRect{0, 0, 20, 30});
   Form->ImageSelecting(Client, soStart);
   Form->ImageSelecting(Client, soChanging);

@@ -292,7 +292,7 @@ void TMainForm::MajCurseur(TNewImgForm* Window) {
     if (FSettings.UseCursorEx && Window->CursorEx) Window->CursorEx->Show(true);
     return;
   }
-  if (View->FSelMode == TSelMode::smShape && View->SelShape() == ssPolygon) {
+  if (View->SelectionMode() == TSelMode::smShape && View->SelShape() == ssPolygon) {
     const int Cursor = View->MultiLine ? crPolygon : crLasso;
     return Set(Cursor, Cursor);
   }

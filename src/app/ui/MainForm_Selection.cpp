@@ -37,7 +37,7 @@ void TMainForm::AfficherSelection() {
   S->SetShowBorder(true);
   S->BorderColor1 = clBlack;
   S->BorderColor2 = clWhite;
-  W->Image->FSelMode = TSelMode::smShape;
+  W->Image->SetSelectionMode(TSelMode::smShape);
   QAction* Button = ToolBar(1)->findChild<QAction*>("BtnSelection");
   SetSelectionHint(*Button, TrId::GetTrMnuSelHide, MenuItem("MenuSelSelection"), AddShortcut);
   S->PopupMenu = MenuNamed("PopSel");
@@ -122,10 +122,10 @@ void TMainForm::EnableHint(bool Value, bool CheckWindows, bool CheckSelMode) {
   if (Value) {
     // Shapes are drawn again and the popups come back, unless a dialogue
     // or a vertex mode owns the image.
-    W->Image->FSelMode = !FDialogueForm && VerticesMode == 0 ? TSelMode::smShape : TSelMode::smNone;
+    W->Image->SetSelectionMode(!FDialogueForm && VerticesMode == 0 ? TSelMode::smShape : TSelMode::smNone);
     Sel()->PopupMenu = MenuNamed("PopSel");
   } else {
-    W->Image->FSelMode = TSelMode::smNone;
+    W->Image->SetSelectionMode(TSelMode::smNone);
     Sel()->PopupMenu = nullptr;
   }
 }
@@ -141,7 +141,7 @@ void TMainForm::ImageSelecting(const TRect& R, TSelOption Option) {
   };
   switch (Option) {
   case soStart:
-    if (W->Image->FSelMode == TSelMode::smShape) {
+    if (W->Image->SelectionMode() == TSelMode::smShape) {
       CurrentCombineSel = CombineSelMode;
       if (CurrentCombineSel == 0) MasquerSelection();
     }
@@ -151,7 +151,7 @@ void TMainForm::ImageSelecting(const TRect& R, TSelOption Option) {
     AfficherInfosSelection(W->Image->ClientToBmp(R));
     break;
   case soEnd: {
-    if (W->Image->FSelMode == TSelMode::smLine) {
+    if (W->Image->SelectionMode() == TSelMode::smLine) {
       // The line tool's rubber band becomes the line.
       if (StrokeTools()) StrokeTools()->TracerLigne(R);
       EnableHint(true, true, false);

@@ -66,12 +66,12 @@ void TMainForm::VerifierSelModeEtPopup() {
   const bool SelTool = !Tools || Tools->IsSelectTool();
   const bool NoSel = CombineSelMode > 0 || DialogueForm() || VerticesMode > 0 || !(LayerTool || SelTool || Wand);
   TMyImageLayeredView& View = *EnfantActif()->Image;
-  View.FSelMode = LineTool               ? TSelMode::smLine
-                       : LayerTool            ? TSelMode::smMoveLayer
-                       : Wand                 ? TSelMode::smNone
-                       : CombineSelMode > 0   ? TSelMode::smShape
-                       : NoSel                ? TSelMode::smNone
-                                              : TSelMode::smShape;
+  View.SetSelectionMode(LineTool             ? TSelMode::smLine
+                        : LayerTool          ? TSelMode::smMoveLayer
+                        : Wand               ? TSelMode::smNone
+                        : CombineSelMode > 0 ? TSelMode::smShape
+                        : NoSel              ? TSelMode::smNone
+                                             : TSelMode::smShape);
   // The painting tools reach the image through the selection.
   Sel()->SetTransparent(NoSel);
   // While the image belongs to something else a right click opens nothing.

@@ -53,6 +53,7 @@ TLQForm::TLQForm(QWidget* Parent)
   setObjectName(QStringLiteral("LQForm"));
   setWindowTitle(DialogTitle("MenuLumaMasque", QStringLiteral("LumaMasque")));
   DialogMode = TMainDialogMode::dmPipette;
+  OkTakesFocus = false;
   IniCustomVarCount = 3;
   BuildPictureGroup(TrText(TrId::GetTrLblMask, QStringLiteral(" Masque ")), {"EdiMasque", "SBMasque", "ImgMasque"},
                     true);
@@ -261,5 +262,5 @@ void TLQForm::ApplyOverlay(const TRect& R) {
   // A pattern that does not load leaves the layer as it is.
   if (S.Mode == mePattern && !EdiMotif->Text().isEmpty()) Masks.LoadPattern(EdiMotif->Text(), PatternBmp, PatternMask);
   TMaskOverlayTarget Target{Host.LeBitmap(), Host.LeMasque(), Host.BmpUndo(), *Fond};
-  ApplyMaskOverlay(Picture.Bmp, S, Target, R, PatternBmp, PatternMask);
+  ApplyMaskOverlay(Mask, S, Target, R, PatternBmp, PatternMask);
 }

@@ -26,6 +26,8 @@ class TLQForm : public TOverlayForm {
 public:
   explicit TLQForm(QWidget* Parent = nullptr);
 
+  // The mask picture turned to grey, empty until one is loaded.
+  TBitmap& Mask = Picture.Bmp;
   // The browse button and the mask's thumbnail.
   QToolButton*& SBMasque = Browse;
   QLabel*& ImgMasque = Thumb;

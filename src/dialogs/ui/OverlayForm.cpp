@@ -134,6 +134,7 @@ void TOverlayForm::MajBoutons() {
                      static_cast<QWidget*>(CBPreview), static_cast<QWidget*>(BOk)})
     if (W) W->setEnabled(Any);
   if (BApercu) BApercu->setEnabled(Any && !CBPreview->isChecked());
+  if (OkTakesFocus && BOk && Any) BOk->setFocus();
 }
 
 void TOverlayForm::FormShow() { Previewer->Start(); }

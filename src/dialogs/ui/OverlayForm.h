@@ -55,7 +55,8 @@ public:
   void LoadPicture(const QString& Name, bool KeepTransform);
   // The thumbnail cleared and the picture freed.
   virtual void FreePicture();
-  // The enabling rule: the picture's buttons, the live box, Ok and preview.
+  // The enabling rule: the picture's buttons, the live box, Ok and preview;
+  // Ok, enabled, takes the focus where OkTakesFocus.
   void MajBoutons();
   void BOkClick();
   void UpdateControls() override;
@@ -64,6 +65,9 @@ public:
 
 protected:
   QVBoxLayout* Main;
+  // A picture loaded makes Ok the button that Enter presses (the PNG and
+  // texture overlays; the mask overlay leaves the focus where it is).
+  bool OkTakesFocus = true;
   void BuildPictureGroup(const QString& Title, const TPictureNames& Names, bool WithNegatif);
   // The thumbnail's context menu of the flips, turns [and negative] and
   // "Rétablir", for the dialogs that store the flips.

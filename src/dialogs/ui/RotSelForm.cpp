@@ -57,7 +57,7 @@ void TRotSelForm::FormShow() {
   TMyImageLayeredView* View = Host ? Host->View() : nullptr;
   if (!View) return;
   View->OnPaint = [this](QObject*, TCanvas& Canvas) { DrawOutline(Canvas); };
-  View->FSelMode = TSelMode::smNone;
+  View->SetSelectionMode(TSelMode::smNone);
   Host->Start();
   Host->Refresh();
 }

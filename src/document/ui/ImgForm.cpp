@@ -110,7 +110,7 @@ void TNewImgForm::BuildView(QWidget* Client) {
   Image->GridColor = FHost.CouleurGrille();
   Image->GridUnit = FHost.UniteGrille();
   Image->GridStyle = TPenStyle::psDot;
-  Image->FSelMode = TSelMode::smShape;
+  Image->SetSelectionMode(TSelMode::smShape);
   Image->UseMetaComment = IsFreeImageLoaded();
   Image->AutoSelectLayer = FHost.SelCalqueAuto();
   Image->CheckLayerTranspOnSelect = !FHost.LimitesCalqueActif();
@@ -444,7 +444,7 @@ void HideOtherSelections(TNewImgForm* Form) {
     if (F == Form) continue;
     if (F->FlagSel == -1) F->FlagSel = F->Sel->Visible() ? 1 : 0;
     F->Sel->SetVisible(false);
-    F->Image->FSelMode = TSelMode::smShape;
+    F->Image->SetSelectionMode(TSelMode::smShape);
     if (ImageToolHost()) ImageToolHost()->MajCurseur();
   }
 }
@@ -553,7 +553,7 @@ void TNewImgForm::ImageMouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shi
 }
 
 void TNewImgForm::ImageDblClick() {
-  if (GActiveImageWindow != this || Image->FSelMode != TSelMode::smMoveLayer) return;
+  if (GActiveImageWindow != this || Image->SelectionMode() != TSelMode::smMoveLayer) return;
   TImageToolHost* T = ImageToolHost();
   if (T && (Image->Image().LayerIndex() > 0 || T->ModeRGBA(false))) T->MenuCalqueOptionsClick();
 }

@@ -29,8 +29,10 @@ public:
   explicit TMyImage(QWidget* Parent = nullptr);
   ~TMyImage() override;
 
-  // The mouse mode of the view (the property SelectionMode).
-  TSelMode FSelMode = TSelMode::smNone;
+  // The mouse mode of the view: drawing shapes, lines, moving layers (the
+  // layered view) or none.
+  TSelMode SelectionMode() const { return FSelMode; }
+  void SetSelectionMode(TSelMode Value) { FSelMode = Value; }
   // Polygons are clicked point by point instead of drawn freehand.
   bool MultiLine = false;
   // Shapes grow from the press point as their centre.
@@ -121,6 +123,7 @@ private:
   int FMinSel = 8;
   TPoint FPtOrigin;
   int FSelecting = 0;
+  TSelMode FSelMode = TSelMode::smNone;
   bool FShiftDown = false;
   TRect FLastRect;
   TPoint FPtLastLine;

@@ -224,7 +224,7 @@ void TMyImageLayeredView::AutoSelectLayerAt(int X, int Y) {
 
 bool TMyImageLayeredView::CanMoveLayerAt(int X, int Y, bool CheckPoint) const {
   const TLayerItem* L = FImage->CurrentLayer();
-  if (FSelMode != TSelMode::smMoveLayer || FImage->LayerIndex() <= 0 || !L) return false;
+  if (SelectionMode() != TSelMode::smMoveLayer || FImage->LayerIndex() <= 0 || !L) return false;
   if (!L->Visible || L->Locked || (L->LayerType != ltBitmap && L->LayerType != ltData)) return false;
   if (!CheckPoint) return true;
   const TPoint P = ClientToLayer(TPoint{X, Y});
@@ -270,7 +270,7 @@ void TMyImageLayeredView::MouseDown(Qt::MouseButton Button, Qt::KeyboardModifier
   const TPoint P{X, Y};
   FLastMouse = P;
   if (FImage->MoveState == 2) DoMovingLayer(soEnd);
-  if (AutoSelectLayer && FSelMode == TSelMode::smMoveLayer) AutoSelectLayerAt(P.X, P.Y);
+  if (AutoSelectLayer && SelectionMode() == TSelMode::smMoveLayer) AutoSelectLayerAt(P.X, P.Y);
   if (Button == Qt::LeftButton && !Double && CanMoveLayerAt(P.X, P.Y, AutoSelectLayer)) {
     FImage->MoveState = 1;
     FPtOrigin = ClientToBmp(P);

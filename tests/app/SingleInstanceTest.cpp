@@ -230,7 +230,7 @@ TEST(SingleInstanceGate, ARuntimeFolderTooLongForASocketMovesTheGate) {
     TOneInstance Gate;
     QList<QStringList> Received;
     Gate.FOnInstanceStarted = [&](QObject*, const QStringList& P) { Received << P; };
-    ASSERT_TRUE(Gate.Init({}, false));
+    ASSERT_TRUE(Gate.Init({}));
     ASSERT_TRUE(Gate.IsFirstInstance());
     Gate.SetReceiverReady();
 
@@ -272,7 +272,7 @@ TEST(SingleInstanceGate, AHandOffRestoresTheApplicationUnlessAskedNotTo) {
       Sender = From;
       Received << P;
     };
-    ASSERT_TRUE(Gate.Init({}, false));
+    ASSERT_TRUE(Gate.Init({}));
     ASSERT_TRUE(Gate.IsFirstInstance());
     Gate.SetReceiverReady();
     QLocalSocket Later;

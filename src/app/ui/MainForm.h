@@ -118,9 +118,9 @@ public:
   // The files of the command line still to open, and the routine that opens
   // one (the open command installs it; until then the files wait).
   const QStringList& PendingFiles() const { return FPendingFiles; }
-  // The creation found a first instance and handed the command line to it:
-  // this window is never shown and the process ends.
-  bool IsSecondInstance() const { return FSecondInstance; }
+  // Set by the creation when it found a first instance and handed the
+  // command line to it: this window is never shown and the process ends.
+  bool FlagOneInstanceExit = false;
   void SetOpenFileHook(std::function<void(const QString&)> Hook);
   // Files dropped on the window: local files open like those of the
   // command line, their names kept whole however long.

@@ -135,8 +135,9 @@ public:
   // The images are displayed optimised (a default of the creation that
   // nothing switches off).
   bool AffichageOptimise = true;
-  // A printer exists for File > Print: the print command always offers the
-  // PDF writer among its printers.
+  // A printer exists for File > Print: always, the PDF writer standing in
+  // for a printer when none is installed (the pages then go to a PDF file
+  // the user names).
   bool ImpressionPossible = true;
   // The module toolbar exists: a module gave it a button.
   bool FlagPlugins = false;

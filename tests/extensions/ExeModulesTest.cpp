@@ -236,6 +236,29 @@ TEST_F(ExeModulesSlotTest, SlotRoutinesWorkOnTheSlotTheyAreGiven) {
   EXPECT_EQ(Modules.ImportWithPlugin(2, "/d/a.abc"), "") << "a slot not loaded runs nothing";
   EXPECT_EQ(Runs, QStringList{Exe + " | \"/d/a b.abc\" \"" + Swap + "\""});
 
+  // A link planted under the swap file's name, in the private folder or in
+  // the shared temporary folder, is never written through.
+  const QString Victim = Dir.path() + "/victim.png";
+  QFile V(Victim);
+  ASSERT_TRUE(V.open(QIODevice::WriteOnly));
+  V.write("keep");
+  V.close();
+  const QString Shared = QDir::tempPath() + "/LumaretiquePluginSwap.png";
+  QFile::remove(Shared);
+  ASSERT_TRUE(QFile::link(Victim, Shared));
+  ASSERT_TRUE(QFile::link(Victim, Swap));
+  Fake([&] {
+    QFile Out(Swap);
+    return Out.open(QIODevice::WriteOnly) && Out.write("swap") == 4;
+  });
+  EXPECT_EQ(Modules.ImportWithPlugin(6, "/d/a.abc"), Swap);
+  EXPECT_FALSE(QFileInfo(Swap).isSymLink());
+  ASSERT_TRUE(V.open(QIODevice::ReadOnly));
+  EXPECT_EQ(V.readAll(), "keep");
+  V.close();
+  QFile::remove(Shared);
+  QFile::remove(Swap);
+
   // A filter program gets the file quoted when it has no template, and
   // counts only when it touched the file.
   const QString Image = Dir.path() + "/layer.png";

@@ -142,7 +142,7 @@ TEST_F(SingleInstance, ALaterStartDuringTheFirstsStartUpIsKept) {
   TEditorProcess First(Home.path(), {File("a.png")});
   // As soon as the first one's gate exists, before its window is whole.
   ASSERT_TRUE(WaitUntil([&] {
-    return !QDir(Home.path() + "/run").entryList({"lumaretique-*.socket"}, QDir::System).isEmpty() ||
+    return !QDir(Home.path() + "/run/lumaretique").entryList({"lumaretique-*.socket"}, QDir::System).isEmpty() ||
            !First.Running();
   }));
   {

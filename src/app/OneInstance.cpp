@@ -1,27 +1,21 @@
 #include "app/OneInstance.h"
 
+#include "platform/PrivateFolder.h"
+
 #include <QCryptographicHash>
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QDeadlineTimer>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QLoggingCategory>
-#include <QStandardPaths>
 #include <QThread>
 #include <QWindow>
 
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
-
-#include <cerrno>
 
 #include <utility>
 
@@ -35,53 +29,23 @@ constexpr int RetryMs = 50;
 constexpr quint32 MaxParamBytes = 64 * 1024;
 
 // Per user, per display and per program file: the user id, the display and
-// session, and the executable's full name; Salt tells apart the gates of
-// one program whose runtime folders differ. Short, so that the socket's
-// path stays within the system's limit.
-QString BaseName(const QString& Salt = {}) {
+// session, and the executable's full name; Folder, the user's private
+// folder, tells apart the gates of one program whose runtime folders differ.
+// Short, so that the socket's path stays within the system's limit.
+QString BaseName(const QString& Folder) {
   const QString Program = QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
-  QByteArray Key = Program.toUtf8() + '\0' + QByteArray::number(::getuid()) + '\0' +
-                   TOneInstance::DisplayKey().toUtf8();
-  if (!Salt.isEmpty()) Key += '\0' + Salt.toUtf8();
+  const QByteArray Key = Program.toUtf8() + '\0' + QByteArray::number(::getuid()) + '\0' +
+                         TOneInstance::DisplayKey().toUtf8() + '\0' + Folder.toUtf8();
   return QStringLiteral("lumaretique-") +
          QString::fromLatin1(QCryptographicHash::hash(Key, QCryptographicHash::Sha1).toHex().left(16));
 }
 
-QString RuntimeFolder() {
-  QString Folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-  if (Folder.isEmpty()) Folder = QDir::tempPath();
-  return Folder;
-}
-
-// A local socket's path holds at most this many bytes (the address's 108,
-// less its terminating zero).
-constexpr qsizetype MaxSocketPathBytes = sizeof(sockaddr_un::sun_path) - 1;
-
-bool FitsSocketPath(const QString& Folder, const QString& Base) {
-  return QFile::encodeName(Folder + u'/' + Base + QStringLiteral(".socket")).size() <= MaxSocketPathBytes;
-}
-
-// This user's private folder under a temporary folder.
-QString PrivateFolderIn(const QString& Parent) {
-  return Parent + QStringLiteral("/lumaretique-") + QString::number(::getuid());
-}
-
-// Made when missing; true when it is a folder (not a link) of this user's
-// that no one else may enter. False when something else holds its name,
-// which no one but that thing's owner can mend.
-bool MakePrivateFolder(const QString& Folder) {
-  const QByteArray Path = QFile::encodeName(Folder);
-  if (::mkdir(Path.constData(), 0700) != 0 && errno != EEXIST) return false;
-  struct stat Info {};
-  if (::lstat(Path.constData(), &Info) != 0 || !S_ISDIR(Info.st_mode) || Info.st_uid != ::getuid()) return false;
-  return (Info.st_mode & 0777) == 0700 || ::chmod(Path.constData(), 0700) == 0;
-}
-
-// Where the lock and the socket lie, and their common name: the runtime
-// folder, unless the socket's path there would pass the system's limit;
-// then this user's private folder in the temporary folder, or in /tmp when
-// that one is long as well, under a name of the runtime folder's own (starts
-// that share a runtime folder share a gate, wherever it lies).
+// Where the lock and the socket lie, and their common name: the user's
+// private folder, or, when the socket's path there would pass the system's
+// limit, a private folder under a temporary folder. The name carries the
+// private folder's own, so that starts sharing a runtime folder share a gate
+// wherever it lies, and starts of another runtime folder (another session)
+// that fall back to the same place do not.
 struct TGatePlace {
   QString Folder; // empty when no folder can hold the gate
   QString Base;
@@ -91,14 +55,8 @@ struct TGatePlace {
 };
 
 TGatePlace GatePlace() {
-  const QString Runtime = RuntimeFolder();
-  if (FitsSocketPath(Runtime, BaseName())) return {Runtime, BaseName()};
-  const QString Base = BaseName(Runtime);
-  for (const QString& Parent : {QDir::tempPath(), QStringLiteral("/tmp")}) {
-    const QString Folder = PrivateFolderIn(Parent);
-    if (FitsSocketPath(Folder, Base) && MakePrivateFolder(Folder)) return {Folder, Base};
-  }
-  return {};
+  const QString Base = BaseName(UserPrivateFolder());
+  return {PrivateSocketFolder(Base + QStringLiteral(".socket")), Base};
 }
 
 // The lock this process holds, shared by its gates: one process is one
@@ -171,7 +129,7 @@ void TOneInstance::DoInstanceStarted(const QStringList& Params) {
 QString TOneInstance::LockFileName() { return GatePlace().File(".lock"); }
 QString TOneInstance::ServerName() { return GatePlace().File(".socket"); }
 
-bool TOneInstance::Init(const QStringList& Params, bool Multi) {
+bool TOneInstance::Init(const QStringList& Params) {
   if ((FLock = ProcessLock().lock())) {
     FFirst = true;
     return true;
@@ -179,7 +137,7 @@ bool TOneInstance::Init(const QStringList& Params, bool Multi) {
   const QString LockName = LockFileName();
   if (LockName.isEmpty()) {
     qCWarning(LogGate, "no folder can hold the single-instance gate (runtime folder %s): this start runs on its own",
-              qUtf8Printable(RuntimeFolder()));
+              qUtf8Printable(UserPrivateFolder()));
     return true;
   }
   FLock = std::make_shared<QLockFile>(LockName);
@@ -199,9 +157,7 @@ bool TOneInstance::Init(const QStringList& Params, bool Multi) {
                 qUtf8Printable(LockName));
       return true;
     }
-    // Another process holds the lock: hand over, unless every start runs on
-    // its own.
-    if (Multi) return true;
+    // Another process holds the lock: hand over.
     if (HandOff(Params)) return false;
     // No answer yet: that instance may still be starting, or it just died
     // (its lock is then stale and taken above).

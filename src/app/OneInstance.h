@@ -3,11 +3,11 @@
 // without a window. A start on another display (X or Wayland) or in another
 // login session meets a gate of its own, so it shows its own window.
 //
-// The first instance holds a lock file in the user's runtime folder for its
-// whole life and listens on a local socket beside it (both in a private
-// folder of the user's under the temporary folder when the runtime folder's
-// path is too long for a local socket), on a thread of its own
-// so that a later start has its answer at once. The lock elects
+// The first instance holds a lock file in the user's private folder (in the
+// runtime folder, platform/PrivateFolder.h) for its whole life and listens
+// on a local socket beside it (both in a private folder under the temporary
+// folder when the path there is too long for a local socket), on a thread
+// of its own so that a later start has its answer at once. The lock elects
 // exactly one first instance among starts at the same instant; a lock whose
 // process died (killed, crashed) is stale and taken over at once, the dead
 // socket removed with it. A later start connects, sends its parameters and
@@ -53,12 +53,12 @@ public:
   explicit TOneInstance(QObject* Parent = nullptr);
   ~TOneInstance() override;
 
-  // Takes the lock and listens when this is the first instance. Otherwise,
-  // unless Multi, hands Params (file names made absolute against the
-  // current folder, options as they are) to the first instance and returns
-  // false: this process must end. True in every other case: this process
-  // runs, as the first instance or on its own.
-  bool Init(const QStringList& Params, bool Multi);
+  // Takes the lock and listens when this is the first instance. Otherwise
+  // hands Params (file names made absolute against the current folder,
+  // options as they are) to the first instance and returns false: this
+  // process must end. True in every other case: this process runs, as the
+  // first instance or on its own.
+  bool Init(const QStringList& Params);
   // This process holds the lock (and, when the socket could be made, its
   // first gate listens on it).
   bool IsFirstInstance() const { return FFirst; }

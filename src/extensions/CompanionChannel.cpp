@@ -1,10 +1,9 @@
 #include "extensions/CompanionChannel.h"
 
+#include "platform/PrivateFolder.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QDir>
-#include <QFile>
-#include <QStandardPaths>
 
 #include <atomic>
 
@@ -52,12 +51,9 @@ std::optional<TCompanionFrame> TakeCompanionFrame(QByteArray& Buffer, bool& Malf
 }
 
 QString CompanionSocketName(int64_t Handle) {
-  const QString Name = QStringLiteral("/lumaretique-window-") + QString::number(Handle);
-  // A socket's path holds at most 107 bytes: a deep runtime folder gives way
-  // to the temporary folder.
-  const QString Runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-  if (!Runtime.isEmpty() && QFile::encodeName(Runtime + Name).size() < 100) return Runtime + Name;
-  return QDir::tempPath() + Name;
+  const QString Name = QStringLiteral("lumaretique-window-") + QString::number(Handle);
+  const QString Folder = PrivateSocketFolder(Name);
+  return Folder.isEmpty() ? QString() : Folder + u'/' + Name;
 }
 
 // ---- TCompanionLink -------------------------------------------------------------
@@ -137,9 +133,12 @@ TCompanionServer::TCompanionServer(QObject* Parent) : QObject(Parent) {
   static std::atomic<int> Serial{0};
   FHandle = (int64_t(QCoreApplication::applicationPid()) << 16) | (++Serial & 0xFFFF);
   const QString Name = CompanionSocketName(FHandle);
-  QLocalServer::removeServer(Name);
-  FServer.setSocketOptions(QLocalServer::UserAccessOption);
-  FServer.listen(Name);
+  // Without a private folder no companion program can answer.
+  if (!Name.isEmpty()) {
+    QLocalServer::removeServer(Name);
+    FServer.setSocketOptions(QLocalServer::UserAccessOption);
+    FServer.listen(Name);
+  }
   connect(&FServer, &QLocalServer::newConnection, this, [this] {
     while (QLocalSocket* Socket = FServer.nextPendingConnection()) {
       auto* Link = new TCompanionLink(Socket, this);

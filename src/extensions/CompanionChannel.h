@@ -48,9 +48,9 @@ QByteArray EncodeCompanionFrame(const TCompanionFrame& Frame);
 // there yet; Malformed set when its length is beyond the limit.
 std::optional<TCompanionFrame> TakeCompanionFrame(QByteArray& Buffer, bool& Malformed);
 
-// The socket name of the window with that handle: in the user's runtime
-// folder (the temporary folder when that is missing or too deep for a
-// socket's path), "lumaretique-window-" and the number.
+// The socket name of the window with that handle, "lumaretique-window-" and
+// the number, in the user's private folder (PrivateSocketFolder); empty when
+// there is none.
 QString CompanionSocketName(int64_t Handle);
 
 // One connection, either side: frames written, and read as they come or

@@ -1,11 +1,11 @@
 #include "extensions/ExeModules.h"
 
 #include "platform/IniFile.h"
+#include "platform/PrivateFolder.h"
 #include "raster/FoncUtils.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -146,8 +146,10 @@ bool FormatListHasExt(const QString& List, const QString& FileName) {
 
 QString SwapFilePath(const QString& SwapMode, const QString& Input) {
   const bool Jpeg = SwapMode.left(3).toLower() == QLatin1String("jpg");
-  const QString Default = QDir::tempPath() + QStringLiteral("/LumaretiquePluginSwap") +
-                          (Jpeg ? QStringLiteral(".jpg") : QStringLiteral(".png"));
+  const QString Folder = UserPrivateFolder();
+  const QString Default = Folder.isEmpty() ? QString()
+                                           : Folder + QStringLiteral("/LumaretiquePluginSwap") +
+                                                 (Jpeg ? QStringLiteral(".jpg") : QStringLiteral(".png"));
   if (SwapMode.size() <= 4) return Default;
   return ReplaceIOParams(SwapMode.mid(4), Input, Default);
 }
@@ -306,6 +308,8 @@ QString TExeModules::ImportWithPlugin(int N, const QString& FileName) {
   const TImportPluginData& Slot = ImportSlot(N);
   if (Slot.ExeFilename.isEmpty()) return {};
   const QString Swap = SwapFilePath(Slot.SwapMode, FileName);
+  if (Swap.isEmpty()) return {};
+  // What stood under the name goes (a link itself, not what it points to).
   QFile::remove(Swap);
   return FRunExe(Slot.ExeFilename, IOCommandLine(Slot.ExeParams, FileName, Swap), Slot.HideWindow) ? Swap : QString();
 }

@@ -57,10 +57,10 @@ QString FilterCommandLine(const QString& Params, const QString& FileName);
 // occurrence in List is followed by ';' or ends the list.
 bool FormatListHasExt(const QString& List, const QString& FileName);
 // The swap file of a SwapMode: a JPEG when its first three characters are
-// "jpg" in any case, else a PNG; the temporary folder's
-// "LumaretiquePluginSwap.png" (".jpg"), or, for a SwapMode longer than 4
-// characters, the text from its 5th character with the input macros of
-// Input and the output macros of that default.
+// "jpg" in any case, else a PNG; "LumaretiquePluginSwap.png" (".jpg") in
+// the user's private folder (UserPrivateFolder; empty without one), or, for
+// a SwapMode longer than 4 characters, the text from its 5th character with
+// the input macros of Input and the output macros of that default.
 QString SwapFilePath(const QString& SwapMode, const QString& Input);
 // "0"/"false" false, "1"/"true" true in any case, else Default.
 bool DescriptionBool(const QString& Value, bool Default);

@@ -1,15 +1,13 @@
 #include "extensions/LayerExchangeFile.h"
 
 #include "files/MyPngImage.h"
+#include "platform/PrivateFolder.h"
 #include "raster/Bitmap24.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 #include <sys/stat.h>
@@ -26,32 +24,10 @@ bool IsLink(const QString& Name) {
   return ::lstat(QFile::encodeName(Name).constData(), &Info) == 0 && S_ISLNK(Info.st_mode);
 }
 
-// Folder made when missing, mode 0700; true when it is a real folder of
-// this user's (not a link), its mode then set to 0700.
-bool MakePrivateFolder(const QString& Folder) {
-  const QByteArray Path = QFile::encodeName(Folder);
-  if (::mkdir(Path.constData(), 0700) != 0 && errno != EEXIST) return false;
-  struct stat Info {};
-  if (::lstat(Path.constData(), &Info) != 0 || !S_ISDIR(Info.st_mode) || Info.st_uid != ::getuid()) return false;
-  return (Info.st_mode & 07777) == 0700 || ::chmod(Path.constData(), 0700) == 0;
-}
-
 } // namespace
 
-QString LayerExchangeFolder() {
-  // The runtime folder is the user's own; the cache folder stands in where
-  // there is none.
-  for (const auto Location : {QStandardPaths::RuntimeLocation, QStandardPaths::CacheLocation}) {
-    const QString Base = QStandardPaths::writableLocation(Location);
-    if (Base.isEmpty() || !QDir().mkpath(Base)) continue;
-    const QString Folder = Base + QStringLiteral("/lumaretique");
-    if (MakePrivateFolder(Folder)) return Folder;
-  }
-  return QString();
-}
-
 QString DefaultLayerExchangeFileName() {
-  const QString Folder = LayerExchangeFolder();
+  const QString Folder = UserPrivateFolder();
   return Folder.isEmpty() ? QString() : Folder + QStringLiteral("/Lumaretique_Layer.png");
 }
 

@@ -11,12 +11,8 @@
 
 class TPngImage;
 
-// The user's own folder of the exchange file: "lumaretique" in the runtime
-// folder (else in the cache folder), made with mode 0700; a folder that is a
-// link or another user's is refused. Empty when none can be had. Read at
-// each call, so the environment is followed.
-QString LayerExchangeFolder();
-// That folder followed by "Lumaretique_Layer.png"; empty without a folder.
+// "Lumaretique_Layer.png" in the user's private folder (UserPrivateFolder,
+// read at each call, so the environment is followed); empty without one.
 // Nothing ever follows a link at that name: a save removes it first, a
 // load refuses it.
 QString DefaultLayerExchangeFileName();

@@ -1,11 +1,14 @@
-// File > Print from the main window: the dialog shows the active image and a
-// cancelled print sends nothing (no real printer is reached).
+// File > Print from the main window: the dialog shows the active image, a
+// cancelled print sends nothing, and without a printer the page goes to a
+// PDF file named in the save dialog (no real printer is reached).
 #include "app/ui/MainForm.h"
 
 #include "../support/WaitFor.h"
 #include "MainFormFixture.h"
 #include "extensions/ui/Impr.h"
+#include "extensions/ui/PrintDestination.h"
 #include "files/ui/Annuler.h"
+#include "support/PdfPages.h"
 #include "ui/SpinEdit.h"
 
 #include <QAction>
@@ -19,6 +22,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -127,6 +132,56 @@ TEST_F(MainFormPrintTest, TheWaitBoxShowsWhileSendingAndItsCancelLeavesNoPrint) 
     EXPECT_FALSE(Box->isVisible());
     EXPECT_EQ(QFile::exists(Pdf), !Cancel);
     EXPECT_EQ(Box->Flag(), Cancel ? -1 : 0);
+  }
+}
+
+// With no printer installed, Ctrl+P and "Imprimer" ask for a PDF file in the
+// program's save dialog and write the page there; a cancelled save dialog
+// prints nothing and says nothing.
+TEST_F(MainFormPrintTest, WithoutAPrinterThePageGoesToThePdfFileNamedInTheSaveDialog) {
+  struct TNoPrinter {
+    TPrinterList Previous = SetPrinterList([] { return QStringList(); });
+    ~TNoPrinter() { SetPrinterList(Previous); }
+  } NoPrinter;
+  TScopedMsgDlgAnswers Answers(Messages.Provider());
+  auto Form = Start();
+  TBitmap B(120, 80, pf24bit, 0x00FF00);
+  Form->NouvelleImage(nullptr, &B, QString(), srcNew, 16777216);
+  QCoreApplication::processEvents();
+  const QString Pdf = Path("page.pdf");
+  for (const bool Named : {false, true}) {
+    SCOPED_TRACE(Named ? "named" : "cancelled");
+    std::vector<TFileDialogState> Asked;
+    SetFileDialogProvider([&](TFileDialogState& State) {
+      Asked.push_back(State);
+      return Named ? QStringList{Pdf} : QStringList();
+    });
+    // The key goes to the main window once it is active again.
+    Form->activateWindow();
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == Form.get(); }));
+    bool Shown = false;
+    QTimer::singleShot(0, [&] {
+      ASSERT_TRUE(WaitUntil([] { return qobject_cast<TImprForm*>(QApplication::activeModalWidget()) != nullptr; }));
+      Shown = true;
+      QTest::mouseClick(qobject_cast<TImprForm*>(QApplication::activeModalWidget())->BImprimer, Qt::LeftButton);
+    });
+    Form->RefreshMenuStates();
+    QTest::keyClick(Form.get(), Qt::Key_P, Qt::ControlModifier);
+    EXPECT_TRUE(Shown);
+    ASSERT_EQ(Asked.size(), 1u);
+    EXPECT_TRUE(Asked[0].Save);
+    EXPECT_EQ(Asked[0].Title, "Imprimer");
+    EXPECT_EQ(Asked[0].DefaultSuffix, "pdf");
+    EXPECT_TRUE(Asked[0].FileName.endsWith(".pdf")) << Asked[0].FileName.toStdString();
+    EXPECT_EQ(Messages.Shown, QStringList()) << "no error, no empty printer's name";
+    EXPECT_EQ(QFile::exists(Pdf), Named);
+  }
+  // One page holding the green image, in its middle.
+  EXPECT_EQ(PageCount(Pdf), 1);
+  if (const std::optional<QImage> Page = RenderPage(Pdf, 1)) {
+    const QColor Middle = Page->pixelColor(Page->width() / 2, Page->height() / 2);
+    EXPECT_TRUE(Middle.green() > 200 && Middle.red() < 60 && Middle.blue() < 60) << Middle.name().toStdString();
+    EXPECT_EQ(Page->pixelColor(1, 1), QColor(Qt::white));
   }
 }
 

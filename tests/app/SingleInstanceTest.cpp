@@ -142,7 +142,7 @@ TEST_F(SingleInstance, ALaterStartDuringTheFirstsStartUpIsKept) {
   TEditorProcess First(Home.path(), {File("a.png")});
   // As soon as the first one's gate exists, before its window is whole.
   ASSERT_TRUE(WaitUntil([&] {
-    return !QDir(Home.path() + "/run").entryList({"lumaretique-*.socket"}, QDir::System).isEmpty() ||
+    return !QDir(Home.path() + "/run/lumaretique").entryList({"lumaretique-*.socket"}, QDir::System).isEmpty() ||
            !First.Running();
   }));
   {
@@ -230,7 +230,7 @@ TEST(SingleInstanceGate, ARuntimeFolderTooLongForASocketMovesTheGate) {
     TOneInstance Gate;
     QList<QStringList> Received;
     Gate.FOnInstanceStarted = [&](QObject*, const QStringList& P) { Received << P; };
-    ASSERT_TRUE(Gate.Init({}, false));
+    ASSERT_TRUE(Gate.Init({}));
     ASSERT_TRUE(Gate.IsFirstInstance());
     Gate.SetReceiverReady();
 
@@ -272,7 +272,7 @@ TEST(SingleInstanceGate, AHandOffRestoresTheApplicationUnlessAskedNotTo) {
       Sender = From;
       Received << P;
     };
-    ASSERT_TRUE(Gate.Init({}, false));
+    ASSERT_TRUE(Gate.Init({}));
     ASSERT_TRUE(Gate.IsFirstInstance());
     Gate.SetReceiverReady();
     QLocalSocket Later;

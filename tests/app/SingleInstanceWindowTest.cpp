@@ -19,7 +19,7 @@ TEST_F(SingleInstanceWindowTest, AHandOffBeforeTheFirstPaintWaitsForTheWindowsOw
   const QString Handed = WritePng("handed.png", *B);
   State.Params = {Own};
   auto Form = std::make_unique<TMainForm>(State);
-  ASSERT_FALSE(Form->IsSecondInstance());
+  ASSERT_FALSE(Form->FlagOneInstanceExit);
 
   // A later start's message, acknowledged while the window is not shown yet.
   QLocalSocket Later;
@@ -46,7 +46,7 @@ TEST_F(SingleInstanceWindowTest, AHandOffRestoresTheMinimisedWindowAndOpensItsFi
   TScopedMsgDlgAnswers Answers(Messages.Provider());
   const QString Handed = WritePng("handed.png", *Bands(12, 10));
   auto Form = std::make_unique<TMainForm>(State);
-  ASSERT_FALSE(Form->IsSecondInstance());
+  ASSERT_FALSE(Form->FlagOneInstanceExit);
   Form->resize(1000, 750);
   Form->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
@@ -61,6 +61,18 @@ TEST_F(SingleInstanceWindowTest, AHandOffRestoresTheMinimisedWindowAndOpensItsFi
   ASSERT_TRUE(WaitUntil([] { return ImageWindows().size() == 1; }));
   EXPECT_EQ(ImageWindows()[0]->windowTitle(), "handed.png");
   EXPECT_TRUE(WaitUntil([&] { return !Form->isMinimized(); }));
+}
+
+// With RunMulti the window makes no gate at all: nothing listens for later
+// starts, and the window never takes itself for a later start.
+TEST_F(SingleInstanceWindowTest, RunMultiMakesNoGate) {
+  TIniFile(State.MainIniFile).WriteString("Params", "RunMulti", "1");
+  auto Form = std::make_unique<TMainForm>(State);
+  EXPECT_FALSE(Form->FlagOneInstanceExit);
+  EXPECT_EQ(Form->findChild<TOneInstance*>(), nullptr);
+  QLocalSocket Later;
+  Later.connectToServer(TOneInstance::ServerName());
+  EXPECT_FALSE(Later.waitForConnected(1000));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "DesktopFixture.h"
 
 #include "extensions/LayerExchangeFile.h"
+#include "platform/PrivateFolder.h"
 #include "support/WaitFor.h"
 
 #include <QDir>
@@ -164,8 +165,8 @@ TEST_F(OutsideProgramsTest, TheWindowComesBackWhenTheLayerEditorEnds) {
   Choose(Waiting);
   TriggerItem(*Form, Form->MenuItem("MenuOuvrirCalqueAvec2"), "MenuOuvrirCalqueAvec2");
   EXPECT_TRUE(Form->isMinimized());
-  EXPECT_EQ(QFileInfo(LayerExchangeFileName()).absolutePath(), LayerExchangeFolder());
-  EXPECT_EQ(QFileInfo(LayerExchangeFolder()).permissions(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+  EXPECT_EQ(QFileInfo(LayerExchangeFileName()).absolutePath(), UserPrivateFolder());
+  EXPECT_EQ(QFileInfo(UserPrivateFolder()).permissions(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                                                QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
   QFile Released(Release);
   ASSERT_TRUE(Released.open(QIODevice::WriteOnly));

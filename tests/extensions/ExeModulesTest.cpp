@@ -1,6 +1,7 @@
 #include "extensions/ExeModules.h"
 
 #include "platform/IniFile.h"
+#include "platform/PrivateFolder.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -67,7 +68,8 @@ TEST(ExeModulesRulesTest, FormatListsMatchTheFirstOccurrenceOfTheLowerCasedExten
 }
 
 TEST(ExeModulesRulesTest, SwapModesChooseTheKindAndThePlace) {
-  const QString Tmp = QDir::tempPath();
+  const QString Tmp = UserPrivateFolder();
+  ASSERT_FALSE(Tmp.isEmpty());
   const TTextCase Cases[] = {
       {"", "/LumaretiquePluginSwap.png"},     {"JPG", "/LumaretiquePluginSwap.jpg"},
       {"jpgx", "/LumaretiquePluginSwap.jpg"}, {"Jpeg", "/LumaretiquePluginSwap.png"},
@@ -194,12 +196,12 @@ TEST_F(ExeModulesSlotTest, ImportSlotsOfferTheirFormatsAndBuildTheirCommandLines
   EXPECT_EQ(Modules.FindImportPlugin("/d/PIC.ABD"), 2);
   Fake();
   const QString Swap = Modules.ImportWithCurrentPlugin("/d/PIC.ABD");
-  EXPECT_EQ(Swap, QDir::tempPath() + "/LumaretiquePluginSwap.png");
+  EXPECT_EQ(Swap, UserPrivateFolder() + "/LumaretiquePluginSwap.png");
   EXPECT_EQ(Modules.FindImportPlugin("/d/b.xyz"), 3);
-  EXPECT_EQ(Modules.ImportWithCurrentPlugin("/d/b.xyz"), QDir::tempPath() + "/LumaretiquePluginSwap.jpg");
+  EXPECT_EQ(Modules.ImportWithCurrentPlugin("/d/b.xyz"), UserPrivateFolder() + "/LumaretiquePluginSwap.jpg");
   EXPECT_EQ(Runs.join("\n").toStdString(),
             (QStringList{Exe + " | -in \"/d/PIC.ABD\" -out \"" + Swap + "\" | hidden",
-                         Exe + " | \"/d/b.xyz\" \"" + QDir::tempPath() + "/LumaretiquePluginSwap.jpg\" | hidden"})
+                         Exe + " | \"/d/b.xyz\" \"" + UserPrivateFolder() + "/LumaretiquePluginSwap.jpg\" | hidden"})
                 .join("\n")
                 .toStdString());
   Fake([] { return false; });
@@ -223,7 +225,7 @@ TEST_F(ExeModulesSlotTest, SlotRoutinesWorkOnTheSlotTheyAreGiven) {
 
   // An old swap file goes before the program runs; the default command line
   // quotes both files and follows the slot's window choice.
-  const QString Swap = QDir::tempPath() + "/LumaretiquePluginSwap.png";
+  const QString Swap = UserPrivateFolder() + "/LumaretiquePluginSwap.png";
   QFile Old(Swap);
   ASSERT_TRUE(Old.open(QIODevice::WriteOnly));
   Old.close();
@@ -233,6 +235,29 @@ TEST_F(ExeModulesSlotTest, SlotRoutinesWorkOnTheSlotTheyAreGiven) {
   EXPECT_TRUE(OldGone);
   EXPECT_EQ(Modules.ImportWithPlugin(2, "/d/a.abc"), "") << "a slot not loaded runs nothing";
   EXPECT_EQ(Runs, QStringList{Exe + " | \"/d/a b.abc\" \"" + Swap + "\""});
+
+  // A link planted under the swap file's name, in the private folder or in
+  // the shared temporary folder, is never written through.
+  const QString Victim = Dir.path() + "/victim.png";
+  QFile V(Victim);
+  ASSERT_TRUE(V.open(QIODevice::WriteOnly));
+  V.write("keep");
+  V.close();
+  const QString Shared = QDir::tempPath() + "/LumaretiquePluginSwap.png";
+  QFile::remove(Shared);
+  ASSERT_TRUE(QFile::link(Victim, Shared));
+  ASSERT_TRUE(QFile::link(Victim, Swap));
+  Fake([&] {
+    QFile Out(Swap);
+    return Out.open(QIODevice::WriteOnly) && Out.write("swap") == 4;
+  });
+  EXPECT_EQ(Modules.ImportWithPlugin(6, "/d/a.abc"), Swap);
+  EXPECT_FALSE(QFileInfo(Swap).isSymLink());
+  ASSERT_TRUE(V.open(QIODevice::ReadOnly));
+  EXPECT_EQ(V.readAll(), "keep");
+  V.close();
+  QFile::remove(Shared);
+  QFile::remove(Swap);
 
   // A filter program gets the file quoted when it has no template, and
   // counts only when it touched the file.

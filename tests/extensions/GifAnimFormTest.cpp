@@ -4,6 +4,7 @@
 #include "document/MyImageLayered.h"
 #include "files/GifImage.h"
 #include "files/ui/BmpOE2.h"
+#include "platform/PrivateFolder.h"
 #include "support/WaitFor.h"
 #include "ui/MsgDlg.h"
 #include "ui/SpinEdit.h"
@@ -17,6 +18,8 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -40,7 +43,6 @@ public:
   QString TitreMenu(const QString& ItemName) const override { return ItemName == "MenuGifAnim" ? "Gif animé" : ""; }
   void DebutAction(const QString& Msg, bool) override { Actions << Msg; }
   void FinAction() override { Actions << "end"; }
-  QString TempFolder() const override { return Temp.path(); }
   bool OpenPage(const QString& FileName) override {
     Opened << FileName;
     return true;
@@ -87,7 +89,7 @@ protected:
     for (int I = 0; I < Form->CmbImages->count(); ++I) T.push_back(Form->EntryDelay(I));
     return T;
   }
-  QString TempFile(const char* Name) const { return QDir(Host.Temp.path()).filePath(QString::fromLatin1(Name)); }
+  static QString TempFile(const char* Name) { return UserPrivateFolder() + "/" + QString::fromLatin1(Name); }
 
   TFakeGifHost Host;
   std::unique_ptr<TGifAnimForm> Form;
@@ -161,6 +163,43 @@ TEST_F(GifAnimFormTest, PreviewWritesTheAnimationItsPageAndTileAndHidingRemovesT
   Hide();
   for (const char* Name : {GifPreviewName, GifPreviewTileName, GifPreviewPageName})
     EXPECT_FALSE(QFile::exists(TempFile(Name))) << Name;
+}
+
+// Links planted under the preview files' names, in the shared temporary
+// folder and in the private folder itself, are never written through: the
+// files they point to stay as they were.
+TEST_F(GifAnimFormTest, PreviewFilesNeverFollowAPlantedLink) {
+  QTemporaryDir Elsewhere;
+  QStringList Victims;
+  for (const QString& Folder : {QDir::tempPath(), UserPrivateFolder()})
+    for (const char* Name : {GifPreviewName, GifPreviewTileName, GifPreviewPageName}) {
+      const QString Victim = Elsewhere.filePath(QString::number(Victims.size()));
+      QFile V(Victim);
+      ASSERT_TRUE(V.open(QIODevice::WriteOnly));
+      V.write("keep");
+      V.close();
+      const QString Link = Folder + "/" + QString::fromLatin1(Name);
+      QFile::remove(Link);
+      ASSERT_TRUE(QFile::link(Victim, Link)) << Link.toStdString();
+      Victims << Victim;
+    }
+  const QFileInfo Private(UserPrivateFolder());
+  EXPECT_EQ(Private.ownerId(), getuid());
+  EXPECT_EQ(Private.permissions() & 0x0FFF, QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+  Form->CBTransp->setChecked(true); // the tile too
+  Click(Form->BApercu);
+  ASSERT_EQ(Host.Opened, QStringList{TempFile(GifPreviewPageName)});
+  for (const char* Name : {GifPreviewName, GifPreviewTileName, GifPreviewPageName}) {
+    EXPECT_TRUE(QFileInfo(TempFile(Name)).isFile()) << Name;
+    EXPECT_FALSE(QFileInfo(TempFile(Name)).isSymLink()) << Name;
+  }
+  for (const QString& Victim : Victims) {
+    QFile V(Victim);
+    ASSERT_TRUE(V.open(QIODevice::ReadOnly));
+    EXPECT_EQ(V.readAll(), "keep") << Victim.toStdString();
+  }
+  for (const char* Name : {GifPreviewName, GifPreviewTileName, GifPreviewPageName})
+    QFile::remove(QDir::tempPath() + "/" + QString::fromLatin1(Name));
 }
 
 TEST_F(GifAnimFormTest, ExportAsksForAGifNamedAfterTheImageAndWritesIt) {

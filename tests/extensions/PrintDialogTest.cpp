@@ -3,6 +3,7 @@
 #include "i18n/Format.h"
 #include "i18n/LibLang.h"
 #include "platform/Rounding.h"
+#include "support/PdfPages.h"
 #include "ui/MsgDlg.h"
 #include "ui/SpinEdit.h"
 
@@ -12,10 +13,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -189,37 +188,6 @@ TEST_F(PrintDialogTest, PrinterSetupLaysThePageOutAgain) {
   EXPECT_NEAR(F.Page().LPageUnit, 19.0, 0.05);
   EXPECT_FALSE(F.CBAjuster->isChecked());
   EXPECT_EQ(F.ScrollBarZoom->value(), 80);
-}
-
-// The rendered page as an image at 30 dpi (pdftoppm), or nothing without
-// poppler's tools.
-std::optional<QImage> RenderPage(const QString& Pdf, int Page) {
-  const QString Tool = QStandardPaths::findExecutable("pdftoppm");
-  if (Tool.isEmpty()) return std::nullopt;
-  QProcess P;
-  P.start(Tool, {"-r", "30", "-f", QString::number(Page), "-l", QString::number(Page), "-png", Pdf,
-                 Pdf + QString::number(Page)});
-  if (!P.waitForFinished(60000)) return std::nullopt;
-  QDir D(QFileInfo(Pdf).path());
-  const QStringList Pngs = D.entryList({QFileInfo(Pdf).fileName() + QString::number(Page) + "*.png"});
-  if (Pngs.isEmpty()) return std::nullopt;
-  return QImage(D.filePath(Pngs.first()));
-}
-
-int PageCount(const QString& Pdf) {
-  const QString Tool = QStandardPaths::findExecutable("pdfinfo");
-  if (!Tool.isEmpty()) {
-    QProcess P;
-    P.start(Tool, {Pdf});
-    P.waitForFinished(60000);
-    for (const QString& Line : QString::fromUtf8(P.readAllStandardOutput()).split('\n'))
-      if (Line.startsWith("Pages:")) return Line.mid(6).trimmed().toInt();
-    return -1;
-  }
-  QFile F(Pdf);
-  F.open(QIODevice::ReadOnly);
-  const QByteArray Bytes = F.readAll();
-  return Bytes.startsWith("%PDF") ? int(Bytes.count("/Type /Page\n")) : -1;
 }
 
 // The bounding box of pixels close to pure red.

@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <utility>
@@ -228,25 +230,21 @@ TEST(XDataImageTest, BitmapsTheLayoutCannotCarryAreRefused) {
   EXPECT_EQ(Viewer.XData(), Bytes.data());
 }
 
-// The exchange file in a runtime folder and a cache folder of the test's.
+// The exchange file in a runtime folder of the test's.
 class LayerExchangeFileTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    for (const char* Name : {"XDG_RUNTIME_DIR", "XDG_CACHE_HOME"}) Old.emplace_back(Name, qgetenv(Name));
-    qputenv("XDG_RUNTIME_DIR", Dir.path().toLocal8Bit());
-    qputenv("XDG_CACHE_HOME", Cache.path().toLocal8Bit());
-  }
+  void SetUp() override { qputenv("XDG_RUNTIME_DIR", Dir.path().toLocal8Bit()); }
   void TearDown() override {
     QFile::remove(DefaultLayerExchangeFileName());
-    for (const auto& [Name, Value] : Old) qputenv(Name, Value);
+    qputenv("XDG_RUNTIME_DIR", Old);
   }
   static void SmallPng(TPngImage& Png) {
     TBitmap B;
     Random24(B, 4, 3, 5);
     Png.AssignBitmap(B);
   }
-  QTemporaryDir Dir, Cache;
-  std::vector<std::pair<const char*, QByteArray>> Old;
+  QTemporaryDir Dir;
+  const QByteArray Old = qgetenv("XDG_RUNTIME_DIR");
 };
 
 // The folder is the user's own (mode 0700, made when missing); a link
@@ -275,14 +273,14 @@ TEST_F(LayerExchangeFileTest, ThePrivateFolderRefusesLinks) {
   ASSERT_TRUE(LoadLayerExchangeFile(B, QString()));
   EXPECT_EQ(B.Width(), 4);
 
-  // Another folder linked in place of ours: the cache folder serves instead.
+  // Another folder linked in place of ours: the user's private folder in the
+  // temporary folder serves instead.
   DeleteLayerExchangeFile();
   ASSERT_TRUE(QDir(Folder).removeRecursively());
   QTemporaryDir Elsewhere;
   ASSERT_TRUE(QFile::link(Elsewhere.path(), Folder));
-  const QString Name = DefaultLayerExchangeFileName();
-  EXPECT_TRUE(Name.startsWith(Cache.path() + "/")) << Name.toStdString();
-  EXPECT_TRUE(Name.endsWith("/lumaretique/Lumaretique_Layer.png")) << Name.toStdString();
+  EXPECT_EQ(DefaultLayerExchangeFileName(),
+            QDir::tempPath() + "/lumaretique-" + QString::number(getuid()) + "/Lumaretique_Layer.png");
 }
 
 TEST_F(LayerExchangeFileTest, ThePngTravelsWithItsAlphaAndThePathFollowsTheLastSave) {

@@ -6,6 +6,7 @@
 #include "files/FreeUtils.h"
 #include "files/MyJpegImage.h"
 #include "i18n/LibLang.h"
+#include "platform/PrivateFolder.h"
 #include "raster/FilterEvent.h"
 #include "raster/FoncUtils.h"
 #include "support/ImageCompare.h"
@@ -435,10 +436,28 @@ TEST_F(SaveOptionsTest, TiffCompressionsFollowThePixelFormat) {
   EXPECT_FALSE(ListEnabled);
 }
 
+// The scratch file goes to the user's private folder: a link planted under
+// its name there or in the shared temporary folder is never written
+// through.
 TEST_F(SaveOptionsTest, JpegPreviewShowsTheDecodedImageAndTheFileSize) {
   QTemporaryDir Temp;
   ASSERT_TRUE(Temp.isValid());
-  qputenv("TMPDIR", Temp.path().toLocal8Bit());
+  const QByteArray OldRuntime = qgetenv("XDG_RUNTIME_DIR");
+  qputenv("XDG_RUNTIME_DIR", Temp.path().toLocal8Bit());
+  const QString Private = UserPrivateFolder();
+  ASSERT_EQ(Private, Temp.path() + "/lumaretique");
+  QTemporaryDir Elsewhere;
+  QStringList Victims;
+  for (const QString& Folder : {QDir::tempPath(), Private}) {
+    const QString Victim = Elsewhere.filePath(QString::number(Victims.size()));
+    QFile V(Victim);
+    ASSERT_TRUE(V.open(QIODevice::WriteOnly));
+    V.write("keep");
+    V.close();
+    QFile::remove(Folder + "/TestLumaretique.jpg");
+    ASSERT_TRUE(QFile::link(Victim, Folder + "/TestLumaretique.jpg"));
+    Victims << Victim;
+  }
   auto View = MakeView(false);
   TBitmap Original;
   Original.Assign(View->Image().Layers()[0].Bitmap());
@@ -468,11 +487,17 @@ TEST_F(SaveOptionsTest, JpegPreviewShowsTheDecodedImageAndTheFileSize) {
   });
   TMyJpegImage Jpeg;
   EXPECT_FALSE(GetJpegSaveOptions(&Jpeg));
-  qunsetenv("TMPDIR");
+  qputenv("XDG_RUNTIME_DIR", OldRuntime);
   EXPECT_EQ(Status, "Taille du fichier : " + FormatByteSize(RefSize, false));
   EXPECT_TRUE(PaintingOff);
   EXPECT_EQ(Passes, 1);
-  EXPECT_TRUE(QDir(Temp.path()).entryList(QDir::Files).isEmpty()); // the scratch file is gone
+  EXPECT_TRUE(QDir(Private).entryList(QDir::Files | QDir::System).isEmpty()); // the scratch file is gone
+  for (const QString& Victim : Victims) {
+    QFile V(Victim);
+    ASSERT_TRUE(V.open(QIODevice::ReadOnly));
+    EXPECT_EQ(V.readAll(), "keep") << Victim.toStdString();
+  }
+  QFile::remove(QDir::tempPath() + "/TestLumaretique.jpg");
   // Hiding the dialog gives the layers back to the window.
   EXPECT_FALSE(View->DisableLayersPainting);
 }
@@ -480,12 +505,21 @@ TEST_F(SaveOptionsTest, JpegPreviewShowsTheDecodedImageAndTheFileSize) {
 TEST_F(SaveOptionsTest, JpegPreviewFailureCleansUpAndReports) {
   QTemporaryDir Temp;
   ASSERT_TRUE(Temp.isValid());
-  // A folder where the scratch file should go cannot be written over; a
-  // missing temporary folder must not send the file elsewhere.
-  ASSERT_TRUE(QDir(Temp.path()).mkpath("blocked/TestLumaretique.jpg"));
-  for (const QString& Folder : {QDir(Temp.path()).filePath("blocked"), QDir(Temp.path()).filePath("missing")}) {
-    SCOPED_TRACE(Folder.toStdString());
-    qputenv("TMPDIR", Folder.toLocal8Bit());
+  // A folder where the scratch file should go cannot be written over; with
+  // no private folder at all (no runtime folder, a missing temporary folder)
+  // the file must not go elsewhere.
+  const QString Blocked = Temp.filePath("blocked/lumaretique");
+  ASSERT_TRUE(QDir().mkpath(Blocked + "/TestLumaretique.jpg"));
+  for (const QString& Folder : {Blocked, Temp.filePath("blocked")})
+    ASSERT_TRUE(QFile::setPermissions(Folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+  QFile NotAFolder(Temp.filePath("file"));
+  ASSERT_TRUE(NotAFolder.open(QIODevice::WriteOnly));
+  NotAFolder.close();
+  const QByteArray OldRuntime = qgetenv("XDG_RUNTIME_DIR"), OldTemp = qgetenv("TMPDIR");
+  for (const bool Missing : {false, true}) {
+    SCOPED_TRACE(Missing ? "missing" : "blocked");
+    qputenv("XDG_RUNTIME_DIR", (Missing ? Temp.filePath("file") : Temp.filePath("blocked")).toLocal8Bit());
+    qputenv("TMPDIR", Temp.filePath(Missing ? "missing" : "blocked").toLocal8Bit());
     auto View = MakeView(false);
     std::vector<TMsgDlgRequest> Messages;
     TScopedMsgDlgAnswers Answers([&](const TMsgDlgRequest& R) {
@@ -502,14 +536,15 @@ TEST_F(SaveOptionsTest, JpegPreviewFailureCleansUpAndReports) {
     });
     TMyJpegImage Jpeg;
     EXPECT_FALSE(GetJpegSaveOptions(&Jpeg));
-    qunsetenv("TMPDIR");
+    qputenv("XDG_RUNTIME_DIR", OldRuntime);
+    qputenv("TMPDIR", OldTemp);
     EXPECT_EQ(Cursor, Qt::ArrowCursor); // the dialog's: the hourglass is gone
     ASSERT_EQ(Messages.size(), 1u);
     EXPECT_EQ(Messages[0].Kind, mdkError);
     EXPECT_FALSE(View->DisableLayersPainting);
   }
   EXPECT_FALSE(QFileInfo::exists(QDir::current().filePath("TestLumaretique.jpg")));
-  EXPECT_TRUE(QFileInfo(QDir(Temp.path()).filePath("blocked/TestLumaretique.jpg")).isDir());
+  EXPECT_TRUE(QFileInfo(Blocked + "/TestLumaretique.jpg").isDir());
 }
 
 TEST_F(SaveOptionsTest, LanguageModuleRecaptions) {

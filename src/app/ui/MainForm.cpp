@@ -180,8 +180,8 @@ TMainForm::TMainForm(const TStartupState& State) : FState(State) {
   // splash. The splash comes before anything else of this window is made:
   // while it waits to be shown, events run for other objects, and none may
   // reach this window half-made.
-  FSecondInstance = InitOneInstance();
-  if (!FSecondInstance) ShowSplashScreen();
+  InitOneInstance();
+  if (!FlagOneInstanceExit) ShowSplashScreen();
   setAcceptDrops(true);
   // Every window of the program, this one first, shows the program's icon.
   QApplication::setWindowIcon(ProgramIcon());
@@ -216,7 +216,7 @@ TMainForm::TMainForm(const TStartupState& State) : FState(State) {
   setFont(MainFont);
   FEnv.DefaultButtonHeight = DefaultToolButtonSize(MainFont);
   FSettings = DefaultMainSettings(FEnv);
-  if (FSecondInstance) return;
+  if (FlagOneInstanceExit) return;
   // The data folders, the tool cursors and the language module come before
   // the menus are captioned.
   InitStartupServices();
@@ -280,7 +280,7 @@ TMainForm::~TMainForm() {
   if (ProgressSink() == this) SetProgressSink(nullptr);
   if (DialogServices() == this) SetDialogServices(nullptr);
   if (MainFormWindow() == this) SetMainFormWindow(nullptr);
-  if (!FSecondInstance) SaveSettings(FState.MainIniFile, FSettings);
+  if (!FlagOneInstanceExit) SaveSettings(FState.MainIniFile, FSettings);
 }
 
 QString TMainForm::TitreMenu(const QString& ItemName) const {

@@ -118,9 +118,9 @@ public:
   // The files of the command line still to open, and the routine that opens
   // one (the open command installs it; until then the files wait).
   const QStringList& PendingFiles() const { return FPendingFiles; }
-  // The creation found a first instance and handed the command line to it:
-  // this window is never shown and the process ends.
-  bool IsSecondInstance() const { return FSecondInstance; }
+  // Set by the creation when it found a first instance and handed the
+  // command line to it: this window is never shown and the process ends.
+  bool FlagOneInstanceExit = false;
   void SetOpenFileHook(std::function<void(const QString&)> Hook);
   // Files dropped on the window: local files open like those of the
   // command line, their names kept whole however long.
@@ -135,8 +135,9 @@ public:
   // The images are displayed optimised (a default of the creation that
   // nothing switches off).
   bool AffichageOptimise = true;
-  // A printer exists for File > Print: the print command always offers the
-  // PDF writer among its printers.
+  // A printer exists for File > Print: always, the PDF writer standing in
+  // for a printer when none is installed (the pages then go to a PDF file
+  // the user names).
   bool ImpressionPossible = true;
   // The module toolbar exists: a module gave it a button.
   bool FlagPlugins = false;

@@ -8,7 +8,6 @@
 #include "ui/MsgDlg.h"
 
 #include <QAction>
-#include <QDir>
 #include <QPointer>
 
 namespace {
@@ -23,7 +22,6 @@ public:
   QString TitreMenu(const QString& ItemName) const override { return F.TitreMenu(ItemName); }
   void DebutAction(const QString& Msg, bool ChangerCurseur) override { F.DebutAction(Msg, ChangerCurseur); }
   void FinAction() override { F.FinAction(); }
-  QString TempFolder() const override { return QDir::tempPath(); }
   bool OpenPage(const QString& FileName) override { return ShellOpen(FileName, QString()); }
 
   // Made on first use and kept while the main window lives.

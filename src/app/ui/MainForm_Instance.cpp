@@ -7,16 +7,18 @@
 #include "app/ui/MainForm.h"
 #include "platform/IniFile.h"
 
-bool TMainForm::InitOneInstance() {
-  const bool Multi = TIniFile(FState.MainIniFile).ReadString(QStringLiteral("Params"), QStringLiteral("RunMulti"),
-                                                             QString()) == QLatin1String("1");
+void TMainForm::InitOneInstance() {
+  // With RunMulti every start runs on its own and no gate is made: several
+  // instances write one settings file, each at its exit, so the last one to
+  // exit has the last word.
+  if (TIniFile(FState.MainIniFile).ReadString(QStringLiteral("Params"), QStringLiteral("RunMulti"), QString()) ==
+      QLatin1String("1"))
+    return;
   FOneInstance = new TOneInstance(this);
   FOneInstance->FOnInstanceStarted = [this](QObject* Sender, const QStringList& Params) {
     InstanceStarted(Sender, Params);
   };
-  // Several instances write one settings file: each writes at its exit, so
-  // the last one to exit has the last word.
-  return !FOneInstance->Init(FState.Params, Multi);
+  FlagOneInstanceExit = !FOneInstance->Init(FState.Params);
 }
 
 void TMainForm::InstanceStarted(QObject*, const QStringList& Params) {

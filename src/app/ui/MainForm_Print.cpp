@@ -1,31 +1,35 @@
 // File > Print: the active image's visible layers merged into its display
 // bitmap, laid out in the print dialog, then sent to the printer while a
-// wait box offers to cancel. The printer object lives as long as the main
-// window, so its set-up (printer, paper, margins) carries over from one
-// print to the next.
+// wait box offers to cancel; without a printer, to a PDF file the user names
+// (extensions/ui/PrintDestination.h). The printer object lives as long as
+// the main window, so its set-up (printer, paper, margins) carries over from
+// one print to the next.
 #include "app/ui/MainForm.h"
 
 #include "document/MyImageLayered.h"
 #include "extensions/ui/Impr.h"
+#include "extensions/ui/PrintDestination.h"
 #include "files/ui/Annuler.h"
 #include "ui/MsgDlg.h"
 
 #include <QAction>
 #include <QPointer>
-#include <QPrinter>
 
 void TMainForm::ConnectPrintCommands() {
-  auto* Printer = new QPrinter(QPrinter::HighResolution);
-  connect(this, &QObject::destroyed, [Printer] { delete Printer; });
-  Connect("MenuFichierImprimer", [this, Printer] {
+  auto* Destination = new TPrintDestination;
+  connect(this, &QObject::destroyed, [Destination] { delete Destination; });
+  Connect("MenuFichierImprimer", [this, Destination] {
     if (!ActionPossible(CommandSender(MenuItem("MenuFichierImprimer"))) || !UneImage()) return;
     MasquerSelection();
     static QPointer<TImprForm> Form;
-    if (!Form) Form = new TImprForm(*Printer, Settings().UniteDefautPrn, this);
+    if (!Form) Form = new TImprForm(Destination->Printer(), Settings().UniteDefautPrn, this);
     TMyImageLayered& Img = Image();
     Img.MergeLayersForPreview(false);
     Form->SetImage(&Img.Bitmap(), NomFichier(), Img.ResolutionX);
     if (!ShowModalForm(Form)) return;
+    // A cancelled choice of the file prints nothing, silently.
+    if (!Destination->Choose(NomFichier(), Settings().EnregistrerDir, TitreMenu(QStringLiteral("MenuFichierImprimer"))))
+      return;
     static QPointer<TAnnulerForm> Box;
     if (!Box) Box = new TAnnulerForm(this);
     DebutAction(QString(), true);
@@ -34,6 +38,6 @@ void TMainForm::ConnectPrintCommands() {
     Box->VerifierImpression();
     FinAction();
     if (!Sent)
-      ShowMsgDlg(QStringLiteral("Impossible d'imprimer sur \"%1\".").arg(Printer->printerName()), mdkError, {mdbOk});
+      ShowMsgDlg(QStringLiteral("Impossible d'imprimer sur \"%1\".").arg(Destination->Name()), mdkError, {mdbOk});
   });
 }

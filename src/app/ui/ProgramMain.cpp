@@ -95,7 +95,7 @@ int ProgramMain(int& Argc, char** Argv, const std::function<void(QWidget&)>& OnM
     TMainForm Form(Startup());
     // A later start handed its command line to the first instance: it ends
     // at once, with no window.
-    if (Form.IsSecondInstance()) {
+    if (Form.FlagOneInstanceExit) {
       SetFileErrorHandler(Previous);
       return 0;
     }

@@ -5,6 +5,7 @@
 #include "document/ViewGeometry.h"
 #include "files/ui/BmpOE2.h"
 #include "i18n/Format.h"
+#include "platform/PrivateFolder.h"
 #include "platform/Win1252.h"
 #include "ui/CompUtils.h"
 #include "ui/MsgDlg.h"
@@ -12,7 +13,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -224,7 +224,8 @@ void TGifAnimForm::BApercuClick() {
 }
 
 QString TGifAnimForm::PreviewFile(const char* Name) const {
-  return QDir(FHost.TempFolder()).filePath(QString::fromLatin1(Name));
+  const QString Folder = UserPrivateFolder();
+  return Folder.isEmpty() ? QString() : Folder + u'/' + QString::fromLatin1(Name);
 }
 
 QStringList TGifAnimForm::PreviewPage(int Width, int Height) const {
@@ -261,12 +262,16 @@ void TGifAnimForm::PreviewAnimatedGif() {
   const TMyImageLayered* Image = FHost.ActiveImage();
   if (!Image || Image->Layers().Count() == 0) return;
   FHost.DebutAction(TrText(TrId::GetTrBtnPreview, QStringLiteral("Aperçu")), true);
+  // Each file is made anew: whatever stood under its name goes first (a
+  // link itself, never what it points to), and a failed build leaves no
+  // page that would show an older animation.
+  DeleteGifPreviewFiles();
   const QString Gif = PreviewFile(GifPreviewName);
-  // A failed build leaves no page that would show an older animation.
-  if (!BuildAnimatedGif(Gif)) {
+  if (Gif.isEmpty() || !BuildAnimatedGif(Gif)) {
     DeleteGifPreviewFiles();
     FHost.FinAction();
-    ShowMsgDlg(Format(Tr(TrId::GetOeMsgErrorSaving), {Gif}), mdkError, {mdbOk});
+    ShowMsgDlg(Format(Tr(TrId::GetOeMsgErrorSaving), {Gif.isEmpty() ? QString::fromLatin1(GifPreviewName) : Gif}),
+               mdkError, {mdbOk});
     return;
   }
   if (IsFullTransparent) {
@@ -291,5 +296,6 @@ void TGifAnimForm::PreviewAnimatedGif() {
 }
 
 void TGifAnimForm::DeleteGifPreviewFiles() {
-  for (const char* Name : {GifPreviewName, GifPreviewTileName, GifPreviewPageName}) QFile::remove(PreviewFile(Name));
+  for (const char* Name : {GifPreviewName, GifPreviewTileName, GifPreviewPageName})
+    if (const QString File = PreviewFile(Name); !File.isEmpty()) QFile::remove(File);
 }

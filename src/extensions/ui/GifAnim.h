@@ -21,7 +21,7 @@ class QPushButton;
 class QRadioButton;
 class TSpinEdit2;
 
-// The names of the three preview files in the temporary folder.
+// The names of the three preview files in the user's private folder.
 inline constexpr const char* GifPreviewName = "GIFTest-Lumaretique.gif";
 inline constexpr const char* GifPreviewTileName = "BrushTest-Lumaretique.gif";
 inline constexpr const char* GifPreviewPageName = "HtmlTest-Lumaretique.htm";

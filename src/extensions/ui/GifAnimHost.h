@@ -23,8 +23,7 @@ public:
   virtual QString TitreMenu(const QString& ItemName) const = 0;
   virtual void DebutAction(const QString& Msg, bool ChangerCurseur) = 0;
   virtual void FinAction() = 0;
-  // The user's temporary folder, which holds the preview files, and the
-  // opening of the preview page in the system's browser.
-  virtual QString TempFolder() const = 0;
+  // The opening of the preview page (in the user's private folder) in the
+  // system's browser.
   virtual bool OpenPage(const QString& FileName) = 0;
 };

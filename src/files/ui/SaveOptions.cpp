@@ -7,6 +7,7 @@
 #include "files/MyJpegImage.h"
 #include "i18n/Format.h"
 #include "i18n/LibLang.h"
+#include "platform/PrivateFolder.h"
 #include "platform/WindowSystemFlush.h"
 #include "raster/FilterEvent.h"
 #include "raster/FoncUtils.h"
@@ -16,7 +17,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -409,11 +409,11 @@ void TSaveOpForm::BApercuClick() {
   Image.MergeLayersForPreview(false);
   SetProgressPasses(2);
 
-  // A temporary folder that does not exist comes back as an empty path,
-  // which must not send the scratch file to the working folder.
-  const QString Folder = QDir::tempPath();
-  if (Folder.isEmpty()) throw std::runtime_error(std::string("No temporary folder for ") + JpegPreviewFileName);
-  const QString Path = QDir(Folder).filePath(QString::fromLatin1(JpegPreviewFileName));
+  // In the user's private folder, never where another user could have put a
+  // link under the name; without one the file goes nowhere (never to the
+  // working folder).
+  const QString Path = PrivateScratchFile(QString::fromLatin1(JpegPreviewFileName));
+  if (Path.isEmpty()) throw std::runtime_error(std::string("No private folder for ") + JpegPreviewFileName);
   const int64_t Size = WritePreviewFile(Path, Image.Bitmap());
   TJPEGImage Jpeg;
   try {

@@ -50,7 +50,7 @@ TSaveOptionsHost* SaveOptionsHost();
 // The pages of the dialog, the Flag of SetFormat.
 enum TSaveOpPage : int { spJpeg = 0, spPng = 1, spGif = 2, spTarga = 3, spTiff = 4, spLMI = 5 };
 
-// The JPEG preview's scratch file, in the user's temporary folder.
+// The JPEG preview's scratch file, in the user's private folder.
 inline constexpr const char* JpegPreviewFileName = "TestLumaretique.jpg";
 
 class TSaveOpForm : public TMainDialogForm {

@@ -1,4 +1,5 @@
 #include "platform/PrivateFolder.h"
+#include "support/FileBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,17 +15,6 @@ namespace {
 
 constexpr QFile::Permissions OwnerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                          QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
-
-QByteArray Content(const QString& Name) {
-  QFile F(Name);
-  return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray("<missing>");
-}
-
-void Put(const QString& Name, const QByteArray& Bytes) {
-  QFile F(Name);
-  ASSERT_TRUE(F.open(QIODevice::WriteOnly));
-  F.write(Bytes);
-}
 
 // The private folder's place follows XDG_RUNTIME_DIR and TMPDIR, set to
 // folders of the test's for its duration.
@@ -105,14 +95,14 @@ TEST_F(PrivateFolderTest, ANameTakenInTheTemporaryFolderIsRefusedAndLeftAlone) {
 TEST_F(PrivateFolderTest, AScratchFileNameIsFreedOfAPlantedLink) {
   QTemporaryDir Elsewhere;
   const QString Victim = Elsewhere.filePath("victim");
-  Put(Victim, "keep");
+  PutFile(Victim, "keep");
   const QString Planted = UserPrivateFolder() + "/scratch.jpg";
   ASSERT_TRUE(QFile::link(Victim, Planted));
   const QString File = PrivateScratchFile("scratch.jpg");
   EXPECT_EQ(File, Planted);
   EXPECT_FALSE(QFileInfo::exists(File));
   EXPECT_FALSE(QFileInfo(File).isSymLink());
-  EXPECT_EQ(Content(Victim), "keep");
+  EXPECT_EQ(FileBytes(Victim), "keep");
 }
 
 // A runtime folder too deep for a socket's path: the temporary folder's

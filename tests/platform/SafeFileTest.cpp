@@ -1,4 +1,5 @@
 #include "platform/SafeFile.h"
+#include "support/FileBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,17 +18,6 @@
 
 namespace {
 
-QByteArray Content(const QString& Name) {
-  QFile F(Name);
-  return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray("<missing>");
-}
-
-void Put(const QString& Name, const QByteArray& Bytes) {
-  QFile F(Name);
-  ASSERT_TRUE(F.open(QIODevice::WriteOnly));
-  F.write(Bytes);
-}
-
 QStringList Entries(const QTemporaryDir& Dir) {
   return QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
@@ -45,28 +35,28 @@ TEST(SafeFile, NothingAppearsBeforeTheCommit) {
     F.Commit();
   }
   EXPECT_EQ(Entries(Dir), QStringList{"a.bin"});
-  EXPECT_EQ(Content(Name).size(), 200006);
-  EXPECT_TRUE(Content(Name).startsWith("hello xxx"));
+  EXPECT_EQ(FileBytes(Name).size(), 200006);
+  EXPECT_TRUE(FileBytes(Name).startsWith("hello xxx"));
 }
 
 TEST(SafeFile, AnAbandonedWriteLeavesTheOldFileWhole) {
   QTemporaryDir Dir;
   const QString Name = Dir.filePath("keep.txt");
-  Put(Name, "old content");
+  PutFile(Name, "old content");
   try {
     TSafeFile F(Name);
     F.Write("new", 3);
     throw std::runtime_error("the writer failed");
   } catch (const std::runtime_error&) {
   }
-  EXPECT_EQ(Content(Name), "old content");
+  EXPECT_EQ(FileBytes(Name), "old content");
   EXPECT_EQ(Entries(Dir), QStringList{"keep.txt"});
 }
 
 TEST(SafeFile, AKilledWriterLeavesNoTemporaryFile) {
   QTemporaryDir Dir;
   const QString Name = Dir.filePath("k.txt");
-  Put(Name, "before");
+  PutFile(Name, "before");
   const pid_t Child = fork();
   ASSERT_GE(Child, 0);
   if (Child == 0) {
@@ -78,21 +68,21 @@ TEST(SafeFile, AKilledWriterLeavesNoTemporaryFile) {
   int Status = 0;
   waitpid(Child, &Status, 0);
   ASSERT_TRUE(WIFSIGNALED(Status));
-  EXPECT_EQ(Content(Name), "before");
+  EXPECT_EQ(FileBytes(Name), "before");
   EXPECT_EQ(Entries(Dir), QStringList{"k.txt"});
 }
 
 TEST(SafeFile, KeepsPermissionsAndWritesThroughLinks) {
   QTemporaryDir Dir;
   const QString Target = Dir.filePath("target.txt");
-  Put(Target, "x");
+  PutFile(Target, "x");
   ::chmod(QFile::encodeName(Target).constData(), 0640);
   const QString Link = Dir.filePath("link.txt");
   ASSERT_TRUE(QFile::link(Target, Link));
   TSafeFile F(Link);
   F.Write("through", 7);
   F.Commit();
-  EXPECT_EQ(Content(Target), "through");
+  EXPECT_EQ(FileBytes(Target), "through");
   EXPECT_TRUE(QFileInfo(Link).isSymLink());
   struct stat St;
   ASSERT_EQ(::stat(QFile::encodeName(Target).constData(), &St), 0);
@@ -108,7 +98,7 @@ TEST(SafeFile, AFolderThatDoesNotExistIsAnError) {
 TEST(SafeFile, AReadOnlyFileIsNeverReplaced) {
   QTemporaryDir Dir;
   const QString Name = Dir.filePath("locked.bin");
-  Put(Name, "old");
+  PutFile(Name, "old");
   EXPECT_FALSE(IsReadOnlyFile(Name));
   EXPECT_FALSE(IsReadOnlyFile(Dir.filePath("missing.bin")));
   EXPECT_FALSE(IsReadOnlyFile(Dir.path()));
@@ -118,14 +108,14 @@ TEST(SafeFile, AReadOnlyFileIsNeverReplaced) {
   EXPECT_TRUE(IsReadOnlyFile(Name));
   EXPECT_THROW(TSafeFile{Name}, ESafeFileError);
   EXPECT_THROW(PatchFileHead(Name, 1, [](std::vector<uint8_t>& Head) { return !Head.empty(); }), ESafeFileError);
-  EXPECT_EQ(Content(Name), "old");
+  EXPECT_EQ(FileBytes(Name), "old");
   EXPECT_EQ(Entries(Dir), QStringList{"locked.bin"});
 }
 
 TEST(SafeFile, AWriteLimitFailsLikeAFullDisk) {
   QTemporaryDir Dir;
   const QString Name = Dir.filePath("full.bin");
-  Put(Name, "old");
+  PutFile(Name, "old");
   SetSafeFileWriteLimit(1000);
   const std::string Big(300000, 'x');
   try {
@@ -144,28 +134,28 @@ TEST(SafeFile, AWriteLimitFailsLikeAFullDisk) {
     F.Commit();
   }
   SetSafeFileWriteLimit(-1);
-  EXPECT_EQ(Content(Name), "old");
-  EXPECT_EQ(Content(Dir.filePath("small.bin")), "fits");
+  EXPECT_EQ(FileBytes(Name), "old");
+  EXPECT_EQ(FileBytes(Dir.filePath("small.bin")), "fits");
   EXPECT_EQ(Entries(Dir), (QStringList{"full.bin", "small.bin"}));
 }
 
 TEST(SafeFile, PatchFileHead) {
   QTemporaryDir Dir;
   const QString Name = Dir.filePath("p.bin");
-  Put(Name, "0123456789" + QByteArray(3000000, 'r'));
+  PutFile(Name, "0123456789" + QByteArray(3000000, 'r'));
   EXPECT_TRUE(PatchFileHead(Name, 4, [](std::vector<uint8_t>& Head) {
     EXPECT_EQ(Head, (std::vector<uint8_t>{'0', '1', '2', '3'}));
     Head[1] = 'A';
     return true;
   }));
-  const QByteArray After = Content(Name);
+  const QByteArray After = FileBytes(Name);
   EXPECT_EQ(After.left(10), "0A23456789");
   EXPECT_EQ(After.size(), 3000010);
   EXPECT_FALSE(PatchFileHead(Name, 4, [](std::vector<uint8_t>& Head) {
     Head[0] = 'Z';
     return false;
   }));
-  EXPECT_EQ(Content(Name).left(2), "0A");
+  EXPECT_EQ(FileBytes(Name).left(2), "0A");
   EXPECT_FALSE(PatchFileHead(Dir.filePath("missing"), 4, [](std::vector<uint8_t>&) { return true; }));
   EXPECT_EQ(Entries(Dir), QStringList{"p.bin"});
 }
@@ -183,7 +173,7 @@ TEST(SafeFile, TheNamedFallbackHidesItsFileAndRemovesItOnFailure) {
   TNamedTemporaries Named;
   QTemporaryDir Dir;
   const QString Name = Dir.filePath("n.bin");
-  Put(Name, "old");
+  PutFile(Name, "old");
   {
     TSafeFile F(Name);
     F.Write("new", 3);
@@ -191,14 +181,14 @@ TEST(SafeFile, TheNamedFallbackHidesItsFileAndRemovesItOnFailure) {
     ASSERT_EQ(During.size(), 2);
     EXPECT_TRUE(QRegularExpression("^\\.n\\.bin\\.[0-9a-f]{12}\\.tmp$").match(During[0]).hasMatch())
         << During[0].toStdString();
-    EXPECT_EQ(Content(F.ReadBackName()), "new");
+    EXPECT_EQ(FileBytes(F.ReadBackName()), "new");
   }
-  EXPECT_EQ(Content(Name), "old");
+  EXPECT_EQ(FileBytes(Name), "old");
   EXPECT_EQ(Entries(Dir), QStringList{"n.bin"});
   TSafeFile F(Name);
   F.Write("new", 3);
   F.Commit();
-  EXPECT_EQ(Content(Name), "new");
+  EXPECT_EQ(FileBytes(Name), "new");
   EXPECT_EQ(Entries(Dir), QStringList{"n.bin"});
 }
 
@@ -211,25 +201,25 @@ TEST(SafeFile, APassNameIsTakenOnlyAtTheCommitAndNeverReplacesAFile) {
     SetSafeFileUnnamedAllowed(Unnamed);
     QTemporaryDir Dir;
     const QString Name = Dir.filePath("p.lmi"), Pass = Dir.filePath("p.lmtmp");
-    Put(Name, "old");
+    PutFile(Name, "old");
     {
       TSafeFile F(Name, Pass);
       F.Write(PassContent.data(), size_t(PassContent.size()));
-      EXPECT_EQ(Content(F.ReadBackName()), PassContent);
+      EXPECT_EQ(FileBytes(F.ReadBackName()), PassContent);
       EXPECT_FALSE(QFile::exists(Pass));
       F.Commit();
     }
-    EXPECT_EQ(Content(Name), PassContent);
+    EXPECT_EQ(FileBytes(Name), PassContent);
     EXPECT_EQ(Entries(Dir), QStringList{"p.lmi"});
 
-    Put(Pass, "the user's own file");
+    PutFile(Pass, "the user's own file");
     {
       TSafeFile F(Name, Pass);
       F.Write("new", 3);
       EXPECT_THROW(F.Commit(), ESafeFileError);
     }
-    EXPECT_EQ(Content(Name), PassContent);
-    EXPECT_EQ(Content(Pass), "the user's own file");
+    EXPECT_EQ(FileBytes(Name), PassContent);
+    EXPECT_EQ(FileBytes(Pass), "the user's own file");
     EXPECT_EQ(Entries(Dir), (QStringList{"p.lmi", "p.lmtmp"}));
   }
   SetSafeFileUnnamedAllowed(true);
@@ -241,7 +231,7 @@ TEST(SafeFile, APassNameIsTakenOnlyAtTheCommitAndNeverReplacesAFile) {
 TEST(SafeFile, TheNextSaveRemovesLeftoversAndNothingElse) {
   QTemporaryDir Dir;
   const QString Target = Dir.filePath("t.bin");
-  Put(Target, "old");
+  PutFile(Target, "old");
   // A killed save of the fallback leaves its hidden file.
   const pid_t Child = fork();
   ASSERT_GE(Child, 0);
@@ -256,16 +246,16 @@ TEST(SafeFile, TheNextSaveRemovesLeftoversAndNothingElse) {
   waitpid(Child, &Status, 0);
   ASSERT_TRUE(WIFSIGNALED(Status));
   ASSERT_EQ(Entries(Dir).size(), 2);
-  Put(Dir.filePath(".other.png.0123456789ab.tmp"), "left");
-  Put(Dir.filePath("left.lmtmp"), PassContent);
+  PutFile(Dir.filePath(".other.png.0123456789ab.tmp"), "left");
+  PutFile(Dir.filePath("left.lmtmp"), PassContent);
   const QStringList Foreign = {".a.0123456789AB.tmp", ".a.012345678.tmp", ".b.0123456789ab.tmp.bak",
                                "0123456789ab.tmp",    "mine.lmtmp",       "mine.lmtmp.txt"};
-  for (const QString& Name : Foreign) Put(Dir.filePath(Name), Name == "mine.lmtmp" ? "not a layered file" : "x");
+  for (const QString& Name : Foreign) PutFile(Dir.filePath(Name), Name == "mine.lmtmp" ? "not a layered file" : "x");
   ASSERT_TRUE(QDir(Dir.path()).mkdir(".folder.0123456789ab.tmp"));
   ASSERT_TRUE(QFile::link(Dir.filePath("left.lmtmp"), Dir.filePath("link.lmtmp")));
   // A file of ours that a live save still holds stays.
   const QString Held = Dir.filePath(".held.0123456789ab.tmp");
-  Put(Held, "in use");
+  PutFile(Held, "in use");
   const int HeldFd = ::open(QFile::encodeName(Held).constData(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(HeldFd, 0);
   ASSERT_EQ(::flock(HeldFd, LOCK_EX), 0);
@@ -282,20 +272,20 @@ TEST(SafeFile, TheNextSaveRemovesLeftoversAndNothingElse) {
   Expected.sort();
   EXPECT_EQ(Entries(Dir), Expected);
   EXPECT_TRUE(QFileInfo(Dir.filePath(".folder.0123456789ab.tmp")).isDir());
-  EXPECT_EQ(Content(Target), "old");
+  EXPECT_EQ(FileBytes(Target), "old");
 }
 
 TEST(SafeFile, ATargetWithTheTemporaryExtensionIsNotCleanedAway) {
   QTemporaryDir Dir;
   const QString Name = Dir.filePath("own.lmtmp");
-  Put(Name, PassContent);
+  PutFile(Name, PassContent);
   {
     TSafeFile F(Name);
-    EXPECT_EQ(Content(Name), PassContent);
+    EXPECT_EQ(FileBytes(Name), PassContent);
     F.Write("new", 3);
     F.Commit();
   }
-  EXPECT_EQ(Content(Name), "new");
+  EXPECT_EQ(FileBytes(Name), "new");
 }
 
 } // namespace
@@ -309,8 +299,8 @@ TEST(SafeFile, TheNextStartRemovesWhatAKilledSaveLeft) {
   const QString Record = Config.filePath("SaveFolders.lst");
   SetSafeFileRecord(Record);
   const QString Name = Dir.filePath("k.txt");
-  Put(Name, "before");
-  Put(Dir.filePath(".mine.tmp"), "the user's");
+  PutFile(Name, "before");
+  PutFile(Dir.filePath(".mine.tmp"), "the user's");
   const pid_t Child = fork();
   ASSERT_GE(Child, 0);
   if (Child == 0) {
@@ -327,7 +317,7 @@ TEST(SafeFile, TheNextStartRemovesWhatAKilledSaveLeft) {
   SetSafeFileRecord(Record);
   RemoveKilledSaveLeftovers();
   EXPECT_EQ(Entries(Dir), (QStringList{".mine.tmp", "k.txt"}));
-  EXPECT_EQ(Content(Name), "before");
-  EXPECT_EQ(Content(Record), "");
+  EXPECT_EQ(FileBytes(Name), "before");
+  EXPECT_EQ(FileBytes(Record), "");
   SetSafeFileRecord(QString());
 }

@@ -76,12 +76,7 @@ TEST_F(MainFormDialogCaptionsTest, EveryDialogOfTheMenusShowsItsCaptionsWholeAtO
     const auto WalkItems = [&] {
       for (const QString& Name : Items) {
         QAction* Item = Form->MenuItem(Name);
-        Form->RefreshMenuStates();
-        // Commands before may have hidden the selection.
-        if (!Form->MenuItem("MenuSelContracter")->isEnabled()) {
-          Form->MenuItem("MenuSelTout")->trigger();
-          Form->RefreshMenuStates();
-        }
+        RefreshWithASelection(*Form);
         if (!Item || !Item->isEnabled() || !Item->isVisible()) continue;
         Reached << Name;
         const qsizetype Before = Walker.Shown + Shown + Messages.Shown.size();

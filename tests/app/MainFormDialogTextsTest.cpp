@@ -90,13 +90,9 @@ protected:
         LeafItems(Form->MenuItem(QString::fromLatin1(Top))->menu(), Items);
         for (QAction* Item : Items) {
           const QString Name = Item->objectName();
-          Form->RefreshMenuStates();
-          // Commands before may have hidden the selection or closed the picture.
+          // Commands before may have closed the picture.
           if (!Form->UneImage()) OpenThroughMenu(*Form, "photo.png", *FromQImage(Photo(200, 150)));
-          if (!Form->MenuItem("MenuSelContracter")->isEnabled()) {
-            Form->MenuItem("MenuSelTout")->trigger();
-            Form->RefreshMenuStates();
-          }
+          RefreshWithASelection(*Form);
           if (!Item->isEnabled() || !Item->isVisible()) continue;
           Item->trigger();
           ASSERT_TRUE(WaitUntil([] { return DialogShown() == nullptr; })) << Name.toStdString();

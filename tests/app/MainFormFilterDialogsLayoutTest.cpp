@@ -133,12 +133,7 @@ TEST_F(MainFormFilterDialogsLayoutTest, EveryControlLiesInsideItsDialogAndEveryS
     const auto WalkItems = [&] {
       for (const QString& Name : Items) {
         QAction* A = Form->MenuItem(Name);
-        Form->RefreshMenuStates();
-        // Commands before may have hidden the selection.
-        if (!Form->MenuItem("MenuSelContracter")->isEnabled()) {
-          Form->MenuItem("MenuSelTout")->trigger();
-          Form->RefreshMenuStates();
-        }
+        RefreshWithASelection(*Form);
         if (!A || !A->isEnabled() || !A->isVisible()) continue;
         Item = Name;
         A->trigger();

@@ -108,6 +108,15 @@ protected:
     ASSERT_TRUE(Item->isEnabled()) << Name.toStdString();
     Item->trigger();
   }
+  // The menus' rules, with a selection again where a command before hid it,
+  // so that a walk over the menus reaches the items that need one.
+  static void RefreshWithASelection(TMainForm& Form) {
+    Form.RefreshMenuStates();
+    if (!Form.MenuItem("MenuSelContracter")->isEnabled()) {
+      Form.MenuItem("MenuSelTout")->trigger();
+      Form.RefreshMenuStates();
+    }
+  }
   // Open runs; Act runs on the dialog of class TForm once it shows
   // modally, and must close it (else it is cancelled).
   template <class TForm>

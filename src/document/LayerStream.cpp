@@ -3,6 +3,7 @@
 #include "document/ChunkedDeflate.h"
 #include "i18n/LibLang.h"
 #include "platform/PixelMemory.h"
+#include "platform/RegularFile.h"
 #include "platform/SafeFile.h"
 #include "platform/VectorDispatch.h"
 #include "platform/Win1252.h"
@@ -321,9 +322,16 @@ void TMemoryStream::Seek(int64_t Position) {
   FPosition = Position;
 }
 
-TFileReadStream::TFileReadStream(const QString& FileName)
-    : FFileName(FileName), FFile(std::make_unique<QFile>(FileName)) {
-  if (!FFile->open(QIODevice::ReadOnly)) throw EStreamError(QStringLiteral("Cannot open file ") + FileName);
+TFileReadStream::TFileReadStream(const QString& FileName) : FFileName(FileName) {
+  auto File = std::make_unique<TRegularFile>(FileName);
+  bool Opened = false;
+  try {
+    Opened = File->OpenToRead();
+  } catch (const ENotRegularFile&) {
+    throw EStreamError(Tr(TrId::GetOeMsgNotRegularFile));
+  }
+  if (!Opened) throw EStreamError(QStringLiteral("Cannot open file ") + FileName);
+  FFile = std::move(File);
   FSize = FFile->size();
 }
 

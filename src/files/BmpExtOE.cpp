@@ -116,7 +116,10 @@ bool SupportsIndexedColors(const QString& FileName) { return ExtIsOneOf(FileName
 bool IsRleOrTargaFile(const QString& FileName) { return IsRleFile(FileName) || IsTargaFile(FileName); }
 
 bool IsOpenableImageFile(const QString& FileName, bool CheckMask) {
-  if (HasNoExtension(FileName) || !QFileInfo(FileName).isFile()) return false;
+  // A pipe or a device exists as a file does: the load refuses it and says
+  // why. A folder is no file.
+  const QFileInfo Info(FileName);
+  if (HasNoExtension(FileName) || !Info.exists() || Info.isDir()) return false;
   return !CheckMask || FileMatchesMasks(FileName, GetOpenMasks());
 }
 

@@ -41,8 +41,9 @@ bool IsFreeImageAlphaFormat(const QString& FileName);
 bool SupportsAlphaChannel(const QString& FileName, bool AcceptGif);
 bool SupportsIndexedColors(const QString& FileName);
 bool IsRleOrTargaFile(const QString& FileName);
-// The name has an extension and the file exists; with CheckMask, the
-// extension is also one of GetOpenMasks.
+// The name has an extension and the file exists (a pipe or a device too,
+// which the load refuses with its reason; a folder is none); with
+// CheckMask, the extension is also one of GetOpenMasks.
 bool IsOpenableImageFile(const QString& FileName, bool CheckMask);
 bool IsSavableImageFile(const QString& FileName);
 

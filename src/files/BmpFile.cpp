@@ -2,6 +2,7 @@
 
 #include "files/BitmapRows.h"
 #include "files/ReadLimits.h"
+#include "platform/RegularFile.h"
 #include "platform/Rounding.h"
 #include "platform/SafeFile.h"
 
@@ -335,8 +336,8 @@ void LoadBitmapFromBmpDevice(QIODevice& Device, const QString& Name, TBitmap& Bi
 }
 
 void LoadBitmapFromBmpFile(const QString& FileName, TBitmap& Bitmap) {
-  QFile File(FileName);
-  if (!File.open(QIODevice::ReadOnly)) InvalidGraphic(FileName, "cannot open the file");
+  TRegularFile File(FileName);
+  if (!File.OpenToRead()) InvalidGraphic(FileName, "cannot open the file");
   LoadBitmapFromBmpDevice(File, FileName, Bitmap);
 }
 
@@ -384,8 +385,8 @@ void SaveBitmapToBmpFile(const QString& FileName, const TBitmap& Bitmap, double 
 
 double GetBmpDpi(const QString& FileName) {
   if (!QFileInfo::exists(FileName)) return 0;
-  QFile File(FileName);
-  if (!File.open(QIODevice::ReadOnly)) InvalidGraphic(FileName, "cannot open the file");
+  TRegularFile File(FileName);
+  if (!File.OpenToRead()) InvalidGraphic(FileName, "cannot open the file");
   uint8_t H[ResolutionOffset + 8];
   if (File.read(reinterpret_cast<char*>(H), sizeof H) != static_cast<qint64>(sizeof H)) return 0;
   if (H[0] != 'B' || H[1] != 'M' || Get32(H + FileHeaderSize) < InfoHeaderSize) return 0;

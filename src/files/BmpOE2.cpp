@@ -14,11 +14,12 @@
 #include "files/MyJpegImage.h"
 #include "files/MyPngImage.h"
 #include "files/OwnThumbnails.h"
-#include "files/ReadLimits.h"
 #include "files/Picture.h"
+#include "files/ReadLimits.h"
 #include "i18n/Format.h"
 #include "i18n/LibLang.h"
 #include "platform/FileLimits.h"
+#include "platform/RegularFile.h"
 #include "platform/Rounding.h"
 #include "platform/SafeFile.h"
 #include "platform/Win1252.h"
@@ -110,6 +111,9 @@ template <class F> TImageIOResult Guarded(F&& Body) {
     return iorFailed;
   } catch (const EDamagedGraphic&) {
     NoteFailure(TrId::GetOeMsgDamaged);
+    return iorFailed;
+  } catch (const ENotRegularFile&) {
+    NoteFailure(TrId::GetOeMsgNotRegularFile);
     return iorFailed;
   } catch (const ELoadCancelled&) {
     return iorRefused;
@@ -602,7 +606,12 @@ TImageIOResult LoadImageFile(QString& FileName, TBitmap& Bitmap, const QString& 
   LoadOutOfMemory = nullptr;
   LoadFailureReason.reset();
   LoadRecognised = false;
-  TImageIOResult Result = ReadWithImportPlugin(FileName, Bitmap);
+  // A named pipe would hold any reader, an import program or the FreeImage
+  // host for ever: only a regular file goes on to them.
+  TImageIOResult Result = Guarded([&] {
+    CheckRegularFile(FileName);
+    return ReadWithImportPlugin(FileName, Bitmap);
+  });
   if (Result == iorNotThisFormat) {
     if (HasFreeImage()) {
       // A broken file of an own or basic format is retried through FreeImage;
@@ -670,6 +679,7 @@ bool ReadImageInfo(const QString& FileName) {
   bool Done = false;
   try {
     ResetLoadResults();
+    CheckRegularFile(FileName);
     TBitmap Scratch;
     TImageIOResult Result = ReadBasicFormat(FileName, Scratch);
     if (Result < 0) Result = ReadFreeImageFileEx(FileName, Scratch);

@@ -9,7 +9,9 @@
 // the outlines of .lms and .lmv drawn as pictures; .wmf/.emf through the
 // picture reader), BMP, GIF and PNG, then FreeImage when
 // it is loaded (also for a broken file of the formats before it), else the
-// JPEG reader and the platform's picture (.ico). Writer chain: an export
+// JPEG reader and the platform's picture (.ico); before any of them, a name
+// that is no regular file (a named pipe, a folder) is refused with its
+// reason. Writer chain: an export
 // module, BMP, PNG and GIF, then FreeImage when loaded, else JPEG. Every
 // writer puts its file on disk through a safe file: a failed save leaves the
 // old file whole. An image above the readers' pixel limit is refused before
@@ -17,7 +19,8 @@
 //
 // To add a format: give it a reader and a writer following the protocols in
 // BmpOE2.cpp (one exception guard, the hook's events, a result code) and
-// place them in ReadBasicFormat / WriteBasicFormat.
+// place them in ReadBasicFormat / WriteBasicFormat. The reader opens its file
+// through TRegularFile (platform/RegularFile.h), which never waits on it.
 #pragma once
 
 #include "document/Metadata.h"

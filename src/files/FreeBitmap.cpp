@@ -6,6 +6,7 @@
 #include "files/JpegMarkers.h"
 #include "files/ReadLimits.h"
 #include "files/ScratchFile.h"
+#include "platform/RegularFile.h"
 #include "platform/Rounding.h"
 #include "platform/SafeFile.h"
 
@@ -341,8 +342,8 @@ namespace {
 
 // The layout of a TIFF's first image; not Valid for any other format.
 TTiffLayout TiffLayoutOf(const QString& FileName, int Fif) {
-  QFile File(FileName);
-  if (Fif != fifTiff || !File.open(QIODevice::ReadOnly)) return {};
+  TRegularFile File(FileName);
+  if (Fif != fifTiff || !File.TryOpenToRead()) return {};
   return ReadTiffLayout(File);
 }
 
@@ -395,8 +396,8 @@ void Unpremultiply(THdrImage& Hdr) {
 } // namespace
 
 QString ReadableFreeImageSource(const QString& FileName, int Fif, std::unique_ptr<TScratchFile>& Copy) {
-  QFile File(FileName);
-  if (Fif != fifJpeg || !File.open(QIODevice::ReadOnly)) return FileName;
+  TRegularFile File(FileName);
+  if (Fif != fifJpeg || !File.TryOpenToRead()) return FileName;
   QByteArray Data = File.readAll();
   if (!DropUnreadableExif(Data)) return FileName;
   Copy = std::make_unique<TScratchFile>();

@@ -3,6 +3,7 @@
 #include "files/HostChannel.h"
 #include "files/ReadLimits.h"
 #include "files/ScratchFile.h"
+#include "platform/RegularFile.h"
 #include "platform/SafeFile.h"
 
 #include <QFile>
@@ -284,6 +285,8 @@ bool LoadFreeImageFile(const QString& FileName, TBitmap& Bitmap, TFreeExtraData&
     throw EDamagedGraphic(Reason);
   case THostOutcome::Invalid:
     throw EInvalidGraphic(Reason);
+  case THostOutcome::NotRegular:
+    throw ENotRegularFile(FileName);
   default:
     if (!Text.isEmpty()) InvalidGraphic(FileName, "FreeImage cannot read the image: " + Reason);
     return false;

@@ -5,6 +5,7 @@
 #include "files/MyJpegImage.h"
 #include "files/ReadLimits.h"
 #include "files/ScratchFile.h"
+#include "platform/RegularFile.h"
 #include "platform/Rounding.h"
 
 #include <QCoreApplication>
@@ -154,6 +155,8 @@ void ServeLoad(QDataStream& In, QDataStream& Out, int& ReplyFd, bool QtOnly, int
   QString Text;
   qint32 Kind = 0;
   try {
+    // Nothing here may wait on a named pipe: the editor waits on this host.
+    CheckRegularFile(FileName);
     const bool Tiff = ContentFif(FileName) == fifTiff;
     // A format the library knows by neither content nor name: Qt's alone.
     const bool QtFormat = Extra.ImageFormat == fifUnknown;
@@ -208,6 +211,9 @@ void ServeLoad(QDataStream& In, QDataStream& Out, int& ReplyFd, bool QtOnly, int
     Text = QString::fromStdString(Error.what());
   } catch (const EInvalidGraphic& Error) {
     Outcome = THostOutcome::Invalid;
+    Text = QString::fromStdString(Error.what());
+  } catch (const ENotRegularFile& Error) {
+    Outcome = THostOutcome::NotRegular;
     Text = QString::fromStdString(Error.what());
   } catch (const std::bad_alloc&) {
     Outcome = THostOutcome::Refused;

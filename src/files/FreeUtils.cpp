@@ -4,6 +4,7 @@
 #include "files/FreeImageHost.h"
 #include "files/FreeImageProbe.h"
 #include "files/ReadLimits.h"
+#include "platform/RegularFile.h"
 #include "platform/SafeFile.h"
 
 #include <QFile>
@@ -41,9 +42,8 @@ bool NameFitsFormat(int Fif, const QString& FileName) {
 } // namespace
 
 int64_t CheckFreeImageFile(int Fif, const QString& FileName, int Flag) {
-  QFile File(FileName);
-  if (!QFileInfo(FileName).isFile()) InvalidGraphic(FileName, "no such file");
-  if (!File.open(QIODevice::ReadOnly)) InvalidGraphic(FileName, "cannot open the file");
+  TRegularFile File(FileName);
+  if (!File.OpenToRead()) InvalidGraphic(FileName, "cannot open the file");
   if (File.size() <= 0) InvalidGraphic(FileName, "empty file");
   const TFreeHeaderProbe Probe = ProbeFreeImageHeader(Fif, File);
   File.close();

@@ -2,6 +2,7 @@
 
 #include "files/GifLzw.h"
 #include "files/ReadLimits.h"
+#include "platform/RegularFile.h"
 #include "platform/SafeFile.h"
 #include "platform/Win1252.h"
 
@@ -270,8 +271,8 @@ int TGIFImage::ImageCount() const {
 }
 
 void TGIFImage::LoadFromFile(const QString& FileName) {
-  QFile File(FileName);
-  if (!File.open(QIODevice::ReadOnly)) InvalidGraphic(FileName, "cannot open the file");
+  TRegularFile File(FileName);
+  if (!File.OpenToRead()) InvalidGraphic(FileName, "cannot open the file");
   LoadFromDevice(File, FileName);
 }
 

@@ -32,6 +32,7 @@ enum class THostOutcome : quint8 {
   Truncated = 6,
   Unsupported = 7, // followed by the TUnsupportedKind
   Damaged = 8,
+  NotRegular = 9, // the name stands for a pipe, a device, a folder...
 };
 
 // What a frame from the host carries: the answer to the request or, before

@@ -1,6 +1,7 @@
 #include "files/IconImage.h"
 
 #include "files/ReadLimits.h"
+#include "platform/RegularFile.h"
 #include "platform/SafeFile.h"
 
 #include <QBuffer>
@@ -22,8 +23,8 @@ void TIconImage::SaveToStream(QIODevice& Stream) const {
 }
 
 void TIconImage::LoadFromFile(const QString& FileName) {
-  QFile File(FileName);
-  if (!File.open(QIODevice::ReadOnly)) InvalidGraphic(FileName, "cannot open the file");
+  TRegularFile File(FileName);
+  if (!File.OpenToRead()) InvalidGraphic(FileName, "cannot open the file");
   LoadFromStream(File, FileName);
 }
 

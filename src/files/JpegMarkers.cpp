@@ -1,6 +1,7 @@
 #include "files/JpegMarkers.h"
 
 #include "files/FreeMetadata.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 
@@ -53,8 +54,8 @@ bool JpegDataEndsEarly(std::span<const uint8_t> Data) {
 }
 
 bool JpegFileEndsEarly(const QString& FileName) {
-  QFile File(FileName);
-  if (!File.open(QIODevice::ReadOnly) || File.size() <= 0) return false;
+  TRegularFile File(FileName);
+  if (!File.TryOpenToRead() || File.size() <= 0) return false;
   const uchar* Mapped = File.map(0, File.size());
   if (Mapped) return JpegDataEndsEarly({Mapped, size_t(File.size())});
   const QByteArray Bytes = File.readAll();

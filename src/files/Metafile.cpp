@@ -3,6 +3,7 @@
 #include "files/MetafileEmf.h"
 #include "files/MetafileWmf.h"
 #include "files/ReadLimits.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 
@@ -70,8 +71,8 @@ void TMetafile::Clear() {
 }
 
 void TMetafile::LoadFromFile(const QString& FileName) {
-  QFile File(FileName);
-  if (!File.open(QIODevice::ReadOnly)) InvalidGraphic(FileName, "cannot open the file");
+  TRegularFile File(FileName);
+  if (!File.OpenToRead()) InvalidGraphic(FileName, "cannot open the file");
   LoadFromDevice(File, FileName);
 }
 

@@ -2,6 +2,7 @@
 
 #include "files/BitmapRows.h"
 #include "files/ReadLimits.h"
+#include "platform/RegularFile.h"
 #include "platform/Rounding.h"
 #include "platform/SafeFile.h"
 
@@ -388,8 +389,8 @@ bool HasJfifSegment(const uint8_t* H, size_t Size, size_t Needed) {
 // ---- TJPEGImage ---------------------------------------------------------------
 
 void TJPEGImage::LoadFromFile(const QString& FileName) {
-  QFile File(FileName);
-  if (!File.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) InvalidGraphic(FileName, "cannot open the file");
+  TRegularFile File(FileName);
+  if (!File.OpenToRead(QIODevice::Unbuffered)) InvalidGraphic(FileName, "cannot open the file");
   const auto Source = std::make_unique<TJpegFileSource>();
   InitFileSource(*Source, File);
   Decode(nullptr, static_cast<size_t>(File.size()), Source.get(), FileName);
@@ -516,8 +517,8 @@ void TMyJpegImage::SaveBitmapEx(const QString& FileName, const TBitmap& Pixels) 
 
 void GetJpegSize(const QString& FileName, int& Width, int& Height) {
   Width = Height = 0;
-  QFile File(FileName);
-  if (File.open(QIODevice::ReadOnly)) GetJpegSize(File, Width, Height);
+  TRegularFile File(FileName);
+  if (File.TryOpenToRead()) GetJpegSize(File, Width, Height);
 }
 
 void GetJpegSize(QIODevice& File, int& Width, int& Height) {
@@ -567,8 +568,8 @@ int JpegThumbScale(int Width, int Height, int Size) {
 
 double GetJpegDpi(const QString& FileName) {
   if (!QFileInfo::exists(FileName)) return 0;
-  QFile File(FileName);
-  if (!File.open(QIODevice::ReadOnly)) InvalidGraphic(FileName, "cannot open the file");
+  TRegularFile File(FileName);
+  if (!File.OpenToRead()) InvalidGraphic(FileName, "cannot open the file");
   return GetJpegDpi(File, FileName);
 }
 

@@ -4,6 +4,7 @@
 #include "document/ShapeManager.h"
 #include "platform/Canvas.h"
 #include "platform/FileLimits.h"
+#include "platform/RegularFile.h"
 #include "raster/FoncUtils.h"
 #include "raster/GreyMasks.h"
 #include "raster/Pixels.h"
@@ -124,7 +125,7 @@ void TLmvImage::LoadFromStream(QIODevice& Stream) {
 }
 
 void TLmvImage::LoadFromFile(const QString& FileName) {
-  QFile File(FileName);
-  if (!File.open(QIODevice::ReadOnly)) ReadError(FileName);
+  TRegularFile File(FileName);
+  if (!File.OpenToRead()) ReadError(FileName);
   LoadFromStream(File);
 }

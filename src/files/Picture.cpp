@@ -5,6 +5,7 @@
 #include "files/IconStream.h"
 #include "files/Metafile.h"
 #include "files/ReadLimits.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 
@@ -55,8 +56,8 @@ void TPicture::LoadFromFile(const QString& FileName) {
     LoadBitmapFromBmpFile(FileName, Graphic->Bitmap);
     FGraphic = std::move(Graphic);
   } else if (IsIcoFile(FileName)) {
-    QFile File(FileName);
-    if (!File.open(QIODevice::ReadOnly)) InvalidGraphic(FileName, "cannot open the file");
+    TRegularFile File(FileName);
+    if (!File.OpenToRead()) InvalidGraphic(FileName, "cannot open the file");
     auto Graphic = std::make_unique<TIconGraphic>();
     ReadIcon(File, Graphic->Icon, FileName);
     FGraphic = std::move(Graphic);

@@ -5,6 +5,7 @@
 #include "files/PngRowFilters.h"
 #include "files/ReadLimits.h"
 #include "platform/PixelMemory.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 
@@ -308,8 +309,8 @@ int64_t PngImageDataBytes(int64_t FileSize, const std::function<bool(int64_t, ui
 }
 
 void TPngImage::LoadFromFile(const QString& FileName) {
-  QFile File(FileName);
-  if (!File.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) InvalidGraphic(FileName, "cannot open the file");
+  TRegularFile File(FileName);
+  if (!File.OpenToRead(QIODevice::Unbuffered)) InvalidGraphic(FileName, "cannot open the file");
   // The whole file in one read, so its size is bounded first: twice the
   // image data of the largest picture the reader opens (16-bit RGB and alpha
   // at the pixel limit). A file cut meanwhile reads as the bytes it gave.

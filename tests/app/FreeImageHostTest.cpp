@@ -8,6 +8,7 @@
 #include "files/FreeImageProvider.h"
 #include "app/ui/MainStatusBar.h"
 #include "i18n/LibLang.h"
+#include "platform/RegularFile.h"
 #include "support/ImageCompare.h"
 
 #include <QDir>
@@ -17,6 +18,7 @@
 #include <QProcess>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -264,5 +266,30 @@ TEST_F(FreeImageHostTest, ADecodingPastItsBudgetIsStoppedWithItsReason) {
   // With the budget back, the same file opens.
   FreeImageDecodeBudget = Restore.Saved;
   OpenFile(*Form, BigFile);
+  EXPECT_EQ(ImageWindows().size(), 1u) << Messages.Shown.join('|').toStdString();
+}
+
+// A named pipe under a TIFF's name: File > Open refuses it with its reason
+// before the host is asked; the host, asked all the same (a pipe put there
+// after that check), refuses it too without waiting, and reads the next file.
+TEST_F(FreeImageHostTest, TheHostNeverWaitsOnANamedPipe) {
+  TScopedMsgDlgAnswers Answers(Messages.Provider());
+  const QString Pipe = Path("pipe.tif");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(Pipe).constData(), 0600), 0);
+  const QString Small = Path("small.tif");
+  ASSERT_TRUE(Bands(24, 18)->QImageView().save(Small, "TIFF"));
+  auto Form = StartWithFreeImage();
+  if (!IsFreeImageLoaded()) GTEST_SKIP() << "no FreeImage library beside the program";
+  OpenFile(*Form, Pipe);
+  EXPECT_TRUE(ImageWindows().empty());
+  ASSERT_EQ(Messages.Shown.size(), 1);
+  EXPECT_TRUE(Messages.Shown[0].contains(Pipe)) << Messages.Shown[0].toStdString();
+  EXPECT_TRUE(Messages.Shown[0].endsWith(Tr(TrId::GetOeMsgNotRegularFile))) << Messages.Shown[0].toStdString();
+
+  TBitmap Bitmap;
+  TFreeExtraData Extra;
+  Extra.ImageFormat = fifTiff;
+  EXPECT_THROW(LoadFreeImageFile(Pipe, Bitmap, Extra), ENotRegularFile);
+  OpenFile(*Form, Small);
   EXPECT_EQ(ImageWindows().size(), 1u) << Messages.Shown.join('|').toStdString();
 }

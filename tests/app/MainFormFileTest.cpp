@@ -12,6 +12,8 @@
 #include "files/FreeImageProvider.h"
 #include "files/GifImage.h"
 #include "files/ui/BmpOE2.h"
+#include "i18n/Format.h"
+#include "i18n/LibLang.h"
 #include "platform/Beep.h"
 #include "platform/IniFile.h"
 #include "platform/Rounding.h"
@@ -23,6 +25,7 @@
 #include <QColor>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
 #include <QLocale>
@@ -40,6 +43,8 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+
+#include <sys/stat.h>
 
 class MainFormFileTest : public MainFormFixture {};
 
@@ -767,4 +772,36 @@ TEST_F(MainFormFileTest, OpenReadsACursorAndSaysWhyAGreyAlphaTargaCannotOpen) {
   EXPECT_TRUE(Messages.Shown[0].contains("la.tga")) << Messages.Shown[0].toStdString();
   EXPECT_TRUE(Messages.Shown[0].endsWith(QString::fromUtf8("Ce format d'échantillons n'est pas pris en charge.")))
       << Messages.Shown[0].toStdString();
+}
+
+// A named pipe under an image's name, whose open would wait for a writer for
+// ever: from the command line, through the open dialog and dropped, it opens
+// nothing and the message names it and says why; the program goes on.
+TEST_F(MainFormFileTest, ANamedPipeIsRefusedWithItsReasonWhereverItComesFrom) {
+  TScopedMsgDlgAnswers Answers(Messages.Provider());
+  const QString Pipe = Path("fifo.png");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(Pipe).constData(), 0600), 0);
+  const QString Refusal = Format(Tr(TrId::GetOeMsgErrorOpening), {Pipe}) + '\r' +
+                          QString::fromUtf8("Ce n'est pas un fichier ordinaire : un tube nommé, un périphérique ou "
+                                            "un dossier ne se lit pas comme une image.");
+  auto Form = Start({Pipe});
+  ASSERT_TRUE(WaitUntil([&] { return !Messages.Shown.isEmpty(); }));
+  EXPECT_EQ(Messages.Shown, QStringList{Refusal});
+
+  // The program's own open dialog, the pipe chosen in it.
+  WithModal<QFileDialog>([&Form] { Form->MenuItem("MenuFichierOuvrir")->trigger(); },
+                         [&](QFileDialog& Dialog) {
+                           Dialog.setDirectory(Dir.path());
+                           Dialog.selectFile("fifo.png");
+                           QMetaObject::invokeMethod(&Dialog, "accept");
+                         });
+  EXPECT_EQ(Messages.Shown, QStringList({Refusal, Refusal}));
+
+  QMimeData Drop;
+  Drop.setUrls({QUrl::fromLocalFile(Pipe)});
+  Form->WMFilesDropped(&Drop);
+  EXPECT_EQ(Messages.Shown, QStringList({Refusal, Refusal, Refusal}));
+  EXPECT_TRUE(ImageWindows().empty());
+  EXPECT_TRUE(Form->ListeFichiers().isEmpty());
+  EXPECT_EQ(Form->StatusBar()->PanelText(0), QString::fromUtf8("Prêt"));
 }

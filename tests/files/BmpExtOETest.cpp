@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QString DefaultOpenMasks = "*.lmi;*.wmf;*.emf;*.bmp;*.rle;*.jpg;*.jpeg;*.jpe;*.png;*.gif";
@@ -213,4 +215,7 @@ TEST_F(BmpExtOE, OpenableFilesExistAndMayHaveToMatchTheMasks) {
   EXPECT_FALSE(IsOpenableImageFile(Dir.filePath("noext"), false));
   EXPECT_FALSE(IsOpenableImageFile(Dir.filePath("folder.png"), false));
   EXPECT_FALSE(IsOpenableImageFile(Dir.filePath("missing.png"), false));
+  // A pipe goes on to the load, which refuses it with its reason.
+  ASSERT_EQ(::mkfifo(QFile::encodeName(Dir.filePath("pipe.png")).constData(), 0600), 0);
+  EXPECT_TRUE(IsOpenableImageFile(Dir.filePath("pipe.png"), true));
 }

@@ -19,6 +19,7 @@
 #include "i18n/Format.h"
 #include "i18n/LibLang.h"
 #include "platform/FileLimits.h"
+#include "platform/PrivateFolder.h"
 #include "platform/RegularFile.h"
 #include "platform/Rounding.h"
 #include "platform/SafeFile.h"
@@ -67,6 +68,10 @@ std::optional<TrId> LoadFailureReason;
 
 // A reader of the current load knew the file's format.
 bool LoadRecognised = false;
+
+// Why the current save failed, when the dispatch knew: the second line of
+// its message.
+QString SaveFailureReason;
 
 // A reader's verdict on the file. "Not an image" holds only while every
 // reader that tried found another format; a reader that knew the format
@@ -484,7 +489,10 @@ TImageIOResult RunExportPlugin(const QString& FileName, TBitmap& Bitmap) {
   QString Swap;
   const TImageIOResult Result = Guarded([&] {
     Swap = Modules->CurrentExportSwapPath();
-    if (Swap.isEmpty()) return iorFailed;
+    if (Swap.isEmpty()) {
+      SaveFailureReason = NoPrivateFolderText();
+      return iorFailed;
+    }
     QFile::remove(Swap);
     const TImageIOResult Written = WriteExportSwapImage(Swap, Bitmap);
     if (Written == iorRefused) return iorRefused;
@@ -499,10 +507,12 @@ TImageIOResult WriteWithExportPlugin(const QString& FileName, TBitmap& Bitmap) {
   return FindExportPlugin(FileName) ? RunExportPlugin(FileName, Bitmap) : iorNotThisFormat;
 }
 
-void Report(TrId Message, const QString& FileName, TImageIOResult Result) {
+// Reason: a second line, or empty.
+void Report(TrId Message, const QString& FileName, TImageIOResult Result, const QString& Reason = QString()) {
   if (Result < 0) {
     FireIOError(FileName);
-    if (!OptionsOE.DisableErrorMsg) ReportFileError(Format(Tr(Message), {FileName}));
+    if (!OptionsOE.DisableErrorMsg)
+      ReportFileError(Format(Tr(Message), {FileName}) + (Reason.isEmpty() ? QString() : QLatin1Char('\r') + Reason));
   }
   OptionsOE.DisableErrorMsg = false;
 }
@@ -554,9 +564,11 @@ void ReportLoadError(const QString& FileName, TImageIOResult Result) {
 }
 
 void ReportSaveError(const QString& FileName, TImageIOResult Result) {
-  Report(TrId::GetOeMsgErrorSaving, FileName, Result);
+  Report(TrId::GetOeMsgErrorSaving, FileName, Result, std::exchange(SaveFailureReason, QString()));
   OptionsOE.XMetadata.Clear();
 }
+
+QString NoPrivateFolderText() { return Format(Tr(TrId::GetOeMsgNoPrivateFolder), {FallbackPrivateFolder()}); }
 
 // ---- The record ------------------------------------------------------------------
 
@@ -703,6 +715,7 @@ bool TryLoadPngBitmap(const QString& FileName, TBitmap& Bitmap) {
 // ---- Saves -----------------------------------------------------------------------
 
 TImageIOResult WriteImageFile(const QString& FileName, TBitmap& Bitmap) {
+  SaveFailureReason.clear();
   TImageIOResult Result = WriteWithExportPlugin(FileName, Bitmap);
   if (Result == iorNotThisFormat) Result = WriteBasicFormat(FileName, Bitmap);
   if (Result == iorNotThisFormat) {
@@ -717,6 +730,7 @@ TImageIOResult WriteImageFile(const QString& FileName, TBitmap& Bitmap) {
 bool SaveImageFile(QString& FileName, TBitmap& Bitmap, TMyImageLayered* Image, const QString& DefaultName) {
   if (FileName.isEmpty() && SaveDialogFunc) FileName = SaveDialogFunc(DefaultName);
   if (FileName.isEmpty()) return false;
+  SaveFailureReason.clear();
   const TImageIOResult Result = IsLmiFile(FileName) ? WriteLmiFile(FileName, Image) : WriteImageFile(FileName, Bitmap);
   ReportSaveError(FileName, Result);
   return Result == iorDone;

@@ -152,6 +152,12 @@ void FireIOError(const QString& FileName);
 void ReportLoadError(const QString& FileName, TImageIOResult Result);
 void ReportSaveError(const QString& FileName, TImageIOResult Result);
 
+// Why a file the program makes for itself (a preview, the swap file of an
+// export program) has nowhere to go: there is no private folder
+// (platform/PrivateFolder.h); names the folder that could not serve. The
+// second line of a save's message.
+QString NoPrivateFolderText();
+
 // ---- Seams to the windows and to the extensions ----------------------------------
 // The image open and save dialogs (files/ui/BmpOE2.h installs them at
 // start-up). Without them an empty file name stays empty: a cancelled dialog.

@@ -19,9 +19,11 @@ bool IsPrivate(const QByteArray& Path) {
          (Info.st_mode & 077) == 0;
 }
 
-// A local socket's path holds at most this many bytes (the address's 108,
-// less its terminating zero).
-constexpr qsizetype MaxSocketPathBytes = sizeof(sockaddr_un::sun_path) - 1;
+// A local socket's path holds at most this many bytes: the address's 108,
+// less its terminating zero and less the leading zero Qt keeps room for (an
+// address of the abstract namespace starts with one), whatever namespace it
+// listens in.
+constexpr qsizetype MaxSocketPathBytes = sizeof(sockaddr_un::sun_path) - 2;
 
 QString FolderNameIn(const QString& Parent) {
   return Parent + QStringLiteral("/lumaretique-") + QString::number(::getuid());
@@ -46,13 +48,22 @@ QString UserPrivateFolder() {
   // The variable itself: Qt's stand-in for a missing or unfit runtime folder
   // would be made in the temporary folder without our checks (at the root
   // when that folder is missing).
+  // A relative path is to be ignored: it would follow the working folder.
   const QString Runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-  if (!Runtime.isEmpty() && IsPrivate(QFile::encodeName(Runtime))) {
+  if (Runtime.startsWith(u'/') && IsPrivate(QFile::encodeName(Runtime))) {
     const QString Folder = Runtime + QStringLiteral("/lumaretique");
     if (MakePrivateFolder(Folder)) return Folder;
   }
   // A temporary folder that does not exist comes back empty.
   return PrivateFolderIn(QDir::tempPath());
+}
+
+QString FallbackPrivateFolder() {
+  // A missing temporary folder is named as the environment names it (Qt's
+  // answer is then empty).
+  QString Temp = QDir::tempPath();
+  if (Temp.isEmpty()) Temp = QDir::cleanPath(qEnvironmentVariable("TMPDIR"));
+  return FolderNameIn(Temp);
 }
 
 QString PrivateSocketFolder(const QString& Name) {

@@ -21,11 +21,15 @@ bool MakePrivateFolder(const QString& Folder);
 // is empty or the folder fails MakePrivateFolder.
 QString PrivateFolderIn(const QString& Parent);
 
-// The program's folder "lumaretique" in the runtime folder (XDG_RUNTIME_DIR)
-// when that one is private, else PrivateFolderIn(the temporary folder);
-// empty when neither can be had. Read at each call, so the environment is
-// followed.
+// The program's folder "lumaretique" in the runtime folder (XDG_RUNTIME_DIR,
+// an absolute path) when that one is private, else PrivateFolderIn(the
+// temporary folder); empty when neither can be had. Read at each call, so
+// the environment is followed.
 QString UserPrivateFolder();
+
+// The folder UserPrivateFolder tries last, "lumaretique-<user id>" in the
+// temporary folder: the one a message names when there is no private folder.
+QString FallbackPrivateFolder();
 
 // The first private folder (UserPrivateFolder, then PrivateFolderIn the
 // temporary folder, then in /tmp) in which a local socket named Name stays

@@ -5,6 +5,7 @@
 #include "app/OneInstance.h"
 #include "platform/IniFile.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QLocalSocket>
@@ -61,8 +62,8 @@ QString LongRuntimeFolder(const QString& Parent) {
   return Folder;
 }
 
-// A local socket's path holds at most 107 bytes.
-constexpr int MaxSocketPath = 107;
+// Qt listens on a local socket whose path has at most 106 bytes.
+constexpr int MaxSocketPath = 106;
 
 } // namespace
 
@@ -250,6 +251,34 @@ TEST(SingleInstanceGate, ARuntimeFolderTooLongForASocketMovesTheGate) {
     Later.flush();
     ASSERT_TRUE(WaitUntil([&] { return !Received.isEmpty(); }));
     EXPECT_EQ(Received, QList<QStringList>{QStringList({"/a.png", "-tempfile"})});
+  }
+  qputenv("XDG_RUNTIME_DIR", Saved);
+}
+
+// A gate whose socket's path in the runtime folder has exactly as many bytes
+// as Qt listens on stays there; one byte more, and it moves to the temporary
+// folder. Either way it listens: a start never runs without its gate.
+TEST(SingleInstanceGate, ASocketPathAtTheLimitStaysAndOneByteMoreMoves) {
+  QTemporaryDir Dir;
+  const QByteArray Saved = qgetenv("XDG_RUNTIME_DIR");
+  // "/lumaretique/", then the gate's name: "lumaretique-", 16 digits, ".socket".
+  constexpr int Below = 13 + 12 + 16 + 7;
+  for (const int Over : {0, 1}) {
+    SCOPED_TRACE(Over);
+    const QString Runtime = Dir.filePath(QString::number(Over)) + '/';
+    const QString Folder = Runtime + QString(MaxSocketPath + Over - Below - int(Runtime.size()), u'r');
+    ASSERT_TRUE(QDir().mkpath(Folder));
+    QFile::setPermissions(Folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(Folder));
+    TOneInstance Gate;
+    ASSERT_TRUE(Gate.Init({}));
+    ASSERT_TRUE(Gate.IsFirstInstance());
+    const QString Socket = TOneInstance::ServerName();
+    EXPECT_EQ(Socket.startsWith(Folder + "/lumaretique/"), Over == 0) << Socket.toStdString();
+    if (Over == 0) EXPECT_EQ(QFile::encodeName(Socket).size(), MaxSocketPath);
+    QLocalSocket Later;
+    Later.connectToServer(Socket);
+    EXPECT_TRUE(Later.waitForConnected(5000)) << Later.errorString().toStdString();
   }
   qputenv("XDG_RUNTIME_DIR", Saved);
 }

@@ -31,6 +31,8 @@
 
 #include <functional>
 
+#include <unistd.h>
+
 namespace {
 
 class TFakeSaveHost : public TSaveOptionsHost {
@@ -506,8 +508,10 @@ TEST_F(SaveOptionsTest, JpegPreviewFailureCleansUpAndReports) {
   QTemporaryDir Temp;
   ASSERT_TRUE(Temp.isValid());
   // A folder where the scratch file should go cannot be written over; with
-  // no private folder at all (no runtime folder, a missing temporary folder)
-  // the file must not go elsewhere.
+  // no private folder at all (no runtime folder and a missing temporary
+  // folder, or a link planted under the private folder's name in the
+  // temporary folder) the file must not go elsewhere, and the message says
+  // why, naming the folder that could not serve.
   const QString Blocked = Temp.filePath("blocked/lumaretique");
   ASSERT_TRUE(QDir().mkpath(Blocked + "/TestLumaretique.jpg"));
   for (const QString& Folder : {Blocked, Temp.filePath("blocked")})
@@ -515,11 +519,33 @@ TEST_F(SaveOptionsTest, JpegPreviewFailureCleansUpAndReports) {
   QFile NotAFolder(Temp.filePath("file"));
   ASSERT_TRUE(NotAFolder.open(QIODevice::WriteOnly));
   NotAFolder.close();
+  const QString Planted = Temp.filePath("linked/lumaretique-") + QString::number(getuid());
+  ASSERT_TRUE(QDir().mkpath(Temp.filePath("linked")));
+  ASSERT_TRUE(QFile::link(Temp.filePath("blocked"), Planted));
+  const QString Scratch = QStringLiteral("TestLumaretique.jpg");
+  const QString NoFolder = QString::fromUtf8("Aucun dossier privé pour les fichiers de travail : \"%1\" n'est pas un "
+                                             "dossier réservé à l'utilisateur et n'a pu le devenir.");
+  const QString Failed = QStringLiteral("Impossible d'enregistrer l'image dans le fichier \"%1\" !");
+  struct TCase {
+    const char* Name;
+    QString Runtime; // unset when empty
+    QString Tmp;
+    QString Message;
+  };
+  const TCase Cases[] = {
+      {"blocked", Temp.filePath("blocked"), Temp.filePath("blocked"), Failed.arg(Blocked + "/" + Scratch)},
+      {"missing", Temp.filePath("file"), Temp.filePath("missing"),
+       Failed.arg(Scratch) + '\r' + NoFolder.arg(Temp.filePath("missing/lumaretique-") + QString::number(getuid()))},
+      {"linked", QString(), Temp.filePath("linked"), Failed.arg(Scratch) + '\r' + NoFolder.arg(Planted)},
+  };
   const QByteArray OldRuntime = qgetenv("XDG_RUNTIME_DIR"), OldTemp = qgetenv("TMPDIR");
-  for (const bool Missing : {false, true}) {
-    SCOPED_TRACE(Missing ? "missing" : "blocked");
-    qputenv("XDG_RUNTIME_DIR", (Missing ? Temp.filePath("file") : Temp.filePath("blocked")).toLocal8Bit());
-    qputenv("TMPDIR", Temp.filePath(Missing ? "missing" : "blocked").toLocal8Bit());
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    if (C.Runtime.isEmpty())
+      qunsetenv("XDG_RUNTIME_DIR");
+    else
+      qputenv("XDG_RUNTIME_DIR", C.Runtime.toLocal8Bit());
+    qputenv("TMPDIR", C.Tmp.toLocal8Bit());
     auto View = MakeView(false);
     std::vector<TMsgDlgRequest> Messages;
     TScopedMsgDlgAnswers Answers([&](const TMsgDlgRequest& R) {
@@ -541,6 +567,7 @@ TEST_F(SaveOptionsTest, JpegPreviewFailureCleansUpAndReports) {
     EXPECT_EQ(Cursor, Qt::ArrowCursor); // the dialog's: the hourglass is gone
     ASSERT_EQ(Messages.size(), 1u);
     EXPECT_EQ(Messages[0].Kind, mdkError);
+    EXPECT_EQ(Messages[0].Msg.toStdString(), C.Message.toStdString());
     EXPECT_FALSE(View->DisableLayersPainting);
   }
   EXPECT_FALSE(QFileInfo::exists(QDir::current().filePath("TestLumaretique.jpg")));

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalServer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -114,6 +115,50 @@ TEST_F(PrivateFolderTest, ASocketTooLongForTheRuntimeFolderGoesToTheTemporaryFol
   QFile::setPermissions(Deep, OwnerOnly);
   qputenv("XDG_RUNTIME_DIR", QFile::encodeName(Deep));
   EXPECT_EQ(PrivateSocketFolder("gate.socket").toStdString(), TempPrivate().toStdString());
+}
+
+// Qt listens on a socket whose path has 106 bytes at most (the address's
+// 108 less a zero at each end): a socket of exactly that many bytes stays in
+// the runtime folder, one byte more goes to the temporary folder.
+TEST_F(PrivateFolderTest, ASocketPathAtTheLimitStaysAndOneByteMoreMoves) {
+  // A runtime folder deeper than the temporary one, so that the longer name
+  // still fits there.
+  const QString Deeper = Dir.filePath("runtime-deeper");
+  ASSERT_TRUE(QDir().mkpath(Deeper));
+  QFile::setPermissions(Deeper, OwnerOnly);
+  qputenv("XDG_RUNTIME_DIR", QFile::encodeName(Deeper));
+  const QString Folder = Deeper + "/lumaretique";
+  const qsizetype Room = 106 - QFile::encodeName(Folder + "/").size();
+  ASSERT_GT(Room, 0);
+  const QString AtLimit(Room, u's'), OneOver(Room + 1, u's');
+  EXPECT_EQ(PrivateSocketFolder(AtLimit).toStdString(), Folder.toStdString());
+  EXPECT_EQ(PrivateSocketFolder(OneOver).toStdString(), TempPrivate().toStdString());
+  QLocalServer Server;
+  EXPECT_TRUE(Server.listen(Folder + "/" + AtLimit)) << Server.errorString().toStdString();
+  Server.close();
+  EXPECT_FALSE(Server.listen(Folder + "/" + OneOver));
+}
+
+// A relative runtime folder is ignored, as the rule for it says: it would
+// follow the working folder.
+TEST_F(PrivateFolderTest, ARelativeRuntimeFolderIsIgnored) {
+  const QString Working = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(Dir.path()));
+  for (const char* Relative : {"run", "./run"}) {
+    qputenv("XDG_RUNTIME_DIR", Relative);
+    EXPECT_EQ(UserPrivateFolder().toStdString(), TempPrivate().toStdString()) << Relative;
+  }
+  QDir::setCurrent(Working);
+  EXPECT_FALSE(QFileInfo::exists(Runtime() + "/lumaretique"));
+}
+
+// The folder a message names when there is none: the temporary folder's,
+// as the environment names it even when it is missing.
+TEST_F(PrivateFolderTest, TheFallbackFolderIsTheTemporaryFolders) {
+  EXPECT_EQ(FallbackPrivateFolder().toStdString(), TempPrivate().toStdString());
+  qputenv("TMPDIR", QFile::encodeName(Dir.filePath("missing")));
+  EXPECT_EQ(FallbackPrivateFolder().toStdString(),
+            (Dir.filePath("missing") + "/lumaretique-" + QString::number(getuid())).toStdString());
 }
 
 } // namespace

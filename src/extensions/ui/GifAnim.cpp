@@ -3,6 +3,7 @@
 #include "dialogs/ui/DialogParts.h"
 #include "document/Calque.h"
 #include "document/ViewGeometry.h"
+#include "files/BmpOE2.h"
 #include "files/ui/BmpOE2.h"
 #include "i18n/Format.h"
 #include "platform/PrivateFolder.h"
@@ -270,8 +271,8 @@ void TGifAnimForm::PreviewAnimatedGif() {
   if (Gif.isEmpty() || !BuildAnimatedGif(Gif)) {
     DeleteGifPreviewFiles();
     FHost.FinAction();
-    ShowMsgDlg(Format(Tr(TrId::GetOeMsgErrorSaving), {Gif.isEmpty() ? QString::fromLatin1(GifPreviewName) : Gif}),
-               mdkError, {mdbOk});
+    const QString Failed = Format(Tr(TrId::GetOeMsgErrorSaving), {Gif.isEmpty() ? QString::fromLatin1(GifPreviewName) : Gif});
+    ShowMsgDlg(Gif.isEmpty() ? Failed + QLatin1Char('\r') + NoPrivateFolderText() : Failed, mdkError, {mdbOk});
     return;
   }
   if (IsFullTransparent) {

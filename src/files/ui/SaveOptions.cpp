@@ -384,7 +384,7 @@ int64_t TSaveOpForm::WritePreviewFile(const QString& Path, TBitmap& Bitmap) {
   const TImageIOResult Result = WriteImageFile(Path, Bitmap);
   if (Result != iorDone) {
     QFile::remove(Path);
-    throw std::runtime_error("The JPEG preview could not be written to " + QFile::encodeName(Path).toStdString());
+    throw std::runtime_error(::Format(Tr(TrId::GetOeMsgErrorSaving), {Path}).toStdString());
   }
   return QFileInfo(Path).size();
 }
@@ -413,7 +413,10 @@ void TSaveOpForm::BApercuClick() {
   // link under the name; without one the file goes nowhere (never to the
   // working folder).
   const QString Path = PrivateScratchFile(QString::fromLatin1(JpegPreviewFileName));
-  if (Path.isEmpty()) throw std::runtime_error(std::string("No private folder for ") + JpegPreviewFileName);
+  if (Path.isEmpty())
+    throw std::runtime_error((::Format(Tr(TrId::GetOeMsgErrorSaving), {QString::fromLatin1(JpegPreviewFileName)}) +
+                              QLatin1Char('\r') + NoPrivateFolderText())
+                                 .toStdString());
   const int64_t Size = WritePreviewFile(Path, Image.Bitmap());
   TJPEGImage Jpeg;
   try {

@@ -10,7 +10,10 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFileInfo>
 #include <QMenu>
+
+#include <unistd.h>
 
 namespace {
 
@@ -211,6 +214,34 @@ TEST_F(MainFormProgramsTest, ImportAndExportProgramsJoinTheOpenAndSaveChain) {
   QFile Log(Path("out.log"));
   ASSERT_TRUE(Log.open(QIODevice::ReadOnly));
   EXPECT_EQ(Log.readAll(), Out.toLocal8Bit());
+}
+
+// With no private folder for its swap file (no runtime folder, a link
+// planted under the private folder's name in the temporary folder), a save
+// through an export program fails and the message says why, naming the
+// folder.
+TEST_F(MainFormProgramsTest, AnExportWithoutAPrivateFolderSaysWhy) {
+  Describe("MyExport1.ini", "export \"%i\" \"%o\" \"%od%of.log\"", {{"Caption", "Essai"}, {"ImageFormats", ".lmtest"}});
+  TScopedMsgDlgAnswers Answers(Messages.Provider());
+  const auto Form = Start();
+  OpenPicture(*Form);
+  const QByteArray OldRuntime = qgetenv("XDG_RUNTIME_DIR");
+  qunsetenv("XDG_RUNTIME_DIR");
+  const QString Planted = Dir.path() + "/tmp/lumaretique-" + QString::number(getuid());
+  QDir(Planted).removeRecursively();
+  ASSERT_TRUE(QFile::link(Dir.path() + "/tmp/x", Planted));
+  const QString Out = Path("out.lmtest");
+  SetFileDialogProvider([Out](TFileDialogState&) { return QStringList{Out}; });
+  Form->MenuItem("MenuFichierEnregistrerSous")->trigger();
+  qputenv("XDG_RUNTIME_DIR", OldRuntime);
+  EXPECT_EQ(Messages.Shown.join('|').toStdString(),
+            QString::fromUtf8("Impossible d'enregistrer l'image dans le fichier \"%1\" !\rAucun dossier privé pour les "
+                              "fichiers de travail : \"%2\" n'est pas un dossier réservé à l'utilisateur et n'a pu le "
+                              "devenir.")
+                .arg(Out, Planted)
+                .toStdString());
+  EXPECT_FALSE(QFileInfo::exists(Out));
+  EXPECT_TRUE(QDir(Dir.path() + "/tmp/x").isEmpty());
 }
 
 TEST_F(MainFormProgramsTest, NoProgramIsReadWithTheNoPluginsOption) {

@@ -1,9 +1,9 @@
 // Opening a file to read it without ever waiting on it. A name may stand for
 // something that is not a file: a named pipe, whose open waits for a writer
-// for ever, a device, a socket, a folder. Every reader of the program opens
-// its files here: the open does not wait (O_NONBLOCK), and what was opened is
-// what is checked (fstat), so nothing put under the name between a check and
-// the open gets through. Depends on QtCore and POSIX; used by the image
+// for ever, a device, a socket, a folder. The image readers and the own
+// formats' streams open their files here: the open does not wait
+// (O_NONBLOCK), and what was opened is what is checked (fstat), so nothing
+// put under the name between a check and the open gets through. Depends on QtCore and POSIX; used by the image
 // readers, the own formats' streams and the FreeImage host.
 #pragma once
 

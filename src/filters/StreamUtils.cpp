@@ -1,6 +1,7 @@
 #include "filters/StreamUtils.h"
 
 #include "i18n/LibLang.h"
+#include "platform/RegularFile.h"
 #include "platform/SafeFile.h"
 #include "raster/DataFileError.h"
 
@@ -110,13 +111,16 @@ bool SaveStreamFile(const QString& FileName, const std::function<void(QIODevice&
 }
 
 bool LoadStreamFile(const QString& FileName, const std::function<void(QIODevice&)>& Read) {
-  QFile File(FileName);
-  if (!File.open(QIODevice::ReadOnly)) {
-    ReportFileError(FileName + QStringLiteral(": ") + File.errorString());
-    return false;
-  }
+  TRegularFile File(FileName);
   try {
+    if (!File.OpenToRead()) {
+      ReportFileError(FileName + QStringLiteral(": ") + File.errorString());
+      return false;
+    }
     Read(File);
+  } catch (const ENotRegularFile&) {
+    ReportFileError(FileName + QLatin1Char('\n') + Tr(TrId::GetOeMsgNotRegularFile));
+    return false;
   } catch (const EStreamReadError& E) {
     ReportNamed(E.what(), FileName);
     return false;

@@ -157,9 +157,9 @@ QString PicturesFolder() {
 }
 
 int64_t FileSizeOf(const QString& FileName) {
-  QFile File(FileName);
-  if (!File.open(QIODevice::ReadOnly)) return -1;
-  return File.size();
+  // Asked of the file system, never by opening: a named pipe's open waits.
+  const QFileInfo Info(FileName);
+  return Info.exists() ? Info.size() : -1;
 }
 
 QString ChangeFileFolder(const QString& FileName, const QString& Folder) {

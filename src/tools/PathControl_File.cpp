@@ -1,6 +1,8 @@
 // The .lmv path file and the path clipboard.
 #include "tools/PathControl.h"
 
+#include "i18n/LibLang.h"
+#include "platform/RegularFile.h"
 #include "platform/SafeFile.h"
 #include "raster/DataFileError.h"
 
@@ -150,9 +152,14 @@ bool TPathControl::LoadFromStream(QIODevice& Stream, const TRect& Bounds) {
 }
 
 bool TPathControl::LoadFromFile(const QString& FileName, const TRect& Bounds) {
-  QFile File(FileName);
-  if (!File.open(QIODevice::ReadOnly)) {
-    if (ShowPathErrors) ReportFileError(FileName + QStringLiteral(": ") + File.errorString());
+  TRegularFile File(FileName);
+  try {
+    if (!File.OpenToRead()) {
+      if (ShowPathErrors) ReportFileError(FileName + QStringLiteral(": ") + File.errorString());
+      return false;
+    }
+  } catch (const ENotRegularFile&) {
+    if (ShowPathErrors) ReportFileError(FileName + QLatin1Char('\n') + Tr(TrId::GetOeMsgNotRegularFile));
     return false;
   }
   return LoadFromStream(File, Bounds);

@@ -12,10 +12,12 @@
 #include "files/MyJpegImage.h"
 #include "files/MyPngImage.h"
 #include "files/OwnThumbnails.h"
+#include "filters/StreamUtils.h"
 #include "i18n/Format.h"
 #include "i18n/LibLang.h"
 #include "platform/RegularFile.h"
 #include "raster/DataFileError.h"
+#include "tools/PathControl.h"
 
 #include "FileTestSupport.h"
 
@@ -115,6 +117,12 @@ TEST_F(NamedPipeTest, EveryReaderRefusesItWhereItOpensTheFile) {
   TMyImageLayered Document;
   EXPECT_FALSE(Document.LoadFromFile(File));
   EXPECT_EQ(Messages, QStringList{Tr(TrId::GetOeMsgNotRegularFile) + '\n' + File});
+  // The curve files and the path editor's files say why too.
+  Messages.clear();
+  EXPECT_FALSE(LoadStreamFile(File, [](QIODevice&) { ADD_FAILURE() << "a pipe was read"; }));
+  TPathControl Path;
+  EXPECT_FALSE(Path.LoadFromFile(File, TRect{}));
+  EXPECT_EQ(Messages, QStringList(2, File + '\n' + Tr(TrId::GetOeMsgNotRegularFile)));
   // Probes that answer "unknown" answer it.
   int W = -1, H = -1;
   GetJpegSize(File, W, H);

@@ -7,6 +7,7 @@
 #include "document/ui/ImgForm.h"
 #include "document/ui/LayerNavigator.h"
 #include "document/ui/SelectionControl.h"
+#include "extensions/ui/Impr.h"
 #include "platform/Beep.h"
 #include "support/WaitFor.h"
 #include "ui/DlgMain.h"
@@ -95,7 +96,9 @@ protected:
 };
 
 // With every layer hidden the Image menu keeps the mode, duplicate and size
-// commands only, and File > "Imprimer..." waits for a visible layer.
+// commands only, and File > "Imprimer..." waits for a visible layer: the
+// toolbar's print button and the key are refused with a beep, and no print
+// dialog shows.
 TEST_F(MainFormMenuEnablingTest, EveryLayerHiddenLeavesTheImageSizeCommandsAndNoPrinting) {
   // The background through the layers popup's "Visible".
   Form->MenuItem("PopCalqueVisible")->trigger();
@@ -125,6 +128,30 @@ TEST_F(MainFormMenuEnablingTest, EveryLayerHiddenLeavesTheImageSizeCommandsAndNo
     EXPECT_EQ(FileShown.at(Name), Enabled) << Name;
   }
   CloseMenu(File);
+
+  struct TPrintDialogWatch final : QObject {
+    TPrintDialogWatch() { qApp->installEventFilter(this); }
+    ~TPrintDialogWatch() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+      if (auto* Dialog = qobject_cast<TImprForm*>(Watched); Dialog && Event->type() == QEvent::Show) {
+        Shown = true;
+        QTimer::singleShot(0, Dialog, [Dialog] { Dialog->reject(); });
+      }
+      return false;
+    }
+    bool Shown = false;
+  } Print;
+  TBeepCounter Beeps;
+  QToolBar* Bar = Form->ToolBar(1);
+  QAction* Button = Bar->findChild<QAction*>("BtnImprimer");
+  ASSERT_TRUE(Button->isEnabled()) << "its own rule: an image and a printer";
+  QTest::mouseClick(Bar->widgetForAction(Button), Qt::LeftButton);
+  EXPECT_EQ(Beeps.Count(), 1);
+  // The key goes where the window system sends it, to the focus widget.
+  QWidget* Focus = QApplication::focusWidget() ? QApplication::focusWidget() : Form.get();
+  QTest::keyClick(Focus, Qt::Key_P, Qt::ControlModifier);
+  EXPECT_EQ(Beeps.Count(), 2);
+  EXPECT_FALSE(Print.Shown);
 
   // Shown again, the layer gives both menus back.
   Form->MenuItem("PopCalqueVisible")->trigger();

@@ -4,6 +4,68 @@
 
 namespace {
 
+constexpr TCheckItem CheckItemTable[] = {
+    // Image > Mode: the colour mode of the image.
+    {"MenuModeIndex", "MenuImageMode"},
+    {"MenuModeRGB", "MenuImageMode"},
+    {"MenuModeRGBA", "MenuImageMode"},
+    // Sélection and its popup.
+    {"MenuSelReperes", ""},
+    {"MenuSelAnimer", ""},
+    {"MenuSelRatio", ""},
+    {"PopSelRatio", ""},
+    {"MenuSelMode1", "MenuSelMode"},
+    {"MenuSelMode2", "MenuSelMode"},
+    {"MenuSelRoundRectDivisor1", "MenuSelRoundRectDivisor"},
+    {"MenuSelRoundRectDivisor2", "MenuSelRoundRectDivisor"},
+    {"MenuSelRoundRectDivisor3", "MenuSelRoundRectDivisor"},
+    {"MenuSelAucunLissage", "MenuSelLissage"},
+    {"MenuSelLisser", "MenuSelLissage"},
+    {"MenuSelContourProgressif", "MenuSelLissage"},
+    {"PopSelAucunLissage", "PopSelLissage"},
+    {"PopSelLisser", "PopSelLissage"},
+    {"PopSelContourProgressif", "PopSelLissage"},
+    {"MenuSelRect", "MenuSelForme"},
+    {"MenuSelEllipse", "MenuSelForme"},
+    {"MenuSelRoundRect", "MenuSelForme"},
+    {"MenuSelLosange", "MenuSelForme"},
+    {"MenuSelTriangle1", "MenuSelForme"},
+    {"MenuSelTriangle2", "MenuSelForme"},
+    {"MenuSelTriangle3", "MenuSelForme"},
+    {"MenuSelTriangle4", "MenuSelForme"},
+    {"MenuSelPolygone", "MenuSelForme"},
+    // Affichage.
+    {"MenuAffichageBarreFiltres", ""},
+    {"MenuAffichageBarrePlugins", ""},
+    {"MenuAffichageOutils", ""},
+    {"MenuAffichageMaximiser", ""},
+    {"MenuCadreOmbre", ""},
+    {"MenuAfficherGrille", ""},
+    {"MenuAfficherMagnGrille", ""},
+    {"MenuAfficherLisser", ""},
+    {"MenuAffichageMiniature1", "MenuAffichageMiniature"},
+    {"MenuAffichageMiniature2", "MenuAffichageMiniature"},
+    {"MenuAffichageMiniature3", "MenuAffichageMiniature"},
+    {"MenuAffichageMiniature4", "MenuAffichageMiniature"},
+    // Outils.
+    {"MenuExplore", ""},
+    {"MenuExtensionShell", ""},
+    // The layer popup, the distortion frame's and the path's.
+    {"PopCalqueVisible", ""},
+    {"PopCalqueVerrou", ""},
+    {"PopDistorsionRatio", ""},
+    {"PopPathAjouter", "PopPathMode"},
+    {"PopPathSupprimer", "PopPathMode"},
+    {"PopPathModif", "PopPathMode"},
+    {"PopPathReset", "PopPathMode"},
+    {"PopPathDeplacer", "PopPathMode"},
+    {"PopPathClosed", ""},
+    {"PopPathBezier", ""},
+    {"PopPathSymetric", ""},
+    {"PopPathGrid", ""},
+    {"PopPathGridMagnet", ""},
+};
+
 // The items a rule sets apart only count where the general condition holds.
 void Add(TMenuState& M, const char* Name, bool Enabled) { M.Enabled.emplace_back(QString::fromLatin1(Name), M.All && Enabled); }
 
@@ -17,6 +79,8 @@ TMenuState Blocked() {
 }
 
 } // namespace
+
+std::span<const TCheckItem> CheckItems() { return CheckItemTable; }
 
 bool Filterable(const TMenuSnapshot& S) { return S.Image && S.Mode16M && !S.DialogueForm && EditablePixels(S); }
 

@@ -13,6 +13,7 @@
 
 #include <QString>
 
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -72,6 +73,18 @@ struct TMenuSnapshot {
 };
 
 using TNamedStates = std::vector<std::pair<QString, bool>>;
+
+// An item that carries a check mark, whoever sets it: a rule below or the
+// command that ticks its own item. The items of one group are ticked one at
+// a time; an item without a group has a check of its own.
+struct TCheckItem {
+  const char* Name;
+  const char* Group; // empty: none
+};
+// Every such item of the main window's menus: the menu build makes exactly
+// these checkable (a popup's copy of an item follows its original), and the
+// rules tick no other item.
+std::span<const TCheckItem> CheckItems();
 
 struct TMenuState {
   bool All = false;                            // the general condition

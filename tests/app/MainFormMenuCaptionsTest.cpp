@@ -7,6 +7,7 @@
 #include "MainFormFixture.h"
 
 #include "app/MainMenuTable.h"
+#include "app/MenuState.h"
 #include "document/MyImageLayered.h"
 #include "document/Undo.h"
 #include "files/ui/Icon.h"
@@ -17,10 +18,13 @@
 #include "support/WaitFor.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
+#include <QHash>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSet>
 #include <QToolBar>
 
 namespace {
@@ -42,23 +46,28 @@ const std::pair<const char*, std::vector<TItem>> Tree[] = {
 using TMenuItems = std::vector<std::pair<QString, QString>>;
 
 // The menus as the window holds them, walked as a person opens them: each
-// path with its items' names and captions.
-std::vector<std::pair<QString, TMenuItems>> Menus(const TMainForm& Form) {
-  std::vector<std::pair<QString, TMenuItems>> Result;
+// menu with its path, in the order a person finds them.
+void VisitMenus(const TMainForm& Form, const std::function<void(const QMenu*, const QString&)>& Act) {
   std::function<void(const QMenu*, const QString&)> Visit = [&](const QMenu* Menu, const QString& Path) {
-    TMenuItems Items;
-    std::vector<std::pair<const QMenu*, QString>> Subs;
-    for (const QAction* A : Menu->actions()) {
-      if (A->isSeparator()) continue;
-      Items.emplace_back(A->objectName(), A->text());
-      if (A->menu()) Subs.emplace_back(A->menu(), Path + QStringLiteral(" > ") + A->text());
-    }
-    Result.emplace_back(Path, std::move(Items));
-    for (const auto& [Sub, SubPath] : Subs) Visit(Sub, SubPath);
+    Act(Menu, Path);
+    for (const QAction* A : Menu->actions())
+      if (!A->isSeparator() && A->menu()) Visit(A->menu(), Path + QStringLiteral(" > ") + A->text());
   };
   for (const QAction* Top : Form.menuBar()->actions())
     if (Top->menu()) Visit(Top->menu(), Top->text());
-  for (const char* Popup : PopupMenuNames()) Visit(Form.MenuNamed(QString::fromLatin1(Popup)), QString::fromLatin1(Popup));
+  for (const char* Popup : PopupMenuNames())
+    Visit(Form.MenuNamed(QString::fromLatin1(Popup)), QString::fromLatin1(Popup));
+}
+
+// Each menu's path with its items' names and captions.
+std::vector<std::pair<QString, TMenuItems>> Menus(const TMainForm& Form) {
+  std::vector<std::pair<QString, TMenuItems>> Result;
+  VisitMenus(Form, [&Result](const QMenu* Menu, const QString& Path) {
+    TMenuItems Items;
+    for (const QAction* A : Menu->actions())
+      if (!A->isSeparator()) Items.emplace_back(A->objectName(), A->text());
+    Result.emplace_back(Path, std::move(Items));
+  });
   return Result;
 }
 
@@ -111,6 +120,71 @@ TEST_F(MainFormMenuCaptionsTest, EveryMenuHoldsItsItemsInTheirPlacesAndOrder) {
                                                       {"MenuFichierInfos", "Ctrl+J"},
                                                       {"MenuFichierQuiter", "Ctrl+Q"}};
   for (const auto& [Name, Key] : Keys) EXPECT_EQ(Form->MenuItem(Name)->shortcut(), QKeySequence(Key)) << Name;
+}
+
+// Every item that carries a check mark, a rule's or its command's, is one a
+// person finds in the menus and shows its tick: it is checkable, and those of
+// a group stand in one exclusive group, so that the colour modes read as a
+// choice; a popup's copy checks as its original, grouped in its own menu. No
+// other item is checkable.
+TEST_F(MainFormMenuCaptionsTest, EveryItemARuleTicksShowsItsTick) {
+  const auto Form = Start();
+  QHash<QString, QString> Listed; // name -> group
+  for (const TCheckItem& C : CheckItems()) Listed.insert(QString::fromLatin1(C.Name), QString::fromLatin1(C.Group));
+
+  // Without an image and with one: every rule gives its check marks.
+  TMenuSnapshot Free, Image;
+  Image.Image = true;
+  QSet<QString> Ticked;
+  for (const TMenuSnapshot& S : {Free, Image})
+    for (const TMenuState& M :
+         {EditionMenuState(S, {}), SelectionMenuState(S, {}, {}), ImageMenuState(S), ReglageMenuState(S),
+          FiltreMenuState(S), AffichageMenuState(S), OutilsMenuState(S), AideMenuState(S), CalqueMenuState(S),
+          PopCalqueState(S), CalqueOrdreState(S), PopFormMenuState(S), PopImgMenuState(S), PopSelMenuState(S, {}, {})})
+      for (const auto& [Name, Checked] : M.Checked) Ticked.insert(Name);
+  for (const char* Name : {"MenuModeIndex", "MenuModeRGB", "MenuModeRGBA", "MenuSelReperes", "MenuSelAnimer",
+                           "MenuSelRatio", "PopSelRatio", "PopCalqueVisible", "MenuAfficherGrille"})
+    EXPECT_TRUE(Ticked.contains(Name)) << Name;
+  for (const QString& Name : Ticked) EXPECT_TRUE(Listed.contains(Name)) << Name.toStdString();
+
+  // The menus as a person walks them.
+  QHash<QString, const QAction*> Items;
+  VisitMenus(*Form, [&Items](const QMenu* Menu, const QString&) {
+    for (const QAction* A : Menu->actions())
+      if (!A->isSeparator()) Items.insert(A->objectName(), A);
+  });
+  QHash<QString, const QActionGroup*> Groups;
+  for (auto It = Listed.cbegin(); It != Listed.cend(); ++It) {
+    const QAction* A = Items.value(It.key());
+    ASSERT_NE(A, nullptr) << It.key().toStdString() << " stands in no menu";
+    EXPECT_TRUE(A->isCheckable()) << It.key().toStdString();
+    if (It.value().isEmpty()) {
+      EXPECT_EQ(A->actionGroup(), nullptr) << It.key().toStdString();
+      continue;
+    }
+    ASSERT_NE(A->actionGroup(), nullptr) << It.key().toStdString();
+    EXPECT_TRUE(A->actionGroup()->isExclusive()) << It.key().toStdString();
+    const QActionGroup*& Group = Groups[It.value()];
+    if (!Group) Group = A->actionGroup();
+    EXPECT_EQ(A->actionGroup(), Group) << It.key().toStdString() << " in the group " << It.value().toStdString();
+  }
+  ASSERT_TRUE(Groups.contains("MenuImageMode"));
+  EXPECT_EQ(Groups.value("MenuImageMode")->actions().size(), 3);
+  for (auto It = Items.cbegin(); It != Items.cend(); ++It) {
+    const QString Original = It.key().section(u'_', 1);
+    if (Listed.contains(It.key()) || !Listed.contains(Original)) {
+      EXPECT_EQ(It.value()->isCheckable(), Listed.contains(It.key())) << It.key().toStdString();
+      continue;
+    }
+    // A popup's copy.
+    EXPECT_TRUE(It.value()->isCheckable()) << It.key().toStdString();
+    if (Listed.value(Original).isEmpty()) {
+      EXPECT_EQ(It.value()->actionGroup(), nullptr) << It.key().toStdString();
+      continue;
+    }
+    ASSERT_NE(It.value()->actionGroup(), nullptr) << It.key().toStdString();
+    EXPECT_NE(It.value()->actionGroup(), Items.value(Original)->actionGroup()) << It.key().toStdString();
+  }
 }
 
 // Titles are the cleaned captions: the undo step and the Repeat and fade

@@ -6,6 +6,8 @@
 #include "document/MyImageLayered.h"
 #include "document/ui/ImgForm.h"
 #include "document/ui/LayerNavigator.h"
+#include "document/ui/SelectionControl.h"
+#include "extensions/ui/Impr.h"
 #include "platform/Beep.h"
 #include "support/WaitFor.h"
 #include "ui/DlgMain.h"
@@ -16,6 +18,7 @@
 #include <QMenuBar>
 #include <QToolBar>
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -46,6 +49,18 @@ protected:
     EXPECT_TRUE(WaitUntil([Menu] { return Menu->isVisible(); })) << Name;
     return Menu;
   }
+  // Opens the submenu of Item from its open menu, as a click does.
+  QMenu* OpenSubMenu(QMenu* Menu, const char* Item) {
+    QMenu* Sub = Form->MenuNamed(QString::fromLatin1(Item));
+    QTest::mouseClick(Menu, Qt::LeftButton, {}, Menu->actionGeometry(Sub->menuAction()).center());
+    EXPECT_TRUE(WaitUntil([Sub] { return Sub->isVisible(); })) << Item;
+    return Sub;
+  }
+  // Clicks Item of an open menu; the menus close.
+  static void ClickItem(QMenu* Menu, QAction* Item) {
+    QTest::mouseClick(Menu, Qt::LeftButton, {}, Menu->actionGeometry(Item).center());
+    EXPECT_TRUE(WaitUntil([] { return !QApplication::activePopupWidget(); }));
+  }
   static void CloseMenu(QMenu* Menu) {
     Menu->close();
     EXPECT_TRUE(WaitUntil([] { return !QApplication::activePopupWidget(); }));
@@ -55,6 +70,13 @@ protected:
     std::map<std::string, bool> Items;
     for (const QAction* A : Menu->actions())
       if (!A->isSeparator() && A->isVisible()) Items[A->objectName().toStdString()] = A->isEnabled();
+    return Items;
+  }
+  // The items of an open menu that carry a check mark, ticked or not.
+  static std::map<std::string, bool> Ticks(const QMenu* Menu) {
+    std::map<std::string, bool> Items;
+    for (const QAction* A : Menu->actions())
+      if (A->isCheckable() && A->isVisible()) Items[A->objectName().toStdString()] = A->isChecked();
     return Items;
   }
   // The buttons of the three main toolbars by enabled state, but those that
@@ -74,7 +96,9 @@ protected:
 };
 
 // With every layer hidden the Image menu keeps the mode, duplicate and size
-// commands only, and File > "Imprimer..." waits for a visible layer.
+// commands only, and File > "Imprimer..." waits for a visible layer: the
+// toolbar's print button and the key are refused with a beep, and no print
+// dialog shows.
 TEST_F(MainFormMenuEnablingTest, EveryLayerHiddenLeavesTheImageSizeCommandsAndNoPrinting) {
   // The background through the layers popup's "Visible".
   Form->MenuItem("PopCalqueVisible")->trigger();
@@ -104,6 +128,30 @@ TEST_F(MainFormMenuEnablingTest, EveryLayerHiddenLeavesTheImageSizeCommandsAndNo
     EXPECT_EQ(FileShown.at(Name), Enabled) << Name;
   }
   CloseMenu(File);
+
+  struct TPrintDialogWatch final : QObject {
+    TPrintDialogWatch() { qApp->installEventFilter(this); }
+    ~TPrintDialogWatch() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+      if (auto* Dialog = qobject_cast<TImprForm*>(Watched); Dialog && Event->type() == QEvent::Show) {
+        Shown = true;
+        QTimer::singleShot(0, Dialog, [Dialog] { Dialog->reject(); });
+      }
+      return false;
+    }
+    bool Shown = false;
+  } Print;
+  TBeepCounter Beeps;
+  QToolBar* Bar = Form->ToolBar(1);
+  QAction* Button = Bar->findChild<QAction*>("BtnImprimer");
+  ASSERT_TRUE(Button->isEnabled()) << "its own rule: an image and a printer";
+  QTest::mouseClick(Bar->widgetForAction(Button), Qt::LeftButton);
+  EXPECT_EQ(Beeps.Count(), 1);
+  // The key goes where the window system sends it, to the focus widget.
+  QWidget* Focus = QApplication::focusWidget() ? QApplication::focusWidget() : Form.get();
+  QTest::keyClick(Focus, Qt::Key_P, Qt::ControlModifier);
+  EXPECT_EQ(Beeps.Count(), 2);
+  EXPECT_FALSE(Print.Shown);
 
   // Shown again, the layer gives both menus back.
   Form->MenuItem("PopCalqueVisible")->trigger();
@@ -180,6 +228,65 @@ TEST_F(MainFormMenuEnablingTest, TheToolbarsKeepOneStateWhileAModelessDialogIsOp
   ASSERT_TRUE(WaitUntil([Dialog] { return !Dialog->isVisible(); }));
   EXPECT_EQ(Buttons(), Free);
   EXPECT_TRUE(Form->MenuItem("MenuFiltreFlou")->isEnabled());
+}
+
+// The check marks as a person sees them in the menus opened from the menu
+// bar: Image > "Mode" ticks the picture's colour mode, one item of three, a
+// picture of 256 colours "Couleurs indexées..."; the
+// selection's options tick as the selection shows its frame, animates and
+// keeps its proportions, and a click turns the option and its tick.
+TEST_F(MainFormMenuEnablingTest, TheMenusTickTheColourModeAndTheSelectionsOptions) {
+  const auto Modes = [this] {
+    QMenu* Image = OpenTopMenu("MenuImage");
+    QMenu* Mode = OpenSubMenu(Image, "MenuImageMode");
+    std::map<std::string, bool> Ticked = Ticks(Mode);
+    Mode->close();
+    CloseMenu(Image);
+    return Ticked;
+  };
+  using TTicks = std::map<std::string, bool>;
+  EXPECT_EQ(Modes(), (TTicks{{"MenuModeIndex", false}, {"MenuModeRGB", true}, {"MenuModeRGBA", false}}));
+  // The background hidden: RVBA.
+  Form->MenuItem("PopCalqueVisible")->trigger();
+  ASSERT_FALSE(Img().Layers()[0].Visible);
+  EXPECT_EQ(Modes(), (TTicks{{"MenuModeIndex", false}, {"MenuModeRGB", false}, {"MenuModeRGBA", true}}));
+  Form->MenuItem("PopCalqueVisible")->trigger();
+
+  // A picture of 256 colours.
+  ASSERT_NE(Form->NouvelleImage(nullptr, Bands(40, 30).get(), QString(), srcNew, 256), nullptr);
+  ASSERT_FALSE(Form->Mode16M());
+  EXPECT_EQ(Modes(), (TTicks{{"MenuModeIndex", true}, {"MenuModeRGB", false}, {"MenuModeRGBA", false}}));
+
+  // The selection's options, each clicked in turn.
+  TSelectionControl& Sel = *Form->Sel();
+  const std::pair<const char*, std::function<bool()>> Options[] = {
+      {"MenuSelReperes", [&Sel] { return Sel.ShowBounds(); }},
+      {"MenuSelAnimer", [&Sel] { return Sel.Animated(); }},
+      {"MenuSelRatio", [&Sel] { return Sel.AspectRatio; }},
+  };
+  for (const auto& [Name, State] : Options) {
+    SCOPED_TRACE(Name);
+    const bool InOptions = std::string(Name) != "MenuSelReperes";
+    for (int Click = 0; Click < 2; ++Click) {
+      const bool Was = State();
+      QMenu* Selection = OpenTopMenu("MenuSelection");
+      QMenu* Menu = InOptions ? OpenSubMenu(Selection, "MenuSelOptions") : Selection;
+      const TTicks Shown = Ticks(Menu);
+      ASSERT_TRUE(Shown.contains(Name));
+      EXPECT_EQ(Shown.at(Name), Was);
+      ClickItem(Menu, Form->MenuItem(Name));
+      EXPECT_EQ(State(), !Was);
+    }
+  }
+  // The selection's popup ticks the proportions as its menu does.
+  QMenu* Popup = Form->MenuNamed("PopSel");
+  for (const bool Keep : {true, false}) {
+    Sel.AspectRatio = Keep;
+    Popup->popup(Form->mapToGlobal(QPoint(200, 200)));
+    ASSERT_TRUE(WaitUntil([Popup] { return Popup->isVisible(); }));
+    EXPECT_EQ(Ticks(Popup), (TTicks{{"PopSelRatio", Keep}}));
+    CloseMenu(Popup);
+  }
 }
 
 } // namespace

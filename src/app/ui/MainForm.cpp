@@ -28,10 +28,12 @@
 #include "ui/ToolbarImages.h"
 #include "ui/UtilsDPI.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QColorDialog>
+#include <QHash>
 #include <QLoggingCategory>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -144,22 +146,6 @@ const QSet<QString> RunTimeSubmenus = {"MenuFichierRecents", "MenuPluginImport",
                                        "MenuPluginImage",    "MenuPluginFiltre", "MenuPluginOutil",
                                        "MenuFiltre8bf",      "PopSelTransform",  "PopSelForme",
                                        "PopImgForme",        "PopCalqueOrdre",   "MenuPluginAPropos"};
-
-// The items the view menu checks.
-const QSet<QString> CheckableItems = {"MenuAffichageBarreFiltres",
-                                      "MenuAffichageBarrePlugins",
-                                      "MenuAffichageOutils",
-                                      "MenuAffichageMaximiser",
-                                      "MenuCadreOmbre",
-                                      "MenuAfficherGrille",
-                                      "MenuAfficherMagnGrille",
-                                      "MenuAfficherLisser",
-                                      "MenuAffichageMiniature1",
-                                      "MenuAffichageMiniature2",
-                                      "MenuAffichageMiniature3",
-                                      "MenuAffichageMiniature4",
-                                      "MenuExplore",
-                                      "MenuExtensionShell"};
 
 QColor Rgb(TColor C) {
   const TColor R = ColorToRGB(C);
@@ -329,7 +315,6 @@ void TMainForm::BuildMenus() {
       Action = new QAction(this);
       Action->setObjectName(Name);
       Action->setEnabled(false);
-      Action->setCheckable(CheckableItems.contains(Name));
       Action->setSeparator(IsSeparator(E));
       Action->setVisible(!StartsHidden(E));
       if (*E.ShortCut) Action->setShortcuts(QKeySequence::listFromString(QString::fromLatin1(E.ShortCut)));
@@ -339,6 +324,17 @@ void TMainForm::BuildMenus() {
     if (!Action->isSeparator()) Action->setText(QString::fromUtf16(E.Caption));
     Action->setProperty("Tag", E.Tag);
     FItems.insert(Name, Action);
+  }
+  // The items that carry a check mark; those of a group in one exclusive
+  // group, so that the menu draws them as a choice.
+  QHash<QString, QActionGroup*> Groups;
+  for (const TCheckItem& C : CheckItems()) {
+    QAction* Item = FItems.value(QString::fromLatin1(C.Name));
+    Item->setCheckable(true);
+    if (!*C.Group) continue;
+    QActionGroup*& Group = Groups[QString::fromLatin1(C.Group)];
+    if (!Group) Group = new QActionGroup(this);
+    Group->addAction(Item);
   }
   // Empty run-time submenus stay disabled until something fills them.
   for (const QString& Name : RunTimeSubmenus)
@@ -361,6 +357,13 @@ void TMainForm::BuildPopupMenus() {
     Copy->setIcon(Item->icon());
     Copy->setProperty("Tag", Item->property("Tag"));
     Copy->setEnabled(Item->isEnabled());
+    // A copy carries its original's kind of check, grouped in its own menu.
+    Copy->setCheckable(Item->isCheckable());
+    if (Item->actionGroup()) {
+      auto* Group = Into->findChild<QActionGroup*>(QString(), Qt::FindDirectChildrenOnly);
+      if (!Group) Group = new QActionGroup(Into);
+      Group->addAction(Copy);
+    }
     connect(Item, &QAction::changed, Copy, [Item, Copy] {
       Copy->setEnabled(Item->isEnabled());
       Copy->setIcon(Item->icon());

@@ -296,6 +296,9 @@ public:
   void UpdateToolButtons();
   // The state of the File menu's items (also when the menu opens).
   void MenuFichierClick();
+  // File > Print may run: an image, a printer, and at least one layer
+  // showing (a page of hidden layers prints only its crop marks).
+  bool PrintPossible() const;
   // The image windows listed at the end of the window menu, and the window
   // commands' state.
   void UpdateWindowMenu();
@@ -685,6 +688,10 @@ public:
   // Every menu's rules, so that a short-cut finds its item as the menu would
   // show it: run before any short-cut is matched.
   void RefreshMenuStates();
+  // A key that is the short-cut of items the rules disable, which reaches
+  // the window unused: refused with a beep, as a click on a button whose
+  // command the state refuses. True when refused.
+  bool RefuseDisabledShortCut(const QKeyEvent& Key);
   // The toolbar buttons' rules, applied to the commands they run.
   void UpdateToolButtonRules();
 

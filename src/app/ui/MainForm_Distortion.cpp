@@ -28,7 +28,6 @@ void TMainForm::ConnectDistortionCommands() {
   Connect("PopDistorsionRatio", [this, Ratio] {
     if (VerticesSel) VerticesSel->AspectRatio = Ratio->isChecked();
   });
-  Ratio->setCheckable(true);
 }
 
 void TMainForm::MenuCalqueTransform2Click(const QObject* Sender, int Tag) {

@@ -97,6 +97,7 @@ bool TMainForm::RouteImageKey(QWidget* Receiver, QKeyEvent* Key) {
   const bool Own = Receiver == this || Receiver == FClient || Receiver == FMdiArea;
   const TNewImgForm* W = EnfantActif();
   if (!Own && !(W && (Receiver == W || W->isAncestorOf(Receiver)))) return false;
+  if (Key->type() == QEvent::KeyPress && RefuseDisabledShortCut(*Key)) return true;
   if (Key->type() == QEvent::KeyPress) {
     FormKeyDown(Key->key(), Key->modifiers());
     if (!Key->text().isEmpty() && !(Key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))

@@ -322,7 +322,6 @@ void TMainForm::ConnectLayerCommands() {
   Wire("MenuCalqueAfficherTout", [this](QAction* Item) { MenuCalqueMasquerToutClick(Item, true); });
   Wire("PopCalqueVisible", [this](QAction*) { PopCalqueVisibleClick(); });
   Wire("PopCalqueVerrou", [this](QAction*) { PopCalqueVerrouClick(); });
-  for (const char* Name : {"PopCalqueVisible", "PopCalqueVerrou"}) MenuItem(QString::fromLatin1(Name))->setCheckable(true);
   const std::pair<const char*, TPosition> Centres[] = {
       {"MenuCalqueCentre1", poCenter}, {"MenuCalqueCentre2", poCenterHorz}, {"MenuCalqueCentre3", poCenterVert}};
   for (const auto& [Name, Anchor] : Centres)

@@ -1,7 +1,7 @@
 // The menu and toolbar state of the main window: the state snapshot the
 // rules read, the top menus' opening handlers, the toolbar buttons' rules,
 // and the refresh before every short-cut, so that the short-cut of an item
-// the menu would show disabled does nothing.
+// the menu would show disabled runs nothing and beeps.
 #include "app/MenuState.h"
 #include "app/ZoomSteps.h"
 #include "app/ui/MainForm.h"
@@ -9,11 +9,13 @@
 #include "document/Pattern.h"
 #include "document/Calque.h"
 #include "i18n/LibLang.h"
+#include "platform/Beep.h"
 #include "ui/SpecialEdit.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QToolBar>
 
@@ -35,7 +37,7 @@ private:
   TMainForm& FForm;
 };
 
-// The top menus with rules here (the file menu has its own).
+// The top menus with rules here (the file menu has its own, MenuFichierClick).
 constexpr const char* RuledMenus[] = {"MenuEdition", "MenuSelection", "MenuImage", "MenuReglage", "MenuFiltre",
                                       "MenuAffichage", "MenuOutils", "MenuAide", "MenuCalque"};
 
@@ -176,7 +178,26 @@ void TMainForm::ApplyMenuRules(const QString& MenuName) {
 
 void TMainForm::RefreshMenuStates() {
   UpdateToolButtonRules();
+  MenuFichierClick();
   for (const char* Name : RuledMenus) ApplyMenuRules(QString::fromLatin1(Name));
+}
+
+bool TMainForm::RefuseDisabledShortCut(const QKeyEvent& Key) {
+  // A mode that owns the image's keys takes them all, Delete and Enter
+  // included: the path, the distortion frame, a selection being drawn.
+  if (VerticesMode > 0 || SelectingWithMouse()) return false;
+  constexpr Qt::KeyboardModifiers Modifiers =
+      Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+  const QKeySequence Pressed(QKeyCombination(Key.modifiers() & Modifiers, Qt::Key(Key.key())));
+  bool Refused = false;
+  for (const QAction* Item : std::as_const(FItems))
+    if (Item->shortcuts().contains(Pressed)) {
+      // An enabled item of that key took it before it came here.
+      if (Item->isEnabled()) return false;
+      Refused = true;
+    }
+  if (Refused) Beep();
+  return Refused;
 }
 
 void TMainForm::UpdateToolButtonRules() {

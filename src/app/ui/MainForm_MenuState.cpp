@@ -23,7 +23,6 @@ void TMainForm::MajMenus() {
   RestaureZoom();
   MajUndoRedo();
   UpdateToolButtons();
-  MenuFichierClick();
   // The palette's tools follow the active image and layer.
   if (TOutilsForm* Tools = Palette()) Tools->MajBoutons();
 }
@@ -69,13 +68,14 @@ void TMainForm::MenuFichierClick() {
                            "MenuFichierFermerTout", "MenuFichierInfos"})
     EnableCommand(Name, Image);
   MenuNamed("MenuPluginExport")->menuAction()->setEnabled(Image);
-  // A page of hidden layers would print blank.
-  EnableCommand("MenuFichierImprimer", Image && ImpressionPossible && AnyLayerVisible(this->Image()));
+  EnableCommand("MenuFichierImprimer", PrintPossible());
   EnableCommand("MenuFichierEnregistrer", Modified);
   EnableCommand("MenuFichierRetablir", Modified && FromFile);
   EnableCommand("MenuEnregistrerDansImage", FromFile);
   MenuNamed("MenuFichierRecents")->menuAction()->setEnabled(!FSettings.ListeFichiers.isEmpty());
 }
+
+bool TMainForm::PrintPossible() const { return UneImage() && ImpressionPossible && AnyLayerVisible(Image()); }
 
 void TMainForm::UpdateWindowMenu() {
   // The image windows list themselves after the separator; the commands

@@ -80,13 +80,11 @@ void TMainForm::ConnectPathCommands() {
   });
 
   for (const auto& [Name, Mode] : PathModes) {
-    MenuItem(QString::fromLatin1(Name))->setCheckable(true);
     Connect(Name, [this, Mode] {
       if (Path) Path->SetPathMode(Mode);
     });
   }
   const auto Toggle = [this](const char* Name, std::function<void()> Handler) {
-    MenuItem(QString::fromLatin1(Name))->setCheckable(true);
     Connect(Name, [this, Handler = std::move(Handler)] {
       if (Path) Handler();
     });

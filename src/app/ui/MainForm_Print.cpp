@@ -10,6 +10,7 @@
 #include "extensions/ui/Impr.h"
 #include "extensions/ui/PrintDestination.h"
 #include "files/ui/Annuler.h"
+#include "platform/Beep.h"
 #include "ui/MsgDlg.h"
 
 #include <QAction>
@@ -19,7 +20,12 @@ void TMainForm::ConnectPrintCommands() {
   auto* Destination = new TPrintDestination;
   connect(this, &QObject::destroyed, [Destination] { delete Destination; });
   Connect("MenuFichierImprimer", [this, Destination] {
-    if (!ActionPossible(CommandSender(MenuItem("MenuFichierImprimer"))) || !UneImage()) return;
+    if (!ActionPossible(CommandSender(MenuItem("MenuFichierImprimer")))) return;
+    // The toolbar's button runs this also where the menu item is disabled.
+    if (!PrintPossible()) {
+      Beep();
+      return;
+    }
     MasquerSelection();
     static QPointer<TImprForm> Form;
     if (!Form) Form = new TImprForm(Destination->Printer(), Settings().UniteDefautPrn, this);

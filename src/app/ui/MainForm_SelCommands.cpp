@@ -138,7 +138,6 @@ void TMainForm::MajMenuForme(QMenu* Menu, bool ImagePopup) {
   for (QAction* Item : Menu->actions()) {
     if (Item->isSeparator()) continue;
     const bool IsCurrent = Item->property("Tag").toInt() == Current;
-    Item->setCheckable(true);
     Item->setChecked(IsCurrent);
     Item->setEnabled(!IsCurrent);
     Last = Item;
@@ -171,10 +170,7 @@ void TMainForm::MenuSelLissageClick(int Tag) {
   SelLissage = Tag;
   for (const char* Name : {"MenuSelLissage", "PopSelLissage"}) {
     int I = 0;
-    for (QAction* Item : MenuNamed(Name)->actions()) {
-      Item->setCheckable(true);
-      Item->setChecked(I++ == Tag);
-    }
+    for (QAction* Item : MenuNamed(Name)->actions()) Item->setChecked(I++ == Tag);
   }
 }
 
@@ -309,17 +305,13 @@ void TMainForm::ConnectSelectionMenuCommands() {
   // "Normal" draws the shapes from a corner, "Dilater" from their centre.
   for (const char* Name : {"MenuSelMode1", "MenuSelMode2"}) {
     const bool FromCentre = Name[11] == '2';
-    MenuItem(Name)->setCheckable(true);
     Connect(Name, [this, FromCentre] { if (UneImage()) EnfantActif()->Image->OriginCenter = FromCentre; });
   }
   for (const char* Name : {"MenuSelRatio", "PopSelRatio"})
     Connect(Name, [this] { if (UneImage()) Sel()->AspectRatio = !Sel()->AspectRatio; });
   QMenu* Divisors = MenuNamed("MenuSelRoundRectDivisor");
   connect(Divisors, &QMenu::aboutToShow, this, [Divisors] {
-    for (QAction* Item : Divisors->actions()) {
-      Item->setCheckable(true);
-      Item->setChecked(Item->property("Tag").toInt() == RoundRectDivisor);
-    }
+    for (QAction* Item : Divisors->actions()) Item->setChecked(Item->property("Tag").toInt() == RoundRectDivisor);
   });
   for (const char* Name : {"MenuSelRoundRectDivisor1", "MenuSelRoundRectDivisor2", "MenuSelRoundRectDivisor3"}) {
     QAction* Item = MenuItem(Name);

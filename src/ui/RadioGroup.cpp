@@ -44,12 +44,12 @@ void TRadioGroup::Arrange() {
   const int Rows = (N + FColumns - 1) / FColumns;
   for (int I = 0; I < N; ++I)
     FLayout->addWidget(FButtons[static_cast<size_t>(I)], I % std::max(Rows, 1), I / std::max(Rows, 1));
-  // A group its form places itself grows to show every item whole: the
-  // height a form gives it is designed for one resolution and font.
+  // A group its form places itself grows to show every item whole.
   const QLayout* Owner = parentWidget() ? parentWidget()->layout() : nullptr;
-  if (parentWidget() && (!Owner || Owner->indexOf(this) < 0))
-    resize(width(), std::max(height(), minimumSizeHint().height()));
+  if (parentWidget() && (!Owner || Owner->indexOf(this) < 0)) SetDesignHeight(height());
 }
+
+void TRadioGroup::SetDesignHeight(int Height) { resize(width(), std::max(Height, minimumSizeHint().height())); }
 
 QRadioButton* TRadioGroup::Button(int Index) const {
   return Index >= 0 && Index < Count() ? FButtons[static_cast<size_t>(Index)] : nullptr;

@@ -30,6 +30,10 @@ public:
   // A value outside -1 .. Count - 1 chooses none. A change fires OnClick.
   void SetItemIndex(int Value);
   QRadioButton* Button(int Index) const;
+  // The height a form designs for a group it places itself, taken as the
+  // least: the group is as tall as every item needs in its font, whatever
+  // the resolution and font the design was made for.
+  void SetDesignHeight(int Height);
 
   // The chosen item changed, by a click or by code.
   TNotifyEvent OnClick;

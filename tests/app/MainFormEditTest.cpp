@@ -263,3 +263,40 @@ TEST_F(MainFormEditTest, PasteAsImageOpensAWindowOfTheCopy) {
   EXPECT_EQ(Form->Palette()->Tool(), 0);
   EXPECT_EQ(Form->ListeUndo().Count(), 0);
 }
+
+// A partly transparent picture selected, copied and pasted as an image with
+// the keys: the new image's thumbnail, as the layers panel draws it, shows
+// the transparency as the same pixels opened from a PNG do.
+TEST_F(MainFormEditTest, PasteAsImageThumbnailShowsTheTransparencyAsTheOpenedPicture) {
+  TScopedMsgDlgAnswers Answers(Messages.Provider());
+  TBitmap Picture(64, 48, pf32bit);
+  for (int Y = 0; Y < Picture.Height(); ++Y)
+    for (int X = 0; X < Picture.Width(); ++X) {
+      uint8_t* P = Picture.ScanLine(Y) + 4 * X;
+      P[0] = uint8_t(X * 4);
+      P[1] = 40;
+      P[2] = uint8_t(255 - Y * 5);
+      P[3] = uint8_t(X < 16 ? 255 : X < 40 ? (X - 16) * 10 : 0);
+    }
+  OpenThroughMenu(*Form, "half.png", Picture);
+  ASSERT_EQ(ImageWindows().size(), 2u);
+  TNewImgForm* Opened = Form->EnfantActif();
+  ASSERT_FALSE(Opened->Image->Image().Layers()[0].Mask().Empty());
+  Form->RefreshMenuStates();
+  QTest::keyClick(Form.get(), Qt::Key_A, Qt::ControlModifier);
+  ASSERT_TRUE(WaitUntil([&] { return Form->Sel()->Visible(); }));
+  Form->RefreshMenuStates();
+  QTest::keyClick(Form.get(), Qt::Key_C, Qt::ControlModifier);
+  Form->RefreshMenuStates();
+  QTest::keyClick(Form.get(), Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+  ASSERT_TRUE(WaitUntil([] { return ImageWindows().size() == 3u; }));
+  TNewImgForm* Pasted = Form->EnfantActif();
+  ASSERT_NE(Pasted, Opened);
+  // The top row of each panel, as it paints: the one layer's thumbnail and
+  // caption.
+  const auto Row = [](TNewImgForm* W) {
+    const QImage Panel = W->LayerNav->grab().toImage();
+    return FromQImage(Panel.copy(0, 0, Panel.width(), W->LayerNav->RowHeight()));
+  };
+  EXPECT_IMAGES_MATCH(*Row(Pasted), *Row(Opened));
+}

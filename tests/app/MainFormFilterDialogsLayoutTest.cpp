@@ -1,6 +1,7 @@
 // Every filter and adjustment dialog a user opens from the main window's
-// menus keeps each of its controls whole inside it, at the default
-// resolution and at one and a half times it: the items of Filtre and
+// menus keeps each of its controls whole inside it, gives each caption the
+// room its text needs and lets no two controls of a group overlap, at the
+// default resolution and at one and a half times it: the items of Filtre and
 // Réglage and every parameterised filter dialog elsewhere (Calque >
 // Transparence ...) are triggered on a picture, then on a layer with a
 // transparency mask; each dialog is looked at as it shows, then with every
@@ -9,6 +10,7 @@
 #include "MainFormFixture.h"
 
 #include "app/MainMenuTable.h"
+#include "document/Calque.h"
 #include "document/ui/LayerNavigator.h"
 #include "filters/ui/CourbesForm.h"
 #include "filters/ui/FilterNForm.h"
@@ -18,6 +20,7 @@
 #include "ui/MyUpDown.h"
 #include "ui/UtilsDPI.h"
 
+#include <QGroupBox>
 #include <QSet>
 #include <QSlider>
 #include <QStyle>
@@ -48,6 +51,32 @@ QStringList CutControls(const QWidget* Dialog) {
   return Cut;
 }
 
+// The visible controls of each visible group of Dialog that overlap another
+// control of the group.
+QStringList OverlapsInGroups(const QWidget* Dialog) {
+  QStringList Out;
+  for (const QGroupBox* G : Dialog->findChildren<QGroupBox*>()) {
+    if (!G->isVisible()) continue;
+    QList<const QWidget*> Controls;
+    for (const QObject* O : G->children())
+      if (const auto* W = qobject_cast<const QWidget*>(O); W && !W->isWindow() && W->isVisible()) Controls << W;
+    for (qsizetype I = 0; I < Controls.size(); ++I)
+      for (qsizetype J = I + 1; J < Controls.size(); ++J)
+        if (Controls[I]->geometry().intersects(Controls[J]->geometry()))
+          Out << QStringLiteral("in %1: %2 overlaps %3")
+                     .arg(Describe(G, QRect(G->mapTo(Dialog, QPoint(0, 0)), G->size())),
+                          Describe(Controls[I], Controls[I]->geometry()),
+                          Describe(Controls[J], Controls[J]->geometry()));
+  }
+  return Out;
+}
+
+// What Dialog shows cut or crowded: controls its parents cut, captions
+// short of the room their text needs, controls of a group on one another.
+QStringList LayoutFaults(const QWidget* Dialog) {
+  return CutControls(Dialog) + CutCaptions(Dialog) + OverlapsInGroups(Dialog);
+}
+
 // The slider's thumb, in the slider, as its style draws it.
 QRect Thumb(const QSlider* S) {
   QStyleOptionSlider O;
@@ -67,7 +96,7 @@ QRect Thumb(const QSlider* S) {
 }
 
 // Each visible slider moved to its maximum with the End key: the thumbs
-// that do not lie inside the dialog, then what the new values cut.
+// that do not lie inside the dialog, then what the new values cut or crowd.
 QStringList ThumbsAtMaximumOutside(QWidget* Dialog) {
   QStringList Out;
   for (QSlider* S : Dialog->findChildren<QSlider*>()) {
@@ -77,7 +106,7 @@ QStringList ThumbsAtMaximumOutside(QWidget* Dialog) {
     if (S->value() != S->maximum() || !Dialog->rect().contains(R))
       Out << QStringLiteral("thumb of ") + Describe(S, R) + QStringLiteral(" at ") + QString::number(S->value());
   }
-  for (const QString& Line : CutControls(Dialog)) Out << QStringLiteral("at the maximum: ") + Line;
+  for (const QString& Line : LayoutFaults(Dialog)) Out << QStringLiteral("at the maximum: ") + Line;
   return Out;
 }
 
@@ -113,7 +142,7 @@ TEST_F(MainFormFilterDialogsLayoutTest, EveryControlLiesInsideItsDialogAndEveryS
       auto* Filter = qobject_cast<TFilterNForm*>(Dialog);
       if (!Filter && !InFilterMenus(Item.toLatin1().constData())) return;
       Inspected << QString::fromLatin1(Dialog->metaObject()->className());
-      QStringList Lines = CutControls(Dialog);
+      QStringList Lines = LayoutFaults(Dialog);
       // The designed width; the curves dialog has a layout of its own, and
       // the cross-point dialog grows when its style list, shown whole, is
       // wider in this font than designed.
@@ -130,9 +159,12 @@ TEST_F(MainFormFilterDialogsLayoutTest, EveryControlLiesInsideItsDialogAndEveryS
     // Every file dialog is cancelled.
     SetFileDialogProvider([](TFileDialogState&) { return QStringList{}; });
 
-    const auto WalkItems = [&] {
+    // Each item opens on layer Current (an item of the Image menu makes the
+    // background current).
+    const auto WalkItems = [&](int Current) {
       for (const QString& Name : Items) {
         QAction* A = Form->MenuItem(Name);
+        SelectLayer(*Form->LayerNav(), Current);
         RefreshWithASelection(*Form);
         if (!A || !A->isEnabled() || !A->isVisible()) continue;
         Item = Name;
@@ -143,11 +175,10 @@ TEST_F(MainFormFilterDialogsLayoutTest, EveryControlLiesInsideItsDialogAndEveryS
     };
     // The picture alone, its background current; then a layer with a
     // transparency mask, current.
-    WalkItems();
+    WalkItems(0);
     TBitmap Layer(60, 40, pf24bit, 0x0000FF);
     TBitmap Mask(60, 40, pf24bit, clBlack);
-    Form->LayerNav()->AddLayer(&Layer, &Mask, {10, 20}, 100, "#1");
-    WalkItems();
+    WalkItems(Form->LayerNav()->AddLayer(&Layer, &Mask, {10, 20}, 100, "#1"));
     SetFileDialogProvider(nullptr);
 
     std::string Report;

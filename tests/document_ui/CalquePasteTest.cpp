@@ -190,15 +190,13 @@ class FakeWindows : public TNewImageHost {
 public:
   std::vector<std::unique_ptr<TMyImageLayered>> Opened;
   QStringList Titles;
-  int Menus = 0;
-  TMyImageLayered* NouvelleImage(TBitmap& Bitmap, const QString& Title, TImageSourceType, int) override {
+  TMyImageLayered* NouvelleImage(TMyImageLayered& Source, const QString& Title, TImageSourceType, int) override {
     auto I = std::make_unique<TMyImageLayered>();
-    I->AddBackground(&Bitmap, nullptr, "#0");
+    I->GetImageLayers(Source);
     Titles << Title;
     Opened.push_back(std::move(I));
     return Opened.back().get();
   }
-  void MajMenus() override { ++Menus; }
 };
 
 TEST_F(CalquePasteTest, NewImagesFromTheClipboardAndFromAMask) {
@@ -209,7 +207,6 @@ TEST_F(CalquePasteTest, NewImagesFromTheClipboardAndFromAMask) {
   const TLayerItem& B = W.Opened[0]->Layers()[0];
   EXPECT_EQ(B.Bitmap().Width(), 20);
   EXPECT_EQ(RowOf(B.Mask(), 0)[0], Grey(255)) << "the copy's mask";
-  EXPECT_EQ(W.Menus, 1);
   EXPECT_EQ(W.Opened[0]->ResolutionX, 96);
 
   TBitmap Mask;

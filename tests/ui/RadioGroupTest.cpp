@@ -42,6 +42,24 @@ TEST(RadioGroupTest, ClicksAndCodeChooseOneItem) {
   EXPECT_TRUE(G.OnClick);
 }
 
+// A group its form places itself takes a designed height as the least:
+// too short for its items, it grows to show them whole; taller, it keeps it.
+TEST(RadioGroupTest, ADesignedHeightGrowsToTheItems) {
+  QWidget Form;
+  auto* G = new TRadioGroup(&Form);
+  G->SetItems({"Aucun", "Léger", "Moyen", "Elevé"});
+  const int Needed = G->minimumSizeHint().height();
+  G->SetDesignHeight(Needed / 2);
+  EXPECT_EQ(G->height(), Needed);
+  G->SetDesignHeight(Needed + 40);
+  EXPECT_EQ(G->height(), Needed + 40);
+  // Items set after a short design height grow the group as well.
+  G->SetDesignHeight(0);
+  G->SetItems({"Aucun", "Léger", "Moyen", "Elevé", "Maximum"});
+  EXPECT_EQ(G->height(), G->minimumSizeHint().height());
+  EXPECT_GT(G->height(), Needed);
+}
+
 TEST(RadioGroupTest, ToolbarButtonLookups) {
   QToolBar Bar;
   QAction* A = Bar.addAction("a");

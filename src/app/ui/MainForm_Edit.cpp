@@ -81,12 +81,11 @@ public:
 class TMainNewImageHost final : public TNewImageHost {
 public:
   explicit TMainNewImageHost(TMainForm& Form) : F(Form) {}
-  TMyImageLayered* NouvelleImage(TBitmap& Bitmap, const QString& Title, TImageSourceType SourceType,
+  TMyImageLayered* NouvelleImage(TMyImageLayered& Source, const QString& Title, TImageSourceType SourceType,
                                  int NbCol) override {
-    TNewImgForm* W = F.NouvelleImage(nullptr, &Bitmap, Title, SourceType, NbCol);
+    TNewImgForm* W = F.NouvelleImage(&Source, nullptr, Title, SourceType, NbCol);
     return W ? &W->Image->Image() : nullptr;
   }
-  void MajMenus() override { F.MajMenus(); }
 
 private:
   TMainForm& F;

@@ -41,10 +41,8 @@ void TMainLayerHost::AfficherSelection() { F.AfficherSelection(); }
 void TMainLayerHost::RefreshBitmap() { F.RefreshBitmap(); }
 void TMainLayerHost::LayerChanged() { F.LayerChanged(); }
 
-TMyImageLayered* TMainLayerHost::NouvelleImage(TBitmap& Bitmap, const QString& Title, TImageSourceType SourceType,
-                                               int NbCol) {
-  TNewImgForm* W = F.NouvelleImage(nullptr, &Bitmap, Title, SourceType, NbCol);
+TMyImageLayered* TMainLayerHost::NouvelleImage(TMyImageLayered& Source, const QString& Title,
+                                               TImageSourceType SourceType, int NbCol) {
+  TNewImgForm* W = F.NouvelleImage(&Source, nullptr, Title, SourceType, NbCol);
   return W ? &W->Image->Image() : nullptr;
 }
-
-void TMainLayerHost::MajMenus() { F.MajMenus(); }

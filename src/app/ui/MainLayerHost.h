@@ -36,9 +36,8 @@ public:
   void RefreshBitmap() override;
   void LayerChanged() override;
   // TNewImageHost
-  TMyImageLayered* NouvelleImage(TBitmap& Bitmap, const QString& Title, TImageSourceType SourceType,
+  TMyImageLayered* NouvelleImage(TMyImageLayered& Source, const QString& Title, TImageSourceType SourceType,
                                  int NbCol) override;
-  void MajMenus() override;
 
 private:
   TMainForm& F;

@@ -105,12 +105,12 @@ bool NewImageFromClipboard(TClipboardData& Clip, TNewImageHost& Windows) {
     FillColorByteRange24(Mask, WholeRect(Mask), Bmp, 0, 0, WholeRect(Bmp), Bmp.TransparentColor(), 12, 255);
     Mask.ReleaseImage();
   }
-  TMyImageLayered* Image = Windows.NouvelleImage(Bmp, QString(), srcClipboard, 16777216);
+  // The mask comes in with the pixels: the new window draws its thumbnail
+  // as it opens.
+  TMyImageLayered Source;
+  Source.AddBackground(&Bmp, Mask.Empty() ? nullptr : &Mask, QStringLiteral("#0"));
+  TMyImageLayered* Image = Windows.NouvelleImage(Source, QString(), srcClipboard, 16777216);
   if (!Image) return false;
-  if (!Mask.Empty() && Image->CurrentLayer()) {
-    Image->CurrentLayer()->Mask().Assign(Mask);
-    Windows.MajMenus();
-  }
   Image->ResolutionX = Clip.GetDPI();
   return true;
 }
@@ -123,5 +123,7 @@ bool NewImageFromLayerMask(TLayerCommandHost& Host, TNewImageHost& Windows) {
   Bmp.SetPixelFormat(pf24bit);
   Negative24(Bmp, WholeRect(Bmp));
   const QString Title = QStringLiteral("%1 (%2)").arg(L->DisplayCaption(), Tr(TrId::GetTrLblMask));
-  return Windows.NouvelleImage(Bmp, Title, srcNew, 16777216) != nullptr;
+  TMyImageLayered Source;
+  Source.AddBackground(&Bmp, nullptr, QStringLiteral("#0"));
+  return Windows.NouvelleImage(Source, Title, srcNew, 16777216) != nullptr;
 }

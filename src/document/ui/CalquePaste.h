@@ -42,13 +42,12 @@ void LoadGifAsLayers(TMyImageLayered& Image, const QString& FileName);
 class TNewImageHost {
 public:
   virtual ~TNewImageHost() = default;
-  // Opens a new image window on Bitmap (its pixels may be taken), titled
-  // Title (a generated title when empty); the new window's image, or nullptr
-  // when none could be opened.
-  virtual TMyImageLayered* NouvelleImage(TBitmap& Bitmap, const QString& Title, TImageSourceType SourceType,
+  // Opens a new image window that takes Source's layers (the window, its
+  // thumbnails and the menus are made from them whole), titled Title (a
+  // generated title when empty); the new window's image, or nullptr when
+  // none could be opened.
+  virtual TMyImageLayered* NouvelleImage(TMyImageLayered& Source, const QString& Title, TImageSourceType SourceType,
                                          int NbCol) = 0;
-  // The main window's information and menus refreshed.
-  virtual void MajMenus() = 0;
 };
 
 // The clipboard image as a new image (its transparent colour painted where

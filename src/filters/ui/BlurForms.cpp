@@ -187,7 +187,7 @@ TAlphaBlurForm::TAlphaBlurForm(QWidget* Parent, const char* FormName, const char
   setWindowTitle(Title(QString::fromLatin1(MenuItem)));
   SetMainBar(1, 50, 2, 1, 3, Tr(Radius));
   CBAlpha = NewCheckBox(Tr(TrId::GetTrLblApplyToAlpha), false, 8);
-  CBAlpha->resize(200, CBAlpha->height());
+  CBAlpha->resize(std::max(200, CBAlpha->sizeHint().width()), CBAlpha->height());
   RGInflate = NewRadioGroup(Title(QStringLiteral("MenuSelContracter")), 8);
   RGInflate->SetItems(
       {Tr(TrId::GetTrLblNone), Tr(TrId::GetTrLblLow), Tr(TrId::GetTrLblMedium), Tr(TrId::GetTrLblHigh)});
@@ -204,7 +204,10 @@ void TAlphaBlurForm::UpdateControls() {
   CBAlpha->setHidden(!Alpha);
   RGInflate->setHidden(!Alpha || OtherShape);
   RGInflate->setEnabled(!RGInflate->isHidden() && CBAlpha->isChecked());
-  RGInflate->resize(RGInflate->width(), RGInflate->isHidden() ? 0 : CBRealTime->height() * 6);
+  if (RGInflate->isHidden())
+    RGInflate->resize(RGInflate->width(), 0);
+  else
+    RGInflate->SetDesignHeight(CBRealTime->height() * 6);
   ArrangeButtons();
 }
 

@@ -64,7 +64,7 @@ TSwapRGBForm::TSwapRGBForm(QWidget* Parent) : TFilterNForm(Parent) {
   setWindowTitle(Title(QStringLiteral("MenuReglageInversionRVB")));
   DeleteMainBar();
   Options = NewRadioGroup(Tr(TrId::GetTrMnuOptions), 12);
-  Options->resize(Options->width(), Rescale(123));
+  Options->SetDesignHeight(Rescale(123));
   Options->SetItems({Tr(TrId::GetTrLblRGB_RBG), Tr(TrId::GetTrLblRGB_GRB), Tr(TrId::GetTrLblRGB_GBR),
                      Tr(TrId::GetTrLblRGB_BRG), Tr(TrId::GetTrLblRGB_BGR)});
   SetRadioIndexSilent(Options, 0);

@@ -163,7 +163,7 @@ TProgCtrForm::TProgCtrForm(QWidget* Parent) : TFilterNForm(Parent) {
   PlaceLevel(EdiWidth, ColorEdit, LblWidth->x());
   CBInvert = NewCheckBox(Tr(TrId::GetTrLblOutside), false, 8);
   RGEffect = NewRadioGroup(Tr(TrId::GetTrLblStyle), 8);
-  RGEffect->resize(RGEffect->width(), Rescale(85));
+  RGEffect->SetDesignHeight(Rescale(85));
   RGEffect->SetItems(
       {Tr(TrId::GetTrLblNone), Title(QStringLiteral("MenuFiltreFlou")), Title(QStringLiteral("MenuFiltreDiffusion"))});
   SetRadioIndexSilent(RGEffect, 1);
@@ -396,7 +396,7 @@ TAlphaProgContour::TAlphaProgContour(QWidget* Parent) : TFilterNForm(Parent) {
   SetUpMaskDialog(*this, "AlphaProgContour", Title(QStringLiteral("MenuCalqueBordProgressif")));
   SetMainBar(1, 100, 5, 5, 10, Tr(TrId::GetTrFmtRadius));
   RGInflate = NewRadioGroup(Title(QStringLiteral("MenuSelContracter")), 8);
-  RGInflate->resize(RGInflate->width(), CBRealTime->height() * 6);
+  RGInflate->SetDesignHeight(CBRealTime->height() * 6);
   RGInflate->SetItems(
       {Tr(TrId::GetTrLblNone), Tr(TrId::GetTrLblLow), Tr(TrId::GetTrLblMedium), Tr(TrId::GetTrLblHigh)});
   SetRadioIndexSilent(RGInflate, 2);

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
+#include <QPixmapCache>
 #include <QStylePainter>
 #include <QStyledItemDelegate>
 
@@ -127,6 +128,36 @@ bool StyleItemBackground(const QComboBox* Combo, QPainter& Canvas, const QRect& 
   }
   Canvas.fillRect(Rect, ToQColor(StyleItemColor(State)));
   return true;
+}
+
+// The sample of a pen style: a line of PenWidth in Ink across the middle of
+// Line, on a Size row of Ground (colours resolved). The line brushes draw
+// it, so that a row shows the very pattern the line tool and the path
+// stroke draw. The 3D tube blurs a stamp, far too slow for each paint, so a
+// sample is drawn once for each look and kept (Line follows from Size and
+// PenWidth).
+QPixmap PenStyleSample(int Style, QSize Size, const QRect& Line, int PenWidth, TColor Ink, TColor Ground) {
+  const QString Key = QStringLiteral("PenStyleSample %1 %2x%3 %4 %5 %6")
+                          .arg(Style)
+                          .arg(Size.width())
+                          .arg(Size.height())
+                          .arg(PenWidth)
+                          .arg(Ink)
+                          .arg(Ground);
+  QPixmap Sample;
+  if (QPixmapCache::find(Key, &Sample)) return Sample;
+  TBitmap Row(Size.width(), Size.height(), pf24bit, Ground);
+  TCanvas& C = Row.Canvas();
+  C.Brush.Color = Ground;
+  C.Pen.Color = Ink;
+  C.Pen.Width = PenWidth;
+  C.Pen.Style = static_cast<TPenStyle>(Style);
+  const double Y = Line.top() + Line.height() / 2;
+  ResetLineStyle();
+  CanvasBrushLine(C, Line.left(), Y, Line.left() + Line.width(), Y, ToTRect(Line));
+  Sample = QPixmap::fromImage(Row.QImageView());
+  QPixmapCache::insert(Key, Sample);
+  return Sample;
 }
 
 void ListItemBackground(const QComboBox* Combo, QPainter& Canvas, const QRect& Rect, uint8_t State) {
@@ -269,22 +300,10 @@ void DrawPenStyleItem(const QComboBox* Combo, QPainter& Canvas, int Index, const
     Canvas.drawRect(R.adjusted(0, 0, -1, -1));
     return;
   }
-  // The line brushes draw the sample, so a row shows the very pattern the
-  // line tool and the path stroke draw (the last style is the 3D tube).
   const int Style = ComboPenStyle(Combo, Index);
   if (Style < 0 || Style > static_cast<int>(TPenStyle::psClear) || Rect.isEmpty()) return;
-  const TColor Ground = StyleItemColor(State);
-  TBitmap Row(Rect.width(), Rect.height(), pf24bit, ColorToRGB(Ground));
-  TCanvas& C = Row.Canvas();
-  C.Brush.Color = Ground;
-  C.Pen.Color = InkColor();
-  C.Pen.Width = D;
-  C.Pen.Style = static_cast<TPenStyle>(Style);
-  const QRect Inner = R.translated(-Rect.topLeft());
-  const double Y = Inner.top() + Inner.height() / 2;
-  ResetLineStyle();
-  CanvasBrushLine(C, Inner.left(), Y, Inner.left() + Inner.width(), Y, ToTRect(Inner));
-  Canvas.drawImage(Rect.topLeft(), Row.QImageView());
+  Canvas.drawPixmap(Rect.topLeft(), PenStyleSample(Style, Rect.size(), R.translated(-Rect.topLeft()), D, InkColor(),
+                                                   ColorToRGB(StyleItemColor(State))));
 }
 
 void DrawFontItem(const QComboBox* Combo, QPainter& Canvas, int Index, const QRect& Rect, uint8_t State) {

@@ -9,6 +9,7 @@
 #include "document/ui/SelectionControl.h"
 #include "support/ImageCompare.h"
 #include "support/Pixels.h"
+#include "support/QtWarnings.h"
 #include "support/WaitFor.h"
 #include "tools/ui/Outils.h"
 #include "tools/ui/StrokeTools.h"
@@ -16,12 +17,17 @@
 #include "ui/SpinEdit.h"
 #include "ui/TrackBar.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QPixmapCache>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSet>
 #include <QToolButton>
 
 namespace {
@@ -967,4 +973,61 @@ TEST_F(MainFormStrokeTest, AirbrushAndDeformRefuseASecondPressWhileTheirStrokeRu
   QTest::mouseRelease(Viewport(), Qt::RightButton, {}, At(50, 25));
   EXPECT_EQ(UndoCount(), Steps + 2);
   EXPECT_FALSE(Palette->IsDrawing());
+}
+
+// Every row of every list of every tool's page chosen as a user does (the
+// list opened, the pointer on the row, Enter) and painted, in the list and
+// in the closed list. The line tool's last style, the 3D tube, has a sample
+// that blurs a stamp and reports progress from inside those paints: nothing
+// may paint inside them. Then a 3D line is drawn.
+TEST_F(MainFormStrokeTest, EveryRowOfEveryToolListIsChosenAndPaintedThenA3DLineIsDrawn) {
+  QDir(Dir.path()).mkdir("Nozzles");
+  QImage Tube(16, 8, QImage::Format_ARGB32);
+  Tube.fill(Qt::blue);
+  ASSERT_TRUE(Tube.save(Path("Nozzles/Tube.png"), "PNG"));
+  QPixmapCache::clear(); // the samples are drawn here, not by an earlier case
+  TQtWarnings Warnings;
+  Open();
+  QSet<QString> Lists;
+  for (int Id = 0; Id < ToolCount; ++Id) {
+    Tool(Id);
+    for (QComboBox* List : Palette->findChildren<QComboBox*>()) {
+      if (!List->isVisible()) continue;
+      SCOPED_TRACE(List->objectName().toStdString());
+      Lists << List->objectName();
+      for (int Row = 0; Row < List->count(); ++Row) {
+        SCOPED_TRACE(Row);
+        List->showPopup();
+        QAbstractItemView* View = List->view();
+        ASSERT_TRUE(WaitUntil([View] { return View->isVisible(); }));
+        const QModelIndex Index = List->model()->index(Row, 0);
+        View->scrollTo(Index);
+        const QPoint On = View->visualRect(Index).center();
+        QMouseEvent Hover(QEvent::MouseMove, On, View->viewport()->mapToGlobal(On), Qt::NoButton, Qt::NoButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(View->viewport(), &Hover);
+        View->viewport()->repaint();
+        QTest::keyClick(View, Qt::Key_Return);
+        ASSERT_TRUE(WaitUntil([View] { return !View->isVisible(); }));
+        EXPECT_EQ(List->currentIndex(), Row);
+        List->repaint();
+      }
+    }
+  }
+  EXPECT_EQ(Lists, (QSet<QString>{"CBLineStyle", "CBBrush", "CBNozzle"}));
+  EXPECT_TRUE(Warnings.Containing("active painter").isEmpty()) << Warnings.Messages.join('\n').toStdString();
+
+  Tool(3);
+  QComboBox* Style = C<QComboBox>("CBLineStyle");
+  ASSERT_EQ(Style->currentIndex(), Style->count() - 1) << "the 3D tube";
+  C<TSpinEdit2>("SELineWidth")->SetValue(9);
+  C<TSpinEdit2>("SELineOpacite")->SetValue(100);
+  Palette->SetColor(0x0000FF, false);
+  const int Steps = UndoCount();
+  Stroke({At(20, 40), At(100, 40)});
+  EXPECT_EQ(UndoCount(), Steps + 1);
+  EXPECT_EQ(Form->ListeUndo().CurrentUndo()->Caption.left(11), QStringLiteral("Outil Ligne"));
+  EXPECT_NE(Px(Layer(), 60, 40), Grey(255)) << "the tube's middle";
+  EXPECT_EQ(Px(Layer(), 60, 30), Grey(255)) << "beyond its width";
+  EXPECT_TRUE(Form->isVisible());
 }

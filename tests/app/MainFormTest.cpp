@@ -3,6 +3,10 @@
 #include "app/ui/MainStatusBar.h"
 #include "platform/IniFile.h"
 #include "raster/ColorUtils.h"
+#include "raster/FilterEvent.h"
+#include "support/FakeClock.h"
+#include "support/QtWarnings.h"
+#include "support/WaitFor.h"
 #include "ui/ColorEdit.h"
 #include "ui/ColorPicker.h"
 #include "ui/DlgColors.h"
@@ -16,9 +20,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPainter>
 #include <QShortcutEvent>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
@@ -49,6 +55,34 @@ public:
   bool SelectionDrawing() const override { return false; }
   void PauseSelection(bool) override {}
   void SetTool(int) override {}
+};
+
+// Counts the paint events a widget receives.
+class TPaintCount : public QObject {
+public:
+  explicit TPaintCount(QWidget* Widget) { Widget->installEventFilter(this); }
+  int Count = 0;
+
+protected:
+  bool eventFilter(QObject*, QEvent* Event) override {
+    if (Event->type() == QEvent::Paint) ++Count;
+    return false;
+  }
+};
+
+// A widget that runs OnPaint in the middle of its paint, its painter open.
+class TPaintProbe : public QWidget {
+public:
+  using QWidget::QWidget;
+  std::function<void()> OnPaint;
+
+protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter P(this);
+    P.fillRect(rect(), Qt::white);
+    if (OnPaint) OnPaint();
+    P.fillRect(rect().adjusted(4, 4, -4, -4), Qt::black);
+  }
 };
 
 QColor Rgb(TColor C) {
@@ -169,6 +203,52 @@ TEST_F(MainFormTest, ProgressShowsTheActionAndFillsPanelZero) {
   Form.ProgressCallback(ProgressStageEnd, 0, 0);
   EXPECT_EQ(Bar->PanelText(0), "Flou...");
   EXPECT_FALSE(Bar->ProgressDrawn());
+}
+
+// A paint that sets a status text and steps a progress, as a list row whose
+// sample blurs a stamp does: neither the status bar nor any pending event
+// runs inside that paint, and the text shows once it is over.
+TEST_F(MainFormTest, StatusTextAndProgressFromInsideAPaintShowOnceThePaintIsOver) {
+  TQtWarnings Warnings;
+  TMainForm Form(State);
+  Form.resize(900, 600);
+  Form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+  ASSERT_TRUE(WaitUntil([&Form] { return ProgressSink() == &Form; }));
+  TMainStatusBar* Bar = Form.StatusBar();
+  TPaintCount BarPaints(Bar);
+  TFakeClock Clock;
+  TScopedClock UseClock(Clock);
+
+  TPaintProbe Probe(&Form);
+  Probe.setGeometry(40, 120, 60, 40);
+  Probe.show();
+  int EventsRun = 0;
+  int BarPaintsInside = -1;
+  int EventsRunInside = -1;
+  Probe.OnPaint = [&] {
+    if (EventsRunInside >= 0) return; // once: the window may paint the probe again
+    const int Before = BarPaints.Count;
+    QTimer::singleShot(0, &Form, [&EventsRun] { ++EventsRun; });
+    Form.SetStatusText("&flou");
+    ProgressProcessMessages = true;
+    ProgressEvent(ProgressStageBegin, 100);
+    Clock.AdvanceMs(2000); // past the initial delay: the step reports and pumps
+    ProgressEvent(ProgressStageReport, 40);
+    ProgressProcessMessages = false;
+    BarPaintsInside = BarPaints.Count - Before;
+    EventsRunInside = EventsRun;
+  };
+  const int Before = BarPaints.Count;
+  Probe.repaint();
+  EXPECT_EQ(BarPaintsInside, 0);
+  EXPECT_EQ(EventsRunInside, 0);
+  EXPECT_EQ(Bar->PanelText(0), "Flou : 40%");
+  EXPECT_TRUE(WaitUntil([&] { return BarPaints.Count > Before && EventsRun == 1; }));
+  EXPECT_TRUE(Bar->ProgressDrawn());
+  ProgressEvent(ProgressStageEnd, 0);
+  EXPECT_EQ(Bar->PanelText(0), "Flou...");
+  EXPECT_TRUE(Warnings.Containing("active painter").isEmpty()) << Warnings.Messages.join('\n').toStdString();
 }
 
 // A window the settings want maximised: at once under the system style;

@@ -3,6 +3,7 @@
 #include "QtPrinters.h"
 #include "UiTestSupport.h"
 #include "platform/FontUtils.h"
+#include "raster/FilterEvent.h"
 #include "ui/DlgColors.h"
 
 #include <QComboBox>
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
+#include <QPixmapCache>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +53,32 @@ TEST(CompUtilsTest, StyleCombosAnswerTheirStyles) {
   EXPECT_EQ(ComboBrushStyle(&Brushes, 1), TComboBrushStyle::bsHorizontal);
   EXPECT_EQ(ComboBrushStyle(&Brushes, 6), TComboBrushStyle::bsDiagCross);
   EXPECT_EQ(ComboBrushStyle(&Brushes, 7), TComboBrushStyle::bsClear);
+}
+
+// The 3D tube's sample blurs a stamp, which reports progress: it is drawn
+// once for each look and copied at each paint after.
+TEST(CompUtilsTest, PenStyleSamplesAreDrawnOnceForEachLook) {
+  struct TBeginCount : TProgressSink {
+    int Count = 0;
+    void ProgressCallback(uint8_t Stage, int, int) override { Count += Stage == ProgressStageBegin; }
+    void HandlePendingMessages() override {}
+  } Sink;
+  TProgressSink* Previous = ProgressSink();
+  SetProgressSink(&Sink);
+  QPixmapCache::clear();
+  QComboBox Pens;
+  InitPenStyleCombo(&Pens, true);
+  Pens.setCurrentIndex(7);
+  Pens.resize(120, 26);
+  const QImage First = Pens.grab().toImage();
+  const int Drawn = Sink.Count;
+  EXPECT_GE(Drawn, 1);
+  EXPECT_EQ(Pens.grab().toImage(), First);
+  EXPECT_EQ(Sink.Count, Drawn) << "the kept sample";
+  Pens.resize(160, 26);
+  Pens.grab();
+  EXPECT_GT(Sink.Count, Drawn) << "a new size, a new sample";
+  SetProgressSink(Previous);
 }
 
 TEST(CompUtilsTest, ColorComboHoldsAndPaintsItsColours) {

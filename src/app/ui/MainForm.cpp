@@ -13,7 +13,6 @@
 #include "i18n/InterfaceLocale.h"
 #include "i18n/LibLang.h"
 #include "i18n/TraductionMnu.h"
-#include "platform/WindowSystemFlush.h"
 #include "raster/FoncUtils.h"
 #include "ui/ColorEdit.h"
 #include "ui/ColorPicker.h"
@@ -22,6 +21,7 @@
 #include "ui/DlgEx.h"
 #include "ui/DlgMain.h"
 #include "ui/MsgDlg.h"
+#include "ui/PaintGuard.h"
 #include "ui/ShortCutHint.h"
 #include "ui/SimplePanel.h"
 #include "ui/SpecialEdit.h"
@@ -637,8 +637,7 @@ void TMainForm::SetStatusText(const QString& Text) {
   FStatusBar->SetPanelText(0, StatusPanelText(Text));
   // Progress comes from inside long commands: on screen before the work
   // goes on, whatever window system queues the drawing.
-  FStatusBar->repaint();
-  FlushWindowSystem();
+  RepaintNow(*FStatusBar);
 }
 
 void TMainForm::StatusProgress(uint8_t Stage, int Value) {
@@ -664,7 +663,11 @@ void TMainForm::StatusProgress(uint8_t Stage, int Value) {
 
 void TMainForm::ProgressCallback(uint8_t Stage, int Value, int) { StatusProgress(Stage, Value); }
 
-void TMainForm::HandlePendingMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void TMainForm::HandlePendingMessages() {
+  // Not from inside a paint (a list row whose sample reports progress): the
+  // events would paint in the middle of that paint.
+  if (!PaintUnderWay()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
 
 void TMainForm::UpdateActiveImage() {
   if (QMdiSubWindow* Active = FMdiArea->activeSubWindow()) Active->update();

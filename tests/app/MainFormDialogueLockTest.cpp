@@ -9,12 +9,12 @@
 #include "raster/ColorFill.h"
 #include "raster/RectUtils.h"
 #include "support/ImageCompare.h"
+#include "support/RightClick.h"
 #include "support/WaitFor.h"
 #include "tools/ui/Outils.h"
 #include "ui/DlgMain.h"
 
 #include <QAbstractButton>
-#include <QContextMenuEvent>
 #include <QMenu>
 #include <QToolBar>
 
@@ -38,14 +38,8 @@ protected:
     MainFormFixture::TearDown();
   }
   QMenu* RightClickOnImage() {
-    QWidget* Port = Window->Image->viewport();
     const TRect R = Window->Image->ImgRect();
-    const QPoint P((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2);
-    QContextMenuEvent Event(QContextMenuEvent::Mouse, P, Port->mapToGlobal(P));
-    QApplication::sendEvent(Port, &Event);
-    for (QMenu* Menu : Form->findChildren<QMenu*>())
-      if (Menu->isVisible()) return Menu;
-    return nullptr;
+    return RightClick(Window->Image->viewport(), QPoint((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2));
   }
   QString Panel(int I) const { return Form->StatusBar()->PanelText(I); }
 

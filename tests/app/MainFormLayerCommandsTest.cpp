@@ -8,6 +8,7 @@
 #include "document/ui/LayerNavigator.h"
 #include "document/ui/SelectionControl.h"
 #include "support/Pixels.h"
+#include "support/RightClick.h"
 #include "support/WaitFor.h"
 #include "tools/ui/Outils.h"
 #include "ui/OwnerDrawMenus.h"
@@ -295,8 +296,7 @@ TEST_F(MainFormLayerCommandsTest, PopupOpenedFromThePanelShowsTheLayersState) {
   for (int Y = 0; Y < Nav().height() && RowY < 0; ++Y)
     if (Nav().ItemAtPos(Nav().width() / 2, Y) == 2) RowY = Y;
   ASSERT_GE(RowY, 0) << Nav().width() << "x" << Nav().height() << (Nav().isVisible() ? " shown" : " hidden");
-  QTest::mouseClick(&Nav(), Qt::RightButton, {}, QPoint(Nav().width() / 2, RowY));
-  ASSERT_TRUE(WaitUntil([Popup] { return Popup->isVisible(); }));
+  ASSERT_EQ(RightClick(&Nav(), QPoint(Nav().width() / 2, RowY)), Popup);
   EXPECT_TRUE(Form->MenuItem("PopCalqueVisible")->isChecked());
   EXPECT_TRUE(Form->MenuItem("PopCalqueVerrou")->isChecked());
   EXPECT_FALSE(Form->MenuItem("PopCalqueSupprimer")->isEnabled());

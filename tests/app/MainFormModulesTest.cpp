@@ -9,6 +9,7 @@
 
 #include "../support/ImageCompare.h"
 #include "../support/Pixels.h"
+#include "../support/RightClick.h"
 #include "../support/WaitFor.h"
 #include "document/Undo.h"
 #include "document/ui/MyImageLayeredView.h"
@@ -258,7 +259,10 @@ TEST_F(MainFormModulesTest, TheRunningToolReceivesTheClicksOnTheImage) {
     for (const auto& [P, Button] : {std::pair{TPoint{3, 4}, Qt::LeftButton}, std::pair{TPoint{20, 10}, Qt::RightButton},
                                     std::pair{TPoint{5, 5}, Qt::MiddleButton}}) {
       const TPoint C = View->BmpToClient(P);
-      QTest::mouseClick(View->viewport(), Button, {}, QPoint(C.X, C.Y));
+      if (Button == Qt::RightButton)
+        RightClick(View->viewport(), QPoint(C.X, C.Y));
+      else
+        QTest::mouseClick(View->viewport(), Button, {}, QPoint(C.X, C.Y));
     }
     Clicked = true;
     Waiter.hide();

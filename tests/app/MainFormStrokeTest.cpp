@@ -10,6 +10,7 @@
 #include "support/ImageCompare.h"
 #include "support/Pixels.h"
 #include "support/QtWarnings.h"
+#include "support/RightClick.h"
 #include "support/WaitFor.h"
 #include "tools/ui/Outils.h"
 #include "tools/ui/StrokeTools.h"
@@ -29,6 +30,7 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QToolButton>
+#include <QWindow>
 
 namespace {
 
@@ -62,8 +64,14 @@ protected:
     QApplication::sendEvent(Viewport(), &E);
   }
   // Press at the first point, moves through the others, release at the last.
+  // The right button's stroke comes with the window system's request for a
+  // menu, which opens none over it.
   void Stroke(std::initializer_list<QPoint> Points, Qt::MouseButton Button = Qt::LeftButton,
               Qt::KeyboardModifiers Keys = {}) {
+    if (Button == Qt::RightButton) {
+      EXPECT_EQ(RightClick(Viewport(), Points, Keys), nullptr);
+      return;
+    }
     const QPoint* P = Points.begin();
     QTest::mousePress(Viewport(), Button, Keys, *P);
     for (++P; P != Points.end(); ++P) Move(*P, Button, Keys);
@@ -348,7 +356,10 @@ protected:
     C<QCheckBox>("CBMagicCouleur")->setChecked(ColourMode);
   }
   void Click(int X, int Y, Qt::MouseButton Button = Qt::LeftButton) {
-    QTest::mouseClick(Viewport(), Button, {}, At(X, Y));
+    if (Button == Qt::RightButton)
+      EXPECT_EQ(RightClick(Viewport(), At(X, Y)), nullptr);
+    else
+      QTest::mouseClick(Viewport(), Button, {}, At(X, Y));
   }
   static bool Selected(const TBitmap& M, int X, int Y) { return Px(M, X, Y).Blue == 0; }
 };
@@ -723,11 +734,11 @@ TEST_F(MainFormStrokeTest, CloneRightButtonShowsTheSourceCrossOnlyWhileHeld) {
   const QPoint Source = At(25, 20); // the source once the mouse is at (55, 30)
   const TColor Before = BackAt(Source);
   const int Steps = UndoCount();
-  QTest::mousePress(Viewport(), Qt::RightButton, {}, At(50, 30));
-  Move(At(55, 30), Qt::RightButton);
-  EXPECT_TRUE(Palette->IsDrawing());
-  EXPECT_NE(BackAt(Source), Before) << "the cross is drawn at the source";
-  QTest::mouseRelease(Viewport(), Qt::RightButton, {}, At(55, 30));
+  const auto Held = [&] {
+    EXPECT_TRUE(Palette->IsDrawing());
+    EXPECT_NE(BackAt(Source), Before) << "the cross is drawn at the source";
+  };
+  EXPECT_EQ(RightClick(Viewport(), {At(50, 30), At(55, 30)}, {}, Held), nullptr);
   EXPECT_EQ(BackAt(Source), Before) << "and gone with the release";
   EXPECT_FALSE(Palette->IsDrawing());
   EXPECT_EQ(UndoCount(), Steps);
@@ -953,26 +964,31 @@ TEST_F(MainFormStrokeTest, AirbrushAndDeformRefuseASecondPressWhileTheirStrokeRu
   TBitmap Picture(80, 50);
   FillRandom(Picture, 12);
   Open(80, 50, &Picture);
+  // The left button through the window too, which then keeps the mouse on
+  // the view for the right button's release.
+  QWindow* Frame = Form->windowHandle();
+  const QPoint Left = Frame->mapFromGlobal(Viewport()->mapToGlobal(At(30, 25)));
   for (const int Id : {5, 15}) {
     SCOPED_TRACE(Id);
     Tool(Id);
     const int Steps = UndoCount();
-    QTest::mousePress(Viewport(), Qt::LeftButton, {}, At(30, 25));
+    QTest::mousePress(Frame, Qt::LeftButton, {}, Left);
     ASSERT_TRUE(Palette->IsDrawing());
-    QTest::mousePress(Viewport(), Qt::RightButton, {}, At(50, 25));
-    EXPECT_TRUE(Palette->IsDrawing());
-    EXPECT_EQ(UndoCount(), Steps + 1);
-    QTest::mouseRelease(Viewport(), Qt::LeftButton, {}, At(30, 25));
+    EXPECT_EQ(RightClick(Viewport(), {At(50, 25)}, {}, [&] {
+      EXPECT_TRUE(Palette->IsDrawing());
+      EXPECT_EQ(UndoCount(), Steps + 1);
+    }), nullptr);
+    QTest::mouseRelease(Frame, Qt::LeftButton, {}, Left);
     EXPECT_FALSE(Palette->IsDrawing());
     EXPECT_EQ(UndoCount(), Steps + 1);
   }
   SquareBrush(2);
   const int Steps = UndoCount();
-  QTest::mousePress(Viewport(), Qt::LeftButton, {}, At(30, 25));
-  QTest::mousePress(Viewport(), Qt::RightButton, {}, At(50, 25));
-  QTest::mouseRelease(Viewport(), Qt::RightButton, {}, At(50, 25));
+  QTest::mousePress(Frame, Qt::LeftButton, {}, Left);
+  EXPECT_EQ(RightClick(Viewport(), At(50, 25)), nullptr);
   EXPECT_EQ(UndoCount(), Steps + 2);
   EXPECT_FALSE(Palette->IsDrawing());
+  QTest::mouseRelease(Frame, Qt::LeftButton, {}, Left);
 }
 
 // Every row of every list of every tool's page chosen as a user does (the

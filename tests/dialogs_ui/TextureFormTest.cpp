@@ -8,12 +8,12 @@
 #include "dialogs/ui/LQ.h"
 #include "dialogs/ui/TextureDlg.h"
 #include "dialogs/ui/TubeDlg.h"
+#include "support/RightClick.h"
 #include "ui/SpecialEdit.h"
 #include "ui/TrackBar.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QContextMenuEvent>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -111,9 +111,7 @@ TEST_F(TextureFormTest, CancelTakesThePreviewBackAndOkKeepsTheNegative) {
 TEST_F(TextureFormTest, NoFlipsAreOfferedAndACancelledOpeningLeavesNothing) {
   OpenImage(20, 10);
   const auto MenuOnRightClick = [](QWidget* Thumb) {
-    QContextMenuEvent Event(QContextMenuEvent::Mouse, QPoint(4, 4), Thumb->mapToGlobal(QPoint(4, 4)));
-    QApplication::sendEvent(Thumb, &Event);
-    QMenu* Shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QMenu* Shown = RightClick(Thumb, QPoint(4, 4));
     if (Shown) Shown->close();
     return Shown;
   };

@@ -8,6 +8,7 @@
 #include "document/ImageToolHost.h"
 #include "document/ui/ImgForm.h"
 #include "i18n/LibLang.h"
+#include "support/RightClick.h"
 #include "ui/DialogServices.h"
 #include "ui/DlgMain.h"
 #include "ui/MsgDlg.h"
@@ -177,7 +178,7 @@ TEST_F(ImgFormRoutingTest, OpenDialogsTakeTheClicksInsideTheImage) {
   TColorDialog Pick;
   Dialogs.Dialogue = Dialogs.Pipette = &Pick;
   QTest::mouseClick(Viewport(), Qt::LeftButton, {}, Outside); // picks nothing
-  QTest::mouseClick(Viewport(), Qt::RightButton, {}, Inside);
+  RightClick(Viewport(), Inside);
   EXPECT_EQ(Pick.Colors, std::vector<TColor>{0x123456});
   // A module's eyedropper: the module gets the point and the colour.
   Tools.Calls.clear();

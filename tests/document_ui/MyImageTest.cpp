@@ -8,8 +8,10 @@
 #include "document/ui/SelectionControl.h"
 #include "raster/Bitmap24.h"
 #include "support/Printers.h"
+#include "support/RightClick.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTest>
 
@@ -166,17 +168,21 @@ TEST_F(MyImageTest, ShiftKeepsLinesStraightAndSquaresFromTheRightCorner) {
 }
 
 TEST_F(MyImageTest, RightPressOrEscapeCancelsAndNoMenuOpens) {
+  QMenu Menu;
+  Menu.addAction(QStringLiteral("Menu"));
+  View.PopupMenu = &Menu;
   const QPoint A = At(10, 10);
   Press(A);
   Move(A + QPoint(30, 30));
-  Send(QEvent::MouseButtonPress, A + QPoint(30, 30), Qt::RightButton, Qt::LeftButton | Qt::RightButton);
+  // The right click that cancels the drawing opens no menu.
+  EXPECT_EQ(RightClick(Port(), A + QPoint(30, 30)), nullptr);
   EXPECT_EQ(Steps.back().second, soNoValid);
   EXPECT_FALSE(View.Selecting());
-  // The context menu request of that right click is swallowed.
-  QContextMenuEvent Menu(QContextMenuEvent::Mouse, A, Port()->mapToGlobal(A));
-  QApplication::sendEvent(Port(), &Menu);
-  EXPECT_TRUE(Menu.isAccepted());
   for (int X = A.x(); X < A.x() + 30; ++X) ASSERT_EQ(Shown(X, A.y()), Ground);
+  // The next one does.
+  EXPECT_EQ(RightClick(Port(), A), &Menu);
+  Menu.close();
+  View.PopupMenu = nullptr;
 
   Steps.clear();
   Press(A);

@@ -3,6 +3,7 @@
 #include "document/Pattern.h"
 #include "document/ui/CursorEx.h"
 #include "i18n/LibLang.h"
+#include "support/RightClick.h"
 #include "support/TranslationReset.h"
 #include "support/WaitFor.h"
 #include "tools/ColorStrip.h"
@@ -302,7 +303,7 @@ TEST_F(PaletteTest, StripsPickColoursAndWrap) {
   // background.
   QTest::mouseClick(Grad, Qt::LeftButton, {}, QPoint(Grad->width() - 1, Grad->height() - 1));
   EXPECT_EQ(P.GetColor(false), clWhite);
-  QTest::mouseClick(Grad, Qt::RightButton, {}, QPoint(2, 2));
+  RightClick(Grad, QPoint(2, 2));
   EXPECT_EQ(P.GetColor(true), clBlack);
   P.BtnPrevGradClick();
   EXPECT_EQ(P.ColorsIndex(), 11);

@@ -3,6 +3,7 @@
 #include "UiTestSupport.h"
 #include "platform/IniFile.h"
 #include "platform/Rounding.h"
+#include "support/RightClick.h"
 #include "ui/ControlColor.h"
 #include "ui/DlgColors.h"
 #include "ui/DlgMain.h"
@@ -89,7 +90,9 @@ TEST_F(DirectionEditTest, ClicksPickTheDiscUnderThePointer) {
   }
   EXPECT_EQ(Changes, 4);
   // The right button picks too; a click between discs changes nothing.
-  QTest::mouseClick(&E, Qt::RightButton, {}, QPoint(Centre(1, 8).X, Centre(1, 8).Y));
+  E.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&E));
+  RightClick(&E, QPoint(Centre(1, 8).X, Centre(1, 8).Y));
   EXPECT_EQ(E.Direction(), 1);
   QTest::mouseClick(&E, Qt::LeftButton, {}, QPoint(26, 26));
   EXPECT_EQ(E.Direction(), 1);

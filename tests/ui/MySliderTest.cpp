@@ -2,6 +2,7 @@
 
 #include "UiTestSupport.h"
 #include "platform/Rounding.h"
+#include "support/RightClick.h"
 #include "ui/ControlColor.h"
 #include "ui/DlgColors.h"
 #include "ui/DlgMain.h"
@@ -150,8 +151,10 @@ TEST_F(MySliderTest, DraggingStopsAtTheNeighbour) {
   Drag(0, -40);
   EXPECT_EQ(S.GetPosition(0), 0);
   const TPoint Tip = S.CursorPoint(2);
+  S.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&S));
   Mouse(QEvent::MouseButtonPress, Tip.X, Tip.Y + 4);
-  Mouse(QEvent::MouseButtonPress, Tip.X, Tip.Y + 4, Qt::RightButton);
+  RightClick(&S, QPoint(Tip.X, Tip.Y + 4));
   Mouse(QEvent::MouseMove, Pixel(10), Tip.Y + 4);
   EXPECT_EQ(S.GetPosition(2), 80);
 }

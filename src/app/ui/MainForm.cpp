@@ -39,6 +39,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QSet>
 #include <QToolBar>
@@ -191,7 +192,10 @@ TMainForm::TMainForm(const TStartupState& State) : FState(State) {
   FMdiArea = new QMdiArea(FClient);
   FMdiArea->setObjectName(QStringLiteral("ClientWindow"));
   FMdiArea->setBackground(Rgb(clDlgDarkWindow));
-  FMdiArea->setContextMenuPolicy(Qt::CustomContextMenu);
+  // The workspace answers no menu request: its menu comes with a right
+  // press on its empty background (FormMouseDown), and a request that an
+  // image window left unanswered stops here.
+  FMdiArea->setContextMenuPolicy(Qt::PreventContextMenu);
   FStatusBar = new TMainStatusBar(FClient);
 
   FEnv.ProgramDir = FState.ProgramDir;
@@ -626,9 +630,6 @@ void TMainForm::ConnectCommands() {
   ConnectZoomCommands();
   ConnectDisplayCommands();
   ConnectMenuRules();
-  connect(FMdiArea, &QWidget::customContextMenuRequested, this, [this](const QPoint& At) {
-    if (CheckActionKey()) FMenus.value("PopForm")->popup(FMdiArea->mapToGlobal(At));
-  });
 }
 
 void TMainForm::ForceUpdateImages() { UpdateImageWindows(); }
@@ -716,6 +717,15 @@ void TMainForm::FormShow() {
   if (std::exchange(NeedDoMaximize, false)) setWindowState(windowState() | Qt::WindowMaximized);
 }
 
+void TMainForm::FormMouseDown(const QMouseEvent& Event) {
+  // A press that an image window let through climbs here too: only the
+  // background where no window lies counts.
+  if (Event.button() != Qt::RightButton || FMdiArea->viewport()->childAt(Event.position().toPoint()) ||
+      DisableMenu())
+    return;
+  FMenus.value("PopForm")->popup(Event.globalPosition().toPoint());
+}
+
 void TMainForm::UpdateClipboardButtons() {
   const QMimeData* Data = QGuiApplication::clipboard()->mimeData();
   FClipboardHasImage = Data && Data->hasImage();
@@ -732,6 +742,9 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
     }
     return false;
   }
+  // The application-wide filter sees the workspace's presses too.
+  if (Watched == FMdiArea->viewport() && Event->type() == QEvent::MouseButtonPress)
+    FormMouseDown(*static_cast<QMouseEvent*>(Event));
   // The menus take no short-cut while a dialog is open or a palette field
   // is edited; the dialog's own short-cuts still work.
   if (Event->type() == QEvent::Shortcut && Watched->parent() == this && qobject_cast<QAction*>(Watched) &&

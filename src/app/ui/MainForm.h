@@ -452,6 +452,8 @@ private:
   // The window shows: the maximising left until then is done.
   void FormShow();
   void FormPaint();
+  // A right press on the workspace's empty background opens its menu.
+  void FormMouseDown(const QMouseEvent& Event);
   void UpdateClipboardButtons();
   void Connect(const char* Name, std::function<void()> Handler);
   void StoreWindowState();

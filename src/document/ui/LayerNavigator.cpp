@@ -17,6 +17,7 @@
 #include "ui/VisualStyles.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDateTime>
 #include <QMenu>
 #include <QMouseEvent>
@@ -769,6 +770,13 @@ void TLayerNavigator::mouseReleaseEvent(QMouseEvent* Event) {
 void TLayerNavigator::mouseDoubleClickEvent(QMouseEvent* Event) {
   mousePressEvent(Event);
   if (OnDblClick) OnDblClick(this);
+}
+
+void TLayerNavigator::contextMenuEvent(QContextMenuEvent* Event) {
+  // The layer menu comes with the release of a press on a layer, whether
+  // the window system asks for a menu before the release or after it; the
+  // request stays here, else it climbs to the workspace behind the window.
+  Event->accept();
 }
 
 void TLayerNavigator::ShowLayerMenu() {

@@ -503,11 +503,10 @@ void TMyImage::contextMenuEvent(QContextMenuEvent* Event) {
     const QPoint P = viewport()->mapFromGlobal(Event->globalPos());
     if (PtInRect(B, {P.x(), P.y()}) && FSel->PtInShape({P.x() - B.Left, P.y() - B.Top})) Menu = FSel->PopupMenu;
   }
-  if (!Menu) {
-    Event->ignore();
-    return;
-  }
-  Menu->popup(Event->globalPos());
+  // A tool without a menu opens none: the request stays here, else it
+  // climbs to the workspace behind the window and opens its menu over the
+  // stroke the press began.
+  if (Menu) Menu->popup(Event->globalPos());
   Event->accept();
 }
 

@@ -129,6 +129,31 @@ TEST_F(MainFormRightClickTest, ASelectionHasItsMenuInsideItsShapeAndNotUnderAStr
   EXPECT_EQ(Px(Background(), 42, 40), Rgb(0, 255, 0));
 }
 
+// The image popup's shapes choose the next selection's shape and leave the
+// one shown as it is; the selection popup's change the one shown. Each runs
+// its own command once, never the Selection menu's as well.
+TEST_F(MainFormRightClickTest, ThePopupsShapesRunTheirOwnCommandOnly) {
+  QTest::mousePress(Port(), Qt::LeftButton, {}, At(20, 20));
+  QTest::mouseMove(Port(), At(60, 50));
+  QTest::mouseRelease(Port(), Qt::LeftButton, {}, At(60, 50));
+  ASSERT_TRUE(Form->Sel()->Visible());
+  ASSERT_EQ(Form->Sel()->Shape(), ssRect);
+  const auto ShapeItem = [this](const char* Menu, TMyShape Shape) {
+    for (QAction* Item : Form->MenuNamed(QString::fromLatin1(Menu))->actions())
+      if (!Item->isSeparator() && Item->property("Tag").toInt() == int(Shape)) return Item;
+    ADD_FAILURE() << Menu << " has no item of shape " << int(Shape);
+    return static_cast<QAction*>(nullptr);
+  };
+  EXPECT_EQ(Shown(RightClick(Port(), At(100, 90))), "PopImg");
+  ShapeItem("PopImgForme", ssEllipse)->trigger();
+  EXPECT_EQ(Form->Sel()->Shape(), ssRect);
+  EXPECT_EQ(Window->Image->SelShape(), ssEllipse);
+  EXPECT_EQ(Shown(RightClick(Port(), At(40, 40))), "PopSel");
+  ShapeItem("PopSelForme", ssRoundRect)->trigger();
+  EXPECT_EQ(Form->Sel()->Shape(), ssRoundRect);
+  EXPECT_TRUE(Form->Sel()->Visible());
+}
+
 TEST_F(MainFormRightClickTest, ThePathEditorAndTheDistortionFrameOpenTheirMenus) {
   Trigger("MenuOutilsPathNew");
   ASSERT_EQ(Form->VerticesMode, 2);

@@ -349,9 +349,9 @@ void TMainForm::BuildMenus() {
 }
 
 void TMainForm::BuildPopupMenus() {
-  // A clone carries the item's caption, image and command, and follows its
-  // enabled state.
-  const auto Clone = [this](QMenu* Into, QAction* Item, const QString& Prefix) {
+  // A clone carries the item's caption, image and command (unless it has a
+  // command of its own), and follows its enabled state.
+  const auto Clone = [this](QMenu* Into, QAction* Item, const QString& Prefix, bool OwnCommand = false) {
     if (Item->isSeparator()) {
       Into->addSeparator();
       return;
@@ -372,7 +372,7 @@ void TMainForm::BuildPopupMenus() {
       Copy->setEnabled(Item->isEnabled());
       Copy->setIcon(Item->icon());
     });
-    connect(Copy, &QAction::triggered, Item, &QAction::trigger);
+    if (!OwnCommand) connect(Copy, &QAction::triggered, Item, &QAction::trigger);
     Into->addAction(Copy);
   };
   QMenu* PopSelTransform = FMenus.value("PopSelTransform");
@@ -380,8 +380,10 @@ void TMainForm::BuildPopupMenus() {
   PopSelTransform->addSeparator();
   Clone(PopSelTransform, MenuItem("MenuCalqueTransformDistort"), "PopSelTransform");
   Clone(PopSelTransform, MenuItem("MenuCalqueTransformParams"), "PopSelTransform");
+  // The shape popups' items have their commands (the image popup's shape is
+  // the next selection's, not the shown one's).
   for (const char* Name : {"PopSelForme", "PopImgForme"})
-    for (QAction* Item : FMenus.value("MenuSelForme")->actions()) Clone(FMenus.value(Name), Item, Name);
+    for (QAction* Item : FMenus.value("MenuSelForme")->actions()) Clone(FMenus.value(Name), Item, Name, true);
   for (QAction* Item : FMenus.value("MenuCalqueOrdre")->actions())
     Clone(FMenus.value("PopCalqueOrdre"), Item, "PopCalqueOrdre");
   for (const char* Name : {"PopSelTransform", "PopSelForme", "PopImgForme", "PopCalqueOrdre"})

@@ -3,18 +3,22 @@
 #include "document/ui/ImgForm.h"
 #include "extensions/BatchRun.h"
 #include "extensions/ui/Auto.h"
+#include "files/FreeImage.h"
 #include "raster/ImgUtils.h"
 #include "support/ImageCompare.h"
 #include "support/WaitFor.h"
 #include "ui/SpecialEdit.h"
+#include "ui/TrackBar.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -96,6 +100,69 @@ TEST_F(MainFormBatchTest, AKeyDuringTheRunAsksToCancelAndTheWindowStaysOpen) {
   EXPECT_LT(QDir(Path("out")).entryList(QDir::Files).size(), 3);
   EXPECT_FALSE(IsBatchRunning());
   Dialog->close();
+}
+
+// The "Action" page's summary names the setting the run applies: the
+// quality with JPEG, the colour entry with every other format, though the
+// page that shows them is not on screen; the run follows the same rule.
+TEST_F(MainFormBatchTest, TheSummaryAndTheRunTakeTheSettingOfTheExportFormat) {
+  TScopedMsgDlgAnswers Answers(Messages.Provider());
+  struct TUnload {
+    ~TUnload() { UnloadFreeImageLibrary(); }
+  } Unload;
+  for (const bool Library : {false, true}) {
+    SCOPED_TRACE(Library ? "with the image library" : "without the image library");
+    if (Library) State.ProgramDir = QFileInfo(LUMA_EXECUTABLE).absolutePath() + "/";
+    const auto Form = Start();
+    if (Library && !IsFreeImageLoaded()) GTEST_SKIP() << "no FreeImage library beside the program";
+    TAutoForm* Dialog = OpenDialog(*Form);
+    ASSERT_NE(Dialog, nullptr);
+    EXPECT_EQ(Dialog->CmbExportFormat->count(), Library ? 5 : 4);
+    QTabBar* Tabs = Dialog->PageControl->tabBar();
+    const auto ShowPage = [Dialog, Tabs](QWidget* Page) {
+      QTest::mouseClick(Tabs, Qt::LeftButton, {}, Tabs->tabRect(Dialog->PageControl->indexOf(Page)).center());
+      ASSERT_EQ(Dialog->PageControl->currentWidget(), Page);
+    };
+    // Both settings chosen; the format picked with the keys.
+    const auto Choose = [&](int Format, int Quality, int Colours) {
+      ShowPage(Dialog->TshFichiers);
+      Dialog->TrbCompress->SetPosition(Quality);
+      Dialog->CmbNbCouleurs->setCurrentIndex(Colours);
+      Dialog->CmbExportFormat->setFocus();
+      QTest::keyClick(Dialog->CmbExportFormat, Qt::Key_Home);
+      for (int I = 0; I < Format; ++I) QTest::keyClick(Dialog->CmbExportFormat, Qt::Key_Down);
+      ASSERT_EQ(Dialog->CmbExportFormat->currentIndex(), Format);
+      EXPECT_EQ(Dialog->TrbCompress->isVisible(), Format == bfJpeg);
+      EXPECT_EQ(Dialog->CmbNbCouleurs->isVisible(), Format != bfJpeg);
+      ShowPage(Dialog->TshActions);
+    };
+    for (int Format = 0; Format < Dialog->CmbExportFormat->count(); ++Format) {
+      SCOPED_TRACE(Format);
+      Choose(Format, 70, 2);
+      const QStringList Lines = Dialog->MemRapport->toPlainText().split('\n');
+      ASSERT_GT(Lines.size(), 5);
+      EXPECT_EQ(Lines[4].toStdString(),
+                ("- Format d'export : " + Dialog->CmbExportFormat->itemText(Format)).toStdString());
+      EXPECT_EQ(Lines[5].toStdString(), Format == bfJpeg ? "- Compression : 70" : "- 16 couleurs");
+    }
+
+    // Black and white chosen, then JPEG: the run keeps the colours; with
+    // PNG it reduces them.
+    for (const int Format : {int(bfJpeg), int(bfPng)}) {
+      Choose(Format, 100, 3);
+      Dialog->BtnAction->click();
+      const QImage Out(Path(Format == bfJpeg ? "out/a.jpg" : "out/a.png"));
+      ASSERT_FALSE(Out.isNull());
+      const QRgb Red = Out.pixel(2, 2);
+      if (Format == bfJpeg)
+        EXPECT_GT(qRed(Red) - qGreen(Red), 100) << "the colours stay";
+      else
+        EXPECT_TRUE(Red == qRgb(0, 0, 0) || Red == qRgb(255, 255, 255)) << Red;
+    }
+    EXPECT_TRUE(Messages.Shown.isEmpty()) << Messages.Shown.join('|').toStdString();
+    Dialog->close();
+    QDir(Path("out")).removeRecursively();
+  }
 }
 
 } // namespace

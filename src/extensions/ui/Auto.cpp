@@ -337,13 +337,15 @@ bool TAutoForm::PageControlChanging(int) {
 
 // ---- Output ---------------------------------------------------------------------------------
 
+bool TAutoForm::ExportTakesQuality() const { return CmbExportFormat->currentIndex() == bfJpeg; }
+
 void TAutoForm::CmbExportFormatChange() {
-  const bool Jpeg = CmbExportFormat->currentIndex() == bfJpeg;
+  const bool Quality = ExportTakesQuality();
   for (QWidget* W : {static_cast<QWidget*>(TrbCompress), static_cast<QWidget*>(LblQual1),
                      static_cast<QWidget*>(LblQual2), static_cast<QWidget*>(LblCompress)})
-    W->setVisible(Jpeg);
-  CmbNbCouleurs->setVisible(!Jpeg);
-  LblNbCouleurs->setVisible(!Jpeg);
+    W->setVisible(Quality);
+  CmbNbCouleurs->setVisible(!Quality);
+  LblNbCouleurs->setVisible(!Quality);
   EdiSequenceChange();
 }
 
@@ -432,7 +434,7 @@ TBatchSettings TAutoForm::BatchSettings() const {
   S.ExportFolder = EdiDossierExport->Text();
   S.ExportFormat = CmbExportFormat->currentIndex();
   S.Quality = TrbCompress->Position();
-  S.ColorCountIndex = CmbNbCouleurs->isVisibleTo(TshFichiers) ? CmbNbCouleurs->currentIndex() : 0;
+  S.ColorCountIndex = ExportTakesQuality() ? 0 : CmbNbCouleurs->currentIndex();
   S.Sequence = ChkSequence->isChecked();
   S.SequencePrefix = EdiSequence->text();
   S.Resize = ChkRedim->isChecked();

@@ -118,6 +118,10 @@ public:
 
   // The settings of a run, from the controls.
   TBatchSettings BatchSettings() const;
+  // The export format takes the quality bar (JPEG); the others take the
+  // colour list. The page shows, the summary names and the run applies one
+  // or the other by this rule, whichever page is on screen.
+  bool ExportTakesQuality() const;
   // The file list from the source folder and the filter's mask.
   void FillFileList();
   // Refreshes Files from the list's entries and selection.

@@ -48,8 +48,8 @@ void TAutoForm::BuildBatchSummary() {
   L.append(QString());
   L.append(LblDirExport->text() + u' ' + EdiDossierExport->Text());
   L.append(C(LblFormatExport->text() + u' ' + CmbExportFormat->currentText()));
-  L.append(TrbCompress->isVisibleTo(this) ? C(Format(Tr(TrId::GetTrFmtCompress), {TrbCompress->Position()}))
-                                          : C(CmbNbCouleurs->currentText()));
+  L.append(ExportTakesQuality() ? C(Format(Tr(TrId::GetTrFmtCompress), {TrbCompress->Position()}))
+                                : C(CmbNbCouleurs->currentText()));
 
   const int Format_ = CmbExportFormat->currentIndex();
   if (ChkSequence->isChecked()) {

@@ -5,6 +5,7 @@
 #include "files/ui/FileDialogLanguage.h"
 #include "raster/FoncUtils.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -58,8 +59,17 @@ void SetSaveOptions(QFileDialog& Dialog, const QString& Title) {
   Dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
 }
 
-// The types, the preselected one (1-based; the first when out of range) and
-// its first mask's extension as the default suffix.
+// The extension a name typed without one gets under type Index (1-based),
+// without its dot; empty for a mask such as "*.*", which names none.
+QString DefaultSuffixOf(const TFileTypeItems& Items, int Index) {
+  QString Suffix = FilterEntryDefaultExt(Items, Index);
+  if (Suffix.startsWith(QLatin1Char('.'))) Suffix.remove(0, 1);
+  return Suffix.contains(QLatin1Char('*')) || Suffix.contains(QLatin1Char('?')) ? QString() : Suffix;
+}
+
+// The types and the preselected one (1-based; the first when out of range).
+// The default suffix is the selected type's and follows the type the user
+// picks, so that a name typed without extension is saved as that type.
 void SetFileTypes(QFileDialog& Dialog, const TFileTypeItems& Items, int Index) {
   QStringList Filters;
   for (const TFileTypeItem& Item : Items) Filters << NameFilterOf(Item);
@@ -67,10 +77,16 @@ void SetFileTypes(QFileDialog& Dialog, const TFileTypeItems& Items, int Index) {
   if (Filters.isEmpty()) return;
   if (Index < 1 || Index > int(Items.size())) Index = 1;
   Dialog.selectNameFilter(Filters[Index - 1]);
-  QString Suffix = FilterEntryDefaultExt(Items, Index);
-  if (Suffix.startsWith(QLatin1Char('.'))) Suffix.remove(0, 1);
-  // A mask such as "*.*" names no extension.
-  if (!Suffix.contains(QLatin1Char('*')) && !Suffix.contains(QLatin1Char('?'))) Dialog.setDefaultSuffix(Suffix);
+  Dialog.setDefaultSuffix(DefaultSuffixOf(Items, Index));
+  QObject::connect(&Dialog, &QFileDialog::filterSelected, &Dialog, [&Dialog, Items, Filters](const QString& Filter) {
+    Dialog.setDefaultSuffix(DefaultSuffixOf(Items, int(Filters.indexOf(Filter)) + 1));
+    // As a name is typed, the dialog selects the file it names with the
+    // former type's extension, and a selected file is what the dialog
+    // answers: a name without extension now means the new type's file.
+    const auto* Edit = Dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    auto* Files = Dialog.findChild<QAbstractItemView*>(QStringLiteral("listView"));
+    if (Edit && Files && QFileInfo(Edit->text()).suffix().isEmpty()) Files->clearSelection();
+  });
 }
 
 // A dialog without a folder of its own starts in the user's pictures.

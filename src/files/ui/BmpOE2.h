@@ -58,9 +58,10 @@ QString OpenImageDialog(const QString& InitialDir);
 // The same with several files; no value when cancelled.
 std::optional<QStringList> OpenImagesDialog(const QString& InitialDir);
 // The save dialog over the save filter. A suggested FileName gives the folder
-// (when it exists), the name field and the preselected file type with its
-// default extension; a name whose extension no type holds preselects the
-// first type.
+// (when it exists), the name field and the preselected file type; a name
+// whose extension no type holds preselects the first type. In every dialog a
+// name typed without extension gets the extension of the type selected when
+// it is confirmed.
 QString SaveImageDialog(const QString& FileName);
 // One file type: TypeName (or the extension in capitals) with the mask of
 // FileName's extension cut to three letters. FileName is a name, or only an

@@ -19,6 +19,8 @@
 #include <QApplication>
 #include <QImage>
 #include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -107,6 +109,14 @@ protected:
     ASSERT_NE(Item, nullptr) << Name.toStdString();
     ASSERT_TRUE(Item->isEnabled()) << Name.toStdString();
     Item->trigger();
+  }
+  // Opens the top menu Name from the menu bar, as a click does.
+  static QMenu* OpenTopMenu(TMainForm& Form, const char* Name) {
+    QMenu* Menu = Form.MenuNamed(QString::fromLatin1(Name));
+    QMenuBar* Bar = Form.menuBar();
+    QTest::mouseClick(Bar, Qt::LeftButton, {}, Bar->actionGeometry(Menu->menuAction()).center());
+    EXPECT_TRUE(WaitUntil([Menu] { return Menu->isVisible(); })) << Name;
+    return Menu;
   }
   // The menus' rules, with a selection again where a command before hid it,
   // so that a walk over the menus reaches the items that need one.

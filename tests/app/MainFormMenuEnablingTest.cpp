@@ -41,14 +41,7 @@ protected:
     Form.reset();
     MainFormFixture::TearDown();
   }
-  // Opens the top menu Name from the menu bar, as a click does.
-  QMenu* OpenTopMenu(const char* Name) {
-    QMenu* Menu = Form->MenuNamed(QString::fromLatin1(Name));
-    QMenuBar* Bar = Form->menuBar();
-    QTest::mouseClick(Bar, Qt::LeftButton, {}, Bar->actionGeometry(Menu->menuAction()).center());
-    EXPECT_TRUE(WaitUntil([Menu] { return Menu->isVisible(); })) << Name;
-    return Menu;
-  }
+  QMenu* OpenTopMenu(const char* Name) { return MainFormFixture::OpenTopMenu(*Form, Name); }
   // Opens the submenu of Item from its open menu, as a click does.
   QMenu* OpenSubMenu(QMenu* Menu, const char* Item) {
     QMenu* Sub = Form->MenuNamed(QString::fromLatin1(Item));

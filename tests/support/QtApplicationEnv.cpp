@@ -1,6 +1,7 @@
-// One QApplication for each widget test program, made before the first test and
-// destroyed after the last, inside the test run.
-#include <QApplication>
+// One application for each widget test program, the program's own (which
+// knows when a command is done), made before the first test and destroyed
+// after the last, inside the test run.
+#include "ui/Application.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@ public:
   void SetUp() override {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    App = std::make_unique<QApplication>(Argc, Argv);
+    App = std::make_unique<TApplication>(Argc, Argv);
     // Named as the program names itself: no display name apart, which the
     // platform would add to every window caption.
     QApplication::setApplicationName(QStringLiteral("Lumaretique 11"));
@@ -24,7 +25,7 @@ private:
   int Argc = 1;
   char Name[24] = "lumaretique-tests";
   char* Argv[2] = {Name, nullptr};
-  std::unique_ptr<QApplication> App;
+  std::unique_ptr<TApplication> App;
 };
 
 const auto* const Registered = ::testing::AddGlobalTestEnvironment(new QtApplicationEnv);

@@ -259,6 +259,9 @@ TMainForm::TMainForm(const TStartupState& State) : FState(State) {
 }
 
 TMainForm::~TMainForm() {
+  // What was handed over and still waits goes with the window: nothing
+  // opens in a window being destroyed.
+  FHandedOver.clear();
   // A splash the window never painted goes with it.
   CloseSplashScreen();
   ReleaseExplorer();

@@ -40,6 +40,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QColorDialog;
@@ -118,6 +119,9 @@ public:
   // The files of the command line still to open, and the routine that opens
   // one (the open command installs it; until then the files wait).
   const QStringList& PendingFiles() const { return FPendingFiles; }
+  // Hand-overs from outside kept until a dialog, a menu or a command is
+  // over (MainForm_Instance.cpp).
+  int HandOversKept() const { return int(FHandedOver.size()); }
   // Set by the creation when it found a first instance and handed the
   // command line to it: this window is never shown and the process ends.
   bool FlagOneInstanceExit = false;

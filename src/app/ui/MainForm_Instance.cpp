@@ -2,10 +2,15 @@
 // opens the files a later start hands over, restored and raised; a later
 // start ends once they are handed over. The gate keeps what it receives
 // while this window is being built and gives it at the first paint
-// (FormPaint), once the window is whole and its own files are open.
+// (FormPaint), once the window is whole and its own files are open. What a
+// later start or a drop hands over opens once no dialog, menu or command is
+// under way.
 #include "app/OneInstance.h"
 #include "app/ui/MainForm.h"
 #include "platform/IniFile.h"
+#include "ui/Application.h"
+
+#include <QApplication>
 
 void TMainForm::InitOneInstance() {
   // With RunMulti every start runs on its own and no gate is made: several
@@ -25,21 +30,51 @@ void TMainForm::InstanceStarted(QObject*, const QStringList& Params) {
   // The gate restored and raised the window already, even when the files
   // cannot be opened now: also the way back from a minimised window.
   if (DisableMenu()) return;
-  DebutDialogueEx();
-  QStringList Files;
-  for (const QString& P : Params.mid(0, TOneInstance::MaxParams)) {
-    if (!P.startsWith(u'-')) {
-      if (!P.isEmpty()) Files << P;
-      continue;
+  HandOver([this, Params] {
+    DebutDialogueEx();
+    QStringList Files;
+    for (const QString& P : Params.mid(0, TOneInstance::MaxParams)) {
+      if (!P.startsWith(u'-')) {
+        if (!P.isEmpty()) Files << P;
+        continue;
+      }
+      // "-tempfile" makes the files after it open as imports.
+      if (P.mid(1).toLower() == QLatin1String("tempfile")) {
+        OpenFiles(std::exchange(Files, {}));
+        FState.Options.OpenAsImportOption = true;
+      }
     }
-    // "-tempfile" makes the files after it open as imports.
-    if (P.mid(1).toLower() == QLatin1String("tempfile")) {
-      OpenFiles(std::exchange(Files, {}));
-      FState.Options.OpenAsImportOption = true;
-    }
+    OpenFiles(Files);
+    FinDialogueEx();
+    ExplorerFollowImage();
+    FState.Options.OpenAsImportOption = false;
+  });
+}
+
+// ---- Hand-overs from outside --------------------------------------------------------------------------------
+// A file opened under a dialog, a menu or a running command would become
+// the active image, and the command would go on with it: a size chosen for
+// one picture applied to another. So nothing handed over opens before the
+// command is done (TApplication) and nothing is open any more.
+
+void TMainForm::HandOver(std::function<void()> Open) {
+  FHandedOver.push_back(std::move(Open));
+  if (FHandedOver.size() > 1) return; // the first one waits already
+  WhenCommandDone([Form = QPointer<TMainForm>(this)] { return !Form || Form->OpenHandedOver(); });
+}
+
+bool TMainForm::HandOverWaits() const {
+  return DisableMenu() || DialogueEnCours > 0 || QApplication::activeModalWidget() ||
+         QApplication::activePopupWidget();
+}
+
+bool TMainForm::OpenHandedOver() {
+  if (FHandedOver.empty()) return true;
+  if (HandOverWaits()) return false;
+  while (!FHandedOver.empty()) {
+    const std::function<void()> Open = std::move(FHandedOver.front());
+    FHandedOver.erase(FHandedOver.begin());
+    Open();
   }
-  OpenFiles(Files);
-  FinDialogueEx();
-  ExplorerFollowImage();
-  FState.Options.OpenAsImportOption = false;
+  return true;
 }

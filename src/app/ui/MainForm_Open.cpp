@@ -249,8 +249,10 @@ void TMainForm::WMFilesDropped(const QMimeData* Data) {
   QStringList Files;
   for (const QUrl& Url : Data->urls())
     if (Url.isLocalFile()) Files << Url.toLocalFile();
-  OpenFiles(Files.mid(0, MaxOpenFiles));
-  ExplorerFollowImage();
+  HandOver([this, Files = Files.mid(0, MaxOpenFiles)] {
+    OpenFiles(Files);
+    ExplorerFollowImage();
+  });
 }
 
 void TMainForm::MenuFichierRetablirClick() {

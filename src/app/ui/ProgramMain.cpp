@@ -9,6 +9,7 @@
 #include "platform/IniFile.h"
 #include "raster/DataFileError.h"
 #include "raster/RandomGen.h"
+#include "ui/Application.h"
 #include "ui/DlgColors.h"
 #include "ui/DlgEx.h"
 #include "ui/MsgDlg.h"
@@ -84,7 +85,7 @@ int ProgramMain(int& Argc, char** Argv, const std::function<void(QWidget&)>& OnM
   if (!IsWinVista) return 0;
   SetBeepSound(&QApplication::beep);
   MakeProcessDPIAware();
-  QApplication App(Argc, Argv);
+  TApplication App(Argc, Argv);
   QStringList Params = QApplication::arguments();
   if (!Params.isEmpty()) Params.removeFirst();
   InitApplication(Params, QApplication::applicationDirPath() + QLatin1Char('/'));

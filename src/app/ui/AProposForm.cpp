@@ -7,6 +7,7 @@
 #include "ui/DlgColors.h"
 #include "ui/DrawUtils.h"
 #include "ui/MyBevel.h"
+#include "ui/PaintGuard.h"
 #include "ui/UtilsDPI.h"
 #include "ui/VisualStyles.h"
 
@@ -110,8 +111,7 @@ void TAProposForm::SetMode(int Mode) {
 void TAProposForm::SetAction(const QString& Action) {
   LblCaption->setText(FormatCaption(Action, 1));
   // On screen before the step runs, however long it takes.
-  LblCaption->repaint();
-  FlushWindowSystem();
+  RepaintNow(*LblCaption);
 }
 
 void TAProposForm::ShowAndPaint() {

@@ -8,10 +8,10 @@
 #include "i18n/Format.h"
 #include "i18n/LibLang.h"
 #include "platform/PrivateFolder.h"
-#include "platform/WindowSystemFlush.h"
 #include "raster/FilterEvent.h"
 #include "raster/FoncUtils.h"
 #include "ui/MsgDlg.h"
+#include "ui/PaintGuard.h"
 #include "ui/RadioGroup.h"
 #include "ui/TrackBar.h"
 
@@ -400,8 +400,7 @@ void TSaveOpForm::BApercuClick() {
     }
   } Restore;
   LblStatut->setText(Tr(TrId::GetTrStaProcessing) + QStringLiteral("..."));
-  LblStatut->repaint();
-  FlushWindowSystem();
+  RepaintNow(*LblStatut);
 
   TMyImageLayered& Image = View->Image();
   View->DisableLayersPainting = true;

@@ -73,10 +73,11 @@ TEST_F(MainFormDialogCaptionsTest, EveryDialogOfTheMenusShowsItsCaptionsWholeAtO
     });
 
     QSet<QString> Reached, Opened;
-    const auto WalkItems = [&] {
+    // Each item opens on layer Current.
+    const auto WalkItems = [&](int Current) {
       for (const QString& Name : Items) {
         QAction* Item = Form->MenuItem(Name);
-        RefreshWithASelection(*Form);
+        RefreshOnLayerWithASelection(*Form, Current);
         if (!Item || !Item->isEnabled() || !Item->isVisible()) continue;
         Reached << Name;
         const qsizetype Before = Walker.Shown + Shown + Messages.Shown.size();
@@ -87,10 +88,9 @@ TEST_F(MainFormDialogCaptionsTest, EveryDialogOfTheMenusShowsItsCaptionsWholeAtO
       }
     };
     // The picture alone, its background current; then a second layer, current.
-    WalkItems();
+    WalkItems(0);
     TBitmap Layer(60, 40, pf24bit, 0x0000FF);
-    Form->LayerNav()->AddLayer(&Layer, nullptr, {10, 20}, 100, "#1");
-    WalkItems();
+    WalkItems(Form->LayerNav()->AddLayer(&Layer, nullptr, {10, 20}, 100, "#1"));
     SetFileDialogProvider(nullptr);
 
     std::string Report;

@@ -10,7 +10,6 @@
 #include "MainFormFixture.h"
 
 #include "app/MainMenuTable.h"
-#include "document/Calque.h"
 #include "document/ui/LayerNavigator.h"
 #include "filters/ui/CourbesForm.h"
 #include "filters/ui/FilterNForm.h"
@@ -164,8 +163,7 @@ TEST_F(MainFormFilterDialogsLayoutTest, EveryControlLiesInsideItsDialogAndEveryS
     const auto WalkItems = [&](int Current) {
       for (const QString& Name : Items) {
         QAction* A = Form->MenuItem(Name);
-        SelectLayer(*Form->LayerNav(), Current);
-        RefreshWithASelection(*Form);
+        RefreshOnLayerWithASelection(*Form, Current);
         if (!A || !A->isEnabled() || !A->isVisible()) continue;
         Item = Name;
         A->trigger();

@@ -6,7 +6,9 @@
 
 #include "app/ui/MainForm.h"
 #include "app/ui/PrefForm.h"
+#include "document/Calque.h"
 #include "document/TxtData.h"
+#include "document/ui/LayerNavigator.h"
 #include "files/BmpOE2.h"
 #include "files/ui/BmpOE2.h"
 #include "platform/IniFile.h"
@@ -126,6 +128,14 @@ protected:
       Form.MenuItem("MenuSelTout")->trigger();
       Form.RefreshMenuStates();
     }
+  }
+  // Layer current again, then RefreshWithASelection: a walk over the menus
+  // opens each item on the layer it means, though an item before made
+  // another current (those of the Image menu make the background current).
+  static void RefreshOnLayerWithASelection(TMainForm& Form, int Layer) {
+    SelectLayer(*Form.LayerNav(), Layer);
+    EXPECT_EQ(Form.LayerNav()->Image().LayerIndex(), Layer) << "the walk lost its layer";
+    RefreshWithASelection(Form);
   }
   // Open runs; Act runs on the dialog of class TForm once it shows
   // modally, and must close it (else it is cancelled).

@@ -158,8 +158,9 @@ QString PicturesFolder() {
 
 int64_t FileSizeOf(const QString& FileName) {
   // Asked of the file system, never by opening: a named pipe's open waits.
+  // Only a regular file has a size to tell.
   const QFileInfo Info(FileName);
-  return Info.exists() ? Info.size() : -1;
+  return Info.isFile() ? Info.size() : -1;
 }
 
 QString ChangeFileFolder(const QString& FileName, const QString& Folder) {

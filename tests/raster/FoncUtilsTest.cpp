@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <climits>
 #include <cmath>
 #include <numbers>
@@ -215,6 +217,10 @@ TEST(FoncUtils, FileSizeOf) {
   EXPECT_EQ(FileSizeOf(Name), 1234);
   EXPECT_EQ(FileSizeOf(Dir.filePath(QStringLiteral("missing"))), -1);
   EXPECT_EQ(FileSizeOf(Dir.path()), -1);
+  // A named pipe is not opened (that would wait for a writer for ever).
+  const QString Pipe = Dir.filePath(QStringLiteral("pipe"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(Pipe).constData(), 0600), 0);
+  EXPECT_EQ(FileSizeOf(Pipe), -1);
   // Beyond 2 GB: a sparse file costs no disk space.
   const QString Big = Dir.filePath(QStringLiteral("big.bin"));
   {

@@ -20,7 +20,6 @@
 #include "raster/FoncUtils.h"
 #include "ui/HintGate.h"
 #include "ui/MsgDlg.h"
-#include "ui/PaintGuard.h"
 #include "ui/SimplePanel.h"
 #include "ui/SpecialEdit.h"
 
@@ -327,7 +326,7 @@ void TMainForm::ChangerPosition(TPoint P) {
   if (FClosing || !UneImage()) return;
   const TPoint B = EnfantActif()->Image->ClientToBmp(P);
   FStatusBar->SetPanelText(2, Format(u"X:Y = %d:%d", {B.X, B.Y}));
-  RepaintNow(*FStatusBar);
+  FStatusBar->repaint();
 }
 
 void TMainForm::AfficherInfos() {

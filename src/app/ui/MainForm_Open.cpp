@@ -12,6 +12,7 @@
 #include "files/ui/BmpOE2.h"
 #include "i18n/Format.h"
 #include "i18n/LibLang.h"
+#include "platform/ActionBracket.h"
 #include "raster/DataFileError.h"
 #include "raster/FilterEvent.h"
 #include "raster/FoncUtils.h"
@@ -233,9 +234,11 @@ void TMainForm::WarnFormatMismatch(const QString& FileName) {
 
 void TMainForm::MenuFichierOuvrirClick() {
   if (!ActionPossible(CommandSender(MenuItem("MenuFichierOuvrir")))) return;
-  DebutAction(Tr(TrId::GetTrStaOpening), false);
-  const std::optional<QStringList> Names = OpenImagesDialog(FSettings.OuvrirDir);
-  FinAction();
+  std::optional<QStringList> Names;
+  {
+    const TActionBracket Busy(*this, Tr(TrId::GetTrStaOpening), false);
+    Names = OpenImagesDialog(FSettings.OuvrirDir);
+  }
   if (!Names || Names->isEmpty()) return;
   DebutDialogueEx();
   for (const QString& Name : Names->mid(0, MaxOpenFiles)) Ouvrir(Name, true, true);

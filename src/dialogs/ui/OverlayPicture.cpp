@@ -5,6 +5,7 @@
 #include "files/BmpOE2.h"
 #include "i18n/Format.h"
 #include "i18n/LibLang.h"
+#include "platform/ActionBracket.h"
 #include "platform/NumberFormat.h"
 #include "raster/Bitmap24.h"
 #include "raster/ImgUtils24.h"
@@ -182,7 +183,7 @@ void TOverlayPreview::Start() {
 void TOverlayPreview::Run() {
   TFilterHost* Host = FilterHost();
   if (!Host || !Host->UneImage() || !FLive->isEnabled() || !FCanPreview() || (Preview && !Changed)) return;
-  TBusyAction Busy(*Host);
+  TActionBracket Busy(*Host);
   if (Preview) Host->RestaureBitmap();
   FApply(Host->LaSelection());
   Host->AppliquerMasqueSel(1);

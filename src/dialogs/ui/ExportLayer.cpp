@@ -9,6 +9,7 @@
 #include "files/MyPngImage.h"
 #include "files/ui/BmpOE2.h"
 #include "i18n/Format.h"
+#include "platform/SafeFile.h"
 #include "raster/Transparency.h"
 #include "ui/MsgDlg.h"
 #include "ui/RadioGroup.h"
@@ -131,7 +132,7 @@ void TExportLayerForm::ExportLayer() {
       break;
     }
   } catch (const std::exception& E) {
-    Reason = QString::fromUtf8(E.what());
+    Reason = SaveErrorReason(E);
     if (Reason.isEmpty()) Reason = QStringLiteral("?");
   }
   Host->FinAction();

@@ -10,6 +10,7 @@
 #include "files/ui/BmpOE2.h"
 #include "i18n/Format.h"
 #include "platform/ActionBracket.h"
+#include "platform/SafeFile.h"
 #include "raster/Transparency.h"
 #include "ui/MsgDlg.h"
 #include "ui/RadioGroup.h"
@@ -132,7 +133,7 @@ void TExportLayerForm::ExportLayer() {
       break;
     }
   } catch (const std::exception& E) {
-    Reason = QString::fromUtf8(E.what());
+    Reason = SaveErrorReason(E);
     if (Reason.isEmpty()) Reason = QStringLiteral("?");
   }
   if (!Reason.isEmpty())

@@ -4,6 +4,7 @@
 #include "files/ColorDepth.h"
 #include "i18n/Format.h"
 #include "i18n/LibLang.h"
+#include "platform/ActionBracket.h"
 #include "raster/FoncUtils.h"
 #include "ui/MsgDlg.h"
 #include "raster/FilterEvent.h"
@@ -12,7 +13,7 @@
 #include <new>
 
 bool ResizeImage(TImageDialogHost& Host, const QString& Titre, int NewL, int NewH, uint8_t Kernel, bool AllLayers) {
-  TActionScope Action(Host);
+  TActionBracket Action(Host);
   Host.PreparerUndo(UndoKindBkgAll, Titre);
   if (AllLayers)
     if (auto* Record = dynamic_cast<TUndoAllLayers*>(Host.CurrentUndo())) Record->SaveLayers();

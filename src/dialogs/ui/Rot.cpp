@@ -4,6 +4,7 @@
 #include "dialogs/ui/ImageDialogHost.h"
 #include "dialogs/ui/ImageResize.h"
 #include "document/Calque.h"
+#include "platform/ActionBracket.h"
 #include "platform/FontUtils.h"
 #include "platform/Rounding.h"
 #include "raster/Bitmap24.h"
@@ -164,7 +165,7 @@ void TRotForm::BOkClick() {
   if (CBAjuster->isChecked()) RotatedSize(NewW, NewH, Angle);
   if (!AcceptImageSize(NewW, NewH)) return;
   CloseOk();
-  TActionScope Action(*Host);
+  TActionBracket Action(*Host);
   Host->PreparerUndo(UndoKindBkgAll, windowTitle());
   if (AllLayers())
     if (auto* Record = dynamic_cast<TUndoAllLayers*>(Host->CurrentUndo())) Record->SaveLayers();

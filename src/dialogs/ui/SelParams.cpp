@@ -6,6 +6,7 @@
 #include "dialogs/ui/LayerDialogHost.h"
 #include "dialogs/ui/OpCalque.h"
 #include "document/Calque.h"
+#include "platform/ActionBracket.h"
 #include "platform/Rounding.h"
 #include "raster/RectUtils.h"
 #include "ui/ColorEdit.h"
@@ -346,7 +347,7 @@ void TSelParamsForm::ApplyLayer(const TRect& T) {
   TImageDialogHost& Base = *ActiveImageDialogHost();
   TLayerItem* Layer = Base.Image().CurrentLayer();
   if (!Layer) return;
-  TActionScope Action(Base);
+  TActionBracket Action(Base);
   const bool SameSize = T.Width() == OldL && T.Height() == OldH;
   if (SameSize)
     Host.PrepareLayerPosUndo(Layer->Pos);

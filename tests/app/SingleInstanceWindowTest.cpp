@@ -240,8 +240,8 @@ protected:
   void SetUp() override {
     HandOverUnderACommand::SetUp();
     TScopedMsgDlgAnswers Answers(Messages.Provider());
-    Form->MenuItem("MenuSelTout")->trigger();
-    Form->MenuItem("MenuEditionEffacer")->trigger();
+    for (const char* Item : {"MenuSelTout", "MenuEditionEffacer"})
+      TriggerItem(*Form, Form->MenuItem(Item), Item);
     ASSERT_TRUE(A->Modified());
     Gate = Form->findChild<TOneInstance*>();
     ASSERT_NE(Gate, nullptr);
@@ -262,10 +262,12 @@ TEST_F(HandOverUnderTheQuitQuestion, ALaterStartWaitsAndOpensWhenTheCloseIsCance
     Asked = qobject_cast<TMsgDlgForm*>(Question) != nullptr;
     Form->activateWindow();
     Later = SendLaterStart({C});
-    ASSERT_TRUE(WaitUntil([&] { return Gate->HeldStarts() == 1; }));
-    ASSERT_TRUE(WaitUntil([&] { return QGuiApplication::focusWindow() == Question->windowHandle(); }));
+    EXPECT_TRUE(WaitUntil([&] { return Gate->HeldStarts() == 1; }));
+    EXPECT_TRUE(WaitUntil([&] { return QGuiApplication::focusWindow() == Question->windowHandle(); }));
     EXPECT_EQ(Later->bytesAvailable(), 0);
     QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Escape);
+    EXPECT_FALSE(Question->isVisible());
+    if (Question->isVisible()) static_cast<QDialog*>(Question)->reject();
   });
   Quit();
   ASSERT_TRUE(Asked);
@@ -295,7 +297,7 @@ TEST_F(HandOverUnderTheQuitQuestion, ALaterStartOpensItsFileItselfWhenTheProgram
   Later->setParent(nullptr);
   const std::unique_ptr<QProcess> Child(Later);
   Form.reset();
-  ASSERT_TRUE(Child->waitForFinished(int(WaitTimeout.count())));
+  ASSERT_TRUE(Child->state() == QProcess::NotRunning || Child->waitForFinished(int(WaitTimeout.count())));
   const std::string Output = Child->readAll().toStdString();
   EXPECT_EQ(Child->exitCode(), 0) << Output;
   EXPECT_NE(Output.find("[  PASSED  ] 1 test"), std::string::npos) << Output;

@@ -127,8 +127,13 @@ QString NoMemoryToOpenText(const QString& FileName, const std::bad_alloc& Error)
 std::unique_ptr<TMyImageLayered> ReadDocument(TMainForm& Form, const QString& FileName, int& NbCol) {
   auto Temp = std::make_unique<TMyImageLayered>();
   if (!LoadDocumentImage(FileName, *Temp)) return nullptr;
-  NbCol = LoadedColorCount();
+  // With "16 million colours" the image is one from its first showing. The
+  // document carries its count into the window with its layers: a passing
+  // count of 0, 2 or 256 would make the tool palette drop the painting tool
+  // in force.
+  NbCol = Form.Settings().Force16M ? 16777216 : LoadedColorCount();
   if (!Form.LoadLayersForOpen(*Temp, FileName)) return nullptr;
+  Temp->ColorCount = NbCol;
   // The picture becomes the background, moved rather than copied...
   if (Temp->Layers().Count() == 0) Temp->BitmapToBackground(QStringLiteral("#0"));
   // ... and, with "16 million colours", its transparent colour a mask.
@@ -172,12 +177,6 @@ void TMainForm::Ouvrir(const QString& Name, bool NewImg, bool Maj) {
     Temp.reset();
     if (!UneImage()) return;
     if (Damaged) EnfantActif()->FlagUndoModified = true;
-
-    if (FSettings.Force16M) {
-      SetNbCouleurs(16777216);
-      MajMenus();
-      AfficherInfos();
-    }
     AssignLoadInfo(Image());
     if (Maj && !AsImport) {
       if (!FSettings.VerrouillerDir) {

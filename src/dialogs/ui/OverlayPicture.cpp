@@ -62,11 +62,8 @@ void TOverlayPicture::Free() {
 
 bool TOverlayPicture::Load(QString Name, const QString& InitialDir, bool KeepTransform) {
   TBitmap Loaded;
-  const TImageIOResult Result = LoadImageFile(Name, Loaded, InitialDir);
-  if (Result != iorDone) {
-    if (!Name.isEmpty()) ReportLoadError(Name, Result);
-    return false;
-  }
+  // The loader has reported a file it could not read, with its reason.
+  if (LoadImageFile(Name, Loaded, InitialDir) != iorDone) return false;
   if (FKind == pkAlpha && Loaded.PixelFormat() != pf32bit) {
     ShowMsgDlg(Format(Tr(TrId::GetOeMsgErrorOpening), {Name}), mdkError, {mdbOk});
     return false;

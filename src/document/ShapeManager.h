@@ -169,10 +169,10 @@ public:
   // naming the stream's file when ShowLoadErrors is set.
   bool LoadFromStream(TStream& AStream, TMyShape& AShape, TRect& ABounds);
   // Written safely (temporary file renamed over FileName when complete). A
-  // file that cannot be created throws ESafeFileError; a failed write
-  // returns false and leaves the old file as it was.
+  // file that cannot be created or written returns false, reported as
+  // LoadFromStream does, and leaves the old file as it was.
   bool SaveToFile(const QString& FileName, TMyShape AShape, const TRect& ABounds);
-  // A file that cannot be opened throws EStreamError.
+  // As LoadFromStream; a file that cannot be opened fails the same way.
   bool LoadFromFile(const QString& FileName, TMyShape& AShape, TRect& ABounds);
 
   // ---- Point capture in window coordinates -------------------------------------
@@ -247,6 +247,8 @@ private:
   // The shape filled black on a white 24-bit W x H bitmap at (X0, Y0).
   void RenderToMask(TBitmap& Mask, int W, int H, int X0, int Y0) const;
   bool ReadBody(TStream& AStream, TMyShape& AShape, TRect& ABounds);
+  // Clears the manager, reports the failure when ShowLoadErrors is set; false.
+  bool LoadFailed(const QString& FileName);
   void WriteBody(TStream& AStream, TMyShape AShape, const TRect& ABounds) const;
 
   TPointsDataEx FRefData;

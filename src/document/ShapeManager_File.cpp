@@ -19,6 +19,7 @@
 #include "raster/RectUtils.h"
 
 #include <climits>
+#include <optional>
 #include <string>
 
 namespace {
@@ -142,13 +143,16 @@ bool TShapeManager::SaveToStream(TStream& AStream, TMyShape AShape, const TRect&
 }
 
 bool TShapeManager::SaveToFile(const QString& FileName, TMyShape AShape, const TRect& ABounds) {
-  TSafeFile File(FileName);
-  TSafeFileStream Stream(File);
-  if (!SaveToStream(Stream, AShape, ABounds)) return false;
+  // The safe file is made inside the guard: a folder that does not exist, a
+  // read-only file or file system fail here, and are reported as a failed
+  // write is.
   try {
+    TSafeFile File(FileName);
+    TSafeFileStream Stream(File);
+    if (!SaveToStream(Stream, AShape, ABounds)) return false;
     File.Commit();
     return true;
-  } catch (const ESafeFileError&) {
+  } catch (const std::exception&) {
     if (ShowLoadErrors) ShowInvalidDataFileError(FileName);
     return false;
   }
@@ -215,17 +219,28 @@ bool TShapeManager::ReadBody(TStream& S, TMyShape& AShape, TRect& ABounds) {
   return true;
 }
 
+bool TShapeManager::LoadFailed(const QString& FileName) {
+  Clear();
+  if (ShowLoadErrors) ShowInvalidDataFileError(FileName);
+  return false;
+}
+
 bool TShapeManager::LoadFromStream(TStream& AStream, TMyShape& AShape, TRect& ABounds) {
   try {
     return ReadBody(AStream, AShape, ABounds);
   } catch (const std::exception&) {
-    Clear();
-    if (ShowLoadErrors) ShowInvalidDataFileError(AStream.Name());
-    return false;
+    return LoadFailed(AStream.Name());
   }
 }
 
 bool TShapeManager::LoadFromFile(const QString& FileName, TMyShape& AShape, TRect& ABounds) {
-  TFileReadStream Stream(FileName);
-  return LoadFromStream(Stream, AShape, ABounds);
+  // A file that cannot be opened (missing, unreadable, a folder, a named
+  // pipe, which is refused without waiting) fails as a bad file does.
+  std::optional<TFileReadStream> Stream;
+  try {
+    Stream.emplace(FileName);
+  } catch (const std::exception&) {
+    return LoadFailed(FileName);
+  }
+  return LoadFromStream(*Stream, AShape, ABounds);
 }

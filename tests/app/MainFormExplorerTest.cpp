@@ -5,9 +5,12 @@
 #include "MainFormFixture.h"
 
 #include "dialogs/ui/LQ.h"
+#include "document/ShapeManager.h"
+#include "document/ui/SelectionControl.h"
 #include "files/ui/Explor.h"
 #include "ui/SpecialEdit.h"
 #include "support/CutCaptions.h"
+#include "support/PipeWatchdog.h"
 #include "support/WaitFor.h"
 #include "ui/UtilsDPI.h"
 
@@ -17,6 +20,9 @@
 #include <QMenu>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -224,6 +230,53 @@ TEST_F(MainFormExplorerTest, AThumbnailOfTheMasksFolderOpensTheMaskOverlayWithIt
   EXPECT_EQ(Dialog->PictureEdit->Text(), Mask);
   EXPECT_EQ(Form->ListeUndo().Count(), Steps + 1);
   Dialog->reject();
+}
+
+// "Charger cette forme" on selection files that changed after the listing:
+// removed, now a named pipe, a folder or unreadable. Each gives the shared
+// message once, naming the file, and leaves the rectangle, hidden, with no
+// busy cursor; the program goes on.
+TEST_F(MainFormExplorerTest, ShapeFilesGoneBadAfterTheListingLeaveTheRectangle) {
+  // The selections folder is looked for at start.
+  Form.reset();
+  const QString Sel = Dir.path() + "/Selections/";
+  ASSERT_TRUE(QDir(Dir.path()).mkdir("Selections"));
+  const QString Gone = Sel + "gone.lms", Pipe = Sel + "pipe.lms", Folder = Sel + "folder.lms",
+                Locked = Sel + "locked.lms";
+  for (const QString& F : {Gone, Pipe, Folder, Locked}) ASSERT_TRUE(TShapeManager().SaveToFile(F, ssEllipse, {0, 0, 40, 30}));
+  Form = Start();
+  TScopedMsgDlgAnswers Scope(Messages.Provider());
+  Form->Ouvrir(File("a"), true, true);
+  ASSERT_TRUE(Form->UneImage());
+  TExplorForm* B = ShowBrowser();
+  B->Explore(Sel, QString(), false);
+  ASSERT_TRUE(WaitUntil([&] { return !B->Processing() && B->ListView->count() == 4; }));
+
+  ASSERT_TRUE(QFile::remove(Gone));
+  ASSERT_TRUE(QFile::remove(Pipe));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(Pipe).constData(), 0600), 0);
+  ASSERT_TRUE(QFile::remove(Folder));
+  ASSERT_TRUE(QDir().mkdir(Folder));
+  ASSERT_TRUE(QFile::setPermissions(Locked, {}));
+  QStringList Files{Gone, Pipe, Folder};
+  // The superuser reads a file without permissions.
+  if (::geteuid() != 0) Files << Locked;
+  for (const QString& F : Files) {
+    SCOPED_TRACE(F.toStdString());
+    Form->ChangerForme(ssLosange, false, 1);
+    Messages.Shown.clear();
+    Select(B, F);
+    B->MenuActionClick();
+    ASSERT_TRUE(B->MenuActionSel->isVisible());
+    TPipeWatchdog Watch(Pipe);
+    B->MenuActionSel->trigger();
+    EXPECT_FALSE(Watch.Stop()) << "waited on the pipe";
+    EXPECT_EQ(Messages.Shown, QStringList{"Fichier de données invalide !\n" + F});
+    EXPECT_EQ(Form->Sel()->Shape(), ssRect);
+    EXPECT_FALSE(Form->Sel()->Visible());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  }
+  QFile::setPermissions(Locked, QFile::ReadOwner | QFile::WriteOwner);
 }
 
 // F5 from the main window: a hidden browser opens on the folder it showed

@@ -6,7 +6,9 @@
 #include "app/ui/DirForm.h"
 #include "document/ui/ImgForm.h"
 #include "extensions/ui/Pe.h"
+#include "files/ui/Explor.h"
 #include "platform/IniFile.h"
+#include "support/PipeWatchdog.h"
 #include "support/WaitFor.h"
 #include "ui/SpecialEdit.h"
 
@@ -15,9 +17,14 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTimer>
+
+#include <sys/stat.h>
+
+#include <functional>
 
 namespace {
 
@@ -184,6 +191,74 @@ TEST_F(MainFormFileManagementTest, CopyGoesToTheChosenFolderAndNeverOverwrites) 
   Trigger("MenuCopierImage");
   EXPECT_TRUE(Messages.Shown.isEmpty());
   EXPECT_EQ(TIniFile(State.MainIniFile).ReadString("Params", "CopyTo", ""), Folder->path() + "/other");
+}
+
+// A file that became a named pipe after it was listed or opened is neither
+// copied nor moved, from the browser or the Tools menu: refused at once as
+// no regular file, the pipe left where it is.
+TEST_F(MainFormFileManagementTest, ASourceThatBecameAPipeIsRefusedAtOnce) {
+  TScopedMsgDlgAnswers Scope(Messages.Provider());
+  TNewImgForm* W = Open(File("b"));
+  Form->MenuItem("MenuExplore")->trigger();
+  TExplorForm* Browser = Form->Explorer();
+  ASSERT_NE(Browser, nullptr);
+  Browser->Explore(Folder->path(), QString(), false);
+  ASSERT_TRUE(WaitUntil([&] { return !Browser->Processing() && Browser->FindImage(File("c")); }));
+  for (const char* Name : {"b", "c"}) {
+    ASSERT_TRUE(QFile::remove(File(Name)));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(File(Name)).constData(), 0600), 0);
+  }
+  const QString Reason = "\rCe n'est pas un fichier ordinaire : un tube nommé, un périphérique ou un dossier ne se "
+                         "lit pas comme une image.";
+  const struct {
+    const char* Route;
+    std::function<void()> Run;
+    QString Source, Failure;
+  } Rows[] = {
+      {"browser copy", [&] { Browser->MenuCopy->trigger(); }, File("c"), "Impossible de copier l'image !"},
+      {"browser move", [&] { Browser->MenuMove->trigger(); }, File("c"), "Impossible de déplacer l'image !"},
+      {"Tools copy", [&] { Trigger("MenuCopierImage"); }, File("b"), "Impossible de copier l'image !"},
+      {"Tools move", [&] { Trigger("MenuDeplacerImage"); }, File("b"), "Impossible de déplacer l'image !"},
+  };
+  for (const auto& R : Rows) {
+    SCOPED_TRACE(R.Route);
+    Browser->ListView->setCurrentItem(Browser->FindImage(File("c")));
+    AnswerFolder(Dest());
+    Messages.Answers = {mrYes};
+    Messages.Shown.clear();
+    TPipeWatchdog Watch(R.Source);
+    R.Run();
+    EXPECT_FALSE(Watch.Stop()) << "waited on the pipe";
+    ASSERT_EQ(Messages.Shown.size(), 2);
+    EXPECT_EQ(Messages.Shown[1], R.Failure + Reason);
+    EXPECT_EQ(QDir(Dest()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), QStringList());
+    EXPECT_TRUE(QFileInfo(R.Source).exists() && !QFileInfo(R.Source).isFile());
+  }
+  EXPECT_EQ(W->NomFichier, File("b"));
+  EXPECT_NE(Browser->FindImage(File("c")), nullptr);
+}
+
+// A copy or a move onto a named pipe of the same name: refused with the
+// reason, nothing written into the pipe, the image where it was.
+TEST_F(MainFormFileManagementTest, NothingIsWrittenIntoAPipeAtTheDestination) {
+  TScopedMsgDlgAnswers Scope(Messages.Provider());
+  TNewImgForm* W = Open(File("b"));
+  const QString Pipe = Dest() + "/b.png";
+  ASSERT_EQ(::mkfifo(QFile::encodeName(Pipe).constData(), 0600), 0);
+  for (const char* Item : {"MenuCopierImage", "MenuDeplacerImage"}) {
+    SCOPED_TRACE(Item);
+    AnswerFolder(Dest());
+    Messages.Answers = {mrYes};
+    Messages.Shown.clear();
+    TPipeWatchdog Watch(Pipe);
+    Trigger(Item);
+    EXPECT_FALSE(Watch.Stop()) << "waited on the pipe";
+    ASSERT_EQ(Messages.Shown.size(), 2);
+    EXPECT_TRUE(Messages.Shown[1].startsWith("Impossible de")) << Messages.Shown[1].toStdString();
+    EXPECT_TRUE(QFileInfo(Pipe).exists() && !QFileInfo(Pipe).isFile());
+    EXPECT_TRUE(QFileInfo(File("b")).isFile());
+    EXPECT_EQ(W->NomFichier, File("b"));
+  }
 }
 
 TEST_F(MainFormFileManagementTest, MoveTakesTheWindowAndTheRecentFileAlong) {

@@ -9,11 +9,13 @@
 #include "extensions/ui/PrintDestination.h"
 #include "files/ui/Annuler.h"
 #include "support/PdfPages.h"
+#include "support/PipeWatchdog.h"
 #include "ui/SpinEdit.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QPrinter>
@@ -22,6 +24,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <vector>
 
@@ -182,6 +186,51 @@ TEST_F(MainFormPrintTest, WithoutAPrinterThePageGoesToThePdfFileNamedInTheSaveDi
     const QColor Middle = Page->pixelColor(Page->width() / 2, Page->height() / 2);
     EXPECT_TRUE(Middle.green() > 200 && Middle.red() < 60 && Middle.blue() < 60) << Middle.name().toStdString();
     EXPECT_EQ(Page->pixelColor(1, 1), QColor(Qt::white));
+  }
+}
+
+// A PDF file named as a named pipe, in the save dialog or by the printer
+// set-up: refused at once with a message naming it, nothing sent, nothing
+// waited on.
+TEST_F(MainFormPrintTest, APipeNamedAsThePdfFileIsRefusedAtOnce) {
+  struct TNoPrinter {
+    TPrinterList Previous = SetPrinterList([] { return QStringList(); });
+    ~TNoPrinter() { SetPrinterList(Previous); }
+  } NoPrinter;
+  TScopedMsgDlgAnswers Answers(Messages.Provider());
+  auto Form = Start();
+  TBitmap B(120, 80, pf24bit, 0x00FF00);
+  Form->NouvelleImage(nullptr, &B, QString(), srcNew, 16777216);
+  QCoreApplication::processEvents();
+  const QString Pipe = Path("page.pdf");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(Pipe).constData(), 0600), 0);
+  SetFileDialogProvider([&](TFileDialogState&) { return QStringList{Pipe}; });
+  for (const bool BySetUp : {false, true}) {
+    SCOPED_TRACE(BySetUp ? "printer set-up" : "save dialog");
+    Messages.Shown.clear();
+    TWaitBoxWatch WaitBox(false);
+    QTimer::singleShot(0, [&] {
+      ASSERT_TRUE(WaitUntil([] { return qobject_cast<TImprForm*>(QApplication::activeModalWidget()) != nullptr; }));
+      auto* Dialog = qobject_cast<TImprForm*>(QApplication::activeModalWidget());
+      if (BySetUp) {
+        Dialog->RunPrinterSetup = [&Pipe](QPrinter& P) {
+          P.setOutputFormat(QPrinter::PdfFormat);
+          P.setOutputFileName(Pipe);
+          return true;
+        };
+        QTest::mouseClick(Dialog->BConfigurer, Qt::LeftButton);
+      }
+      QTest::mouseClick(Dialog->BImprimer, Qt::LeftButton);
+    });
+    TPipeWatchdog Watch(Pipe);
+    Form->MenuItem("MenuFichierImprimer")->trigger();
+    EXPECT_FALSE(Watch.Stop()) << "waited on the pipe";
+    EXPECT_EQ(Messages.Shown, QStringList{"Impossible d'imprimer dans \"" + Pipe +
+                                          "\" : ce n'est pas un fichier ordinaire (un tube nommé, un "
+                                          "périphérique ou un dossier)."});
+    EXPECT_FALSE(WaitBox.Shown);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_FALSE(QFileInfo(Pipe).isFile());
   }
 }
 

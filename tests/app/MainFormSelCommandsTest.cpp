@@ -9,10 +9,15 @@
 #include "document/ui/MyImageLayeredView.h"
 #include "document/ui/SelectionControl.h"
 #include "raster/Polygon24.h"
+#include "support/PipeWatchdog.h"
 #include "support/Printers.h"
 
 #include <QAction>
+#include <QDir>
 #include <QMenu>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 
@@ -189,6 +194,88 @@ TEST_F(MainFormSelCommandsTest, SelectionFilesSaveAndLoadCentred) {
   Trigger("MenuSelEnregistrer");
   ASSERT_EQ(Asked.size(), 3u);
   EXPECT_TRUE(Asked[2].FileName.endsWith("02.lms")) << Asked[2].FileName.toStdString();
+}
+
+// Files that cannot be read as a selection: the shared message once, naming
+// the file; the selection falls back to the rectangle, hidden; no busy
+// cursor stays; and the next file loads.
+TEST_F(MainFormSelCommandsTest, ShapeFilesThatCannotBeReadLeaveTheRectangle) {
+  TScopedMsgDlgAnswers Answers(Messages.Provider());
+  const QString Pipe = Path("pipe.lms"), Folder = Path("folder.lms"), Locked = Path("locked.lms");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(Pipe).constData(), 0600), 0);
+  ASSERT_TRUE(QDir().mkdir(Folder));
+  ASSERT_TRUE(TShapeManager().SaveToFile(Locked, ssEllipse, {0, 0, 40, 30}));
+  ASSERT_TRUE(QFile::setPermissions(Locked, {}));
+  QStringList Files{Pipe, Folder, Path("missing.lms"), Path("nowhere/zone.lms")};
+  // The superuser reads a file without permissions.
+  if (::geteuid() != 0) Files << Locked;
+  for (const QString& File : Files) {
+    SCOPED_TRACE(File.toStdString());
+    Form->ChangerForme(ssLosange, false, 1);
+    Messages.Shown.clear();
+    SetFileDialogProvider([File](TFileDialogState&) { return QStringList{File}; });
+    TPipeWatchdog Watch(Pipe);
+    Trigger("MenuSelCharger");
+    EXPECT_FALSE(Watch.Stop()) << "waited on the pipe";
+    EXPECT_EQ(Messages.Shown, QStringList{"Fichier de données invalide !\n" + File});
+    EXPECT_EQ(Sel().Shape(), ssRect);
+    EXPECT_FALSE(Sel().Visible());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  }
+  ASSERT_TRUE(QFile::setPermissions(Locked, QFile::ReadOwner | QFile::WriteOwner));
+  SetFileDialogProvider([Locked](TFileDialogState&) { return QStringList{Locked}; });
+  Messages.Shown.clear();
+  Trigger("MenuSelCharger");
+  EXPECT_TRUE(Messages.Shown.isEmpty());
+  EXPECT_EQ(Sel().Shape(), ssEllipse);
+  EXPECT_TRUE(Sel().Visible());
+}
+
+// Where a selection file cannot be written: the shared message once, naming
+// the file; the selection stays as it was, nothing is written, and the
+// numbered name is proposed again. The superuser writes into a read-only
+// folder, but keeps to a read-only file.
+TEST_F(MainFormSelCommandsTest, ShapeFilesThatCannotBeWrittenAreReported) {
+  TScopedMsgDlgAnswers Answers(Messages.Provider());
+  const QString Folder = Path("folder.lms"), Locked = Path("locked.lms"), Closed = Path("closed");
+  ASSERT_TRUE(QDir().mkdir(Folder));
+  ASSERT_TRUE(TShapeManager().SaveToFile(Locked, ssEllipse, {0, 0, 40, 30}));
+  const QByteArray Kept = [&] {
+    QFile F(Locked);
+    return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray();
+  }();
+  ASSERT_TRUE(QFile::setPermissions(Locked, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+  ASSERT_TRUE(QDir().mkdir(Closed));
+  ASSERT_TRUE(QFile::setPermissions(Closed, QFile::ReadOwner | QFile::ExeOwner));
+  QStringList Files{Path("nowhere/zone.lms"), Folder, Locked};
+  if (::geteuid() != 0) Files << Closed + "/zone.lms";
+  Trigger("MenuSelTout");
+  Trigger("MenuSelLosange");
+  Sel().SetBmpSelRect({4, 6, 64, 46});
+  QString First;
+  for (const QString& File : Files) {
+    SCOPED_TRACE(File.toStdString());
+    Messages.Shown.clear();
+    QString Proposed;
+    SetFileDialogProvider([&](TFileDialogState& S) {
+      Proposed = S.FileName;
+      return QStringList{File};
+    });
+    Trigger("MenuSelEnregistrer");
+    if (First.isEmpty()) First = Proposed;
+    EXPECT_EQ(Proposed, First);
+    EXPECT_EQ(Messages.Shown, QStringList{"Fichier de données invalide !\n" + File});
+    EXPECT_TRUE(Sel().Visible());
+    EXPECT_EQ(Sel().Shape(), ssLosange);
+    EXPECT_EQ(Sel().BmpSelRect(), (TRect{4, 6, 64, 46}));
+  }
+  QFile F(Locked);
+  ASSERT_TRUE(F.open(QIODevice::ReadOnly));
+  EXPECT_EQ(F.readAll(), Kept);
+  EXPECT_TRUE(QDir(Folder).isEmpty());
+  EXPECT_TRUE(QDir(Closed).isEmpty());
+  EXPECT_FALSE(QFileInfo::exists(Path("nowhere")));
+  QFile::setPermissions(Closed, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 // A layer whose left half is opaque, made current.

@@ -267,5 +267,13 @@ TEST_F(ShapeFile, FilesAreWrittenWholeAndNamedInErrors) {
   EXPECT_FALSE(N.LoadFromFile(Bad.fileName(), Shape, R));
   ASSERT_EQ(Reports.size(), 1u);
   EXPECT_TRUE(Reports[0].contains(Bad.fileName()));
-  EXPECT_THROW(N.LoadFromFile(QDir(Dir.path()).filePath(QStringLiteral("missing.lms")), Shape, R), EStreamError);
+  // A file that cannot be opened fails as a bad one does, the outline read
+  // before included.
+  const QString Missing = QDir(Dir.path()).filePath(QStringLiteral("missing.lms"));
+  ASSERT_TRUE(N.LoadFromFile(Name, Shape, R));
+  Reports.clear();
+  EXPECT_FALSE(N.LoadFromFile(Missing, Shape, R));
+  ASSERT_EQ(Reports.size(), 1u);
+  EXPECT_TRUE(Reports[0].contains(Missing));
+  EXPECT_EQ(N.PointsCount(), 0);
 }

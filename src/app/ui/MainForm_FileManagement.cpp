@@ -9,6 +9,7 @@
 #include "i18n/Format.h"
 #include "i18n/LibLang.h"
 #include "i18n/SystemError.h"
+#include "platform/RegularFile.h"
 #include "raster/FoncUtils.h"
 #include "ui/DlgEx.h"
 #include "ui/MsgDlg.h"
@@ -36,8 +37,15 @@ void Failed(TrId Msg, const QString& Why) {
 QString SystemReason(int Error) { return SystemErrorText(Error); }
 
 // Never onto an existing file: the file system refuses a copy or a move
-// over one, and says so.
+// over one, and says so. Only a regular file goes: the name may stand for a
+// named pipe by now, whose copy would wait for a writer for ever.
 bool CopyOrMove(const QString& From, const QString& To, bool Move, QString& Why) {
+  try {
+    CheckRegularFile(From);
+  } catch (const ENotRegularFile&) {
+    Why = Tr(TrId::GetOeMsgNotRegularFile);
+    return false;
+  }
   QFile File(From);
   if (Move ? File.rename(To) : File.copy(To)) return true;
   Why = QFileInfo::exists(To) ? SystemReason(EEXIST) : File.errorString();

@@ -1,6 +1,10 @@
 #include "extensions/ui/PrintDestination.h"
 
 #include "files/ui/BmpOE2.h"
+#include "i18n/Format.h"
+#include "i18n/LibLang.h"
+#include "platform/RegularFile.h"
+#include "ui/MsgDlg.h"
 
 #include <QFileInfo>
 #include <QPrinterInfo>
@@ -14,6 +18,19 @@ TPrinterList& PrinterList() {
   return List;
 }
 
+// The PDF writer opens the file it is given as it stands, and on a named
+// pipe waits for a reader for ever: only a regular file, or a new one, is
+// printed to.
+bool PrintableFile(const QString& File) {
+  try {
+    CheckRegularFile(File);
+    return true;
+  } catch (const ENotRegularFile&) {
+    ShowMsgDlg(Format(Tr(TrId::PrintNotAFileMessage), {File}), mdkError, {mdbOk});
+    return false;
+  }
+}
+
 } // namespace
 
 bool PrinterInstalled() {
@@ -24,16 +41,16 @@ bool PrinterInstalled() {
 TPrinterList SetPrinterList(TPrinterList List) { return std::exchange(PrinterList(), std::move(List)); }
 
 bool TPrintDestination::Choose(const QString& ImageFileName, const QString& Folder, const QString& Title) {
-  if (PrinterInstalled()) return true;
   const QString SetUp = FPrinter.outputFileName();
-  if (!SetUp.isEmpty() && SetUp != FNamed) return true;
+  // A file the printer set-up named (with or without a printer).
+  if (PrinterInstalled() || (!SetUp.isEmpty() && SetUp != FNamed)) return SetUp.isEmpty() || PrintableFile(SetUp);
   // A new image has no name yet: the file is named after the program.
   QString Base = QFileInfo(ImageFileName).completeBaseName();
   if (Base.isEmpty()) Base = QStringLiteral("Lumaretique");
   const QString Proposed = FNamed.isEmpty() ? Base + QStringLiteral(".pdf") : QFileInfo(FNamed).fileName();
   const QString Start = FNamed.isEmpty() ? Folder : QFileInfo(FNamed).absolutePath();
   const QString File = SaveFileDialogExt(Proposed, QStringLiteral("PDF"), Start, Title);
-  if (File.isEmpty()) return false;
+  if (File.isEmpty() || !PrintableFile(File)) return false;
   FPrinter.setOutputFormat(QPrinter::PdfFormat);
   FPrinter.setOutputFileName(File);
   FNamed = File;

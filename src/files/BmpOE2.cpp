@@ -131,6 +131,11 @@ template <class F> TImageIOResult Guarded(F&& Body) {
     if (!LoadOutOfMemory) LoadOutOfMemory = std::current_exception();
     NoteFailure(std::nullopt);
     return iorFailed;
+  } catch (const ESafeFileError& Error) {
+    // A save that could not reach the disk tells why (the first reason wins).
+    if (SaveFailureReason.isEmpty()) SaveFailureReason = Error.Reason();
+    NoteFailure(std::nullopt);
+    return iorFailed;
   } catch (...) {
     NoteFailure(std::nullopt);
     return iorFailed;
@@ -400,8 +405,7 @@ TImageIOResult ReadWithImportPlugin(const QString& FileName, TBitmap& Bitmap) {
 // replace a read-only file: refused here as every other writer's safe file
 // refuses it.
 void CheckTargetWritable(const QString& FileName) {
-  if (IsReadOnlyFile(FileName))
-    throw ESafeFileError(QFile::encodeName(FileName).toStdString() + ": the file is read-only");
+  if (IsReadOnlyFile(FileName)) throw ESafeFileError(FileName, Tr(TrId::GetOeMsgReadOnlyFile));
 }
 
 TImageIOResult WriteLmiFile(const QString& FileName, TMyImageLayered* Image) {

@@ -17,7 +17,8 @@
 // not a JPEG, or whose EOI is present (trailing bytes after it included), is
 // not cut short.
 bool JpegDataEndsEarly(std::span<const uint8_t> Data);
-// The same for a file; false when it cannot be read.
+// The same for a file, read a window at a time (never mapped: a file cut
+// while it is walked reads as ending there); false when it cannot be read.
 bool JpegFileEndsEarly(const QString& FileName);
 
 // Data (a JPEG) without its EXIF segments that a reader cannot walk without

@@ -1,5 +1,7 @@
 #include "files/ScratchFile.h"
 
+#include "i18n/SystemError.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -57,7 +59,7 @@ void CopyFileInto(int Fd, TSafeFile& Target) {
   for (;;) {
     const ssize_t Got = pread(Fd, Buffer.data(), Buffer.size(), At);
     if (Got < 0 && errno == EINTR) continue;
-    if (Got < 0) throw ESafeFileError(QFile::encodeName(Target.FileName()).toStdString() + ": " + std::strerror(errno));
+    if (Got < 0) throw ESafeFileError(Target.FileName(), SystemErrorText(errno));
     if (Got == 0) return;
     Target.Write(Buffer.data(), size_t(Got));
     At += Got;

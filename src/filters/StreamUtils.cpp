@@ -101,7 +101,7 @@ bool SaveStreamFile(const QString& FileName, const std::function<void(QIODevice&
     File.Write(Buffer.data().constData(), size_t(Buffer.data().size()));
     File.Commit();
   } catch (const ESafeFileError& E) {
-    ReportFileError(QString::fromLocal8Bit(E.what())); // names the file already
+    ReportFileError(QString::fromUtf8(E.what())); // names the file already
     return false;
   } catch (const EStreamReadError& E) {
     ReportNamed(E.what(), FileName);
@@ -114,12 +114,12 @@ bool LoadStreamFile(const QString& FileName, const std::function<void(QIODevice&
   TRegularFile File(FileName);
   try {
     if (!File.OpenToRead()) {
-      ReportFileError(FileName + QStringLiteral(": ") + File.errorString());
+      ReportFileError(FileNotReadText(FileName, File.errorString()));
       return false;
     }
     Read(File);
   } catch (const ENotRegularFile&) {
-    ReportFileError(FileName + QLatin1Char('\n') + Tr(TrId::GetOeMsgNotRegularFile));
+    ReportFileError(FileNotReadText(FileName, NotRegularFileReason(TFileUse::ReadData)));
     return false;
   } catch (const EStreamReadError& E) {
     ReportNamed(E.what(), FileName);

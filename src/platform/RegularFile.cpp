@@ -1,17 +1,35 @@
 #include "platform/RegularFile.h"
 
+#include "i18n/Format.h"
+#include "i18n/LibLang.h"
+#include "i18n/SystemError.h"
+
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+QString NotRegularFileReason(TFileUse Use) {
+  if (Use == TFileUse::ReadImage) return Tr(TrId::GetOeMsgNotRegularFile);
+  if (Use == TFileUse::ReadData) return Tr(TrId::GetOeMsgNotRegularData);
+  return Tr(TrId::GetOeMsgNotRegularTarget);
+}
+
+QString FileNotReadText(const QString& FileName, const QString& Reason) {
+  return Format(Tr(TrId::GetOeMsgFileNotRead), {FileName}) + QLatin1Char('\r') + Reason;
+}
+
 ENotRegularFile::ENotRegularFile(const QString& FileName)
-    : std::runtime_error(QFile::encodeName(FileName).toStdString() + ": not a regular file") {}
+    : std::runtime_error(FileNotReadText(FileName, NotRegularFileReason(TFileUse::ReadImage)).toStdString()) {}
 
 bool TRegularFile::OpenToRead(QIODevice::OpenMode Mode) {
   // Checked by name first, so that a device is not even opened.
   CheckRegularFile(FName);
   const int Fd = ::open(QFile::encodeName(FName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (Fd < 0) return false;
+  if (Fd < 0) {
+    setErrorString(SystemErrorText(errno));
+    return false;
+  }
   struct stat Info {};
   if (::fstat(Fd, &Info) != 0 || !S_ISREG(Info.st_mode)) {
     ::close(Fd);

@@ -1,5 +1,10 @@
 #include "platform/SafeFile.h"
 
+#include "i18n/Format.h"
+#include "i18n/LibLang.h"
+#include "i18n/SystemError.h"
+#include "platform/RegularFile.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -38,7 +43,8 @@ std::string BaseOf(const std::string& Path) {
 }
 
 // The file a write to Path really replaces: the end of a chain of symbolic
-// links, or Path itself when it does not exist yet.
+// links, or Path itself when it does not exist yet or is a link that leads
+// nowhere.
 std::string ResolveTarget(const std::string& Path) {
   struct stat St;
   if (lstat(Path.c_str(), &St) == 0 && S_ISLNK(St.st_mode)) {
@@ -167,7 +173,22 @@ void SyncFolder(const std::string& Folder) {
   ::close(Fd);
 }
 
+// Something other than a regular file exists under Path (links followed).
+bool IsSpecialFile(const std::string& Path) {
+  struct stat St;
+  return ::stat(Path.c_str(), &St) == 0 && !S_ISREG(St.st_mode);
+}
+
 } // namespace
+
+ESafeFileError::ESafeFileError(const QString& FileName, const QString& Reason)
+    : std::runtime_error((Format(Tr(TrId::GetOeMsgFileNotSaved), {FileName}) + QLatin1Char('\r') + Reason).toStdString()),
+      FReason(Reason) {}
+
+QString SaveErrorReason(const std::exception& Error) {
+  const auto* Safe = dynamic_cast<const ESafeFileError*>(&Error);
+  return Safe && !Safe->Reason().isEmpty() ? Safe->Reason() : QString::fromUtf8(Error.what());
+}
 
 TSafeFile::TSafeFile(const QString& FileName) : TSafeFile(FileName, QString()) {}
 
@@ -175,10 +196,10 @@ TSafeFile::TSafeFile(const QString& FileName, const QString& PassName)
     : FFileName(FileName), FPassName(LocalPath(PassName)) {
   FTarget = ResolveTarget(LocalPath(FileName));
   const std::string Folder = FolderOf(FTarget);
+  CheckTarget();
   struct stat Existing;
   const bool Exists = ::stat(FTarget.c_str(), &Existing) == 0;
-  if (Exists && S_ISDIR(Existing.st_mode)) Fail("is a folder", EISDIR);
-  if (Exists && IsReadOnlyFile(FileName)) Fail("the file is read-only", EACCES);
+  if (Exists && IsReadOnlyFile(FileName)) Fail(Tr(TrId::GetOeMsgReadOnlyFile));
   if (Exists) FMode = static_cast<int>(Existing.st_mode & 07777);
   RemoveLeftTemporaries(Folder, BaseOf(FTarget));
   CreateTemporary(Folder);
@@ -206,17 +227,21 @@ void TSafeFile::CreateTemporary(const std::string& Folder) {
   if (FFd < 0) {
     const int Error = errno;
     FTempName.clear();
-    Fail("cannot create a temporary file", Error);
+    Fail(SystemErrorText(Error));
   }
 }
 
 TSafeFile::~TSafeFile() { Discard(); }
 
-void TSafeFile::Fail(const char* What, int Error) {
-  const std::string Message =
-      LocalPath(FFileName) + ": " + What + (Error ? std::string(": ") + std::strerror(Error) : "");
+void TSafeFile::Fail(const QString& Reason) {
   Discard();
-  throw ESafeFileError(Message);
+  throw ESafeFileError(FFileName, Reason);
+}
+
+// A pipe would take the bytes, a device node would be replaced by the file:
+// only a regular file, or nothing, may be at the target.
+void TSafeFile::CheckTarget() {
+  if (IsSpecialFile(FTarget)) Fail(NotRegularFileReason(TFileUse::Write));
 }
 
 void TSafeFile::Write(const void* Data, size_t Size) {
@@ -241,9 +266,9 @@ void TSafeFile::WriteOut(const char* Data, size_t Size) {
   if (WriteLimit >= 0 && FOnDisk + static_cast<int64_t>(Size) > WriteLimit) {
     const size_t Room = static_cast<size_t>(std::max<int64_t>(WriteLimit - FOnDisk, 0));
     if (WriteAll(FFd, Data, Room)) FOnDisk += static_cast<int64_t>(Room);
-    Fail("write failed", ENOSPC);
+    Fail(SystemErrorText(ENOSPC));
   }
-  if (!WriteAll(FFd, Data, Size)) Fail("write failed", errno);
+  if (!WriteAll(FFd, Data, Size)) Fail(SystemErrorText(errno));
   FOnDisk += static_cast<int64_t>(Size);
 }
 
@@ -285,19 +310,22 @@ int TSafeFile::NameTemporary(const std::string& Name) {
 void TSafeFile::Commit() {
   if (FFd < 0) throw ESafeFileError(LocalPath(FFileName) + ": commit after the file was closed");
   Flush();
-  if (::fsync(FFd) != 0) Fail("cannot flush to disk", errno);
+  if (::fsync(FFd) != 0) Fail(SystemErrorText(errno));
   // The mode is set only now: until then the file must stay readable for
   // ReadBackName.
   if (FMode >= 0) ::fchmod(FFd, static_cast<mode_t>(FMode));
   if (FTempName.empty()) RecordFolder(FolderOf(FTarget));
   if (!FPassName.empty()) {
-    if (const int Error = NameTemporary(FPassName)) Fail("cannot name the temporary file", Error);
+    if (const int Error = NameTemporary(FPassName)) Fail(SystemErrorText(Error));
   } else if (FTempName.empty()) {
     int Error = EEXIST;
     for (int Attempt = 0; Error == EEXIST && Attempt < 16; ++Attempt) Error = NameTemporary(TempNameFor(FTarget));
-    if (Error) Fail("cannot name the temporary file", Error);
+    if (Error) Fail(SystemErrorText(Error));
   }
-  if (::rename(FTempName.c_str(), FTarget.c_str()) != 0) Fail("cannot replace the file", errno);
+  // Checked again at the last moment: what took the target's name since the
+  // save began is not replaced either.
+  CheckTarget();
+  if (::rename(FTempName.c_str(), FTarget.c_str()) != 0) Fail(SystemErrorText(errno));
   FTempName.clear();
   ::close(FFd);
   FFd = -1;
@@ -319,12 +347,17 @@ void TSafeFile::Discard() noexcept {
 bool PatchFileHead(const QString& FileName, size_t HeadSize,
                    const std::function<bool(std::vector<uint8_t>& Head)>& Patch) {
   const std::string Path = LocalPath(FileName);
-  const int In = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Never an open that waits (a named pipe's waits for a writer).
+  const int In = ::open(Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (In < 0) return false;
   struct Closer {
     int Fd;
     ~Closer() { ::close(Fd); }
   } CloseIn{In};
+  struct stat Opened;
+  if (::fstat(In, &Opened) != 0 || !S_ISREG(Opened.st_mode))
+    throw ESafeFileError(FileName, NotRegularFileReason(TFileUse::Write));
+  ::fcntl(In, F_SETFL, ::fcntl(In, F_GETFL) & ~O_NONBLOCK);
 
   // Reads what remains of the count asked, short only at the end of the file.
   const auto ReadSome = [&](char* Buffer, size_t Count) {
@@ -332,7 +365,7 @@ bool PatchFileHead(const QString& FileName, size_t HeadSize,
     while (Got < Count) {
       const ssize_t N = ::read(In, Buffer + Got, Count - Got);
       if (N < 0 && errno == EINTR) continue;
-      if (N < 0) throw ESafeFileError(Path + ": read failed: " + std::strerror(errno));
+      if (N < 0) throw ESafeFileError(FileName, SystemErrorText(errno));
       if (N == 0) break;
       Got += static_cast<size_t>(N);
     }

@@ -3,8 +3,11 @@
 // which is flushed to disk and renamed over the target only when the whole
 // file was written. A failed or killed save leaves the old file whole; what a
 // killed save leaves of its temporary file is removed by the next save in that
-// folder, and by the next start (RemoveKilledSaveLeftovers). Depends on QtCore (file names) and POSIX; used by every writer above
-// platform.
+// folder, and by the next start (RemoveKilledSaveLeftovers). Only a regular
+// file is ever replaced: a named pipe, a device, a socket or a folder, named
+// directly or at the end of links, is refused before anything is written.
+// Depends on QtCore (file names), the translatable strings (messages) and
+// POSIX; used by every writer above platform.
 #pragma once
 
 #include <QString>
@@ -19,13 +22,30 @@
 // An I/O failure of a safe write or of a patch; the message names the file.
 class ESafeFileError : public std::runtime_error {
 public:
-  using std::runtime_error::runtime_error;
+  // The message as given, without a reason of its own (Reason is empty).
+  explicit ESafeFileError(const std::string& Message) : std::runtime_error(Message) {}
+  // FileName could not be saved for Reason, a sentence in the interface's
+  // language: the message is "Impossible d'enregistrer le fichier "<name>" !"
+  // with Reason on a line of its own.
+  ESafeFileError(const QString& FileName, const QString& Reason);
+  // The reason alone, for a message that names the file already.
+  const QString& Reason() const noexcept { return FReason; }
+
+private:
+  QString FReason;
 };
+
+// The reason to show under a message that names the file already: the
+// Reason of an ESafeFileError that has one, else the exception's own text.
+QString SaveErrorReason(const std::exception& Error);
 
 // Writes one file. Nothing is visible at the target until Commit succeeds;
 // destroying the object without a Commit (an exception on the way) discards
-// everything written. A target that is a symbolic link is written through
-// the link; an existing target's permission bits are kept.
+// everything written. A target that is a symbolic link to a regular file is
+// written through the link (the file at its end is replaced, the link kept);
+// a link that leads nowhere is replaced by the new file, as a missing name
+// would be, so that a save never makes a new name outside the folder named.
+// An existing target's permission bits are kept.
 //
 // The temporary file is unnamed (O_TMPFILE) where the file system allows it,
 // so a killed process leaves nothing behind until Commit names it; elsewhere
@@ -37,8 +57,9 @@ public:
 // SafeFilePassSignature. Nothing else is ever touched.
 class TSafeFile {
 public:
-  // Throws ESafeFileError when the temporary file cannot be created or the
-  // target is a read-only file (IsReadOnlyFile).
+  // Throws ESafeFileError when the temporary file cannot be created, or the
+  // target exists and is not a regular file (after links are followed) or is
+  // a read-only file (IsReadOnlyFile); nothing is then written.
   explicit TSafeFile(const QString& FileName);
   // As above; Commit gives the file the name PassName (in the target's
   // folder, where no file may exist) just before renaming it over the target,
@@ -54,7 +75,8 @@ public:
   // read back (the unnamed file through /proc), valid until Commit or Discard.
   QString ReadBackName();
   // Flushes, syncs the data to disk, renames over the target and syncs the
-  // folder. Throws ESafeFileError; the target is then unchanged.
+  // folder. Throws ESafeFileError; the target is then unchanged. A target
+  // that stopped being a regular file meanwhile is refused here too.
   void Commit();
   // Drops everything written; the target is unchanged. Also done by the
   // destructor when Commit was not called.
@@ -68,7 +90,9 @@ private:
   int NameTemporary(const std::string& Name);
   void Flush();
   void WriteOut(const char* Data, size_t Size);
-  [[noreturn]] void Fail(const char* What, int Error);
+  // Discards everything and throws ESafeFileError for Reason.
+  [[noreturn]] void Fail(const QString& Reason);
+  void CheckTarget();
 
   QString FFileName;     // as given, for messages
   std::string FTarget;   // the path that is replaced (links resolved)
@@ -121,7 +145,8 @@ void SetSafeFileUnnamedAllowed(bool Allowed);
 // Rewrites an existing file with its first bytes changed, through a
 // TSafeFile: Patch receives the first HeadSize bytes (fewer for a shorter
 // file) and answers whether to write. False (and the file untouched) when the
-// file cannot be opened or Patch declines; an I/O error while copying throws
-// ESafeFileError and leaves the file as it was.
+// file cannot be opened or Patch declines; a name that is not a regular file
+// (never opened in a way that waits) and an I/O error while copying throw
+// ESafeFileError and leave the file as it was.
 bool PatchFileHead(const QString& FileName, size_t HeadSize,
                    const std::function<bool(std::vector<uint8_t>& Head)>& Patch);

@@ -1,7 +1,6 @@
 // The .lmv path file and the path clipboard.
 #include "tools/PathControl.h"
 
-#include "i18n/LibLang.h"
 #include "platform/RegularFile.h"
 #include "platform/SafeFile.h"
 #include "raster/DataFileError.h"
@@ -129,7 +128,7 @@ bool TPathControl::SaveToFile(const QString& FileName) {
     File.Commit();
   } catch (const ESafeFileError& E) {
     // The path stays marked as changed: it is saved nowhere.
-    if (ShowPathErrors) ReportFileError(QString::fromLocal8Bit(E.what()));
+    if (ShowPathErrors) ReportFileError(QString::fromUtf8(E.what()));
     return false;
   }
   FChanged = false;
@@ -155,11 +154,11 @@ bool TPathControl::LoadFromFile(const QString& FileName, const TRect& Bounds) {
   TRegularFile File(FileName);
   try {
     if (!File.OpenToRead()) {
-      if (ShowPathErrors) ReportFileError(FileName + QStringLiteral(": ") + File.errorString());
+      if (ShowPathErrors) ReportFileError(FileNotReadText(FileName, File.errorString()));
       return false;
     }
   } catch (const ENotRegularFile&) {
-    if (ShowPathErrors) ReportFileError(FileName + QLatin1Char('\n') + Tr(TrId::GetOeMsgNotRegularFile));
+    if (ShowPathErrors) ReportFileError(FileNotReadText(FileName, NotRegularFileReason(TFileUse::ReadData)));
     return false;
   }
   return LoadFromStream(File, Bounds);

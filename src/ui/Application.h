@@ -9,14 +9,25 @@
 // interface thread; when the outermost one returns, the command it ran is
 // done, and the work kept for that moment runs (WhenCommandDone).
 //
+// It is also the one net of the interface thread: an exception that leaves
+// the handler of an event (or a work kept for later) ends that event, which
+// answers false, and goes to the reporter the main window installs, which
+// shows it; then the program goes on. Without a reporter, or when the report
+// itself fails, the failure is written to stderr. Nothing of it unwinds
+// through the window system's loop.
+//
 // Header only, so that every widget test program makes this object without
 // linking more. Depends on QtWidgets.
 #pragma once
 
 #include <QApplication>
+#include <QPointer>
 #include <QThread>
 
+#include <cstdio>
+#include <exception>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -29,7 +40,13 @@ public:
     bool Result = false;
     {
       const TInEvent In(FDepth);
-      Result = QApplication::notify(Receiver, Event);
+      try {
+        Result = QApplication::notify(Receiver, Event);
+      } catch (...) {
+        // Reported inside the event: work kept for later waits for the
+        // report's dialog to close.
+        Report(std::current_exception());
+      }
     }
     if (FDepth == 0) RunWaiting();
     return Result;
@@ -41,6 +58,20 @@ public:
   void WhenCommandDone(std::function<bool()> Work) {
     FWaiting.push_back(std::move(Work));
     if (FDepth == 0) RunWaiting();
+  }
+
+  // Reporter shows each failure caught in an event while Owner lives; a
+  // later call replaces it. Interface thread only.
+  using TErrorReporter = std::function<void(std::exception_ptr)>;
+  void SetErrorReporter(QObject* Owner, TErrorReporter Reporter) {
+    FReporterOwner = Owner;
+    FReporter = std::move(Reporter);
+  }
+  // Owner's reporter goes; another's stays.
+  void RemoveErrorReporter(const QObject* Owner) {
+    if (FReporterOwner != Owner) return;
+    FReporterOwner = nullptr;
+    FReporter = nullptr;
   }
 
 private:
@@ -57,17 +88,66 @@ private:
     if (FRunning || FWaiting.empty()) return;
     FRunning = true;
     std::vector<std::function<bool()>> Kept;
-    for (std::function<bool()>& Work : std::exchange(FWaiting, {}))
-      if (!Work()) Kept.push_back(std::move(Work));
+    for (std::function<bool()>& Work : std::exchange(FWaiting, {})) {
+      // A work that fails is done: it is reported, and the others still run.
+      bool Done = true;
+      try {
+        Done = Work();
+      } catch (...) {
+        Report(std::current_exception());
+      }
+      if (!Done) Kept.push_back(std::move(Work));
+    }
     // What came during the run waits behind what was kept.
     for (std::function<bool()>& Work : FWaiting) Kept.push_back(std::move(Work));
     FWaiting = std::move(Kept);
     FRunning = false;
   }
 
+  void Report(const std::exception_ptr& Error) noexcept {
+    // A failure while a report is shown (its dialog's own events) is not
+    // reported again: one dialog, never a cascade.
+    if (FReporter && FReporterOwner && !FReporting) {
+      FReporting = true;
+      try {
+        // A copy: the report may install another reporter meanwhile.
+        const TErrorReporter Reporter = FReporter;
+        Reporter(Error);
+        FReporting = false;
+        return;
+      } catch (...) {
+        FReporting = false;
+        Stderr("the report of a failure failed", std::current_exception());
+      }
+    }
+    Stderr("failure in an event", Error);
+  }
+
+  // The text of a failure for the stderr line: what() of a std::exception.
+  static std::string FailureWhat(const std::exception_ptr& Error) {
+    try {
+      std::rethrow_exception(Error);
+    } catch (const std::exception& E) {
+      return E.what();
+    } catch (...) {
+      return "unknown exception";
+    }
+  }
+
+  static void Stderr(const char* What, const std::exception_ptr& Error) noexcept {
+    try {
+      std::fprintf(stderr, "%s: %s: %s\n", qUtf8Printable(QCoreApplication::applicationName()), What,
+                   FailureWhat(Error).c_str());
+    } catch (...) {
+    }
+  }
+
   int FDepth = 0;
   bool FRunning = false;
   std::vector<std::function<bool()>> FWaiting;
+  QPointer<QObject> FReporterOwner;
+  TErrorReporter FReporter;
+  bool FReporting = false;
 };
 
 // TApplication::WhenCommandDone on the running application. A host that made

@@ -9,7 +9,10 @@
 #include "raster/ui/FoncUtils.h"
 #include "document/ui/SelectionControl.h"
 #include "files/ui/BmpOE2.h"
+#include "platform/SafeFile.h"
+#include "support/FileBytes.h"
 #include "support/PathVertices.h"
+#include "support/SpecialFiles.h"
 #include "support/ImageCompare.h"
 #include "support/Printers.h"
 #include "support/WaitFor.h"
@@ -20,7 +23,9 @@
 #include <functional>
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QToolBar>
@@ -250,6 +255,66 @@ TEST_F(MainFormOverlayModesTest, OpeningAnInvalidPathFileClearsThePathAndSaysSo)
   EXPECT_FALSE(P.PathChanged());
   ASSERT_EQ(Messages.Shown.size(), 1);
   EXPECT_TRUE(Messages.Shown[0].contains("Fichier de données invalide !")) << Messages.Shown[0].toStdString();
+}
+
+// A path that cannot be saved says why in the interface's language, naming
+// the file, and stays unsaved; a named pipe given as a path file is refused
+// as a data file, not as a picture. The superuser passes a folder's
+// permissions: that case runs only for others.
+TEST_F(MainFormOverlayModesTest, APathThatCannotBeSavedOrOpenedSaysWhyNamingTheFile) {
+  Trigger("MenuOutilsPathNew");
+  TPathOverlay& P = *Form->Path;
+  Click(P, 20, 20);
+  Click(P, 60, 20);
+  const QString Plain = Dir.path() + "/plain.txt", Pipe = Dir.path() + "/tube.lmv", Locked = Dir.path() + "/locked";
+  PutFile(Plain, "not a folder");
+  MakePipe(Pipe);
+  ASSERT_TRUE(QDir().mkdir(Locked));
+  ASSERT_TRUE(QFile::setPermissions(Locked, QFile::ReadOwner | QFile::ExeOwner));
+  struct TCase {
+    QString File;
+    QString Reason;
+    bool DiskFull = false;
+  };
+  std::vector<TCase> Cases = {
+      {Dir.path() + "/absent/trace.lmv", QString::fromUtf8("Le fichier ou le dossier n'existe pas.")},
+      {Plain + "/trace.lmv", QString::fromUtf8("Un élément du chemin n'est pas un dossier.")},
+      {Dir.path() + "/full.lmv", QString::fromUtf8("Le disque est plein."), true},
+      {Pipe, QString::fromUtf8("Ce n'est pas un fichier ordinaire : un tube nommé, un périphérique ou un dossier "
+                               "n'est jamais remplacé par un enregistrement.")},
+  };
+  if (::geteuid() != 0) Cases.push_back({Locked + "/trace.lmv", QString::fromUtf8("L'accès est refusé.")});
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.File.toStdString());
+    Messages.Shown.clear();
+    SetFileDialogProvider([&](TFileDialogState&) { return QStringList{Case.File}; });
+    SetSafeFileWriteLimit(Case.DiskFull ? 10 : -1);
+    Trigger("PopPathSave");
+    SetSafeFileWriteLimit(-1);
+    ASSERT_EQ(Messages.Shown.size(), 1);
+    EXPECT_EQ(Messages.Shown[0],
+              QString::fromUtf8("Impossible d'enregistrer le fichier \"%1\" !\r%2").arg(Case.File, Case.Reason));
+    EXPECT_TRUE(P.PathChanged());
+  }
+  EXPECT_FALSE(QFileInfo::exists(Dir.path() + "/full.lmv"));
+  EXPECT_TRUE(S_ISFIFO(NodeIdentity(Pipe).Mode));
+
+  const struct {
+    QString File;
+    QString Reason;
+  } Opens[] = {
+      {Pipe, QString::fromUtf8("Ce n'est pas un fichier ordinaire : un tube nommé, un périphérique ou un dossier ne "
+                               "se lit pas comme un fichier de données.")},
+      {Dir.path() + "/absent.lmv", QString::fromUtf8("Le fichier ou le dossier n'existe pas.")},
+  };
+  for (const auto& Open : Opens) {
+    Messages.Shown.clear();
+    SetFileDialogProvider([&](TFileDialogState&) { return QStringList{Open.File}; });
+    Trigger("PopPathOpen");
+    ASSERT_EQ(Messages.Shown.size(), 1);
+    EXPECT_EQ(Messages.Shown[0],
+              QString::fromUtf8("Impossible de lire le fichier \"%1\" !\r%2").arg(Open.File, Open.Reason));
+  }
 }
 
 TEST_F(MainFormOverlayModesTest, LeavingAChangedPathAsksAndRetablirBringsItBack) {

@@ -426,12 +426,13 @@ TEST_F(BmpOE2Test, ErrorsNameTheFileAndFireTheErrorEvent) {
     const char* Name;
     bool Save;
     TImageIOResult Expected;
+    const char* Reason = nullptr; // the save message's second line
   };
   const QString Broken = Folder.Path(QStringLiteral("broken.png"));
   WriteBytes(Broken, {0x89, 'P', 'N', 'G', 1, 2, 3});
   for (const TCase& C : {TCase{"missing.png", false, iorFailed}, TCase{"broken.png", false, iorFailed},
                          TCase{"picture.xyz", false, iorNotThisFormat}, TCase{"picture.tga", true, iorNotThisFormat},
-                         TCase{"nofolder/picture.png", true, iorFailed}}) {
+                         TCase{"nofolder/picture.png", true, iorFailed, "Le fichier ou le dossier n'existe pas."}}) {
     SCOPED_TRACE(C.Name);
     Messages.clear();
     Events.clear();
@@ -441,7 +442,7 @@ TEST_F(BmpOE2Test, ErrorsNameTheFileAndFireTheErrorEvent) {
     if (C.Save) {
       EXPECT_EQ(WriteImageFile(Name, Bitmap), C.Expected);
       EXPECT_FALSE(SaveImageFile(Name, Bitmap, nullptr, QString()));
-      EXPECT_EQ(Messages, QStringList{SaveMessage(Name)});
+      EXPECT_EQ(Messages, QStringList{SaveMessage(Name) + (C.Reason ? '\r' + QString::fromUtf8(C.Reason) : QString())});
     } else {
       EXPECT_EQ(LoadImageFile(Name, Bitmap, QString()), C.Expected);
       ASSERT_EQ(Messages.size(), 1);
@@ -620,9 +621,9 @@ TEST_F(BmpOE2Test, WithoutFreeImageJpegAndIconsHaveTheirReadersAndOtherNamesNone
 class BmpOE2FailedSave : public BmpOE2Test, public ::testing::WithParamInterface<const char*> {
 protected:
   // Saves the first picture, then the second under Condition; the save must
-  // fail with the message and leave the first file byte for byte, and no
-  // temporary file beside it.
-  void ExpectOldFileKept(const QString& Name, const std::function<void()>& Condition,
+  // fail with the message and its Reason, and leave the first file byte for
+  // byte, and no temporary file beside it.
+  void ExpectOldFileKept(const QString& Name, const char* Reason, const std::function<void()>& Condition,
                          const std::function<void()>& Restore) {
     TMyImageLayered First, Second;
     First.AddBackground(SmoothImage(30, 20).get(), nullptr, QStringLiteral("#0"));
@@ -636,7 +637,7 @@ protected:
     const bool Saved = SaveImageFile(FileName, *FewColours(30, 20), &Second, QString());
     Restore();
     EXPECT_FALSE(Saved);
-    EXPECT_EQ(Messages, QStringList{SaveMessage(Name)});
+    EXPECT_EQ(Messages, QStringList{SaveMessage(Name) + '\r' + QString::fromUtf8(Reason)});
     EXPECT_EQ(ReadBytes(Name), Before);
     EXPECT_EQ(QDir(QFileInfo(Name).absolutePath()).entryList(QDir::Files | QDir::Hidden), FilesBefore);
   }
@@ -645,14 +646,15 @@ protected:
 TEST_P(BmpOE2FailedSave, FullDisk) {
   const QString Name = Folder.Path(QStringLiteral("full.") + GetParam());
   ExpectOldFileKept(
-      Name, [] { SetSafeFileWriteLimit(100); }, [] { SetSafeFileWriteLimit(-1); });
+      Name, "Le disque est plein.", [] { SetSafeFileWriteLimit(100); }, [] { SetSafeFileWriteLimit(-1); });
 }
 
 TEST_P(BmpOE2FailedSave, ReadOnlyFile) {
   const QString Name = Folder.Path(QStringLiteral("locked.") + GetParam());
   const std::string Path = QFile::encodeName(Name).toStdString();
   ExpectOldFileKept(
-      Name, [&] { ::chmod(Path.c_str(), 0444); }, [&] { ::chmod(Path.c_str(), 0644); });
+      Name, "Le fichier est en lecture seule.", [&] { ::chmod(Path.c_str(), 0444); },
+      [&] { ::chmod(Path.c_str(), 0644); });
 }
 
 TEST_P(BmpOE2FailedSave, FolderWithoutWritePermission) {
@@ -661,7 +663,7 @@ TEST_P(BmpOE2FailedSave, FolderWithoutWritePermission) {
   ASSERT_TRUE(QDir().mkpath(Sub));
   const std::string Path = QFile::encodeName(Sub).toStdString();
   ExpectOldFileKept(
-      Sub + QStringLiteral("/picture.") + GetParam(), [&] { ::chmod(Path.c_str(), 0555); },
+      Sub + QStringLiteral("/picture.") + GetParam(), "L'accès est refusé.", [&] { ::chmod(Path.c_str(), 0555); },
       [&] { ::chmod(Path.c_str(), 0755); });
 }
 

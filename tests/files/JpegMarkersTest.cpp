@@ -1,9 +1,11 @@
 #include "files/JpegMarkers.h"
+#include "support/FileBytes.h"
 
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
 #include <QImageWriter>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +41,36 @@ TEST(JpegMarkers, AWholeFileIsCompleteAndACutOneIsNot) {
     for (qsizetype Cut : {qsizetype(3), qsizetype(30), Whole.size() / 2, Whole.size() - 2, Whole.size() - 1})
       EXPECT_TRUE(EndsEarly(Whole.left(Cut))) << Progressive << " cut at " << Cut;
   }
+}
+
+// The file is read a window at a time: segments that run past a window and
+// scan data across its edges give the answer the bytes in memory give, for
+// the whole file and for every cut.
+TEST(JpegMarkers, AFileReadInWindowsAnswersAsItsBytes) {
+  QTemporaryDir Dir;
+  // Comments of 64 KB each before the picture: its scan starts past the
+  // first window.
+  QByteArray Big = Jpeg(true);
+  for (int I = 0; I < 6; ++I) {
+    const QByteArray Comment(65533, char('a' + I));
+    Big.insert(2, QByteArray("\xFF\xFE\xFF\xFF", 4) + Comment);
+  }
+  ASSERT_GT(Big.size(), 6 * 65537);
+  const QString Name = Dir.filePath("big.jpg");
+  const auto FileAnswer = [&](const QByteArray& Bytes) {
+    PutFile(Name, Bytes);
+    return JpegFileEndsEarly(Name);
+  };
+  EXPECT_FALSE(FileAnswer(Big));
+  EXPECT_FALSE(FileAnswer(Big + "trailing bytes after the end"));
+  const qsizetype Window = 1 << 18;
+  for (const qsizetype Cut : {qsizetype(3), qsizetype(70000), Window - 1, Window, Window + 1, Big.size() - 300,
+                              Big.size() - 2, Big.size() - 1}) {
+    EXPECT_TRUE(EndsEarly(Big.left(Cut))) << Cut;
+    EXPECT_TRUE(FileAnswer(Big.left(Cut))) << Cut;
+  }
+  EXPECT_FALSE(FileAnswer(QByteArray("\xFF\xD8garbage", 9)));
+  EXPECT_FALSE(JpegFileEndsEarly(Dir.filePath("missing.jpg")));
 }
 
 TEST(JpegMarkers, OtherDataIsNotTakenForACutJpeg) {

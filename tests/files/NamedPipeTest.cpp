@@ -122,7 +122,9 @@ TEST_F(NamedPipeTest, EveryReaderRefusesItWhereItOpensTheFile) {
   EXPECT_FALSE(LoadStreamFile(File, [](QIODevice&) { ADD_FAILURE() << "a pipe was read"; }));
   TPathControl Path;
   EXPECT_FALSE(Path.LoadFromFile(File, TRect{}));
-  EXPECT_EQ(Messages, QStringList(2, File + '\n' + Tr(TrId::GetOeMsgNotRegularFile)));
+  // ... as a data file, not as a picture.
+  EXPECT_EQ(Messages, QStringList(2, FileNotReadText(File, NotRegularFileReason(TFileUse::ReadData))));
+  EXPECT_FALSE(Messages[0].contains(QString::fromUtf8("comme une image"))) << Messages[0].toStdString();
   // Probes that answer "unknown" answer it.
   int W = -1, H = -1;
   GetJpegSize(File, W, H);

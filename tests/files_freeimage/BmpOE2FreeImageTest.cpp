@@ -158,7 +158,7 @@ TEST_F(BmpOE2FreeImage, TargaGoesToTheLibraryOnlyWhenItIsLoaded) {
   SetSafeFileWriteLimit(-1);
   EXPECT_EQ(ReadBytes(Name), Before);
   EXPECT_EQ(QDir(Folder.Path(QString())).entryList(QDir::Files | QDir::Hidden), QStringList{"texture.tga"});
-  EXPECT_EQ(Messages, QStringList{Format(Tr(TrId::GetOeMsgErrorSaving), {Name})});
+  EXPECT_EQ(Messages, QStringList{Format(Tr(TrId::GetOeMsgErrorSaving), {Name}) + QString::fromUtf8("\rLe disque est plein.")});
 }
 
 } // namespace

@@ -223,7 +223,8 @@ TEST_F(IconFormTest, AFailedWriteSaysWhyAndLeavesNoFile) {
   ASSERT_EQ(Messages.size(), 1);
   EXPECT_TRUE(Messages[0].startsWith("Impossible d'enregistrer l'image dans le fichier \"" + Blocked + "\" !\n"))
       << Messages[0].toStdString();
-  EXPECT_TRUE(Messages[0].contains("folder")) << Messages[0].toStdString();
+  EXPECT_TRUE(Messages[0].endsWith(QString::fromUtf8("un dossier n'est jamais remplacé par un enregistrement.")))
+      << Messages[0].toStdString();
   EXPECT_EQ(FolderEntries(), QStringList{"taken.ico"}) << "no temporary file is left";
 
   Messages.clear();
@@ -231,7 +232,8 @@ TEST_F(IconFormTest, AFailedWriteSaysWhyAndLeavesNoFile) {
   Show();
   Export(Missing);
   ASSERT_EQ(Messages.size(), 1);
-  EXPECT_TRUE(Messages[0].contains("No such file or directory")) << Messages[0].toStdString();
+  EXPECT_TRUE(Messages[0].endsWith(QString::fromUtf8("!\nLe fichier ou le dossier n'existe pas.")))
+      << Messages[0].toStdString();
   EXPECT_FALSE(QFile::exists(Missing));
 }
 

@@ -9,13 +9,16 @@
 #include "files/ui/BmpOE2.h"
 #include "filters/ui/CourbesForm.h"
 #include "filters/ui/CurveStroke.h"
+#include "platform/SafeFile.h"
 #include "raster/DataFileError.h"
+#include "../support/SpecialFiles.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QToolButton>
 
 namespace {
@@ -172,6 +175,57 @@ TEST_F(CourbesFormTest, CurveFilesRoundTripAndABadFileChangesNothing) {
   EXPECT_EQ(D->Curves(), Before);
   ASSERT_EQ(Reports.size(), 1);
   EXPECT_EQ(Reports[0], QStringLiteral("Erreur de lecture du flux\n") + Name);
+  SetFileErrorHandler(Old);
+}
+
+// A curve file the dialog's buttons cannot write or read says why in the
+// interface's language, naming the file as a data file, never a picture;
+// the dialog keeps its curves and its title.
+TEST_F(CourbesFormTest, CurveFilesThatCannotBeWrittenOrReadSayWhy) {
+  QStringList Reports;
+  const TFileErrorHandler Old = SetFileErrorHandler([&](const QString& M) { Reports << M; });
+  const QString Pipe = QDir(Dir.path()).filePath(QStringLiteral("tube.lmc"));
+  MakePipe(Pipe);
+  const QString NotRegular = QString::fromUtf8("Ce n'est pas un fichier ordinaire : un tube nommé, un périphérique ou un dossier ");
+  const QString Missing = QString::fromUtf8("Le fichier ou le dossier n'existe pas.");
+  const struct {
+    QToolButton* Button;
+    QString File;
+    QString Message;
+    bool DiskFull;
+  } Cases[] = {
+      {D->Buttons.SBSave, Dir.path() + "/absent/doux.lmc",
+       QString::fromUtf8("Impossible d'enregistrer le fichier \"%1/absent/doux.lmc\" !\r").arg(Dir.path()) + Missing, false},
+      {D->Buttons.SBSave, Dir.path() + "/plein.lmc",
+       QString::fromUtf8("Impossible d'enregistrer le fichier \"%1/plein.lmc\" !\rLe disque est plein.").arg(Dir.path()),
+       true},
+      {D->Buttons.SBSave, Pipe,
+       QString::fromUtf8("Impossible d'enregistrer le fichier \"%1\" !\r").arg(Pipe) + NotRegular +
+           QString::fromUtf8("n'est jamais remplacé par un enregistrement."),
+       false},
+      {D->Buttons.SBOpen, Pipe,
+       QString::fromUtf8("Impossible de lire le fichier \"%1\" !\r").arg(Pipe) + NotRegular +
+           QString::fromUtf8("ne se lit pas comme un fichier de données."),
+       false},
+      {D->Buttons.SBOpen, Dir.path() + "/absent.lmc",
+       QString::fromUtf8("Impossible de lire le fichier \"%1/absent.lmc\" !\r").arg(Dir.path()) + Missing, false},
+  };
+  Drag({128, 127}, {100, 60});
+  const TCurveSet Edited = D->Curves();
+  const QString Title = D->windowTitle();
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.File.toStdString());
+    Reports.clear();
+    SetFileDialogProvider([&](TFileDialogState&) { return QStringList{Case.File}; });
+    SetSafeFileWriteLimit(Case.DiskFull ? 10 : -1);
+    QTest::mouseClick(Case.Button, Qt::LeftButton);
+    SetSafeFileWriteLimit(-1);
+    EXPECT_EQ(Reports, QStringList{Case.Message});
+    EXPECT_EQ(D->Curves(), Edited);
+    EXPECT_EQ(D->windowTitle(), Title);
+  }
+  SetFileDialogProvider(nullptr);
+  EXPECT_FALSE(QFileInfo::exists(Dir.path() + "/plein.lmc"));
   SetFileErrorHandler(Old);
 }
 

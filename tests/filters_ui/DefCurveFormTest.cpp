@@ -7,9 +7,11 @@
 #include "../support/Pixels.h"
 #include "document/MyGraphic.h"
 #include "document/ui/MyImageLayeredView.h"
+#include "files/ui/BmpOE2.h"
 #include "filters/ui/CurveStroke.h"
 #include "filters/ui/DefCurveForm.h"
 #include "raster/DataFileError.h"
+#include "../support/SpecialFiles.h"
 #include "ui/ColorEdit.h"
 
 #include <QDir>
@@ -213,5 +215,26 @@ TEST_F(DefCurveFormTest, CurveFilesRoundTripAndABadOneChangesNothing) {
   });
   ASSERT_EQ(Reports.size(), 1);
   EXPECT_EQ(Reports[0], QStringLiteral("Erreur de lecture du flux\n") + Name);
+  SetFileErrorHandler(Old);
+}
+
+// The save button onto a named pipe: refused with the reason, naming the
+// file; the dialog's file stays what it was.
+TEST_F(DefCurveFormTest, ACurveFileIsNeverWrittenIntoAPipe) {
+  QStringList Reports;
+  const TFileErrorHandler Old = SetFileErrorHandler([&](const QString& M) { Reports << M; });
+  const QString Pipe = QDir(Dir.path()).filePath(QStringLiteral("tube.lmd"));
+  MakePipe(Pipe);
+  SetFileDialogProvider([&](TFileDialogState&) { return QStringList{Pipe}; });
+  Run("MenuFiltreCourbe", "MenuFiltre", [&] {
+    const QString Title = D->windowTitle();
+    QTest::mouseClick(D->Buttons.SBSave, Qt::LeftButton);
+    EXPECT_EQ(D->windowTitle(), Title);
+  });
+  SetFileDialogProvider(nullptr);
+  EXPECT_EQ(Reports, QStringList{QString::fromUtf8("Impossible d'enregistrer le fichier \"%1\" !\rCe n'est pas un "
+                                                   "fichier ordinaire : un tube nommé, un périphérique ou un dossier "
+                                                   "n'est jamais remplacé par un enregistrement.")
+                                     .arg(Pipe)});
   SetFileErrorHandler(Old);
 }

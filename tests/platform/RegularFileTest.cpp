@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -42,8 +43,37 @@ TEST(RegularFileTest, OnlyARegularFileIsOpened) {
   }
   try {
     CheckRegularFile(Pipe);
+    ADD_FAILURE() << "a pipe passed";
   } catch (const ENotRegularFile& E) {
-    EXPECT_NE(std::string(E.what()).find(QFile::encodeName(Pipe).toStdString()), std::string::npos);
+    EXPECT_EQ(QString::fromUtf8(E.what()), FileNotReadText(Pipe, NotRegularFileReason(TFileUse::ReadImage)));
+    EXPECT_TRUE(QString::fromUtf8(E.what()).startsWith(QString::fromUtf8("Impossible de lire le fichier \"") + Pipe));
+  }
+}
+
+// A file that cannot be opened says why, in the interface's language: the
+// open's own reason, not an unknown error.
+TEST(RegularFileTest, AFailedOpenKeepsTheSystemsReason) {
+  QTemporaryDir Dir;
+  const QString File = Dir.filePath("file.lmc");
+  PutFile(File, "bytes");
+  const struct {
+    QString Name;
+    const char* Reason;
+  } Cases[] = {
+      {Dir.filePath("missing.lmc"), "Le fichier ou le dossier n'existe pas."},
+      {File + "/inside.lmc", "Un élément du chemin n'est pas un dossier."},
+  };
+  for (const auto& Case : Cases) {
+    TRegularFile Opened(Case.Name);
+    EXPECT_FALSE(Opened.OpenToRead());
+    EXPECT_EQ(Opened.errorString(), QString::fromUtf8(Case.Reason)) << Case.Name.toStdString();
+  }
+  // Without the permission to read (which the superuser always has).
+  if (::geteuid() != 0) {
+    ASSERT_EQ(::chmod(QFile::encodeName(File).constData(), 0200), 0);
+    TRegularFile Locked(File);
+    EXPECT_FALSE(Locked.OpenToRead());
+    EXPECT_EQ(Locked.errorString(), QString::fromUtf8("L'accès est refusé."));
   }
 }
 

@@ -1,5 +1,7 @@
 #include "platform/SafeFile.h"
+#include "platform/RegularFile.h"
 #include "support/FileBytes.h"
+#include "support/SpecialFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -89,10 +92,95 @@ TEST(SafeFile, KeepsPermissionsAndWritesThroughLinks) {
   EXPECT_EQ(St.st_mode & 07777, 0640u);
 }
 
+// The reason Save failed for; the message names Name with it.
+QString SaveFailure(const QString& Name, const std::function<void()>& Save) {
+  try {
+    Save();
+  } catch (const ESafeFileError& E) {
+    EXPECT_EQ(QString::fromUtf8(E.what()),
+              QString::fromUtf8("Impossible d'enregistrer le fichier \"%1\" !\r%2").arg(Name, E.Reason()));
+    return E.Reason();
+  }
+  return QStringLiteral("<saved>");
+}
+
 TEST(SafeFile, AFolderThatDoesNotExistIsAnError) {
   QTemporaryDir Dir;
-  EXPECT_THROW(TSafeFile(Dir.filePath("no/such/file")), ESafeFileError);
+  const QString Missing = Dir.filePath("no/such/file");
+  EXPECT_EQ(SaveFailure(Missing, [&] { TSafeFile F(Missing); }),
+            QString::fromUtf8("Le fichier ou le dossier n'existe pas."));
   EXPECT_THROW(TSafeFile(Dir.path()), ESafeFileError);
+}
+
+// What a save must never replace nor write into: a named pipe (whose reader
+// would take the bytes), a socket, a device and a folder, named directly or
+// at the end of links. Each is refused before anything is written, nothing
+// is left behind, and each stays what it was, links included.
+TEST(SafeFile, OnlyARegularFileIsReplaced) {
+  QTemporaryDir Dir;
+  const QString Pipe = Dir.filePath("pipe.png"), Socket = Dir.filePath("socket.png"), Folder = Dir.filePath("folder");
+  MakePipe(Pipe);
+  MakeSocketFile(Socket);
+  ASSERT_TRUE(QDir().mkdir(Folder));
+  QStringList Names = {Pipe, Socket, Folder};
+  for (const QString& End : {Pipe, Socket, Folder, QStringLiteral("/dev/null")}) {
+    const QString Link = Dir.filePath("to-" + QFileInfo(End).fileName() + ".png");
+    ASSERT_TRUE(QFile::link(End, Link));
+    Names << Link;
+  }
+  const QString Chain = Dir.filePath("chain.png");
+  ASSERT_TRUE(QFile::link(Dir.filePath("to-null.png"), Chain));
+  Names << Chain;
+
+  const QStringList Before = Entries(Dir);
+  for (const QString& Name : Names) {
+    SCOPED_TRACE(Name.toStdString());
+    const QString End = QFileInfo(Name).canonicalFilePath();
+    const TNodeIdentity Node = NodeIdentity(Name), EndNode = NodeIdentity(End);
+    EXPECT_EQ(SaveFailure(Name, [&] { TSafeFile F(Name); }), NotRegularFileReason(TFileUse::Write));
+    bool Patched = true;
+    try {
+      Patched = PatchFileHead(Name, 1, [](std::vector<uint8_t>&) { return true; });
+    } catch (const ESafeFileError& E) {
+      Patched = false;
+      EXPECT_EQ(E.Reason(), NotRegularFileReason(TFileUse::Write));
+    }
+    EXPECT_FALSE(Patched);
+    EXPECT_EQ(NodeIdentity(Name), Node);
+    EXPECT_EQ(NodeIdentity(End), EndNode);
+  }
+  EXPECT_TRUE(S_ISCHR(NodeIdentity("/dev/null").Mode));
+  EXPECT_EQ(Entries(Dir), Before);
+}
+
+// What takes the target's name while a save runs is not replaced either.
+TEST(SafeFile, ASpecialFilePutAtTheTargetDuringTheSaveIsNotReplaced) {
+  QTemporaryDir Dir;
+  const QString Name = Dir.filePath("late.png");
+  {
+    TSafeFile F(Name);
+    F.Write("new", 3);
+    MakePipe(Name);
+    EXPECT_EQ(SaveFailure(Name, [&] { F.Commit(); }), NotRegularFileReason(TFileUse::Write));
+  }
+  EXPECT_TRUE(S_ISFIFO(NodeIdentity(Name).Mode));
+  EXPECT_EQ(Entries(Dir), QStringList{"late.png"});
+}
+
+// A link that leads nowhere becomes the file, as a missing name would:
+// nothing is created where it pointed, which may be anywhere.
+TEST(SafeFile, ALinkThatLeadsNowhereIsReplacedByTheFile) {
+  QTemporaryDir Dir;
+  ASSERT_TRUE(QDir(Dir.path()).mkdir("elsewhere"));
+  const QString Link = Dir.filePath("ln.png"), Gone = Dir.filePath("elsewhere/gone.png");
+  ASSERT_TRUE(QFile::link(Gone, Link));
+  TSafeFile F(Link);
+  F.Write("new", 3);
+  F.Commit();
+  EXPECT_FALSE(QFileInfo(Link).isSymLink());
+  EXPECT_EQ(FileBytes(Link), "new");
+  EXPECT_FALSE(QFileInfo::exists(Gone));
+  EXPECT_TRUE(QDir(Dir.filePath("elsewhere")).isEmpty());
 }
 
 TEST(SafeFile, AReadOnlyFileIsNeverReplaced) {
@@ -125,7 +213,7 @@ TEST(SafeFile, AWriteLimitFailsLikeAFullDisk) {
     F.Commit();
     ADD_FAILURE() << "the write past the limit succeeded";
   } catch (const ESafeFileError& E) {
-    EXPECT_NE(std::string(E.what()).find("No space left"), std::string::npos) << E.what();
+    EXPECT_EQ(E.Reason(), QString::fromUtf8("Le disque est plein.")) << E.what();
   }
   // Below the limit a file is written whole.
   {

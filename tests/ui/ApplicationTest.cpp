@@ -1,15 +1,28 @@
 // The moment a command is done: work asked for inside an event waits for
 // that event to return, through the events pumped inside it (a dialog's Ok
 // lets pending events run before its command works), and is tried again
-// after each event that follows until it answers true.
+// after each event that follows until it answers true. And the net of the
+// interface thread: a failure in a handler, clicked as the window system
+// delivers the click, or in a work kept for later, goes to the reporter (or
+// stderr) and the program goes on, inside a modal dialog's loop too.
 #include "ui/Application.h"
 
+#include "support/WaitFor.h"
+#include "support/WindowClick.h"
+
+#include <QDialog>
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QObject>
+#include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -32,6 +45,58 @@ void Send(TReceiver& R) {
   QEvent Event(CommandEvent);
   QCoreApplication::sendEvent(&R, &Event);
 }
+
+TApplication& App() { return *dynamic_cast<TApplication*>(QCoreApplication::instance()); }
+
+std::string What(const std::exception_ptr& Error) {
+  try {
+    std::rethrow_exception(Error);
+  } catch (const std::exception& E) {
+    return E.what();
+  } catch (...) {
+    return "?";
+  }
+}
+
+// A reporter installed for one test: the failures it was handed, in order.
+class TReports {
+public:
+  explicit TReports(std::function<void()> OnReport = {}) : FOnReport(std::move(OnReport)) {
+    App().SetErrorReporter(&Owner, [this](std::exception_ptr Error) {
+      Seen.push_back(What(Error));
+      if (FOnReport) FOnReport();
+    });
+  }
+  ~TReports() { App().RemoveErrorReporter(&Owner); }
+  TReports(const TReports&) = delete;
+  TReports& operator=(const TReports&) = delete;
+  QObject Owner;
+  std::vector<std::string> Seen;
+
+private:
+  std::function<void()> FOnReport;
+};
+
+// A window of two buttons: one whose handler fails as Fail says, one that
+// counts its clicks.
+struct TTwoButtons {
+  TTwoButtons() {
+    auto* Row = new QHBoxLayout(&Window);
+    Fails = new QPushButton(QStringLiteral("Fails"), &Window);
+    Counts = new QPushButton(QStringLiteral("Counts"), &Window);
+    Row->addWidget(Fails);
+    Row->addWidget(Counts);
+    QObject::connect(Fails, &QPushButton::clicked, [this] { Fail(); });
+    QObject::connect(Counts, &QPushButton::clicked, [this] { ++Clicks; });
+    Window.show();
+    EXPECT_TRUE(WaitUntil([this] { return Window.windowHandle() && Window.windowHandle()->isExposed(); }));
+  }
+  QWidget Window;
+  QPushButton* Fails;
+  QPushButton* Counts;
+  std::function<void()> Fail = [] { throw std::runtime_error("boom"); };
+  int Clicks = 0;
+};
 
 TEST(ApplicationTest, WorkAskedForInACommandRunsWhenTheCommandIsDone) {
   ASSERT_NE(dynamic_cast<TApplication*>(QCoreApplication::instance()), nullptr);
@@ -65,6 +130,116 @@ TEST(ApplicationTest, WorkThatMustWaitIsTriedAfterEachEventUntilItIsDone) {
   EXPECT_EQ(Tries, 3);
   Send(Command);
   EXPECT_EQ(Tries, 3);
+}
+
+TEST(ApplicationTest, AFailingHandlerIsReportedAndTheProgramGoesOn) {
+  TReports Reports;
+  TTwoButtons Buttons;
+  int WorkRuns = 0;
+  // The failing command asked for work when done: it still runs, once.
+  Buttons.Fail = [&] {
+    WhenCommandDone([&] { return ++WorkRuns > 0; });
+    throw std::runtime_error("boom");
+  };
+  FailingClickThroughWindow(Buttons.Fails);
+  EXPECT_EQ(Reports.Seen, std::vector<std::string>{"boom"});
+  EXPECT_EQ(WorkRuns, 1);
+  // The next click is handled as any other.
+  ClickThroughWindow(Buttons.Counts);
+  EXPECT_EQ(Buttons.Clicks, 1);
+  FailingClickThroughWindow(Buttons.Fails);
+  EXPECT_EQ(Reports.Seen.size(), 2u);
+  EXPECT_EQ(WorkRuns, 2);
+}
+
+TEST(ApplicationTest, AFailureInsideAModalDialogLeavesTheDialogRunning) {
+  TReports Reports;
+  QDialog Dialog;
+  auto* Row = new QHBoxLayout(&Dialog);
+  auto* Fails = new QPushButton(QStringLiteral("Fails"), &Dialog);
+  auto* Ok = new QPushButton(QStringLiteral("Ok"), &Dialog);
+  Row->addWidget(Fails);
+  Row->addWidget(Ok);
+  QObject::connect(Fails, &QPushButton::clicked, [] { throw std::runtime_error("in the dialog"); });
+  QObject::connect(Ok, &QPushButton::clicked, &Dialog, &QDialog::accept);
+  bool OpenAfterFailure = false;
+  QTimer::singleShot(0, [&] {
+    ASSERT_TRUE(WaitUntil([&] { return Dialog.windowHandle() && Dialog.windowHandle()->isExposed(); }));
+    FailingClickThroughWindow(Fails);
+    OpenAfterFailure = Dialog.isVisible();
+    ClickThroughWindow(Ok);
+  });
+  // The failure did not unwind through the dialog's loop: it ends as its Ok
+  // button ends it.
+  EXPECT_EQ(Dialog.exec(), QDialog::Accepted);
+  EXPECT_TRUE(OpenAfterFailure);
+  EXPECT_EQ(Reports.Seen, std::vector<std::string>{"in the dialog"});
+}
+
+TEST(ApplicationTest, AFailingWorkIsReportedOnceAndTheOtherWorksStillRun) {
+  TReports Reports;
+  TReceiver Command;
+  int Failed = 0, After = 0, Waits = 0;
+  Command.Handler = [&] {
+    WhenCommandDone([&]() -> bool {
+      ++Failed;
+      throw std::runtime_error("work");
+    });
+    WhenCommandDone([&] { return ++After > 0; });
+    WhenCommandDone([&] { return ++Waits == 2; });
+  };
+  Send(Command);
+  EXPECT_EQ(Reports.Seen, std::vector<std::string>{"work"});
+  EXPECT_EQ(After, 1);
+  EXPECT_EQ(Waits, 1);
+  // The failed work is done; the one that waits is tried again.
+  Command.Handler = nullptr;
+  Send(Command);
+  EXPECT_EQ(Failed, 1);
+  EXPECT_EQ(Waits, 2);
+}
+
+TEST(ApplicationTest, WithoutAReporterOrWhenTheReportFailsTheFailureGoesToStderr) {
+  TTwoButtons Buttons;
+  // No reporter: stderr, and the program goes on.
+  Buttons.Fail = [] { throw 7; };
+  testing::internal::CaptureStderr();
+  FailingClickThroughWindow(Buttons.Fails);
+  std::string Err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(Err.find("unknown exception"), std::string::npos) << Err;
+  ClickThroughWindow(Buttons.Counts);
+  EXPECT_EQ(Buttons.Clicks, 1);
+
+  // A reporter whose owner is gone reports nothing.
+  Buttons.Fail = [] { throw std::runtime_error("boom"); };
+  {
+    auto Owner = std::make_unique<QObject>();
+    int Reported = 0;
+    App().SetErrorReporter(Owner.get(), [&](std::exception_ptr) { ++Reported; });
+    Owner.reset();
+    testing::internal::CaptureStderr();
+    FailingClickThroughWindow(Buttons.Fails);
+    Err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Reported, 0);
+    EXPECT_NE(Err.find("boom"), std::string::npos) << Err;
+  }
+
+  // A failure while the report runs (an event of its dialog) is not
+  // reported again; a report that fails writes both failures and ends.
+  TReceiver Nested;
+  Nested.Handler = [] { throw std::runtime_error("nested"); };
+  TReports Reports([&] {
+    Send(Nested);
+    throw std::logic_error("the report broke");
+  });
+  testing::internal::CaptureStderr();
+  FailingClickThroughWindow(Buttons.Fails);
+  Err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(Reports.Seen, std::vector<std::string>{"boom"});
+  for (const char* Part : {"nested", "the report broke", "boom"})
+    EXPECT_NE(Err.find(Part), std::string::npos) << Part << " in " << Err;
+  ClickThroughWindow(Buttons.Counts);
+  EXPECT_EQ(Buttons.Clicks, 2);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "i18n/LibLang.h"
 #include "i18n/TraductionMnu.h"
 #include "raster/FoncUtils.h"
+#include "ui/Application.h"
 #include "ui/ColorEdit.h"
 #include "ui/ColorPicker.h"
 #include "ui/CompUtils.h"
@@ -259,6 +260,8 @@ TMainForm::TMainForm(const TStartupState& State) : FState(State) {
 }
 
 TMainForm::~TMainForm() {
+  // A failure from here on is no longer this window's to show.
+  if (auto* App = dynamic_cast<TApplication*>(QCoreApplication::instance())) App->RemoveErrorReporter(this);
   // What was handed over and still waits goes with the window: nothing
   // opens in a window being destroyed.
   FHandedOver.clear();

@@ -38,6 +38,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <vector>

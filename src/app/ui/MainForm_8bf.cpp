@@ -8,6 +8,7 @@
 #include "document/ui/ImgForm.h"
 #include "extensions/Plg8bf.h"
 #include "i18n/InterfaceLocale.h"
+#include "platform/ActionBracket.h"
 #include "raster/FilterEvent.h"
 #include "raster/FoncUtils.h"
 #include "ui/DrawUtils.h"
@@ -82,7 +83,7 @@ void T8bfFilters::MenuFiltre8bfClick(QObject* Sender) {
 }
 
 bool T8bfFilters::Apply8bfFilter(int Index, bool AlphaMode) {
-  F.DebutAction(QString(), true);
+  const TActionBracket Busy(F);
   F.ForceUpdateImages();
   ProgressBegin();
   // A shown selection or the alpha mode work on a packed copy of the work
@@ -91,7 +92,6 @@ bool T8bfFilters::Apply8bfFilter(int Index, bool AlphaMode) {
                       ? Bridge.Run8bfOnSelection(Index, F.LeBitmap(), &F.LeMasque(), F.LaSelection(), AlphaMode)
                       : Bridge.Run8bfOnBitmap(Index, &F.LeBitmap());
   ProgressEnd();
-  F.FinAction();
   return Ok;
 }
 

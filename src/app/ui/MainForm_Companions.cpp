@@ -7,7 +7,6 @@
 // they ended. While one runs the window is in its outside-program state,
 // which it also leaves when the program ends without saying so.
 #include "app/Commun.h"
-#include "app/ui/ActionBracket.h"
 #include "app/ui/MainForm.h"
 #include "app/ui/MainLayerHost.h"
 #include "app/ui/ProgramsHost.h"
@@ -18,6 +17,7 @@
 #include "extensions/CompanionPrograms.h"
 #include "extensions/XDataImage.h"
 #include "i18n/LibLang.h"
+#include "platform/ActionBracket.h"
 #include "platform/DesktopEntry.h"
 #include "raster/FoncUtils.h"
 #include "raster/RectUtils.h"

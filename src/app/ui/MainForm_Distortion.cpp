@@ -6,6 +6,7 @@
 #include "app/ui/Cursors.h"
 #include "document/Calque.h"
 #include "document/TxtData.h"
+#include "platform/ActionBracket.h"
 #include "platform/Beep.h"
 #include "document/ui/SelectionControl.h"
 #include "raster/FoncUtils.h"
@@ -83,40 +84,41 @@ void TMainForm::DistortionUpdating(TSelOption Option) {
 void TMainForm::UpdateLayerTransformation() {
   TLayerItem* Layer = UneImage() ? Image().CurrentLayer() : nullptr;
   if (!VerticesSel || !Layer) return;
-  DebutAction(QString(), true);
-  const TBitmap& Bmp = Layer->Bitmap();
-  const bool Distort = VerticesSel->DeformMode == TDeformMode::vmDistort;
-  if (!Layer->Transformation()) {
-    std::unique_ptr<TTransformation> T;
-    if (Distort)
-      T = std::make_unique<TProjectiveTransformation>();
-    else
-      T = std::make_unique<TAffineTransformation>();
-    T->SetSrcRect({0, 0, Bmp.Width(), Bmp.Height()});
-    Layer->SetTransformation(std::move(T));
+  {
+    const TActionBracket Busy(*this);
+    const TBitmap& Bmp = Layer->Bitmap();
+    const bool Distort = VerticesSel->DeformMode == TDeformMode::vmDistort;
+    if (!Layer->Transformation()) {
+      std::unique_ptr<TTransformation> T;
+      if (Distort)
+        T = std::make_unique<TProjectiveTransformation>();
+      else
+        T = std::make_unique<TAffineTransformation>();
+      T->SetSrcRect({0, 0, Bmp.Width(), Bmp.Height()});
+      Layer->SetTransformation(std::move(T));
+    }
+    TTransformation* T = Layer->Transformation();
+    if (auto* P = dynamic_cast<TProjectiveTransformation*>(T)) {
+      TDeformBoxArray C;
+      VerticesSel->GetVertices(C);
+      P->SetP0(C[0]);
+      P->SetP1(C[1]);
+      P->SetP2(C[2]);
+      P->SetP3(C[3]);
+    } else if (auto* A = dynamic_cast<TAffineTransformation*>(T)) {
+      // The first and last pixels land on the frame's first and last pixels,
+      // so that the applied layer takes the frame's size exactly (a factor of
+      // new size / old size would leave it a pixel short when enlarged).
+      const TRect B = VerticesSel->BmpBounds();
+      const auto Factor = [](int New, int Old) { return Old > 1 ? double(New - 1) / (Old - 1) : double(New); };
+      A->Clear();
+      A->Scale(Factor(B.Width(), Bmp.Width()), Factor(B.Height(), Bmp.Height()));
+      A->Translate(B.Left, B.Top);
+    }
+    T->Prepare();
+    RefreshBitmap();
+    EnfantActif()->Image->UpdatePending();
   }
-  TTransformation* T = Layer->Transformation();
-  if (auto* P = dynamic_cast<TProjectiveTransformation*>(T)) {
-    TDeformBoxArray C;
-    VerticesSel->GetVertices(C);
-    P->SetP0(C[0]);
-    P->SetP1(C[1]);
-    P->SetP2(C[2]);
-    P->SetP3(C[3]);
-  } else if (auto* A = dynamic_cast<TAffineTransformation*>(T)) {
-    // The first and last pixels land on the frame's first and last pixels,
-    // so that the applied layer takes the frame's size exactly (a factor of
-    // new size / old size would leave it a pixel short when enlarged).
-    const TRect B = VerticesSel->BmpBounds();
-    const auto Factor = [](int New, int Old) { return Old > 1 ? double(New - 1) / (Old - 1) : double(New); };
-    A->Clear();
-    A->Scale(Factor(B.Width(), Bmp.Width()), Factor(B.Height(), Bmp.Height()));
-    A->Translate(B.Left, B.Top);
-  }
-  T->Prepare();
-  RefreshBitmap();
-  EnfantActif()->Image->UpdatePending();
-  FinAction();
   VerticesSel->RefreshCursor();
 }
 
@@ -127,7 +129,7 @@ void TMainForm::ValidateLayerDistortion() {
     CancelLayerDistortion();
     return;
   }
-  DebutAction(QString(), true);
+  const TActionBracket Busy(*this);
   const bool Distort = VerticesSel->DeformMode == TDeformMode::vmDistort;
   const TRect Bounds = VerticesSel->BmpBounds();
   TTextData* Text = TextDataOf(*Layer);
@@ -160,7 +162,6 @@ void TMainForm::ValidateLayerDistortion() {
   EndLayerDistortion();
   RefreshBitmap();
   LayerChanged();
-  FinAction();
 }
 
 void TMainForm::CancelLayerDistortion() {

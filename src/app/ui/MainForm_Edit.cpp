@@ -5,13 +5,12 @@
 // through.
 #include "app/ui/MainForm.h"
 
-#include "app/ui/ActionBracket.h"
-
 #include "document/Calque.h"
 #include "document/Pattern.h"
 #include "document/ui/CalquePaste.h"
 #include "document/ui/MyImageLayeredView.h"
 #include "i18n/LibLang.h"
+#include "platform/ActionBracket.h"
 #include "raster/Bitmap24.h"
 #include "raster/ColorFill.h"
 #include "raster/FoncUtils.h"

@@ -12,6 +12,7 @@
 #include "document/ui/ImgForm.h"
 #include "files/ui/Explor.h"
 #include "files/ui/ExplorerHost.h"
+#include "platform/ActionBracket.h"
 #include "raster/FoncUtils.h"
 
 #include <QAction>
@@ -76,9 +77,10 @@ public:
     static QPointer<TPropForm> Properties;
     if (!F.ActionPossible(nullptr)) return;
     TPropForm* Form = CreateFormIfNeeded(Properties, &F);
-    F.DebutAction(QString(), true);
-    Form->ReadDataFromFile(FileName, Text, HasMetadata);
-    F.FinAction();
+    {
+      const TActionBracket Busy(F);
+      Form->ReadDataFromFile(FileName, Text, HasMetadata);
+    }
     Form->show();
   }
   int DropTarget(const QPoint& Global) const override {

@@ -8,6 +8,7 @@
 
 #include "i18n/Format.h"
 #include "i18n/LibLang.h"
+#include "i18n/SystemError.h"
 #include "raster/FoncUtils.h"
 #include "ui/DlgEx.h"
 #include "ui/MsgDlg.h"
@@ -32,7 +33,7 @@ void Failed(TrId Msg, const QString& Why) {
   ShowMsgDlg(Text, mdkWarning, {mdbOk});
 }
 
-QString SystemReason(int Error) { return QString::fromLocal8Bit(std::strerror(Error)); }
+QString SystemReason(int Error) { return SystemErrorText(Error); }
 
 // Never onto an existing file: the file system refuses a copy or a move
 // over one, and says so.

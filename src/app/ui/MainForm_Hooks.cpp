@@ -15,6 +15,7 @@
 #include "files/ui/Explor.h"
 #include "platform/CapsLock.h"
 #include "raster/FoncUtils.h"
+#include "ui/Application.h"
 #include "ui/MsgDlg.h"
 
 #include <QApplication>
@@ -108,6 +109,10 @@ void TMainForm::InstallApplicationHooks() {
       UpdateImageCursor();
     }
   });
+  // A failure that leaves an event handler is shown here, and the program
+  // goes on.
+  if (auto* App = dynamic_cast<TApplication*>(QCoreApplication::instance()))
+    App->SetErrorReporter(this, [this](std::exception_ptr Error) { ReportFailure(Error); });
   // A message on screen counts as an open dialogue: commands wait for it.
   SetMsgDlgBeforeShow([Form = QPointer<TMainForm>(this)](TMsgDlgForm* Dlg) {
     if (Form) Form->MsgDlgShowing(Dlg);

@@ -4,10 +4,10 @@
 // or transparent border). Each is one undo step of every layer; a change of
 // every layer records its flip or turn, or its shift, in the step's flags so
 // that undo and redo move the other layers back and forth.
-#include "app/ui/ActionBracket.h"
 #include "app/ui/MainForm.h"
 
 #include "i18n/LibLang.h"
+#include "platform/ActionBracket.h"
 #include "raster/FoncUtils.h"
 #include "raster/RectUtils.h"
 #include "raster/ImgUtils.h"

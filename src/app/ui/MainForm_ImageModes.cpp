@@ -2,10 +2,10 @@
 // Image > Automatic transparency. The modes and the transparency change the
 // background in one undo step of every layer; a duplicate opens a new window
 // and leaves no step.
-#include "app/ui/ActionBracket.h"
 #include "app/ui/MainForm.h"
 
 #include "filters/Filtres24.h"
+#include "platform/ActionBracket.h"
 #include "raster/Bitmap24.h"
 #include "raster/ColorFill.h"
 #include "raster/FoncUtils.h"

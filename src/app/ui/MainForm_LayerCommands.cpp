@@ -5,7 +5,6 @@
 // layer, and the selection popup's distortion of the selection made a layer.
 // Each records one undo step; the mask commands are in MainForm_LayerMask.cpp.
 #include "app/MenuState.h"
-#include "app/ui/ActionBracket.h"
 #include "app/ui/MainForm.h"
 #include "app/ui/MainLayerHost.h"
 #include "app/ui/ToolHooks.h"
@@ -16,6 +15,7 @@
 #include "files/ui/BmpOE2.h"
 #include "i18n/Format.h"
 #include "i18n/LibLang.h"
+#include "platform/ActionBracket.h"
 #include "raster/FoncUtils.h"
 #include "raster/RectUtils.h"
 #include "ui/MsgDlg.h"

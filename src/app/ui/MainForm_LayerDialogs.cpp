@@ -16,6 +16,7 @@
 #include "document/Calque.h"
 #include "document/ui/LayerNavigator.h"
 #include "document/ui/SelectionControl.h"
+#include "platform/ActionBracket.h"
 #include "platform/Beep.h"
 #include "raster/FoncUtils.h"
 #include "tools/ui/Outils.h"
@@ -148,9 +149,10 @@ void TMainForm::ConnectLayerDialogCommands() {
     static QPointer<TPropForm> Properties;
     if (!ActionPossible(MenuItem(QStringLiteral("MenuFichierInfos"))) || !UneImage()) return;
     TPropForm* Form = CreateFormIfNeeded(Properties, this);
-    DebutAction(QString(), true);
-    Form->ReadData(NomFichier(), DocumentInfoText(), Image().Metadata, true, EnfantActif()->Image->Comment());
-    FinAction();
+    {
+      const TActionBracket Busy(*this);
+      Form->ReadData(NomFichier(), DocumentInfoText(), Image().Metadata, true, EnfantActif()->Image->Comment());
+    }
     Form->show();
   });
   WireFilterDialog("MenuLumaPng", OpenFilterDialog<TTubeForm, miFiltreBM>);

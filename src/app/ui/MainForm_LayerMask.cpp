@@ -1,7 +1,6 @@
 // The Layer menu's commands on the current layer's mask: the edge effects,
 // radial transparency, the crop to the opaque part, the mask made opaque and
 // the mask opened as an image.
-#include "app/ui/ActionBracket.h"
 #include "app/ui/MainForm.h"
 #include "app/ui/MainLayerHost.h"
 
@@ -11,6 +10,7 @@
 #include "filters/Filtres24.h"
 #include "filters/MatrixConst.h"
 #include "i18n/LibLang.h"
+#include "platform/ActionBracket.h"
 #include "platform/Beep.h"
 #include "raster/Bitmap24.h"
 #include "raster/FilterEvent.h"

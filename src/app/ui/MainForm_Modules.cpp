@@ -4,7 +4,6 @@
 // for the filter and image kinds, the about box, and the clicks and colours
 // of the image handed to the running module. The host record's services are
 // in MainForm_ModuleServices.cpp.
-#include "app/ui/ActionBracket.h"
 #include "app/ui/MainForm.h"
 #include "app/ui/ModuleHost.h"
 #include "document/Calque.h"
@@ -12,6 +11,7 @@
 #include "document/ui/MyImageLayeredView.h"
 #include "extensions/ui/PlgDlg.h"
 #include "i18n/LibLang.h"
+#include "platform/ActionBracket.h"
 #include "raster/FoncUtils.h"
 #include "ui/ToolbarImages.h"
 #include "ui/VisualStyles.h"

@@ -12,6 +12,7 @@
 #include "files/ui/BmpOE2.h"
 #include "i18n/Format.h"
 #include "i18n/LibLang.h"
+#include "platform/ActionBracket.h"
 #include "raster/DataFileError.h"
 #include "raster/FilterEvent.h"
 #include "raster/FoncUtils.h"
@@ -119,8 +120,13 @@ constexpr int MaxOpenFiles = 20;
 std::unique_ptr<TMyImageLayered> ReadDocument(TMainForm& Form, const QString& FileName, int& NbCol) {
   auto Temp = std::make_unique<TMyImageLayered>();
   if (!LoadDocumentImage(FileName, *Temp)) return nullptr;
-  NbCol = LoadedColorCount();
+  // With "16 million colours" the image is one from its first showing. The
+  // document carries its count into the window with its layers: a passing
+  // count of 0, 2 or 256 would make the tool palette drop the painting tool
+  // in force.
+  NbCol = Form.Settings().Force16M ? 16777216 : LoadedColorCount();
   if (!Form.LoadLayersForOpen(*Temp, FileName)) return nullptr;
+  Temp->ColorCount = NbCol;
   // The picture becomes the background, moved rather than copied...
   if (Temp->Layers().Count() == 0) Temp->BitmapToBackground(QStringLiteral("#0"));
   // ... and, with "16 million colours", its transparent colour a mask.
@@ -164,12 +170,6 @@ void TMainForm::Ouvrir(const QString& Name, bool NewImg, bool Maj) {
     Temp.reset();
     if (!UneImage()) return;
     if (Damaged) EnfantActif()->FlagUndoModified = true;
-
-    if (FSettings.Force16M) {
-      SetNbCouleurs(16777216);
-      MajMenus();
-      AfficherInfos();
-    }
     AssignLoadInfo(Image());
     if (Maj && !AsImport) {
       if (!FSettings.VerrouillerDir) {
@@ -226,9 +226,11 @@ void TMainForm::WarnFormatMismatch(const QString& FileName) {
 
 void TMainForm::MenuFichierOuvrirClick() {
   if (!ActionPossible(CommandSender(MenuItem("MenuFichierOuvrir")))) return;
-  DebutAction(Tr(TrId::GetTrStaOpening), false);
-  const std::optional<QStringList> Names = OpenImagesDialog(FSettings.OuvrirDir);
-  FinAction();
+  std::optional<QStringList> Names;
+  {
+    const TActionBracket Busy(*this, Tr(TrId::GetTrStaOpening), false);
+    Names = OpenImagesDialog(FSettings.OuvrirDir);
+  }
   if (!Names || Names->isEmpty()) return;
   DebutDialogueEx();
   for (const QString& Name : Names->mid(0, MaxOpenFiles)) Ouvrir(Name, true, true);

@@ -11,6 +11,7 @@
 #include "dialogs/ui/RotPathForm.h"
 #include "dialogs/ui/RotSelForm.h"
 #include "document/Calque.h"
+#include "platform/ActionBracket.h"
 #include "platform/Beep.h"
 #include "tools/ui/PathOverlay.h"
 
@@ -34,7 +35,7 @@ public:
     F.AfficherInfosCalque();
   }
   void Accept(const TRectVertices& Points) override {
-    F.DebutAction(QString(), true);
+    const TActionBracket Busy(F);
     if (TLayerItem* Layer = CurrentLayer()) {
       const TPoint Corners[4] = {Points[0], Points[1], Points[2], Points[3]};
       F.EnfantActif()->SetSelVertices(Corners, false);
@@ -44,7 +45,6 @@ public:
     F.RefreshBitmap();
     F.LayerChanged();
     Ended();
-    F.FinAction();
   }
   void Cancel() override {
     F.DropTransformNewLayer();

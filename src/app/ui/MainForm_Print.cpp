@@ -10,6 +10,7 @@
 #include "extensions/ui/Impr.h"
 #include "extensions/ui/PrintDestination.h"
 #include "files/ui/Annuler.h"
+#include "platform/ActionBracket.h"
 #include "platform/Beep.h"
 #include "ui/MsgDlg.h"
 
@@ -38,11 +39,13 @@ void TMainForm::ConnectPrintCommands() {
       return;
     static QPointer<TAnnulerForm> Box;
     if (!Box) Box = new TAnnulerForm(this);
-    DebutAction(QString(), true);
-    Box->Init(*Form);
-    const bool Sent = Form->EnvoyerData([] { return Box->Flag() == 0; });
-    Box->VerifierImpression();
-    FinAction();
+    bool Sent = false;
+    {
+      const TActionBracket Busy(*this);
+      Box->Init(*Form);
+      Sent = Form->EnvoyerData([] { return Box->Flag() == 0; });
+      Box->VerifierImpression();
+    }
     if (!Sent)
       ShowMsgDlg(QStringLiteral("Impossible d'imprimer sur \"%1\".").arg(Destination->Name()), mdkError, {mdbOk});
   });

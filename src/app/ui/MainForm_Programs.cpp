@@ -4,7 +4,6 @@
 // and export programs, which join the open and save chain with their
 // formats; and their about items under Help > "A propos des modules". The
 // slots are read once at start-up (not with "-noplugins").
-#include "app/ui/ActionBracket.h"
 #include "app/ui/MainForm.h"
 #include "app/ui/MainLayerHost.h"
 #include "app/ui/ProgramsHost.h"
@@ -17,6 +16,7 @@
 #include "files/MyPngImage.h"
 #include "i18n/Format.h"
 #include "i18n/LibLang.h"
+#include "platform/ActionBracket.h"
 #include "raster/FoncUtils.h"
 #include "raster/RectUtils.h"
 #include "raster/Transparency.h"

@@ -3,12 +3,12 @@
 // step titled by the button's hint. The opposite button of the step just
 // made takes it back instead, so a click too many costs nothing and leaves
 // no trace in the history.
-#include "app/ui/ActionBracket.h"
 #include "app/ui/MainForm.h"
 
 #include "app/UndoRules.h"
 #include "document/Undo.h"
 #include "filters/Filtres24.h"
+#include "platform/ActionBracket.h"
 
 #include <QAction>
 #include <QToolBar>

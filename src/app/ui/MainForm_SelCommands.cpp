@@ -12,6 +12,7 @@
 #include "document/ui/SelectionControl.h"
 #include "files/ui/BmpOE2.h"
 #include "i18n/LibLang.h"
+#include "platform/ActionBracket.h"
 #include "raster/FoncUtils.h"
 #include "raster/GreyMasks.h"
 #include "raster/Polygon24.h"
@@ -256,9 +257,11 @@ void TMainForm::ChargerForme(QString NomFichier) {
   TSelectionControl* S = Sel();
   TMyShape Shape = ssRect;
   TRect Bounds;
-  DebutAction(QString(), true);
-  const bool Ok = S->ShapeManager().LoadFromFile(NomFichier, Shape, Bounds);
-  FinAction();
+  bool Ok = false;
+  {
+    const TActionBracket Busy(*this);
+    Ok = S->ShapeManager().LoadFromFile(NomFichier, Shape, Bounds);
+  }
   if (!Ok) {
     S->SetShape(ssRect);
     return;

@@ -6,9 +6,9 @@
 #include "tools/ui/StrokeTools.h"
 #include "app/StatusProgress.h"
 #include "app/UndoRules.h"
-#include "app/ui/ActionBracket.h"
 #include "app/ui/MainForm.h"
 #include "document/Calque.h"
+#include "platform/ActionBracket.h"
 #include "raster/FoncUtils.h"
 
 #include "filters/Blur24.h"

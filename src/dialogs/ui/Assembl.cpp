@@ -5,6 +5,7 @@
 #include "dialogs/ui/ImageResize.h"
 #include "document/Calque.h"
 #include "document/ui/Past.h"
+#include "platform/ActionBracket.h"
 #include "raster/Bitmap24.h"
 #include "raster/ImgUtils.h"
 #include "ui/RadioGroup.h"
@@ -60,7 +61,7 @@ void TAssemblerForm::BOkClick() {
   }
   static constexpr TPosition Anchors[4] = {poTopLeft, poTopLeft, poTopRight, poBottomLeft};
   const TPoint At = Side == 0 ? TPoint{W, 0} : Side == 1 ? TPoint{0, H} : TPoint{0, 0};
-  TActionScope Action(*Host);
+  TActionBracket Action(*Host);
   Host->PreparerUndo(UndoKindBkgAll, Host->TitreMenu(QStringLiteral("MenuEditionAssembler")));
   if (!GuardMemory(*Host, int64_t(NewW) * NewH * 3, [&] {
         EnlargeCanvas(Host->BmpUndo(), Host->LeFond(), NewW, NewH, F, Anchors[Side]);

@@ -5,6 +5,7 @@
 #include "dialogs/ui/ImageResize.h"
 #include "dialogs/ui/OuterCanvas.h"
 #include "dialogs/ui/SizeFields.h"
+#include "platform/ActionBracket.h"
 #include "raster/Bitmap24.h"
 #include "ui/ColorEdit.h"
 #include "ui/SpecialEdit.h"
@@ -79,7 +80,7 @@ void TCadreExtForm::ApplyFrame(QObject* Sender) {
   const int W = Host->LeFond().Width() + 2 * N, H = Host->LeFond().Height() + 2 * N;
   TPattern32 Motif;
   if (!AcceptImageSize(W, H) || !ReadOuterPattern(*Host, *Pattern, Motif)) return;
-  TActionScope Action(*Host);
+  TActionBracket Action(*Host);
   const QString Titre = Host->TitreMenu(QStringLiteral("MenuImageEncadrerExt"));
   Host->PreparerUndo(UndoKindBkgAll, Titre);
   if (!GuardMemory(*Host, int64_t(W) * H * 3, [&] {

@@ -5,6 +5,7 @@
 #include "dialogs/ui/LayerDialogHost.h"
 #include "document/Calque.h"
 #include "document/Undo.h"
+#include "platform/ActionBracket.h"
 #include "platform/Canvas.h"
 #include "raster/Bitmap24.h"
 #include "raster/BmpMem24.h"
@@ -363,7 +364,7 @@ void TCopyrightForm::RunCommand() {
   if (!Host) return;
   TImageDialogHost& Base = *ActiveImageDialogHost();
   const QString Title = Base.TitreMenu(QStringLiteral("MenuImageCopyright"));
-  TActionScope Action(Base);
+  TActionBracket Action(Base);
   Base.PreparerUndo(UndoKindBkgAll, Title);
   Appliquer(Base.LeFond(), Host->NomFichier());
   if (OffsetY > 0) {

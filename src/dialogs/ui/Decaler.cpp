@@ -4,6 +4,7 @@
 #include "dialogs/ui/ImageDialogHost.h"
 #include "dialogs/ui/ImageResize.h"
 #include "document/Calque.h"
+#include "platform/ActionBracket.h"
 #include "raster/ImgUtils.h"
 #include "ui/SpinEdit.h"
 
@@ -91,7 +92,7 @@ void TDecalerForm::BApercuClick() {
     if (!CBPreview->isChecked()) WarnEmptyFields();
     return;
   }
-  TActionScope Action(*Host);
+  TActionBracket Action(*Host);
   if (Preview) TakeBackPreview();
   const bool Mask = Host->ModeRGBA(false);
   DX = RBGauche->isChecked() ? -SEDX->Value() : SEDX->Value();

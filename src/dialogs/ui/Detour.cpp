@@ -10,6 +10,7 @@
 #include "filters/Blur24.h"
 #include "filters/Filtres24.h"
 #include "i18n/Format.h"
+#include "platform/ActionBracket.h"
 #include "raster/Bitmap24.h"
 #include "raster/GreyMasks.h"
 #include "raster/RectUtils.h"
@@ -226,7 +227,7 @@ void TDetourForm::Compute() {
 void TDetourForm::BApercuClick() {
   TImageDialogHost* Host = ActiveImageDialogHost();
   if (!Changed || !Host) return;
-  TActionScope Action(*Host);
+  TActionBracket Action(*Host);
   Compute();
 }
 

@@ -9,6 +9,8 @@
 #include "files/MyPngImage.h"
 #include "files/ui/BmpOE2.h"
 #include "i18n/Format.h"
+#include "platform/ActionBracket.h"
+#include "platform/SafeFile.h"
 #include "raster/Transparency.h"
 #include "ui/MsgDlg.h"
 #include "ui/RadioGroup.h"
@@ -117,8 +119,8 @@ void TExportLayerForm::ExportLayer() {
   TImageDialogHost* Host = ActiveImageDialogHost();
   if (!Host || !CurrentLayer()) return;
   QString Reason;
-  Host->DebutAction(QString(), true);
   try {
+    const TActionBracket Busy(*Host);
     switch (std::max(RGFormat->ItemIndex(), 0)) {
     case 1:
       ExportBmp();
@@ -131,10 +133,9 @@ void TExportLayerForm::ExportLayer() {
       break;
     }
   } catch (const std::exception& E) {
-    Reason = QString::fromUtf8(E.what());
+    Reason = SaveErrorReason(E);
     if (Reason.isEmpty()) Reason = QStringLiteral("?");
   }
-  Host->FinAction();
   if (!Reason.isEmpty())
     ShowMsgDlg(Format(Tr(TrId::GetOeMsgErrorSaving), {NomFichier}) + u'\n' + Reason, mdkError, {mdbOk});
 }

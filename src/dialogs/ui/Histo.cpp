@@ -3,6 +3,7 @@
 #include "dialogs/ui/DialogParts.h"
 #include "dialogs/ui/EditDialogHost.h"
 #include "dialogs/ui/ImageDialogHost.h"
+#include "platform/ActionBracket.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -100,9 +101,8 @@ void THistoForm::ListClick() {
 void THistoForm::BUndoRedoClick() {
   TImageDialogHost* Host = ActiveImageDialogHost();
   if (!Host) return;
-  Host->DebutAction(QString(), true);
+  const TActionBracket Busy(*Host);
   JumpToSelected();
-  Host->FinAction();
 }
 
 void THistoForm::JumpToSelected() {

@@ -4,6 +4,7 @@
 #include "files/ColorDepth.h"
 #include "i18n/Format.h"
 #include "i18n/LibLang.h"
+#include "platform/ActionBracket.h"
 #include "platform/PixelMemory.h"
 #include "raster/FoncUtils.h"
 #include "ui/MsgDlg.h"
@@ -62,7 +63,7 @@ bool ChangeImageGeometry(TImageDialogHost& Host, const QString& Titre, int64_t B
   }
   const int64_t Needed = BkgBytes + (Layers ? Layers->Bytes : 0);
   if (!MemoryAvailable(Needed)) return false;
-  TActionScope Action(Host);
+  TActionBracket Action(Host);
   Host.PreparerUndo(UndoKindBkgAll, Titre);
   bool LayersDone = true;
   const bool Done = GuardMemory(Host, Needed, [&] {

@@ -1,7 +1,6 @@
-// The change of size the image size and fit dialogs end with, and the busy
-// bracket every image dialog runs its change in. Depends on the host
-// interface, the raster core's resampling and progress, the layer commands
-// of document/, the colour reduction of files/.
+// The change of size the image size and fit dialogs end with. Depends on
+// the host interface, the raster core's resampling and progress, the layer
+// commands of document/, the colour reduction of files/.
 #pragma once
 
 #include "dialogs/ui/ImageDialogHost.h"
@@ -9,19 +8,6 @@
 
 #include <cstdint>
 #include <functional>
-
-// DebutAction with the default status and the busy cursor; FinAction
-// however the change ends.
-class TActionScope {
-public:
-  explicit TActionScope(TImageDialogHost& Host) : FHost(Host) { FHost.DebutAction(QString(), true); }
-  ~TActionScope() { FHost.FinAction(); }
-  TActionScope(const TActionScope&) = delete;
-  TActionScope& operator=(const TActionScope&) = delete;
-
-private:
-  TImageDialogHost& FHost;
-};
 
 // The background resampled to NewL x NewH from the copy the undo record of
 // kind "background and layers" (titled Titre) keeps, with the kernel code

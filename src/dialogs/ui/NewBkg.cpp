@@ -4,6 +4,7 @@
 #include "dialogs/ui/EditDialogHost.h"
 #include "dialogs/ui/ImageResize.h"
 #include "document/Calque.h"
+#include "platform/ActionBracket.h"
 #include "ui/ColorEdit.h"
 
 #include <QFormLayout>
@@ -37,7 +38,7 @@ void TNewBkgForm::BOkClick() {
 void TNewBkgForm::InsertBackground() {
   TImageDialogHost* Host = ActiveImageDialogHost();
   if (!Host) return;
-  TActionScope Action(*Host);
+  TActionBracket Action(*Host);
   const bool Rgba = Host->ModeRGBA(false);
   const TBitmap Plain(Host->LeFond().Width(), Host->LeFond().Height(), pf24bit, ColorEdit->Color());
   InsertBackgroundLayer(Host->LayerNav(), Plain, false);

@@ -6,6 +6,7 @@
 #include "dialogs/ui/OuterCanvas.h"
 #include "dialogs/ui/SizeFields.h"
 #include "filters/Blur24.h"
+#include "platform/ActionBracket.h"
 #include "raster/Bitmap24.h"
 #include "raster/ColorFill.h"
 #include "raster/ImgUtils.h"
@@ -187,7 +188,7 @@ void TOmbreExtForm::ApplyShadow(QObject* Sender) {
   TPattern32 Motif;
   if (!AcceptImageSize(W, H) || !ReadOuterPattern(*Host, *Pattern, Motif)) return;
   const TShadowPlaces At = ShadowPlaces(RGPos->ItemIndex(), N, M);
-  TActionScope Action(*Host);
+  TActionBracket Action(*Host);
   const QString Titre = Host->TitreMenu(QStringLiteral("MenuImageOmbrageExt"));
   Host->PreparerUndo(UndoKindBkgAll, Titre);
   if (!GuardMemory(*Host, int64_t(W) * H * 3, [&] {

@@ -4,6 +4,7 @@
 #include "dialogs/ui/EditDialogHost.h"
 #include "dialogs/ui/ImageDialogHost.h"
 #include "i18n/Format.h"
+#include "platform/ActionBracket.h"
 #include "platform/NumberFormat.h"
 #include "ui/TrackBar.h"
 
@@ -13,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 
 TOptionSelForm::TOptionSelForm(QWidget* Parent) : TMainDialogForm(Parent) {
   setObjectName(QStringLiteral("OptionSelForm"));
@@ -83,14 +85,15 @@ void TOptionSelForm::BOkClick() {
     return;
   }
   if (Sel->Shape() == ssBitmap) {
-    TImageDialogHost* Host = ActiveImageDialogHost();
-    if (Host) Host->DebutAction(QString(), true);
-    const int D = Flag == 1 ? -TBN->Position() : TBN->Position();
-    const TRect Old = Sel->BmpSelRect();
-    const TRect Traced = Sel->ShapeManager().InflateEx(D);
-    // A shrunk trace lies in the old rectangle's coordinates.
-    if (D < 0) R = {Old.Left + Traced.Left, Old.Top + Traced.Top, Old.Left + Traced.Right, Old.Top + Traced.Bottom};
-    if (Host) Host->FinAction();
+    {
+      std::optional<TActionBracket<TImageDialogHost>> Busy;
+      if (TImageDialogHost* Host = ActiveImageDialogHost()) Busy.emplace(*Host);
+      const int D = Flag == 1 ? -TBN->Position() : TBN->Position();
+      const TRect Old = Sel->BmpSelRect();
+      const TRect Traced = Sel->ShapeManager().InflateEx(D);
+      // A shrunk trace lies in the old rectangle's coordinates.
+      if (D < 0) R = {Old.Left + Traced.Left, Old.Top + Traced.Top, Old.Left + Traced.Right, Old.Top + Traced.Bottom};
+    }
     if (R.IsEmpty()) {
       Edit->MasquerSelection();
       return;

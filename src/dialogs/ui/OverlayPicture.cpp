@@ -5,6 +5,7 @@
 #include "files/BmpOE2.h"
 #include "i18n/Format.h"
 #include "i18n/LibLang.h"
+#include "platform/ActionBracket.h"
 #include "platform/NumberFormat.h"
 #include "raster/Bitmap24.h"
 #include "raster/ImgUtils24.h"
@@ -65,11 +66,8 @@ void TOverlayPicture::Free() {
 bool TOverlayPicture::Load(QString Name, const QString& InitialDir, bool KeepTransform) {
   try {
     TBitmap Loaded;
-    const TImageIOResult Result = LoadImageFile(Name, Loaded, InitialDir);
-    if (Result != iorDone) {
-      if (!Name.isEmpty()) ReportLoadError(Name, Result);
-      return false;
-    }
+    // The loader has reported a file it could not read, with its reason.
+    if (LoadImageFile(Name, Loaded, InitialDir) != iorDone) return false;
     if (FKind == pkAlpha && Loaded.PixelFormat() != pf32bit) {
       ShowMsgDlg(Format(Tr(TrId::GetOeMsgErrorOpening), {Name}), mdkError, {mdbOk});
       return false;
@@ -102,6 +100,7 @@ bool TOverlayPicture::Load(QString Name, const QString& InitialDir, bool KeepTra
     if (H) Flip(true);
     return true;
   } catch (const std::bad_alloc& E) {
+    // Not the file's fault, and no reader said so: reported here, once.
     ReportLoadOutOfMemory(Name, E);
     return false;
   }
@@ -197,7 +196,7 @@ void TOverlayPreview::Start() {
 void TOverlayPreview::Run() {
   TFilterHost* Host = FilterHost();
   if (!Host || !Host->UneImage() || !FLive->isEnabled() || !FCanPreview() || (Preview && !Changed)) return;
-  TBusyAction Busy(*Host);
+  TActionBracket Busy(*Host);
   if (Preview) Host->RestaureBitmap();
   FApply(Host->LaSelection());
   Host->AppliquerMasqueSel(1);

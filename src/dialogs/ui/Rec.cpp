@@ -7,6 +7,7 @@
 #include "document/Calque.h"
 #include "document/Pattern.h"
 #include "files/PatternFile.h"
+#include "platform/ActionBracket.h"
 #include "raster/ImgUtils.h"
 #include "raster/ImgUtils24.h"
 #include "ui/ColorEdit.h"
@@ -148,7 +149,7 @@ void TRecadrerForm::BOkClick() {
   TPattern32 Motif;
   if (Pattern->Wanted() && !LoadPatternFile(Pattern->EdiMotif->Text(), Motif.Bmp(), Motif.Mask(), Host->PatternDir()))
     return;
-  TActionScope Action(*Host);
+  TActionBracket Action(*Host);
   Host->PreparerUndo(UndoKindBkgAll, Host->TitreMenu(QStringLiteral("MenuImageZone")));
   if (!GuardMemory(*Host, int64_t(NewL) * NewH * 3, [&] {
         ResizeBackground(NewL, NewH, Motif.BmpEmpty() ? nullptr : &Motif.Bmp(),

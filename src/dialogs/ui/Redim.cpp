@@ -4,6 +4,7 @@
 #include "dialogs/ui/DialogParts.h"
 #include "dialogs/ui/ImageDialogHost.h"
 #include "dialogs/ui/ImageResize.h"
+#include "platform/ActionBracket.h"
 #include "platform/Rounding.h"
 #include "ui/SpinEdit.h"
 
@@ -142,7 +143,7 @@ void TRedimForm::BOkClick() {
   const QString Titre = Host->TitreMenu(QStringLiteral("MenuImageRedim"));
   const int L = Fields->L, H = Fields->H;
   if (NewL == L && NewH == H) {
-    TActionScope Action(*Host);
+    TActionBracket Action(*Host);
     Host->PreparerUndo(UndoKindBkgNone, Titre);
   } else {
     const TBitmap& Fond = Host->LeFond();

@@ -4,6 +4,7 @@
 #include "dialogs/ui/ImageDialogHost.h"
 #include "dialogs/ui/ImageResize.h"
 #include "document/Calque.h"
+#include "platform/ActionBracket.h"
 #include "platform/FontUtils.h"
 #include "platform/Rounding.h"
 #include "raster/Bitmap24.h"

@@ -4,6 +4,7 @@
 #include "document/MyGraphic.h"
 #include "document/ui/MyImageLayeredView.h"
 #include "document/ui/MyImage.h"
+#include "platform/ActionBracket.h"
 
 #include <QPushButton>
 
@@ -64,11 +65,10 @@ void TRotSelForm::FormShow() {
 
 void TRotSelForm::Apply() {
   if (!Host) return;
-  Host->DebutAction();
+  const TActionBracket Busy(*Host);
   Build();
   Host->Refresh();
   Changed = false;
-  Host->FinAction();
 }
 
 void TRotSelForm::DrawOutline(TCanvas& Canvas) {

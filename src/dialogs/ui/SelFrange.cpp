@@ -5,6 +5,7 @@
 #include "dialogs/ui/ImageDialogHost.h"
 #include "dialogs/ui/ImageResize.h"
 #include "i18n/Format.h"
+#include "platform/ActionBracket.h"
 #include "ui/TrackBar.h"
 
 #include <QLabel>
@@ -35,7 +36,7 @@ void TFrangeForm::BOkClick() {
   TImageDialogHost* Host = ActiveImageDialogHost();
   TEditDialogHost* Edit = EditDialogHost();
   if (!Host || !Edit) return;
-  TActionScope Action(*Host);
+  TActionBracket Action(*Host);
   Edit->MasquerSelection();
   if (!MakeSelectionFringe(Edit->SelMasks(), TBN->Position()).IsEmpty()) Edit->AfficherSelection();
 }

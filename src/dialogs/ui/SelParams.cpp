@@ -6,6 +6,7 @@
 #include "dialogs/ui/LayerDialogHost.h"
 #include "dialogs/ui/OpCalque.h"
 #include "document/Calque.h"
+#include "platform/ActionBracket.h"
 #include "platform/Rounding.h"
 #include "raster/RectUtils.h"
 #include "ui/ColorEdit.h"
@@ -354,7 +355,7 @@ void TSelParamsForm::ApplyLayer(const TRect& T) {
   const bool SameSize = T.Width() == OldL && T.Height() == OldH;
   const int64_t Needed = LayerBytes(T.Width(), T.Height(), !Layer->Mask().Empty());
   if (!SameSize && !MemoryAvailable(Needed)) return;
-  TActionScope Action(Base);
+  TActionBracket Action(Base);
   if (SameSize)
     Host.PrepareLayerPosUndo(Layer->Pos);
   else

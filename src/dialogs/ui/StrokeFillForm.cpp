@@ -7,6 +7,7 @@
 #include "document/Undo.h"
 #include "filters/FilterHost.h"
 #include "i18n/Format.h"
+#include "platform/ActionBracket.h"
 #include "ui/ColorEdit.h"
 #include "ui/CompUtils.h"
 #include "ui/GlyphButtons.h"
@@ -275,7 +276,7 @@ void TStrokeFillForm::Draw() {
     if (!CBPreview->isChecked()) WarnEmptyFields();
     return;
   }
-  TBusyAction Busy(*H);
+  TActionBracket Busy(*H);
   if (Preview) H->RestaureBitmap();
   if (FillWanted()) DrawFill();
   if (CBContour->isChecked()) DrawStroke();

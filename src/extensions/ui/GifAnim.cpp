@@ -6,6 +6,7 @@
 #include "files/BmpOE2.h"
 #include "files/ui/BmpOE2.h"
 #include "i18n/Format.h"
+#include "platform/ActionBracket.h"
 #include "platform/PrivateFolder.h"
 #include "platform/Win1252.h"
 #include "ui/CompUtils.h"
@@ -209,9 +210,11 @@ void TGifAnimForm::BOkClick() {
   const QString Name = SaveFileDialogExt(Proposed, QString(), FHost.SaveFolder(), windowTitle());
   if (Name.isEmpty()) return;
   CloseOk();
-  FHost.DebutAction(FHost.TitreMenu(QStringLiteral("MenuGifAnim")), true);
-  const bool Done = BuildAnimatedGif(Name);
-  FHost.FinAction();
+  bool Done = false;
+  {
+    const TActionBracket Busy(FHost, FHost.TitreMenu(QStringLiteral("MenuGifAnim")));
+    Done = BuildAnimatedGif(Name);
+  }
   if (!Done) ShowMsgDlg(Format(Tr(TrId::GetOeMsgErrorSaving), {Name}), mdkError, {mdbOk});
 }
 
@@ -262,19 +265,28 @@ QStringList TGifAnimForm::PreviewPage(int Width, int Height) const {
 void TGifAnimForm::PreviewAnimatedGif() {
   const TMyImageLayered* Image = FHost.ActiveImage();
   if (!Image || Image->Layers().Count() == 0) return;
-  FHost.DebutAction(TrText(TrId::GetTrBtnPreview, QStringLiteral("Aperçu")), true);
-  // Each file is made anew: whatever stood under its name goes first (a
-  // link itself, never what it points to), and a failed build leaves no
-  // page that would show an older animation.
-  DeleteGifPreviewFiles();
-  const QString Gif = PreviewFile(GifPreviewName);
-  if (Gif.isEmpty() || !BuildAnimatedGif(Gif)) {
+  QString Gif;
+  bool Built = false;
+  {
+    const TActionBracket Busy(FHost, TrText(TrId::GetTrBtnPreview, QStringLiteral("Aperçu")));
+    // Each file is made anew: whatever stood under its name goes first (a
+    // link itself, never what it points to), and a failed build leaves no
+    // page that would show an older animation.
     DeleteGifPreviewFiles();
-    FHost.FinAction();
+    Gif = PreviewFile(GifPreviewName);
+    Built = !Gif.isEmpty() && BuildAnimatedGif(Gif);
+    if (Built)
+      ShowPreviewPage(*Image);
+    else
+      DeleteGifPreviewFiles();
+  }
+  if (!Built) {
     const QString Failed = Format(Tr(TrId::GetOeMsgErrorSaving), {Gif.isEmpty() ? QString::fromLatin1(GifPreviewName) : Gif});
     ShowMsgDlg(Gif.isEmpty() ? Failed + QLatin1Char('\r') + NoPrivateFolderText() : Failed, mdkError, {mdbOk});
-    return;
   }
+}
+
+void TGifAnimForm::ShowPreviewPage(const TMyImageLayered& Image) {
   if (IsFullTransparent) {
     TBitmap Tile;
     CreateCheckerBitmap(8, Tile);
@@ -286,14 +298,13 @@ void TGifAnimForm::PreviewAnimatedGif() {
       // Without its tile the page shows the animation on white.
     }
   }
-  const TBitmap& Bkg = Image->Layers()[0].Bitmap();
+  const TBitmap& Bkg = Image.Layers()[0].Bitmap();
   QFile Page(PreviewFile(GifPreviewPageName));
   bool Written = Page.open(QIODevice::WriteOnly | QIODevice::Truncate);
   for (const QString& Line : PreviewPage(Bkg.Width(), Bkg.Height()))
     Written = Written && Page.write((ToWin1252(Line) + "\r\n").c_str()) >= 0;
   Page.close();
   if (Written) FHost.OpenPage(Page.fileName());
-  FHost.FinAction();
 }
 
 void TGifAnimForm::DeleteGifPreviewFiles() {

@@ -79,6 +79,8 @@ protected:
 private:
   void SetEntryDelay(int Index, int Delay);
   QString PreviewFile(const char* Name) const;
+  // The page of the animation just built, with its tile, opened.
+  void ShowPreviewPage(const TMyImageLayered& Image);
   // The preview page's lines.
   QStringList PreviewPage(int Width, int Height) const;
 

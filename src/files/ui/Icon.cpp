@@ -5,6 +5,7 @@
 #include "files/ui/BmpOE2.h"
 #include "i18n/Format.h"
 #include "i18n/LibLang.h"
+#include "platform/SafeFile.h"
 #include "raster/FoncUtils.h"
 #include "raster/ImgUtils24.h"
 #include "ui/CompUtils.h"
@@ -153,7 +154,7 @@ bool TIconForm::SaveIcon(const QString& FileName, int Size, TIconFormat Depth) {
     Icon.SaveToFile(FileName);
     return true;
   } catch (const std::exception& E) {
-    Reason = QString::fromUtf8(E.what());
+    Reason = SaveErrorReason(E);
   }
   ShowMsgDlg(Format(Tr(TrId::GetOeMsgErrorSaving), {FileName}) + u'\n' + Reason, mdkError, {mdbOk});
   return false;

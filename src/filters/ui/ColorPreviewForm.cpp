@@ -1,6 +1,7 @@
 #include "filters/ui/ColorPreviewForm.h"
 
 #include "filters/ui/DialogTexts.h"
+#include "platform/ActionBracket.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -56,7 +57,7 @@ void TColorPreviewForm::BApercuClick() {
   if (Preview && !Changed) return;
   TFilterHost* H = FilterHost();
   if (!H || !H->UneImage()) return;
-  const TBusyAction Busy(*H);
+  const TActionBracket Busy(*H);
   if (Preview) H->RestaureBitmap();
   ApplyOperation();
   H->RefreshBitmap();

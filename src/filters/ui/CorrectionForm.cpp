@@ -2,6 +2,7 @@
 
 #include "filters/FilterHost.h"
 #include "i18n/LibLang.h"
+#include "platform/ActionBracket.h"
 #include "raster/Bitmap24.h"
 #include "raster/FoncUtils.h"
 #include "raster/ImgUtils24.h"
@@ -317,7 +318,7 @@ void TCorrectionForm::BOkClick() {
   }
   if (!CanApply()) return;
   CloseOk();
-  const TBusyAction Busy(*Filters);
+  const TActionBracket Busy(*Filters);
   H->PrepareBackgroundUndo(windowTitle());
   TBitmap& Bkg = *H->LeFond();
   const QSize Before(Bkg.Width(), Bkg.Height());

@@ -7,6 +7,7 @@
 #include "filters/ui/EffectLayout.h"
 #include "i18n/Format.h"
 #include "i18n/LibLang.h"
+#include "platform/ActionBracket.h"
 #include "raster/FoncUtils.h"
 #include "tools/Gradient.h"
 #include "ui/ColorEdit.h"
@@ -294,11 +295,10 @@ void TAttenuerForm::FadeLast(int Opacity) {
   auto* Fade = dynamic_cast<TUndoBmpItem*>(List->CurrentUndo());
   auto* Step = dynamic_cast<TUndoBmpItem*>(List->PrevUndo());
   if (!Fade || !Step) return;
-  F->DebutAction(QString(), true);
+  const TActionBracket Busy(*F);
   Fade->Restore();
   Step->AlphaBlend(100 - Opacity);
   F->RefreshBitmap();
-  F->FinAction();
 }
 
 void TAttenuerForm::showEvent(QShowEvent* Event) {

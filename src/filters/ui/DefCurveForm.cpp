@@ -5,6 +5,7 @@
 #include "filters/ui/CurveStroke.h"
 #include "filters/FilterHost.h"
 #include "i18n/LibLang.h"
+#include "platform/ActionBracket.h"
 #include "raster/Bitmap24.h"
 #include "raster/FilterEvent.h"
 #include "raster/FoncUtils.h"
@@ -346,11 +347,7 @@ void TDefCurveForm::ApplyDeformation() {
   TFilterHost* H = FilterHost();
   TDeformHost* D = DeformHost();
   if (!H || !D || !H->UneImage()) return;
-  H->DebutAction(QString(), true);
-  struct TEnd {
-    TFilterHost* Host;
-    ~TEnd() { Host->FinAction(); }
-  } End{H};
+  const TActionBracket Busy(*H);
   const int W0 = H->LeBitmap().Width(), H0 = H->LeBitmap().Height();
   D->PrepareDeformUndo(LayerMode, windowTitle());
   const TRect R = H->LaSelection();

@@ -5,6 +5,7 @@
 #include "filters/FilterHost.h"
 #include "i18n/Format.h"
 #include "i18n/LibLang.h"
+#include "platform/ActionBracket.h"
 #include "ui/DlgColors.h"
 #include "ui/GlyphButtons.h"
 #include "ui/MyImage.h"
@@ -329,7 +330,7 @@ void THistogForm::BApercuClick() {
   if (Preview && !Changed) return;
   TFilterHost* H = FilterHost();
   if (!H || !H->UneImage()) return;
-  const TBusyAction Busy(*H);
+  const TActionBracket Busy(*H);
   if (Preview) H->RestaureBitmap();
   if (ChannelsChanged(FLevels, 0)) {
     ApplyHistogLevels(H->LeBitmap(), H->LaSelection(), FLevels);

@@ -4,6 +4,7 @@
 #include "filters/Filtres24.h"
 #include "filters/ui/ColorDialogHost.h"
 #include "filters/ui/DialogTexts.h"
+#include "platform/ActionBracket.h"
 #include "ui/RadioGroup.h"
 
 #include <QCheckBox>
@@ -118,7 +119,7 @@ void TIndexForm::AcceptIniControl(QWidget* Control, bool& Accept) {
 void TIndexForm::ApplyOperation() {
   TFilterHost& H = *FilterHost();
   const TColorDialogHost* C = ColorDialogHost();
-  const TBusyAction Busy(H, Tr(TrId::GetTrStaPreparingColor));
+  const TActionBracket Busy(H, Tr(TrId::GetTrStaPreparingColor));
   IndexColors24(H.LeBitmap(), PageControl->currentIndex(),
                 (PageControl->currentIndex() == ipOptimized ? RGManuel : RGAuto)->ItemIndex(), CBDiffusion->isChecked(),
                 C ? C->NbCouleurs() : 16777216);

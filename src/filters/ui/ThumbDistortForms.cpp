@@ -8,6 +8,7 @@
 #include "filters/ui/EffectHost.h"
 #include "i18n/Format.h"
 #include "i18n/LibLang.h"
+#include "platform/ActionBracket.h"
 #include "raster/Bitmap24.h"
 #include "raster/FoncUtils.h"
 #include "raster/ImgUtils24.h"
@@ -32,13 +33,6 @@
 
 namespace {
 constexpr int PreviewWidth = 150;
-
-// The busy status and cursor for the life of a final run.
-struct TActionBracket {
-  explicit TActionBracket(TFilterHost& H) : Host(H) { Host.DebutAction(QString(), true); }
-  ~TActionBracket() { Host.FinAction(); }
-  TFilterHost& Host;
-};
 constexpr int PreviewHeight = 120;
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "filters/FilterHost.h"
 #include "filters/ui/HueRamp.h"
 #include "i18n/LibLang.h"
+#include "platform/ActionBracket.h"
 #include "raster/Bitmap24.h"
 #include "raster/ColorFill.h"
 #include "raster/ColorUtils.h"
@@ -155,7 +156,7 @@ void TVarianteForm::PreviewVariante(TColor Color) {
 void TVarianteForm::ApplyVariante() {
   TFilterHost* H = FilterHost();
   if (!H || !H->UneImage()) return;
-  const TBusyAction Busy(*H);
+  const TActionBracket Busy(*H);
   H->PreparerUndo(FilterUndoKind, windowTitle());
   VarianteColors24(H->LeBitmap(), RB1->isChecked(), PnlCouleur->Color(), H->LaSelection());
   H->AppliquerMasqueSel(1);

@@ -3,6 +3,7 @@
 #include "dialogs/ui/DialogParts.h"
 #include "document/ui/MyImageLayeredView.h"
 #include "i18n/Format.h"
+#include "platform/ActionBracket.h"
 #include "raster/RectUtils.h"
 #include "tools/RetouchArea.h"
 #include "tools/ui/ToolDialogHost.h"
@@ -34,13 +35,6 @@ TLayerItem* CurrentLayer() {
   TMyImageLayeredView* V = View();
   return V ? V->Image().CurrentLayer() : nullptr;
 }
-
-// The host's busy bracket for a scope.
-struct TBusy {
-  TToolDialogHost& Host;
-  explicit TBusy(TToolDialogHost& H) : Host(H) { Host.DebutAction(); }
-  ~TBusy() { Host.FinAction(); }
-};
 
 } // namespace
 
@@ -198,7 +192,7 @@ void TRTouchForm::ApplyPreview() {
   TToolDialogHost* Host = ToolDialogHost();
   if (!Host || !CurrentLayer() || (Preview && !Changed)) return;
   {
-    TBusy Busy(*Host);
+    TActionBracket Busy(*Host);
     if (Preview) Host->RestaureBitmap();
     ApplyRetouch();
     Host->RefreshBitmap();

@@ -6,6 +6,7 @@
 #include "document/Pattern.h"
 #include "document/Undo.h"
 #include "document/ui/MyImageLayeredView.h"
+#include "platform/ActionBracket.h"
 #include "raster/ColorFill.h"
 #include "raster/Fill.h"
 #include "raster/GreyMasks.h"
@@ -35,13 +36,6 @@ bool TransparentAt(const TBitmap& Bitmap, const TBitmap* Mask, TPoint P) {
   return M && PtInRect(BitmapRect(*M), P) && RowOf(*M, P.Y)[P.X].Blue == 255;
 }
 
-// FinAction however the tool ends.
-struct TActionScope {
-  explicit TActionScope(TStrokeServices& S) : Svc(S) { Svc.DebutAction(); }
-  ~TActionScope() { Svc.FinAction(); }
-  TStrokeServices& Svc;
-};
-
 TUndoBmpItem* CurrentRecord(TSelMaskHost& Host) {
   return Host.ListeUndo() ? dynamic_cast<TUndoBmpItem*>(Host.ListeUndo()->CurrentUndo()) : nullptr;
 }
@@ -60,7 +54,7 @@ void TStrokeTools::BaguetteMagic(TMyImageLayeredView& View, bool LeftButton, int
     NoPixelWarning();
     return;
   }
-  TActionScope Action(Svc);
+  TActionBracket Action(Svc);
   const int Tolerance = Value("EdiMagicTolerance");
   const int Combine = Svc.CombineSelMode();
   Svc.SetCurrentCombineSel(Combine);
@@ -114,7 +108,7 @@ void TStrokeTools::RemplirZone(TMyImageLayeredView& View, bool LeftButton, int X
   // A point outside the current layer has nothing to fill, even when the
   // fill goes to the mask: no record is made.
   if (ToMask && !Svc.AutoExpandLayer() && !PtInRect(BitmapRect(*Bitmap), Pt)) return;
-  TActionScope Action(Svc);
+  TActionBracket Action(Svc);
   Svc.PrepareUndo(TToolUndo::DrawBM, Hint(BtnRemplir));
   Bitmap = LeBitmap(Host);
   TBitmap* Mask = LeMasque(Host);
@@ -204,7 +198,7 @@ void TStrokeTools::TracerLigne(const TRect& R) {
 void TStrokeTools::DessinSelAuto() {
   TSelMaskHost& Host = Svc.MaskHost();
   if (!LeBitmap(Host)) return;
-  TActionScope Action(Svc);
+  TActionBracket Action(Svc);
   const QCheckBox* Contour = P.Control<QCheckBox>("CBContour");
   const QCheckBox* Remplir = P.Control<QCheckBox>("CBRemplir");
   QStringList Parts;

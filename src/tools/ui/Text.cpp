@@ -4,6 +4,7 @@
 #include "dialogs/ui/SizeFields.h"
 #include "document/TxtData.h"
 #include "i18n/Format.h"
+#include "platform/ActionBracket.h"
 #include "platform/FontUtils.h"
 #include "raster/FoncUtils.h"
 #include "tools/InfosApp.h"
@@ -76,13 +77,6 @@ QToolButton* NewSpeedButton(QWidget* Parent, const char* Name, QButtonGroup* Gro
   Group->addButton(B);
   return B;
 }
-
-// The host's busy bracket for a scope.
-struct TBusy {
-  TToolDialogHost& Host;
-  explicit TBusy(TToolDialogHost& H) : Host(H) { Host.DebutAction(); }
-  ~TBusy() { Host.FinAction(); }
-};
 
 } // namespace
 
@@ -635,7 +629,7 @@ void TTextForm::BOkClick() {
     return;
   }
   CloseOk();
-  TBusy Busy(*Host);
+  TActionBracket Busy(*Host);
   if (Selection) {
     TTextData Temp;
     FillTextData(Temp);

@@ -1,0 +1,42 @@
+// The main window's report of a failure that left an event handler: the
+// application catches it and hands it here (ui/Application.h).
+#include "app/ui/MainForm.h"
+
+#include "i18n/Format.h"
+#include "i18n/LibLang.h"
+#include "platform/PixelMemory.h"
+#include "raster/FoncUtils.h"
+#include "ui/MsgDlg.h"
+
+#include <new>
+#include <stdexcept>
+
+namespace {
+
+// Memory that ran out says so, with the size asked for when it was pixels;
+// the file and stream errors name their file in their own text, and so does
+// any other exception of the library; anything else is unexpected.
+QString FailureText(const std::exception_ptr& Error) {
+  try {
+    std::rethrow_exception(Error);
+  } catch (const EPixelAllocError& E) {
+    if (E.Bytes() > 0) return Format(Tr(TrId::GetOeMsgNoMemoryNew), {FormatByteSize(E.Bytes(), false)});
+    return Tr(TrId::GetOeMsgNoMemory);
+  } catch (const std::bad_alloc&) {
+    return Tr(TrId::GetOeMsgNoMemory);
+  } catch (const std::exception& E) {
+    const QString Text = QString::fromUtf8(E.what());
+    return Text.isEmpty() ? Tr(TrId::GetOeMsgUnexpectedError) : Text;
+  } catch (...) {
+    return Tr(TrId::GetOeMsgUnexpectedError);
+  }
+}
+
+} // namespace
+
+void TMainForm::ReportFailure(const std::exception_ptr& Error) {
+  // The command the failure cut short leaves no busy cursor, progress or
+  // status behind; its pictures stay open as they are.
+  FinAction();
+  ShowMsgDlg(FailureText(Error), mdkError, {mdbOk});
+}

@@ -1,0 +1,56 @@
+// Saving a picture where no save may write: File > "Enregistrer sous..."
+// onto a link to a named pipe, to a socket (a device's stand-in) and to the
+// system's null device. The message names the file and says why, nothing is
+// replaced, and the picture stays unsaved under its old name.
+#include "MainFormFixture.h"
+
+#include "document/ui/ImgForm.h"
+#include "support/SpecialFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+class MainFormSaveTargetTest : public MainFormFixture {};
+
+TEST_F(MainFormSaveTargetTest, SaveAsOntoALinkToASpecialFileIsRefusedWithItsReason) {
+  TScopedMsgDlgAnswers Answers(Messages.Provider());
+  MakePipe(Path("pipe"));
+  MakeSocketFile(Path("socket"));
+  auto Form = Start();
+  const TBitmap Bitmap(40, 30, pf24bit, clWhite);
+  Form->NouvelleImage(nullptr, &Bitmap, "", srcNew, 16777216);
+  TNewImgForm* W = Form->EnfantActif();
+  const QString Untitled = W->NomFichier;
+  const QStringList Before = QDir(Dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+  QStringList Links;
+  for (const QString& End : {Path("pipe"), Path("socket"), QStringLiteral("/dev/null")}) {
+    SCOPED_TRACE(End.toStdString());
+    const QString Link = Path("ln-" + QFileInfo(End).fileName() + ".png");
+    ASSERT_TRUE(QFile::link(End, Link));
+    Links << QFileInfo(Link).fileName();
+    const TNodeIdentity Node = NodeIdentity(End);
+    Messages.Shown.clear();
+    SetFileDialogProvider([Link](TFileDialogState&) { return QStringList{Link}; });
+    TriggerItem(*Form, Form->MenuItem("MenuFichierEnregistrerSous"), "MenuFichierEnregistrerSous");
+    ASSERT_EQ(Messages.Shown.size(), 1);
+    EXPECT_EQ(Messages.Shown[0],
+              QString::fromUtf8("Impossible d'enregistrer l'image dans le fichier \"%1\" !\rCe n'est pas un fichier "
+                                "ordinaire : un tube nommé, un périphérique ou un dossier n'est jamais remplacé par un "
+                                "enregistrement.")
+                  .arg(Link));
+    EXPECT_EQ(NodeIdentity(End), Node);
+    EXPECT_EQ(QFileInfo(Link).symLinkTarget(), End);
+    EXPECT_TRUE(W->Modified());
+    EXPECT_EQ(W->NomFichier, Untitled);
+    EXPECT_TRUE(Form->MenuItem("MenuFichierEnregistrer")->isEnabled());
+  }
+  // Nothing written beside them, no temporary file left.
+  QStringList Expected = Before + Links;
+  Expected.sort();
+  EXPECT_EQ(QDir(Dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name), Expected);
+}
+
+} // namespace

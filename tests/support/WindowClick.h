@@ -1,0 +1,40 @@
+// A left click as the window system delivers it: through the widget's
+// window, so that the application object dispatches it (it picks the widget
+// under the pointer, as with a real mouse) and a failure in its handler
+// ends where the program's own events end.
+#pragma once
+
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+// Clicks Target (which must be on screen) at At, its centre by default.
+inline void ClickThroughWindow(QWidget* Target, QPoint At = QPoint(-1, -1)) {
+  QWindow* Window = Target->window()->windowHandle();
+  if (!Window || !Target->isVisible()) {
+    ADD_FAILURE() << "a click needs a widget on screen";
+    return;
+  }
+  if (At == QPoint(-1, -1)) At = Target->rect().center();
+  const QPoint InWindow = Window->mapFromGlobal(Target->mapToGlobal(At));
+  QTest::mousePress(Window, Qt::LeftButton, {}, InWindow);
+  QTest::mouseRelease(Window, Qt::LeftButton, {}, InWindow);
+}
+
+// A click whose handler fails: the failure unwinds through Qt's own frames,
+// which are built without exceptions, up to the application's net; their
+// locals (a copy of the event, a list, the counters of guards) stay behind,
+// a few bytes for each failure. They are not the program's leaks: the leak
+// check ignores what is allocated during this one click.
+inline void FailingClickThroughWindow(QWidget* Target, QPoint At = QPoint(-1, -1)) {
+#if defined(__SANITIZE_ADDRESS__)
+  const __lsan::ScopedDisabler QtFrames;
+#endif
+  ClickThroughWindow(Target, At);
+}

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -74,20 +75,29 @@ QStringList WithAbsoluteFiles(const QStringList& Params) {
   return Result;
 }
 
-// The application's main windows (shown, neither dialogs nor tool windows)
-// un-minimised, a maximised one staying maximised, raised and activated;
-// where the desktop refuses to hand over the focus, they ask for attention.
-void RestoreApplication() {
+} // namespace
+
+void RestoreApplication(QWindow* Front) {
+  QList<QWindow*> Mains;
   for (QWindow* W : QGuiApplication::topLevelWindows()) {
     if (!W->isVisible() || W->transientParent() || W->type() != Qt::Window) continue;
     W->setWindowStates(W->windowStates() & ~Qt::WindowMinimized);
     W->raise();
+    Mains << W;
+  }
+  // A main window under a dialog that blocks it takes no key: the keyboard
+  // goes to that dialog.
+  QWindow* Target = Front ? Front : QGuiApplication::modalWindow();
+  if (Target && Target->isVisible()) {
+    Target->raise();
+    if (Target->type() == Qt::Popup) return;
+    Mains = {Target};
+  }
+  for (QWindow* W : Mains) {
     W->requestActivate();
     W->alert(0);
   }
 }
-
-} // namespace
 
 TOneInstance::TOneInstance(QObject* Parent) : QObject(Parent) {}
 
@@ -114,6 +124,10 @@ void TOneInstance::SetReceiverReady() {
   for (const QStringList& Params : std::exchange(FKept, {})) DoInstanceStarted(Params);
 }
 
+void TOneInstance::Restore() {
+  if (FShowOnNewInstance) RestoreApplication(FKeyboardWindow ? FKeyboardWindow() : nullptr);
+}
+
 void TOneInstance::Deliver(const QStringList& Params) {
   if (FReceiverReady)
     DoInstanceStarted(Params);
@@ -122,7 +136,7 @@ void TOneInstance::Deliver(const QStringList& Params) {
 }
 
 void TOneInstance::DoInstanceStarted(const QStringList& Params) {
-  if (FShowOnNewInstance) RestoreApplication();
+  Restore();
   if (FOnInstanceStarted) FOnInstanceStarted(this, Params);
 }
 
@@ -202,11 +216,21 @@ public:
     }
     connect(FServer, &QLocalServer::newConnection, this, &TGateListener::Receive);
   }
-  // On the listener's thread: the server and its sockets go.
+  // On the listener's thread: the held starts acknowledged and passed on,
+  // unless they gave up meanwhile.
+  void Release() {
+    for (const auto& [Socket, Params] : std::exchange(FHeld, {}))
+      if (Socket->state() == QLocalSocket::ConnectedState) Accept(Socket, Params);
+    FGate.FHeldStarts = 0;
+  }
+  // On the listener's thread: the server and its sockets go, the held ones
+  // unanswered.
   void Close() {
     delete FServer;
     FServer = nullptr;
     FBuffers.clear();
+    FHeld.clear();
+    FGate.FHeldStarts = 0;
   }
 
 private:
@@ -224,21 +248,38 @@ private:
           Socket->abort();
           return;
         }
-        Socket->write(QByteArray(1, Acknowledgement));
-        Socket->flush();
-        Socket->disconnectFromServer();
+        if (!FGate.FClosing) {
+          Accept(Socket, Params);
+          return;
+        }
+        FHeld.emplace_back(Socket, Params);
+        FGate.FHeldStarts = int(FHeld.size());
         TOneInstance* Gate = &FGate;
-        QMetaObject::invokeMethod(Gate, [Gate, Params] { Gate->Deliver(Params); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(Gate, [Gate] { Gate->Restore(); }, Qt::QueuedConnection);
       };
       connect(Socket, &QLocalSocket::readyRead, this, Read);
-      connect(Socket, &QObject::destroyed, this, [this, Socket] { FBuffers.remove(Socket); });
+      connect(Socket, &QObject::destroyed, this, [this, Socket] {
+        FBuffers.remove(Socket);
+        std::erase_if(FHeld, [Socket](const auto& Held) { return Held.first == Socket; });
+        FGate.FHeldStarts = int(FHeld.size());
+      });
       Read();
     }
+  }
+
+  void Accept(QLocalSocket* Socket, const QStringList& Params) {
+    Socket->write(QByteArray(1, Acknowledgement));
+    Socket->flush();
+    Socket->disconnectFromServer();
+    TOneInstance* Gate = &FGate;
+    QMetaObject::invokeMethod(Gate, [Gate, Params] { Gate->Deliver(Params); }, Qt::QueuedConnection);
   }
 
   TOneInstance& FGate;
   QLocalServer* FServer = nullptr;
   QHash<QLocalSocket*, QByteArray> FBuffers; // bytes received so far
+  // The starts held while closing, in the order they came.
+  std::vector<std::pair<QLocalSocket*, QStringList>> FHeld;
 };
 
 void TOneInstance::Listen() {
@@ -253,6 +294,17 @@ void TOneInstance::Listen() {
   TGateListener* Listener = FListener.get();
   QMetaObject::invokeMethod(
       Listener, [Listener, Name = ServerName()] { Listener->Listen(Name); }, Qt::BlockingQueuedConnection);
+}
+
+void TOneInstance::SetClosing(bool Closing) {
+  FClosing = Closing;
+  if (TGateListener* Listener = FListener.get()) {
+    // Once the listener has gone through its events, every hand-off it
+    // acknowledged is queued here, and every later one sees the flag.
+    QMetaObject::invokeMethod(
+        Listener, [Listener, Closing] { if (!Closing) Listener->Release(); }, Qt::BlockingQueuedConnection);
+  }
+  if (Closing) QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
 TOneInstance::~TOneInstance() {

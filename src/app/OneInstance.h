@@ -17,7 +17,10 @@
 // hand-off at once but keeps it until its receiver says it is ready
 // (SetReceiverReady): a window still being built never sees one. Each
 // hand-off passed on restores and raises the application's windows
-// (FShowOnNewInstance), then goes to FOnInstanceStarted.
+// (FShowOnNewInstance), then goes to FOnInstanceStarted. While the
+// application is closing (SetClosing) a hand-off is held unanswered: taken
+// when the close is abandoned, refused when the gate goes, and the later
+// start then runs with its files itself.
 //
 // Depends on QtCore, QtGui and QtNetwork; used by the main window's start-up.
 #pragma once
@@ -28,12 +31,22 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
 class QLockFile;
 class QThread;
+class QWindow;
 class TGateListener;
+
+// The application's main windows (shown, neither dialogs nor tool windows)
+// un-minimised, a maximised one staying maximised, and raised; then the
+// window that takes the keyboard is raised and activated: Front, else the
+// topmost modal window, else the main windows. A popup menu (as Front) is
+// only raised: it holds the keyboard already. Where the desktop refuses to
+// hand over the focus, the window asks for attention.
+void RestoreApplication(QWindow* Front);
 
 // The hand-off message (checked before anything is allocated: at most
 // MaxParams parameters of at most 64 KiB each, nothing after them).
@@ -65,6 +78,17 @@ public:
   // From now on hand-offs are passed on as they come; those kept until now
   // are passed on first, in the order they came.
   void SetReceiverReady();
+  // The application is closing: from now on a later start's parameters are
+  // held unanswered (the application still comes forward), and every
+  // hand-off acknowledged before is passed on (or kept) at once, so that
+  // the closing window sees them all before it decides. False again (the
+  // close abandoned): the held ones are acknowledged and passed on. A
+  // held start whose gate goes is refused, and runs its files itself.
+  void SetClosing(bool Closing);
+  // Hand-offs acknowledged and kept until the receiver is ready.
+  bool HasKept() const { return !FKept.isEmpty(); }
+  // Later starts held while closing, waiting for the answer.
+  int HeldStarts() const { return FHeldStarts.load(); }
 
   // What tells one display (and login session) from another: the Wayland
   // display, else the X display without its screen number, then the
@@ -82,6 +106,10 @@ public:
   // Restore and raise the application when parameters arrive.
   bool FShowOnNewInstance = true;
   TOnInstanceStarted FOnInstanceStarted;
+  // The window that takes the keyboard when the application comes forward
+  // (a dialog that blocks the main window); unset or null: see
+  // RestoreApplication.
+  std::function<QWindow*()> FKeyboardWindow;
 
 protected:
   // A later start's parameters passed on: the application un-minimised and
@@ -95,6 +123,8 @@ private:
   void Listen();
   // On the interface thread: passed on, or kept until the receiver is ready.
   void Deliver(const QStringList& Params);
+  // The application brought forward when FShowOnNewInstance.
+  void Restore();
 
   std::shared_ptr<QLockFile> FLock;
   // The listening end and its thread (first instance only).
@@ -102,5 +132,7 @@ private:
   std::unique_ptr<TGateListener> FListener;
   bool FFirst = false;
   bool FReceiverReady = false;
+  std::atomic<bool> FClosing = false;  // read by the listener's thread
+  std::atomic<int> FHeldStarts = 0;    // kept by the listener's thread
   QList<QStringList> FKept; // hand-offs received before the receiver was ready
 };

@@ -17,6 +17,8 @@
 
 #include <QString>
 
+#include <cstdint>
+
 // ---- State tests (false without a current layer) ----------------------------------
 bool IsTextLayer(const TMyImageLayered& Image);
 bool IsBackgroundLayer(const TMyImageLayered& Image);
@@ -78,6 +80,20 @@ void OffsetAllLayers(LayerNavigator& Nav, int DX, int DY, bool Refresh);
 // clockwise, 4/-3 anticlockwise, 5/-5 half turn; 0 nothing. The undo of the
 // whole-image command calls it with the negated code. Text is never mirrored.
 void FlipRotateAllLayers(LayerNavigator& Nav, int Code);
+// The memory of a W x H layer: its 24-bit bitmap and, WithMask, its grey
+// mask.
+int64_t LayerBytes(int W, int H, bool WithMask);
+// What following the background makes of the bitmap layers above it, known
+// before anything changes: whether every result fits the pixel limit, and
+// the bytes of all the results together (bitmaps and masks), which must be
+// had at once. Text is rendered at a size its font decides: not counted.
+struct TLayersResult {
+  bool Fit = true;
+  int64_t Bytes = 0;
+};
+TLayersResult RotatedLayersResult(TMyImageLayered& Image, double Angle);
+TLayersResult ScaledLayersResult(TMyImageLayered& Image, double FX, double FY);
+
 // Angle in degrees; OldWidth x OldHeight the image's size before. False,
 // changing nothing, when a rotated layer would exceed the pixel limit.
 bool RotateAllLayers(LayerNavigator& Nav, double Angle, int OldWidth, int OldHeight);

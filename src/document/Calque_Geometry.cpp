@@ -24,17 +24,26 @@ void ForEachMovable(TMyImageLayered& Image, const std::function<void(TLayerItem&
     if (IsMovable(Layers[I])) F(Layers[I]);
 }
 
-// Every bitmap layer's size after Size(w, h) fits the pixel limit. Text is
-// rendered from its data at a size its font decides, so it is not counted.
-bool ResultsFit(TMyImageLayered& Image, const std::function<void(int& W, int& H)>& Size) {
-  bool Fits = true;
+// Every bitmap layer's size after Size(w, h): whether each fits the pixel
+// limit, and the bytes of them all.
+TLayersResult Results(TMyImageLayered& Image, const std::function<void(int& W, int& H)>& Size) {
+  TLayersResult R;
   ForEachMovable(Image, [&](TLayerItem& L) {
     if (TextDataOf(L)) return;
     int W = L.Bitmap().Width(), H = L.Bitmap().Height();
     Size(W, H);
-    Fits = Fits && PixelCountFits(W, H);
+    if (!PixelCountFits(W, H)) {
+      R.Fit = false;
+      return;
+    }
+    R.Bytes += LayerBytes(W, H, !L.Mask().Empty());
   });
-  return Fits;
+  return R;
+}
+
+void Scaled(int& W, int& H, double FX, double FY) {
+  W = Round(W * FX);
+  H = Round(H * FY);
 }
 
 void Finish(LayerNavigator& Nav) {
@@ -87,10 +96,23 @@ void FlipRotateAllLayers(LayerNavigator& Nav, int Code) {
   Finish(Nav);
 }
 
+int64_t LayerBytes(int W, int H, bool WithMask) {
+  const int64_t Bytes = int64_t(TBitmap::BytesPerRow(W, 24)) * H;
+  return WithMask ? 2 * Bytes : Bytes;
+}
+
+TLayersResult RotatedLayersResult(TMyImageLayered& Image, double Angle) {
+  return Results(Image, [&](int& W, int& H) { RotatedSize(W, H, Angle); });
+}
+
+TLayersResult ScaledLayersResult(TMyImageLayered& Image, double FX, double FY) {
+  return Results(Image, [&](int& W, int& H) { Scaled(W, H, FX, FY); });
+}
+
 bool RotateAllLayers(LayerNavigator& Nav, double Angle, int OldWidth, int OldHeight) {
   TMyImageLayered& Image = Nav.Image();
   if (Angle == 0 || Image.Layers().Count() == 0) return true;
-  if (!ResultsFit(Image, [&](int& W, int& H) { RotatedSize(W, H, Angle); })) return false;
+  if (!RotatedLayersResult(Image, Angle).Fit) return false;
   const TBitmap& Bkg = Image.Layers()[0].Bitmap();
   const int NewW = Bkg.Width(), NewH = Bkg.Height();
   ForEachMovable(Image, [&](TLayerItem& L) {
@@ -110,14 +132,10 @@ bool RotateAllLayers(LayerNavigator& Nav, double Angle, int OldWidth, int OldHei
 bool ScaleAllLayers(LayerNavigator& Nav, double FX, double FY) {
   TMyImageLayered& Image = Nav.Image();
   if ((FX == 1 && FY == 1) || Image.Layers().Count() == 0) return true;
-  const auto Scaled = [&](int& W, int& H) {
-    W = Round(W * FX);
-    H = Round(H * FY);
-  };
-  if (!ResultsFit(Image, Scaled)) return false;
+  if (!ScaledLayersResult(Image, FX, FY).Fit) return false;
   ForEachMovable(Image, [&](TLayerItem& L) {
     int W = L.Bitmap().Width(), H = L.Bitmap().Height();
-    Scaled(W, H);
+    Scaled(W, H, FX, FY);
     if (TTextData* T = TextDataOf(L))
       T->ScaleTextLayer(L, Bounds(0, 0, W, H));
     else
@@ -131,11 +149,11 @@ bool ScaleAllLayers(LayerNavigator& Nav, double FX, double FY) {
 bool SkewAllLayers(LayerNavigator& Nav, double FX, double FY, int Width, int Height) {
   TMyImageLayered& Image = Nav.Image();
   if (Image.Layers().Count() == 0) return true;
-  if (!ResultsFit(Image, [&](int& W, int& H) {
-        const double SW = W + std::abs(H * FX), SH = H + std::abs(W * FY);
-        W = int(std::min(std::ceil(SW), 2e9));
-        H = int(std::min(std::ceil(SH), 2e9));
-      }))
+  if (!Results(Image, [&](int& W, int& H) {
+         const double SW = W + std::abs(H * FX), SH = H + std::abs(W * FY);
+         W = int(std::min(std::ceil(SW), 2e9));
+         H = int(std::min(std::ceil(SH), 2e9));
+       }).Fit)
     return false;
   ForEachMovable(Image, [&](TLayerItem& L) {
     if (L.LayerType != ltBitmap) return;

@@ -19,6 +19,7 @@
 #include "i18n/Format.h"
 #include "i18n/LibLang.h"
 #include "platform/FileLimits.h"
+#include "platform/PixelMemory.h"
 #include "platform/PrivateFolder.h"
 #include "platform/RegularFile.h"
 #include "platform/Rounding.h"
@@ -26,6 +27,7 @@
 #include "platform/Win1252.h"
 #include "raster/DataFileError.h"
 #include "raster/FilterEvent.h"
+#include "raster/FoncUtils.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -565,6 +567,18 @@ void ReportLoadError(const QString& FileName, TImageIOResult Result) {
     return;
   }
   Report(TrId::GetOeMsgErrorOpening, FileName, Result);
+}
+
+QString NoMemoryToOpenText(const QString& FileName, const std::bad_alloc& Error) {
+  if (const auto* Pixels = dynamic_cast<const EPixelAllocError*>(&Error))
+    return Format(Tr(TrId::GetOeMsgNoMemoryOpening), {FileName, FormatByteSize(Pixels->Bytes(), false)});
+  return Format(Tr(TrId::GetOeMsgNoMemoryOpeningFile), {FileName});
+}
+
+void ReportLoadOutOfMemory(const QString& FileName, const std::bad_alloc& Error) {
+  FireIOError(FileName);
+  if (!OptionsOE.DisableErrorMsg) ReportFileError(NoMemoryToOpenText(FileName, Error));
+  OptionsOE.DisableErrorMsg = false;
 }
 
 void ReportSaveError(const QString& FileName, TImageIOResult Result) {

@@ -29,6 +29,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <new>
 #include <variant>
 
 class TBitmap;
@@ -151,6 +152,13 @@ void FireIOError(const QString& FileName);
 // DisableErrorMsg; ReportSaveError also empties XMetadata.
 void ReportLoadError(const QString& FileName, TImageIOResult Result);
 void ReportSaveError(const QString& FileName, TImageIOResult Result);
+// A load that ran out of memory, with the size asked for when the failed
+// allocation was one of pixels (the allocation a huge picture makes).
+QString NoMemoryToOpenText(const QString& FileName, const std::bad_alloc& Error);
+// A picture a command only uses (a pattern, an overlay) that could not be
+// read for want of memory: reported as ReportLoadError reports a file it
+// cannot read, with NoMemoryToOpenText.
+void ReportLoadOutOfMemory(const QString& FileName, const std::bad_alloc& Error);
 
 // Why a file the program makes for itself (a preview, the swap file of an
 // export program) has nowhere to go: there is no private folder

@@ -4,12 +4,20 @@
 #include "platform/Bitmap.h"
 #include "raster/Transparency.h"
 
+#include <new>
+
 bool LoadPatternFile(const QString& FileName, TBitmap& Bmp, TBitmap& Mask, const QString& PatternDir) {
   QString Name = FileName;
-  TBitmap Temp;
-  if (!LoadBitmapFromFile(Name, Temp, PatternDir)) return false;
-  Bmp.ReleaseImage();
-  Mask.ReleaseImage();
-  ExtractTransparencyMask(Temp, Bmp, Mask);
-  return true;
+  try {
+    TBitmap Temp, NewBmp, NewMask;
+    if (!LoadBitmapFromFile(Name, Temp, PatternDir)) return false;
+    ExtractTransparencyMask(Temp, NewBmp, NewMask);
+    Bmp.Swap(NewBmp);
+    Mask.Swap(NewMask);
+    return true;
+  } catch (const std::bad_alloc& E) {
+    // Not the file's fault, but reported as a file that cannot be read is.
+    ReportLoadOutOfMemory(Name, E);
+    return false;
+  }
 }

@@ -10,6 +10,7 @@
 class TBitmap;
 
 // Loads FileName (an empty name shows the open dialog in PatternDir) into Bmp
-// and Mask (left empty for an opaque image); on failure both keep what they
-// had and the loader has reported the error.
+// and Mask (left empty for an opaque image); on failure, memory running out
+// included, both keep what they had and the loader has reported the error
+// (unless its DisableErrorMsg was set).
 bool LoadPatternFile(const QString& FileName, TBitmap& Bmp, TBitmap& Mask, const QString& PatternDir);

@@ -1,6 +1,7 @@
 #include "platform/PixelMemory.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 
 #include <sys/mman.h>
@@ -11,10 +12,14 @@ constexpr int64_t HugePage = int64_t(2) << 20;
 // Below this a huge page would waste more than it saves.
 constexpr int64_t HugeFrom = 2 * HugePage;
 
+// The smallest request that fails (TPixelAllocLimit); workers allocate too.
+std::atomic<int64_t> FailFrom{INT64_MAX};
+
 } // namespace
 
 uint8_t* AllocatePixels(int64_t Bytes, size_t Alignment) {
-  if (Bytes < 0 || Bytes > INT64_MAX - HugePage) throw EPixelAllocError(Bytes);
+  if (Bytes < 0 || Bytes > INT64_MAX - HugePage || Bytes >= FailFrom.load(std::memory_order_relaxed))
+    throw EPixelAllocError(Bytes);
   const bool Huge = Bytes >= HugeFrom;
   const int64_t Align = Huge ? HugePage : int64_t(std::max<size_t>(Alignment, sizeof(void*)));
   const int64_t Rounded = std::max<int64_t>((Bytes + Align - 1) / Align * Align, Align);
@@ -29,3 +34,16 @@ uint8_t* AllocatePixels(int64_t Bytes, size_t Alignment) {
 }
 
 void TFreePixels::operator()(uint8_t* P) const noexcept { std::free(P); }
+
+bool PixelMemoryAvailable(int64_t Bytes) {
+  try {
+    std::free(AllocatePixels(Bytes));
+    return true;
+  } catch (const EPixelAllocError&) {
+    return false;
+  }
+}
+
+TPixelAllocLimit::TPixelAllocLimit(int64_t Bytes) { FailFrom.store(Bytes, std::memory_order_relaxed); }
+
+TPixelAllocLimit::~TPixelAllocLimit() { FailFrom.store(INT64_MAX, std::memory_order_relaxed); }

@@ -31,6 +31,22 @@ private:
 // operator new aborts instead): throws EPixelAllocError then.
 uint8_t* AllocatePixels(int64_t Bytes, size_t Alignment = 32);
 
+// Whether Bytes of pixel memory can be had now: a block asked for and given
+// back at once, its pages never touched. A command that needs several
+// blocks asks for their sum before it changes anything.
+bool PixelMemoryAvailable(int64_t Bytes);
+
+// A testing seam: while one lives, every request of Bytes or more fails
+// with EPixelAllocError as when memory runs out, so that the paths of a
+// shortage can be driven with small pictures. One at a time.
+class TPixelAllocLimit {
+public:
+  explicit TPixelAllocLimit(int64_t Bytes);
+  ~TPixelAllocLimit();
+  TPixelAllocLimit(const TPixelAllocLimit&) = delete;
+  TPixelAllocLimit& operator=(const TPixelAllocLimit&) = delete;
+};
+
 struct TFreePixels {
   void operator()(uint8_t* P) const noexcept;
 };

@@ -4,10 +4,13 @@
 #include "extensions/BatchRun.h"
 #include "extensions/ui/Auto.h"
 #include "files/FreeImage.h"
+#include "platform/PixelMemory.h"
 #include "raster/ImgUtils.h"
 #include "support/ImageCompare.h"
 #include "support/WaitFor.h"
+#include "ui/ColorEdit.h"
 #include "ui/SpecialEdit.h"
+#include "ui/SpinEdit.h"
 #include "ui/TrackBar.h"
 
 #include <QAction>
@@ -99,6 +102,38 @@ TEST_F(MainFormBatchTest, AKeyDuringTheRunAsksToCancelAndTheWindowStaysOpen) {
   EXPECT_TRUE(Dialog->MemRapport->toPlainText().endsWith("Traitement interrompu !"));
   EXPECT_LT(QDir(Path("out")).entryList(QDir::Files).size(), 3);
   EXPECT_FALSE(IsBatchRunning());
+  Dialog->close();
+}
+
+// The canvas step's pattern read when memory is short: the run goes on
+// without it, the added area in the background colour, and says nothing.
+TEST_F(MainFormBatchTest, ACanvasPatternThatCannotBeReadLeavesTheRunGoingWithoutIt) {
+  TScopedMsgDlgAnswers Answers(Messages.Provider());
+  const auto Form = Start();
+  TAutoForm* Dialog = OpenDialog(*Form);
+  ASSERT_NE(Dialog, nullptr);
+  QImage Large(2000, 2000, QImage::Format_RGB32);
+  Large.fill(qRgb(10, 200, 30));
+  ASSERT_TRUE(Large.save(Path("large.png"), "PNG"));
+  Dialog->ChkZoneTravail->click();
+  ASSERT_TRUE(Dialog->ChkZoneTravail->isChecked());
+  Dialog->SELargeurZone->SetValue(30);
+  Dialog->SEHauteurZone->SetValue(20);
+  Dialog->ColorEditFond->SetColor(clRed);
+  Dialog->EdiMotif->SetText(Path("large.png"));
+  {
+    // Reading the 2000 x 2000 pattern asks for more; the pictures, their
+    // canvas and the batch window's view for less.
+    const TPixelAllocLimit Short(8 << 20);
+    Dialog->BtnAction->click();
+  }
+  EXPECT_TRUE(Dialog->MemRapport->toPlainText().endsWith("Traitement terminé avec succès !"))
+      << Dialog->MemRapport->toPlainText().toStdString();
+  EXPECT_EQ(QDir(Path("out")).entryList(QDir::Files), (QStringList{"a.png", "b.png", "c.png"}));
+  const QImage Out(Path("out/a.png"));
+  ASSERT_EQ(Out.size(), QSize(30, 20));
+  EXPECT_EQ(Out.pixel(0, 0), qRgb(255, 0, 0));
+  EXPECT_TRUE(Messages.Shown.isEmpty()) << Messages.Shown.join('|').toStdString();
   Dialog->close();
 }
 

@@ -2,7 +2,9 @@
 // that window is ready it is kept by the gate and opened after the window's
 // own files, so that an option handed over ("-tempfile") reaches only the
 // files handed over with it; under a dialog or a menu it is kept until they
-// close and their command is done, which keeps working on its own image.
+// close and their command is done, which keeps working on its own image,
+// and the keyboard stays in that dialog. A close never loses a file handed
+// over: a later start under the quit question waits for the answer.
 #include "MainFormFixture.h"
 #include "support/MenuTestSupport.h"
 
@@ -12,23 +14,48 @@
 
 #include <QCheckBox>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QLocalSocket>
 #include <QMimeData>
+#include <QProcess>
 #include <QPushButton>
+#include <QWindow>
 
 namespace {
 
 using SingleInstanceWindowTest = MainFormFixture;
 
-// A later start's parameters sent to the gate as that start sends them;
-// returns once the gate acknowledged them.
+// A later start's parameters sent to the gate as that start sends them.
+std::unique_ptr<QLocalSocket> SendLaterStart(const QStringList& Params) {
+  auto Later = std::make_unique<QLocalSocket>();
+  Later->connectToServer(TOneInstance::ServerName());
+  EXPECT_TRUE(Later->waitForConnected(5000)) << Later->errorString().toStdString();
+  Later->write(EncodeHandOff(Params));
+  Later->flush();
+  return Later;
+}
+
+// The same, returning once the gate acknowledged them.
 void LaterStart(const QStringList& Params) {
-  QLocalSocket Later;
-  Later.connectToServer(TOneInstance::ServerName());
-  ASSERT_TRUE(Later.waitForConnected(5000)) << Later.errorString().toStdString();
-  Later.write(EncodeHandOff(Params));
-  Later.flush();
-  ASSERT_TRUE(WaitUntil([&] { return Later.bytesAvailable() > 0; }));
+  const std::unique_ptr<QLocalSocket> Later = SendLaterStart(Params);
+  ASSERT_TRUE(WaitUntil([&] { return Later->bytesAvailable() > 0; }));
+}
+
+// The file named by this variable is the command line of a later start run
+// as a copy of this program (LaterStartChild).
+constexpr char LaterFileVar[] = "LUMA_LATER_START_FILE";
+
+QProcess* StartLaterStartChild(QObject* Owner, const QString& File) {
+  auto* Child = new QProcess(Owner);
+  QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
+  Env.insert(LaterFileVar, File);
+  // The child runs the one case it is given, whichever shard runs this one.
+  Env.remove("GTEST_TOTAL_SHARDS");
+  Env.remove("GTEST_SHARD_INDEX");
+  Child->setProcessEnvironment(Env);
+  Child->setProcessChannelMode(QProcess::MergedChannels);
+  Child->start(QCoreApplication::applicationFilePath(), {"--gtest_filter=LaterStartChild.*"});
+  return Child;
 }
 
 TEST_F(SingleInstanceWindowTest, AHandOffBeforeTheFirstPaintWaitsForTheWindowsOwnFiles) {
@@ -187,6 +214,138 @@ TEST_F(HandOverUnderACommand, FilesDroppedUnderTheSizeDialogOpenAfterItsOk) {
   EXPECT_EQ(ImageWindows().size(), 1u);
   ResizeTo320(D);
   ExpectAResizedThenCOpened();
+}
+
+// A later start while the size dialog is open brings the program forward
+// with the keyboard in the dialog, not in the main window it blocks: a key
+// typed then reaches the dialog.
+TEST_F(HandOverUnderACommand, ALaterStartUnderTheSizeDialogLeavesItTheKeyboard) {
+  TScopedMsgDlgAnswers Answers(Messages.Provider());
+  QTest::keyClick(Form.get(), Qt::Key_H, Qt::ControlModifier);
+  TRedimForm* D = SizeDialogShown();
+  ASSERT_NE(D, nullptr);
+  // The user turned to the window under it meanwhile.
+  Form->activateWindow();
+  ASSERT_TRUE(WaitUntil([&] { return QGuiApplication::focusWindow() == Form->windowHandle(); }));
+  LaterStart({});
+  ASSERT_TRUE(WaitUntil([&] { return QGuiApplication::focusWindow() == D->windowHandle(); }));
+  QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Escape);
+  EXPECT_TRUE(WaitUntil([&] { return !D->isVisible(); }));
+  EXPECT_EQ(FondOf(A).Width(), 640);
+}
+
+// A's picture changed, then Ctrl+Q: "Enregistrer les modifications ?" asked.
+class HandOverUnderTheQuitQuestion : public HandOverUnderACommand {
+protected:
+  void SetUp() override {
+    HandOverUnderACommand::SetUp();
+    TScopedMsgDlgAnswers Answers(Messages.Provider());
+    for (const char* Item : {"MenuSelTout", "MenuEditionEffacer"})
+      TriggerItem(*Form, Form->MenuItem(Item), Item);
+    ASSERT_TRUE(A->Modified());
+    Gate = Form->findChild<TOneInstance*>();
+    ASSERT_NE(Gate, nullptr);
+  }
+  void Quit() { QTest::keyClick(Form.get(), Qt::Key_Q, Qt::ControlModifier); }
+  TOneInstance* Gate = nullptr;
+};
+
+// A later start under the question brings it forward with the keyboard in
+// it, and waits unanswered; Escape ("Annuler") keeps the program, and the
+// later start's file opens.
+TEST_F(HandOverUnderTheQuitQuestion, ALaterStartWaitsAndOpensWhenTheCloseIsCancelled) {
+  std::unique_ptr<QLocalSocket> Later;
+  bool Asked = false;
+  QTimer::singleShot(0, [&] {
+    QWidget* Question = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (Question = QApplication::activeModalWidget()) != nullptr; }));
+    Asked = qobject_cast<TMsgDlgForm*>(Question) != nullptr;
+    Form->activateWindow();
+    Later = SendLaterStart({C});
+    EXPECT_TRUE(WaitUntil([&] { return Gate->HeldStarts() == 1; }));
+    EXPECT_TRUE(WaitUntil([&] { return QGuiApplication::focusWindow() == Question->windowHandle(); }));
+    EXPECT_EQ(Later->bytesAvailable(), 0);
+    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Escape);
+    EXPECT_FALSE(Question->isVisible());
+    if (Question->isVisible()) static_cast<QDialog*>(Question)->reject();
+  });
+  Quit();
+  ASSERT_TRUE(Asked);
+  EXPECT_TRUE(Form->isVisible());
+  ASSERT_TRUE(WaitUntil([&] { return Later->bytesAvailable() > 0; }));
+  ASSERT_TRUE(WaitUntil([] { return ImageWindows().size() == 2; }));
+  EXPECT_EQ(ImageWindows()[1]->windowTitle(), "c.png");
+  EXPECT_TRUE(A->Modified());
+}
+
+// "Non": the program ends, and the later start that waited is refused as
+// the gate goes with it; it then runs as the first instance, with C.png
+// open in its own window (a copy of this program plays it).
+TEST_F(HandOverUnderTheQuitQuestion, ALaterStartOpensItsFileItselfWhenTheProgramEnds) {
+  QProcess* Later = nullptr;
+  TScopedMsgDlgAnswers Answers([&](const TMsgDlgRequest& R) {
+    Messages.Shown << R.Msg;
+    Later = StartLaterStartChild(Form.get(), C);
+    EXPECT_TRUE(WaitUntil([&] { return Gate->HeldStarts() == 1 || Later->state() == QProcess::NotRunning; }));
+    return TMsgDlgAnswer{mrNo, {}};
+  });
+  Quit();
+  ASSERT_EQ(Messages.Shown.size(), 1);
+  EXPECT_TRUE(Messages.Shown[0].contains("Enregistrer les modifications"));
+  EXPECT_FALSE(Form->isVisible());
+  ASSERT_NE(Later, nullptr);
+  Later->setParent(nullptr);
+  const std::unique_ptr<QProcess> Child(Later);
+  Form.reset();
+  ASSERT_TRUE(Child->state() == QProcess::NotRunning || Child->waitForFinished(int(WaitTimeout.count())));
+  const std::string Output = Child->readAll().toStdString();
+  EXPECT_EQ(Child->exitCode(), 0) << Output;
+  EXPECT_NE(Output.find("[  PASSED  ] 1 test"), std::string::npos) << Output;
+}
+
+// Files accepted before the close was asked and not open yet (kept under
+// the menu "Quitter" is chosen from, or still on their way when the close
+// comes) are not ended with the program: the close stops, asking nothing,
+// and they open.
+TEST_F(HandOverUnderTheQuitQuestion, FilesAcceptedBeforeTheCloseStopItAndOpen) {
+  TScopedMsgDlgAnswers Answers(Messages.Provider());
+  QMenu* File = OpenTopMenu(*Form, "MenuFichier");
+  HandCOverAndSeeItKept();
+  PickMenuItem(File, Form->MenuItem("MenuFichierQuiter")->text());
+  EXPECT_TRUE(Form->isVisible());
+  ASSERT_TRUE(WaitUntil([] { return ImageWindows().size() == 2; }));
+  EXPECT_EQ(ImageWindows()[1]->windowTitle(), "c.png");
+
+  // Acknowledged, but the window has not seen it yet when Ctrl+Q comes.
+  const std::unique_ptr<QLocalSocket> Later = SendLaterStart({WritePng("d.png", *Bands(30, 20))});
+  ASSERT_TRUE(Later->waitForReadyRead(5000));
+  Quit();
+  EXPECT_TRUE(Form->isVisible());
+  EXPECT_TRUE(Messages.Shown.isEmpty()) << Messages.Shown.join('\n').toStdString();
+  ASSERT_TRUE(WaitUntil([] { return ImageWindows().size() == 3; }));
+  EXPECT_EQ(ImageWindows()[2]->windowTitle(), "d.png");
+}
+
+// The later start of the case above, run as a copy of this program: it is
+// the first instance now, and its own file opens in its window.
+class LaterStartChild : public SingleInstanceWindowTest {
+protected:
+  void SetUp() override {
+    if (qEnvironmentVariableIsEmpty(LaterFileVar)) GTEST_SKIP() << "runs as the child of a quit question case";
+    SingleInstanceWindowTest::SetUp();
+  }
+};
+
+TEST_F(LaterStartChild, RunsAsTheFirstInstanceWithItsFile) {
+  TScopedMsgDlgAnswers Answers(Messages.Provider());
+  State.Params = {qEnvironmentVariable(LaterFileVar)};
+  auto Form = std::make_unique<TMainForm>(State);
+  ASSERT_FALSE(Form->FlagOneInstanceExit);
+  ASSERT_TRUE(Form->findChild<TOneInstance*>()->IsFirstInstance());
+  Form->resize(1000, 750);
+  Form->show();
+  ASSERT_TRUE(WaitUntil([] { return ImageWindows().size() == 1; }));
+  EXPECT_EQ(ImageWindows()[0]->windowTitle(), "c.png");
 }
 
 // With RunMulti the window makes no gate at all: nothing listens for later

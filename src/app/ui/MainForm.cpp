@@ -774,7 +774,8 @@ void TMainForm::closeEvent(QCloseEvent* Event) {
   }
   // Each image window asks about its unsaved changes; one that refuses
   // keeps the program running and every image.
-  if (!CloseImageWindows()) {
+  if (!BeginClosing() || !CloseImageWindows()) {
+    AbandonClosing();
     Event->ignore();
     return;
   }

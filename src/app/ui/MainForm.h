@@ -53,6 +53,7 @@ class QMenu;
 class QMimeData;
 class QTimer;
 class QToolBar;
+class QWindow;
 class TMainStatusBar;
 class TSimplePanel;
 class TSpecialEdit;
@@ -123,6 +124,10 @@ public:
   // Hand-overs from outside kept until a dialog, a menu or a command is
   // over (MainForm_Instance.cpp).
   int HandOversKept() const { return int(FHandedOver.size()); }
+  // The window that takes the keyboard when the program comes forward: an
+  // open popup menu, else a dialog shown modally or a modal form; null when
+  // the main window itself takes it.
+  QWindow* KeyboardWindow() const;
   // Set by the creation when it found a first instance and handed the
   // command line to it: this window is never shown and the process ends.
   bool FlagOneInstanceExit = false;

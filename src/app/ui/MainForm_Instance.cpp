@@ -1,10 +1,11 @@
 // The single-instance gate on the main window's side: the first instance
-// opens the files a later start hands over, restored and raised; a later
-// start ends once they are handed over. The gate keeps what it receives
-// while this window is being built and gives it at the first paint
-// (FormPaint), once the window is whole and its own files are open. What a
-// later start or a drop hands over opens once no dialog, menu or command is
-// under way.
+// opens the files a later start hands over, restored and raised, with the
+// keyboard in the dialog that blocks the window if one does; a later start
+// ends once they are handed over. The gate keeps what it receives while
+// this window is being built and gives it at the first paint (FormPaint),
+// once the window is whole and its own files are open. What a later start
+// or a drop hands over opens once no dialog, menu or command is under way.
+// No file handed over is lost to a close: see BeginClosing.
 #include "app/OneInstance.h"
 #include "app/ui/MainForm.h"
 #include "platform/IniFile.h"
@@ -23,6 +24,7 @@ void TMainForm::InitOneInstance() {
   FOneInstance->FOnInstanceStarted = [this](QObject* Sender, const QStringList& Params) {
     InstanceStarted(Sender, Params);
   };
+  FOneInstance->FKeyboardWindow = [this] { return KeyboardWindow(); };
   FlagOneInstanceExit = !FOneInstance->Init(FState.Params);
 }
 
@@ -49,6 +51,34 @@ void TMainForm::InstanceStarted(QObject*, const QStringList& Params) {
     ExplorerFollowImage();
     FState.Options.OpenAsImportOption = false;
   });
+}
+
+QWindow* TMainForm::KeyboardWindow() const {
+  QWidget* Front = QApplication::activePopupWidget();
+  if (!Front) Front = QApplication::activeModalWidget();
+  // A modal form is shown without blocking the event loop: the frame
+  // disables its own parts under it, and only the form takes keys. (The
+  // window itself stands as its modal form while an outside program works.)
+  if (!Front && FModalForm && FModalForm != this && FModalForm->isVisible()) Front = FModalForm;
+  return Front ? Front->window()->windowHandle() : nullptr;
+}
+
+// ---- Closing ------------------------------------------------------------------------------------------------------
+// A later start while the window asks about its changes waits for the
+// answer (the gate holds it): a close abandoned takes its files; a close
+// that goes on refuses it as the gate goes with the window, and the later
+// start then runs with its files as the next first instance. Files handed
+// over before the close was asked and not open yet (under a menu, or on
+// their way) would end with the program: the close stops and they open.
+
+bool TMainForm::BeginClosing() {
+  if (!FOneInstance) return FHandedOver.empty();
+  FOneInstance->SetClosing(true);
+  return FHandedOver.empty() && !FOneInstance->HasKept();
+}
+
+void TMainForm::AbandonClosing() {
+  if (FOneInstance) FOneInstance->SetClosing(false);
 }
 
 // ---- Hand-overs from outside --------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include "app/Commun.h"
 #include "document/TxtData.h"
+#include "files/BmpOE2.h"
 #include "files/PatternFile.h"
 #include "raster/FoncUtils.h"
 
@@ -18,11 +19,13 @@ void TMainForm::ImageNeedLayerData(TLayerItem& Item) {
 void TMainForm::InstallLayerHooks() {
   OnNeedLayerData = [this](TLayerItem& Item) { ImageNeedLayerData(Item); };
   OnGetLayerCaption = [this](const TLayerItem& Item, QString& S) { ImageGetLayerCaption(Item, S); };
-  // A text filled with a pattern reads its file as the fill patterns do;
-  // a missing file leaves the text in its colour, without a question.
+  // A text filled with a pattern reads its file as the fill patterns do; a
+  // file missing, unreadable or too large for the memory left leaves the
+  // text in its colour, without a message.
   OnLoadTextPattern = [](const QString& FileName, TBitmap& Pattern, TBitmap& PatternMask) {
-    return !FileName.isEmpty() && QFileInfo(FileName).isFile() &&
-           LoadPatternFile(FileName, Pattern, PatternMask, QString());
+    if (FileName.isEmpty() || !QFileInfo(FileName).isFile()) return false;
+    OptionsOE.DisableErrorMsg = true;
+    return LoadPatternFile(FileName, Pattern, PatternMask, QString());
   };
   OnExpandFolderMacro = [this](const QString& Path) { return ExpandFolderMacro(Path, FState.ProgramDir); };
 }

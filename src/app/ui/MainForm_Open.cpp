@@ -114,14 +114,6 @@ private:
 // The open dialog and the drops take at most this many files at once.
 constexpr int MaxOpenFiles = 20;
 
-// An open that ran out of memory, with the size asked for when the failed
-// allocation was one of pixels (the allocation that a huge picture makes).
-QString NoMemoryToOpenText(const QString& FileName, const std::bad_alloc& Error) {
-  if (const auto* Pixels = dynamic_cast<const EPixelAllocError*>(&Error))
-    return Format(Tr(TrId::GetOeMsgNoMemoryOpening), {FileName, FormatByteSize(Pixels->Bytes(), false)});
-  return Format(Tr(TrId::GetOeMsgNoMemoryOpeningFile), {FileName});
-}
-
 // FileName read into a document of its own, with its layers, or nullptr
 // (reported) when it cannot be read. Every large allocation of an open
 // happens here, before any window changes.

@@ -4,6 +4,7 @@
 // and export programs, which join the open and save chain with their
 // formats; and their about items under Help > "A propos des modules". The
 // slots are read once at start-up (not with "-noplugins").
+#include "app/OneInstance.h"
 #include "app/ui/MainForm.h"
 #include "app/ui/MainLayerHost.h"
 #include "app/ui/ProgramsHost.h"
@@ -257,12 +258,7 @@ void PreparerModuleExe(TMainForm& F, int Start, const QString& Msg) {
   }
 }
 
-void RestoreApplication(TMainForm& F) {
-  if (F.isMinimized()) F.setWindowState(F.windowState() & ~Qt::WindowMinimized);
-  F.show();
-  F.raise();
-  F.activateWindow();
-}
+void RestoreApplication(TMainForm& F) { RestoreApplication(F.KeyboardWindow()); }
 
 void TMainForm::ConnectProgramsCommands() {
   if (FState.Options.NoModulesOption) return;

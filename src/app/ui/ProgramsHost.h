@@ -34,8 +34,9 @@ QAction* AddPluginExeMenus(TMainForm& F, QObject* Owner, const QString& ACaption
 // a program works for the window) and Msg in the status bar; 0 leaves it and
 // brings the main window back (RestoreApplication).
 void PreparerModuleExe(TMainForm& F, int Start, const QString& Msg);
-// The main window un-minimised, in front and active: the user may have put
-// it away while an outside program worked.
+// The main window un-minimised and in front, active or under the dialog
+// that takes its keyboard: the user may have put it away while an outside
+// program worked.
 void RestoreApplication(TMainForm& F);
 
 // The work rectangle of the current layer written as the layer exchange

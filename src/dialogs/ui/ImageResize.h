@@ -4,6 +4,7 @@
 #pragma once
 
 #include "dialogs/ui/ImageDialogHost.h"
+#include "document/Calque.h"
 
 #include <cstdint>
 #include <functional>
@@ -13,20 +14,28 @@
 // Kernel of ScaleBitmapAndMask (0 nearest); an image of 256 colours or
 // fewer resampled with a kernel is reduced to its colour count again
 // (dithered). With AllLayers every layer above follows by the same factors
-// and undo restores them all. When a layer's result would be larger than the
-// readers open, the whole change is taken back, the user is told and false
-// is answered.
+// and undo restores them all. Refused as ChangeImageGeometry says; false
+// then.
 bool ResizeImage(TImageDialogHost& Host, const QString& Titre, int NewL, int NewH, uint8_t Kernel, bool AllLayers);
 
-// The end of a change of the whole image's geometry: when the layers above
-// could not follow (LayersDone false), the background is taken back and the
-// user told; then the views follow the new size.
-void EndGeometryChange(TImageDialogHost& Host, bool LayersDone);
-// With AllLayers, Transform (a layer command over every layer above the
-// background) run with the progress start of the background's pass kept;
-// its answer, true without AllLayers.
-bool LayersFollow(bool AllLayers, const std::function<bool()>& Transform);
-// Work, a change of the background made after its undo step was prepared;
-// when memory runs out the background is taken back, the user told how
-// much the result needed (Needed bytes) and false answered.
+// A change of the whole image's geometry: the undo record "background and
+// layers" titled Titre, Background (the background's change, whose results
+// take BkgBytes) and, with Layers (what following makes of the layers
+// above), Follow (they follow; false when one cannot), undo restoring them
+// all. Refused before anything changes, false answered, when a layer's
+// result is larger than the readers open (a warning) or when the memory of
+// all the results together cannot be had (the no-memory message); memory
+// running out on the way takes everything back.
+bool ChangeImageGeometry(TImageDialogHost& Host, const QString& Titre, int64_t BkgBytes, const TLayersResult* Layers,
+                         const std::function<void()>& Background, const std::function<bool()>& Follow);
+
+// The no-memory message: a change needed Needed bytes.
+void ReportNoMemory(int64_t Needed);
+// Needed bytes of pixel memory can be had before a change starts; else the
+// no-memory message and false, nothing changed.
+bool MemoryAvailable(int64_t Needed);
+// Work, a change made after its undo step was prepared; when memory runs out
+// the step is taken back with its pixels (and the layers its sub-steps
+// saved), the user told how much the change needed (Needed bytes) and false
+// answered.
 bool GuardMemory(TImageDialogHost& Host, int64_t Needed, const std::function<void()>& Work);

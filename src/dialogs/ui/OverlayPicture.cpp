@@ -32,6 +32,8 @@
 #include <QPixmap>
 #include <QPushButton>
 
+#include <new>
+
 namespace {
 
 // FlipRotateBitmap's codes.
@@ -62,35 +64,46 @@ void TOverlayPicture::Free() {
 }
 
 bool TOverlayPicture::Load(QString Name, const QString& InitialDir, bool KeepTransform) {
-  TBitmap Loaded;
-  // The loader has reported a file it could not read, with its reason.
-  if (LoadImageFile(Name, Loaded, InitialDir) != iorDone) return false;
-  if (FKind == pkAlpha && Loaded.PixelFormat() != pf32bit) {
-    ShowMsgDlg(Format(Tr(TrId::GetOeMsgErrorOpening), {Name}), mdkError, {mdbOk});
-    return false;
-  }
-  if (FKind == pkAlpha) {
-    Bitmap32ToBitmapMask(Loaded, Bmp, Mask);
-  } else {
-    ExtractTransparencyMask(Loaded, Bmp, Mask);
-    Mask.Assign(TBitmap());
-    TurnGrey(Bmp);
-  }
-  FileName = Name;
-  if (!KeepTransform) {
+  try {
+    TBitmap Loaded;
+    // The loader has reported a file it could not read, with its reason.
+    if (LoadImageFile(Name, Loaded, InitialDir) != iorDone) return false;
+    if (FKind == pkAlpha && Loaded.PixelFormat() != pf32bit) {
+      ShowMsgDlg(Format(Tr(TrId::GetOeMsgErrorOpening), {Name}), mdkError, {mdbOk});
+      return false;
+    }
+    // Split into new bitmaps first: running out of memory there leaves the
+    // picture as it was.
+    TBitmap NewBmp, NewMask;
+    if (FKind == pkAlpha) {
+      Bitmap32ToBitmapMask(Loaded, NewBmp, NewMask);
+    } else {
+      ExtractTransparencyMask(Loaded, NewBmp, NewMask);
+      NewMask.Assign(TBitmap());
+      TurnGrey(NewBmp);
+    }
+    Bmp.Swap(NewBmp);
+    Mask.Swap(NewMask);
+    FileName = Name;
+    if (!KeepTransform) {
+      Angle = 0;
+      FlipH = FlipV = EstNegatif = false;
+      return true;
+    }
+    const int Turn = Angle;
+    const bool H = FlipH, V = FlipV, N = EstNegatif;
     Angle = 0;
     FlipH = FlipV = EstNegatif = false;
+    if (N) Invert();
+    if (Turn) this->Turn(Turn);
+    if (V) Flip(false);
+    if (H) Flip(true);
     return true;
+  } catch (const std::bad_alloc& E) {
+    // Not the file's fault, and no reader said so: reported here, once.
+    ReportLoadOutOfMemory(Name, E);
+    return false;
   }
-  const int Turn = Angle;
-  const bool H = FlipH, V = FlipV, N = EstNegatif;
-  Angle = 0;
-  FlipH = FlipV = EstNegatif = false;
-  if (N) Invert();
-  if (Turn) this->Turn(Turn);
-  if (V) Flip(false);
-  if (H) Flip(true);
-  return true;
 }
 
 void TOverlayPicture::Turn(int Degrees) {

@@ -165,27 +165,26 @@ void TRotForm::BOkClick() {
   if (CBAjuster->isChecked()) RotatedSize(NewW, NewH, Angle);
   if (!AcceptImageSize(NewW, NewH)) return;
   CloseOk();
-  TActionBracket Action(*Host);
-  Host->PreparerUndo(UndoKindBkgAll, windowTitle());
-  if (AllLayers())
-    if (auto* Record = dynamic_cast<TUndoAllLayers*>(Host->CurrentUndo())) Record->SaveLayers();
   const int OldW = Host->LeFond().Width(), OldH = Host->LeFond().Height();
   const bool Fit = CBAjuster->isChecked();
   const TAntialiasMode Mode = Smooth() ? amBicubic : amNearest;
-  const bool Done = GuardMemory(*Host, int64_t(NewW) * NewH * 3, [&] {
-    if (Host->ModeRGBA(false)) {
-      SetProgressPasses(2);
-      TBitmap& Mask = Host->LeMasque();
-      // Colours bled under the transparent pixels, so that interpolation
-      // pulls in no stray colour at the edges.
-      BleedColorsIntoTransparent(Host->BmpUndo(), Mask, 2, {0, 0, OldW, OldH});
-      RotateBitmapAngle(Mask, Angle, Fit, clWhite, MaskAntialiasMode(Smooth()));
-      RotateBitmapAngleTo(Host->BmpUndo(), Host->LeBitmap(), Angle, Fit, clNone, Mode);
-      WhitenMaskedPixels(Host->LeBitmap(), Mask);
-    } else {
-      RotateBitmapAngleTo(Host->BmpUndo(), Host->LeBitmap(), Angle, Fit, ColorEdit->Color(), Mode);
-    }
-  });
-  if (!Done) return;
-  EndGeometryChange(*Host, LayersFollow(AllLayers(), [&] { return RotateAllLayers(Host->LayerNav(), Angle, OldW, OldH); }));
+  TLayersResult Layers;
+  if (AllLayers()) Layers = RotatedLayersResult(Host->Image(), Angle);
+  ChangeImageGeometry(
+      *Host, windowTitle(), LayerBytes(NewW, NewH, Host->ModeRGBA(false)), AllLayers() ? &Layers : nullptr,
+      [&] {
+        if (Host->ModeRGBA(false)) {
+          SetProgressPasses(2);
+          TBitmap& Mask = Host->LeMasque();
+          // Colours bled under the transparent pixels, so that interpolation
+          // pulls in no stray colour at the edges.
+          BleedColorsIntoTransparent(Host->BmpUndo(), Mask, 2, {0, 0, OldW, OldH});
+          RotateBitmapAngle(Mask, Angle, Fit, clWhite, MaskAntialiasMode(Smooth()));
+          RotateBitmapAngleTo(Host->BmpUndo(), Host->LeBitmap(), Angle, Fit, clNone, Mode);
+          WhitenMaskedPixels(Host->LeBitmap(), Mask);
+        } else {
+          RotateBitmapAngleTo(Host->BmpUndo(), Host->LeBitmap(), Angle, Fit, ColorEdit->Color(), Mode);
+        }
+      },
+      [&] { return RotateAllLayers(Host->LayerNav(), Angle, OldW, OldH); });
 }

@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <new>
 
 namespace {
 
@@ -323,6 +324,10 @@ void TSelParamsForm::BOkClick() {
     return;
   }
   const TRect T = TargetRect();
+  // A layer of more pixels than the readers accept could be saved but never
+  // opened again: the dialog stays open, as the new image's does.
+  const bool NewPixels = Flag == 2 || (Flag == 1 && (T.Width() != OldL || T.Height() != OldH));
+  if (NewPixels && !AcceptImageSize(T.Width(), T.Height())) return;
   CloseOk();
   if (Flag == 0)
     ApplySelection(T);
@@ -347,15 +352,17 @@ void TSelParamsForm::ApplyLayer(const TRect& T) {
   TImageDialogHost& Base = *ActiveImageDialogHost();
   TLayerItem* Layer = Base.Image().CurrentLayer();
   if (!Layer) return;
-  TActionBracket Action(Base);
   const bool SameSize = T.Width() == OldL && T.Height() == OldH;
+  const int64_t Needed = LayerBytes(T.Width(), T.Height(), !Layer->Mask().Empty());
+  if (!SameSize && !MemoryAvailable(Needed)) return;
+  TActionBracket Action(Base);
   if (SameSize)
     Host.PrepareLayerPosUndo(Layer->Pos);
   else
     Base.PreparerUndo(UndoKindLayerAll, windowTitle());
   Layer = Base.Image().CurrentLayer();
+  if (!SameSize && !GuardMemory(Base, Needed, [&] { Layer->Scale(T.Width(), T.Height()); })) return;
   Layer->Pos = {T.Left, T.Top};
-  if (!SameSize) Layer->Scale(T.Width(), T.Height());
   Base.RefreshBitmap();
   Base.LayerChanged();
   Host.AfficherInfosCalque();
@@ -365,21 +372,34 @@ void TSelParamsForm::ApplyNewLayer(const TRect& T) {
   TLayerDialogHost& Host = *ActiveLayerDialogHost();
   TImageDialogHost& Base = *ActiveImageDialogHost();
   const bool Transparent = CBTransp->isChecked();
-  TBitmap Bmp(T.Width(), T.Height(), pf24bit, Transparent ? clWhite : ColorEdit->Color());
-  TBitmap Mask;
-  if (Transparent) Mask.Assign(TBitmap(T.Width(), T.Height(), pf24bit, clWhite));
-  Base.LayerNav().AddLayer(&Bmp, Transparent ? &Mask : nullptr, {T.Left, T.Top}, 100, NextLayerName(Base.Image()));
-  if (CBOptions->isEnabled() && CBOptions->isChecked()) {
-    TIniBmpInfo Info;
-    Host.LoadIniBmp(Info);
-    TLayerItem& Layer = *Base.Image().CurrentLayer();
-    Layer.Opacity = Info.Opacity;
-    Layer.ShadowInfos = Info.Shadow;
-    Base.LayerChanged();
+  // The layer and the copy its undo step keeps.
+  const int64_t Needed = 2 * LayerBytes(T.Width(), T.Height(), Transparent);
+  if (!MemoryAvailable(Needed)) return;
+  int Index = -1;
+  try {
+    TBitmap Bmp(T.Width(), T.Height(), pf24bit, Transparent ? clWhite : ColorEdit->Color());
+    TBitmap Mask;
+    if (Transparent) Mask.Assign(TBitmap(T.Width(), T.Height(), pf24bit, clWhite));
+    Index = Base.LayerNav().AddLayer(&Bmp, Transparent ? &Mask : nullptr, {T.Left, T.Top}, 100,
+                                     NextLayerName(Base.Image()));
+    if (CBOptions->isEnabled() && CBOptions->isChecked()) {
+      TIniBmpInfo Info;
+      Host.LoadIniBmp(Info);
+      TLayerItem& Layer = *Base.Image().CurrentLayer();
+      Layer.Opacity = Info.Opacity;
+      Layer.ShadowInfos = Info.Shadow;
+      Base.LayerChanged();
+    }
+    Base.RefreshBitmap();
+    Host.SelectLayerTool();
+    Base.PreparerUndo(UndoKindCreateLayer, Base.TitreMenu(QStringLiteral("MenuCalqueNouveau")) + QStringLiteral(" > ") +
+                                               Base.TitreMenu(QStringLiteral("MenuCalqueVierge")));
+  } catch (const std::bad_alloc&) {
+    // Memory ran out after all: no layer without its undo step.
+    if (Index >= 0) Base.LayerNav().DeleteLayer(Index);
+    Base.RefreshBitmap();
+    ReportNoMemory(Needed);
+    return;
   }
-  Base.RefreshBitmap();
-  Host.SelectLayerTool();
-  Base.PreparerUndo(UndoKindCreateLayer, Base.TitreMenu(QStringLiteral("MenuCalqueNouveau")) + QStringLiteral(" > ") +
-                                             Base.TitreMenu(QStringLiteral("MenuCalqueVierge")));
   Base.MajMenus();
 }

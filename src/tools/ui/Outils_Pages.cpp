@@ -568,8 +568,11 @@ QWidget* TOutilsForm::AddPatternBar(QWidget* Page, const char* Name, int Number)
     Row->addWidget(Button);
     return Button;
   };
+  // A file that cannot be read (or no file chosen) leaves the pattern as it
+  // was; only an empty pattern turns the pattern options off.
   connect(Add("TBOpenPattern", TGlyph::Open, "Ouvrir"), &QToolButton::clicked, this, [this] {
-    if (!FServices.LoadPattern() || CurrentPattern().BmpEmpty()) CurrentPattern().Clear();
+    FServices.LoadPattern();
+    if (CurrentPattern().BmpEmpty()) CurrentPattern().Clear();
   });
   connect(Add("TBSymHorzPattern", TGlyph::FlipVert, "Symétrie verticale"), &QToolButton::clicked, this,
           [] { CurrentPattern().Flip(false); });

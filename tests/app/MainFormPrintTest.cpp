@@ -139,14 +139,17 @@ TEST_F(MainFormPrintTest, TheWaitBoxShowsWhileSendingAndItsCancelLeavesNoPrint) 
   }
 }
 
+// No printer installed while it lives.
+struct TNoPrinter {
+  TPrinterList Previous = SetPrinterList([] { return QStringList(); });
+  ~TNoPrinter() { SetPrinterList(Previous); }
+};
+
 // With no printer installed, Ctrl+P and "Imprimer" ask for a PDF file in the
 // program's save dialog and write the page there; a cancelled save dialog
 // prints nothing and says nothing.
 TEST_F(MainFormPrintTest, WithoutAPrinterThePageGoesToThePdfFileNamedInTheSaveDialog) {
-  struct TNoPrinter {
-    TPrinterList Previous = SetPrinterList([] { return QStringList(); });
-    ~TNoPrinter() { SetPrinterList(Previous); }
-  } NoPrinter;
+  const TNoPrinter NoPrinter;
   TScopedMsgDlgAnswers Answers(Messages.Provider());
   auto Form = Start();
   TBitmap B(120, 80, pf24bit, 0x00FF00);
@@ -193,10 +196,7 @@ TEST_F(MainFormPrintTest, WithoutAPrinterThePageGoesToThePdfFileNamedInTheSaveDi
 // set-up: refused at once with a message naming it, nothing sent, nothing
 // waited on.
 TEST_F(MainFormPrintTest, APipeNamedAsThePdfFileIsRefusedAtOnce) {
-  struct TNoPrinter {
-    TPrinterList Previous = SetPrinterList([] { return QStringList(); });
-    ~TNoPrinter() { SetPrinterList(Previous); }
-  } NoPrinter;
+  const TNoPrinter NoPrinter;
   TScopedMsgDlgAnswers Answers(Messages.Provider());
   auto Form = Start();
   TBitmap B(120, 80, pf24bit, 0x00FF00);

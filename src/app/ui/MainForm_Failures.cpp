@@ -1,11 +1,10 @@
 // The main window's report of a failure that left an event handler: the
 // application catches it and hands it here (ui/Application.h).
 #include "app/ui/MainForm.h"
+#include "dialogs/ui/ImageResize.h"
 
-#include "i18n/Format.h"
 #include "i18n/LibLang.h"
 #include "platform/PixelMemory.h"
-#include "raster/FoncUtils.h"
 #include "ui/MsgDlg.h"
 
 #include <new>
@@ -20,7 +19,7 @@ QString FailureText(const std::exception_ptr& Error) {
   try {
     std::rethrow_exception(Error);
   } catch (const EPixelAllocError& E) {
-    if (E.Bytes() > 0) return Format(Tr(TrId::GetOeMsgNoMemoryNew), {FormatByteSize(E.Bytes(), false)});
+    if (E.Bytes() > 0) return NoMemoryText(E.Bytes());
     return Tr(TrId::GetOeMsgNoMemory);
   } catch (const std::bad_alloc&) {
     return Tr(TrId::GetOeMsgNoMemory);

@@ -79,9 +79,9 @@ bool ChangeImageGeometry(TImageDialogHost& Host, const QString& Titre, int64_t B
   return LayersDone;
 }
 
-void ReportNoMemory(int64_t Needed) {
-  ShowMsgDlg(Format(Tr(TrId::GetOeMsgNoMemoryNew), {FormatByteSize(Needed, false)}), mdkError, {mdbOk});
-}
+QString NoMemoryText(int64_t Needed) { return Format(Tr(TrId::GetOeMsgNoMemoryNew), {FormatByteSize(Needed, false)}); }
+
+void ReportNoMemory(int64_t Needed) { ShowMsgDlg(NoMemoryText(Needed), mdkError, {mdbOk}); }
 
 bool MemoryAvailable(int64_t Needed) {
   if (PixelMemoryAvailable(Needed)) return true;

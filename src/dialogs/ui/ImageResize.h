@@ -30,6 +30,7 @@ bool ChangeImageGeometry(TImageDialogHost& Host, const QString& Titre, int64_t B
                          const std::function<void()>& Background, const std::function<bool()>& Follow);
 
 // The no-memory message: a change needed Needed bytes.
+QString NoMemoryText(int64_t Needed);
 void ReportNoMemory(int64_t Needed);
 // Needed bytes of pixel memory can be had before a change starts; else the
 // no-memory message and false, nothing changed.

@@ -3,6 +3,7 @@
 #include "dialogs/ImageSizeRules.h"
 #include "dialogs/ui/DialogParts.h"
 #include "dialogs/ui/ImageDialogHost.h"
+#include "dialogs/ui/ImageResize.h"
 #include "document/Pattern.h"
 #include "files/FreeMetadata.h"
 #include "files/PatternFile.h"
@@ -232,6 +233,6 @@ void TNewForm::BOkClick() {
   } catch (const std::bad_alloc&) {
     // The background and the view's working copy.
     const int64_t Needed = 2 * int64_t(TBitmap::BytesPerRow(NewL, 24)) * NewH;
-    ShowMsgDlg(Format(Tr(TrId::GetOeMsgNoMemoryNew), {FormatByteSize(Needed, false)}), mdkError, {mdbOk});
+    ReportNoMemory(Needed);
   }
 }

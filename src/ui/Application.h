@@ -16,6 +16,11 @@
 // itself fails, the failure is written to stderr. Nothing of it unwinds
 // through the window system's loop.
 //
+// Every event handled on the interface thread, and every work run once a
+// command is done, takes the next number as it begins: whatever a handler
+// did under a number at or after that of a failed event was part of the
+// failure (the reporter reads it), what came before was not.
+//
 // Header only, so that every widget test program makes this object without
 // linking more. Depends on QtWidgets.
 #pragma once
@@ -24,6 +29,7 @@
 #include <QPointer>
 #include <QThread>
 
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <functional>
@@ -40,12 +46,13 @@ public:
     bool Result = false;
     {
       const TInEvent In(FDepth);
+      const uint64_t Number = ++FEventNumber;
       try {
         Result = QApplication::notify(Receiver, Event);
       } catch (...) {
         // Reported inside the event: work kept for later waits for the
         // report's dialog to close.
-        Report(std::current_exception());
+        Report(std::current_exception(), Number);
       }
     }
     if (FDepth == 0) RunWaiting();
@@ -59,6 +66,16 @@ public:
     FWaiting.push_back(std::move(Work));
     if (FDepth == 0) RunWaiting();
   }
+
+  // The number of the event or work begun last.
+  uint64_t EventNumber() const { return FEventNumber; }
+  // While a failure is reported: the number of the event or work that
+  // failed; 0 otherwise.
+  uint64_t FailedEventNumber() const { return FFailedEvent; }
+  // While a failure is reported: whether the event that failed came from
+  // the loop itself (or was a work kept for later), not from inside another
+  // event still under way.
+  bool FailedEventOutermost() const { return FFailedOutermost; }
 
   // Reporter shows each failure caught in an event while Owner lives; a
   // later call replaces it. Interface thread only.
@@ -91,10 +108,11 @@ private:
     for (std::function<bool()>& Work : std::exchange(FWaiting, {})) {
       // A work that fails is done: it is reported, and the others still run.
       bool Done = true;
+      const uint64_t Number = ++FEventNumber;
       try {
         Done = Work();
       } catch (...) {
-        Report(std::current_exception());
+        Report(std::current_exception(), Number);
       }
       if (!Done) Kept.push_back(std::move(Work));
     }
@@ -104,19 +122,23 @@ private:
     FRunning = false;
   }
 
-  void Report(const std::exception_ptr& Error) noexcept {
+  void Report(const std::exception_ptr& Error, uint64_t Number) noexcept {
     // A failure while a report is shown (its dialog's own events) is not
     // reported again: one dialog, never a cascade.
     if (FReporter && FReporterOwner && !FReporting) {
       FReporting = true;
+      FFailedEvent = Number;
+      FFailedOutermost = FDepth <= 1;
       try {
         // A copy: the report may install another reporter meanwhile.
         const TErrorReporter Reporter = FReporter;
         Reporter(Error);
         FReporting = false;
+        FFailedEvent = 0;
         return;
       } catch (...) {
         FReporting = false;
+        FFailedEvent = 0;
         Stderr("the report of a failure failed", std::current_exception());
       }
     }
@@ -143,12 +165,21 @@ private:
   }
 
   int FDepth = 0;
+  uint64_t FEventNumber = 0;
+  uint64_t FFailedEvent = 0;
+  bool FFailedOutermost = false;
   bool FRunning = false;
   std::vector<std::function<bool()>> FWaiting;
   QPointer<QObject> FReporterOwner;
   TErrorReporter FReporter;
   bool FReporting = false;
 };
+
+// TApplication::EventNumber of the running application; 0 without one.
+inline uint64_t CurrentEventNumber() {
+  const auto* App = dynamic_cast<const TApplication*>(QCoreApplication::instance());
+  return App ? App->EventNumber() : 0;
+}
 
 // TApplication::WhenCommandDone on the running application. A host that made
 // an application of its own has no commands to wait for: Work runs once, at

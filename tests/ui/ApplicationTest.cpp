@@ -243,3 +243,29 @@ TEST(ApplicationTest, WithoutAReporterOrWhenTheReportFailsTheFailureGoesToStderr
 }
 
 } // namespace
+
+namespace {
+
+TEST(ApplicationTest, TheReporterKnowsWhichEventFailedAndWhatBeganInsideIt) {
+  TReceiver Outer, Inner, Later;
+  uint64_t OuterNumber = 0, InnerNumber = 0, FailedNumber = 0;
+  Inner.Handler = [&] { InnerNumber = CurrentEventNumber(); };
+  Outer.Handler = [&] {
+    OuterNumber = CurrentEventNumber();
+    Send(Inner);
+    throw std::runtime_error("outer");
+  };
+  TReports Reports([&] { FailedNumber = App().FailedEventNumber(); });
+  Send(Outer);
+  ASSERT_EQ(Reports.Seen.size(), 1u);
+  // The failed event is the outer one; the inner one began inside it.
+  EXPECT_EQ(FailedNumber, OuterNumber);
+  EXPECT_GT(InnerNumber, OuterNumber);
+  EXPECT_EQ(App().FailedEventNumber(), 0u);
+  uint64_t LaterNumber = 0;
+  Later.Handler = [&] { LaterNumber = CurrentEventNumber(); };
+  Send(Later);
+  EXPECT_GT(LaterNumber, InnerNumber);
+}
+
+} // namespace

@@ -1,6 +1,7 @@
 #include "ui/MsgDlg.h"
 
 #include "i18n/LibLang.h"
+#include "platform/MemoryReserve.h"
 #include "ui/DlgColors.h"
 #include "ui/DlgEx.h"
 #include "ui/DrawUtils.h"
@@ -76,6 +77,8 @@ public:
 };
 
 TMsgDlgAnswer RunDialog(const TMsgDlgRequest& Request, const QString& Caption) {
+  // The message may be that memory ran out: the spare room lets it be built.
+  const TMemoryReserveGivenBack Spare;
   if (Provider) {
     TRunningScope Scope;
     return Provider(Request);

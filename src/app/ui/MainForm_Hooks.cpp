@@ -14,6 +14,7 @@
 #include "extensions/BatchRun.h"
 #include "files/ui/Explor.h"
 #include "platform/CapsLock.h"
+#include "platform/MemoryReserve.h"
 #include "raster/FoncUtils.h"
 #include "ui/Application.h"
 #include "ui/MsgDlg.h"
@@ -113,6 +114,8 @@ void TMainForm::InstallApplicationHooks() {
   // goes on.
   if (auto* App = dynamic_cast<TApplication*>(QCoreApplication::instance()))
     App->SetErrorReporter(this, [this](std::exception_ptr Error) { ReportFailure(Error); });
+  // Room kept for the message that says memory ran out.
+  TakeMemoryReserve();
   // A message on screen counts as an open dialogue: commands wait for it.
   SetMsgDlgBeforeShow([Form = QPointer<TMainForm>(this)](TMsgDlgForm* Dlg) {
     if (Form) Form->MsgDlgShowing(Dlg);

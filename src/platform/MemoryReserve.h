@@ -1,0 +1,24 @@
+// A spare stretch of address space held for the one message that says
+// memory ran out: when a command fails for lack of memory, building even a
+// small dialog can fail too, and a failure inside the window system's own
+// code ends the program. The reserve is given back while a message is
+// built and shown, and taken again after. No dependency beyond the C
+// library; interface thread only.
+#pragma once
+
+#include <cstdint>
+
+// The reserve is taken (at start-up); nothing when it is already held or
+// when even it cannot be had.
+void TakeMemoryReserve();
+bool MemoryReserveHeld();
+
+// While one lives, the reserve is given back; the last one to go takes it
+// again once it was ever taken.
+class TMemoryReserveGivenBack {
+public:
+  TMemoryReserveGivenBack();
+  ~TMemoryReserveGivenBack();
+  TMemoryReserveGivenBack(const TMemoryReserveGivenBack&) = delete;
+  TMemoryReserveGivenBack& operator=(const TMemoryReserveGivenBack&) = delete;
+};

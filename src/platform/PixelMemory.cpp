@@ -14,12 +14,18 @@ constexpr int64_t HugeFrom = 2 * HugePage;
 
 // The smallest request that fails (TPixelAllocLimit); workers allocate too.
 std::atomic<int64_t> FailFrom{INT64_MAX};
+// How many such requests still succeed before they fail.
+std::atomic<int64_t> Granted{0};
+
+bool Refused(int64_t Bytes) {
+  if (Bytes < FailFrom.load(std::memory_order_relaxed)) return false;
+  return Granted.fetch_sub(1, std::memory_order_relaxed) <= 0;
+}
 
 } // namespace
 
 uint8_t* AllocatePixels(int64_t Bytes, size_t Alignment) {
-  if (Bytes < 0 || Bytes > INT64_MAX - HugePage || Bytes >= FailFrom.load(std::memory_order_relaxed))
-    throw EPixelAllocError(Bytes);
+  if (Bytes < 0 || Bytes > INT64_MAX - HugePage || Refused(Bytes)) throw EPixelAllocError(Bytes);
   const bool Huge = Bytes >= HugeFrom;
   const int64_t Align = Huge ? HugePage : int64_t(std::max<size_t>(Alignment, sizeof(void*)));
   const int64_t Rounded = std::max<int64_t>((Bytes + Align - 1) / Align * Align, Align);
@@ -44,6 +50,12 @@ bool PixelMemoryAvailable(int64_t Bytes) {
   }
 }
 
-TPixelAllocLimit::TPixelAllocLimit(int64_t Bytes) { FailFrom.store(Bytes, std::memory_order_relaxed); }
+TPixelAllocLimit::TPixelAllocLimit(int64_t Bytes, int64_t GrantedFirst) {
+  Granted.store(GrantedFirst, std::memory_order_relaxed);
+  FailFrom.store(Bytes, std::memory_order_relaxed);
+}
 
-TPixelAllocLimit::~TPixelAllocLimit() { FailFrom.store(INT64_MAX, std::memory_order_relaxed); }
+TPixelAllocLimit::~TPixelAllocLimit() {
+  FailFrom.store(INT64_MAX, std::memory_order_relaxed);
+  Granted.store(0, std::memory_order_relaxed);
+}

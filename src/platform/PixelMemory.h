@@ -38,10 +38,12 @@ bool PixelMemoryAvailable(int64_t Bytes);
 
 // A testing seam: while one lives, every request of Bytes or more fails
 // with EPixelAllocError as when memory runs out, so that the paths of a
-// shortage can be driven with small pictures. One at a time.
+// shortage can be driven with small pictures; the first GrantedFirst such
+// requests still succeed, so that memory can run out midway through a
+// command. One at a time.
 class TPixelAllocLimit {
 public:
-  explicit TPixelAllocLimit(int64_t Bytes);
+  explicit TPixelAllocLimit(int64_t Bytes, int64_t GrantedFirst = 0);
   ~TPixelAllocLimit();
   TPixelAllocLimit(const TPixelAllocLimit&) = delete;
   TPixelAllocLimit& operator=(const TPixelAllocLimit&) = delete;

@@ -6,6 +6,7 @@
 #include "raster/TransformFunc.h"
 
 #include <algorithm>
+#include <new>
 #include <stdexcept>
 
 namespace {
@@ -325,7 +326,14 @@ void TUndoLayerItem::SwapProperties() {
 void TUndoLayerItem::SwapPosition() { std::swap(GetLayerItem().Pos, FProperties.Pos); }
 
 void TUndoLayerItem::UpdateThumb() {
-  if (FNavigator) FNavigator->UpdateThumb(FLayerIndex);
+  if (!FNavigator) return;
+  // Only a picture of the layer, remade at its next change: memory that runs
+  // out for it must not leave the record swapped and the history's cursor
+  // where it was.
+  try {
+    FNavigator->UpdateThumb(FLayerIndex);
+  } catch (const std::bad_alloc&) {
+  }
 }
 
 void TUndoLayerItem::Undo() {

@@ -591,9 +591,43 @@ public:
   // The menu commands, wired one file of handlers at a time.
 #include "app/ui/MainForm_Commands.inc"
 
+  // A dialogue owns the image: a modeless dialog or module form, a modal
+  // form or a message on screen.
+  bool DialogueOpen() const;
+  // The steps of a command that failed taken back (MainForm_UndoStep.cpp),
+  // before its report: each step still open that was prepared under the
+  // failed event's number or later, or prepared earlier by a command that no
+  // dialogue holds open any more when the event that failed came from the
+  // loop (Outermost), is undone and removed, and the image, its modified
+  // state and Repeat are as they were before it. A dialog that worked on
+  // such a step closes. True when a step was taken back.
+  bool TakeBackSteps(uint64_t FailedEvent, bool Outermost);
+
 private:
   void ConnectUndoCommands();
+  // What a step changes beyond its record, kept from before it is listed.
+  struct TOpenStep {
+    QPointer<TNewImgForm> Window;
+    int Id = 0;
+    uint64_t Event = 0;
+    int LayerIndex = 0;
+    bool ImageModified = false;
+    bool FlagUndoModified = false;
+    bool FlagUndoAttenuer = false;
+    bool FlagUndoPurge = false;
+    bool Recycled = false;
+    TLastFilter LastFilter;
+  };
+  TOpenStep StateBeforeStep(TNewImgForm& W, int LayerIndex) const;
+  // Step is listed: it stays open until the command that prepared it is
+  // done (the outermost event over, no dialogue holding it).
+  void OpenStep(TOpenStep Step, const TUndoItem& Listed);
+  // The step that the current record is, when it is the one prepared last
+  // (a cancel or a preview works on that one only), else nullptr.
+  TUndoItem* PreparedStep() const;
   TLastFilter FLastFilter;
+  std::vector<TOpenStep> FOpenSteps;
+  int FPreparedId = 0;
   std::unique_ptr<TLayerCommandHost> FSelMaskHost;
   // ---- end of undo, redo and repeat ----
 

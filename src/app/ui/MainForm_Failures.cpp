@@ -5,6 +5,7 @@
 
 #include "i18n/LibLang.h"
 #include "platform/PixelMemory.h"
+#include "ui/Application.h"
 #include "ui/MsgDlg.h"
 
 #include <new>
@@ -34,8 +35,11 @@ QString FailureText(const std::exception_ptr& Error) {
 } // namespace
 
 void TMainForm::ReportFailure(const std::exception_ptr& Error) {
-  // The command the failure cut short leaves no busy cursor, progress or
-  // status behind; its pictures stay open as they are.
+  // What the command had changed goes back with its undo steps, and it
+  // leaves no busy cursor, progress or status behind; its pictures stay
+  // open.
+  if (const auto* App = dynamic_cast<const TApplication*>(QCoreApplication::instance()))
+    TakeBackSteps(App->FailedEventNumber(), App->FailedEventOutermost());
   FinAction();
   ShowMsgDlg(FailureText(Error), mdkError, {mdbOk});
 }

@@ -91,6 +91,7 @@ void TMainForm::PreparerUndo(TModifInfo Info, const QString& Titre) {
   if (UndoHidesSelection(Info)) MasquerSelection();
   Info = AdjustModifInfo(Info, DessinerSurAlpha(), HasAlpha());
   TMyImageLayered& Img = Image();
+  TOpenStep Before = StateBeforeStep(*W, Img.LayerIndex());
   TUndoList& List = *W->ListeUndo;
   const auto* Current = dynamic_cast<const TUndoLayerItem*>(List.CurrentUndo());
   // A fade works on the change it fades; without one there is nothing to do.
@@ -165,22 +166,30 @@ void TMainForm::PreparerUndo(TModifInfo Info, const QString& Titre) {
   } else {
     Item->SetLayerIndex(Index);
   }
-  TUndoItem* Added = List.Add(std::move(Item));
-
-  switch (BmpUndoCopyOf(Info)) {
-  case TScratchCopy::Bitmap:
-    BmpUndo.Assign(Layer.Bitmap());
-    break;
-  case TScratchCopy::Mask:
-    BmpUndo.Assign(Layer.Mask());
-    break;
-  case TScratchCopy::None:
-    break;
+  // The step is made whole before it is listed: a copy that runs out of
+  // memory leaves the list and the layer as they were.
+  try {
+    switch (BmpUndoCopyOf(Info)) {
+    case TScratchCopy::Bitmap:
+      BmpUndo.Assign(Layer.Bitmap());
+      break;
+    case TScratchCopy::Mask:
+      BmpUndo.Assign(Layer.Mask());
+      break;
+    case TScratchCopy::None:
+      break;
+    }
+    if (MaskUndoCopiesMask(Info)) MaskUndo.Assign(Layer.Mask());
+  } catch (...) {
+    if (auto* Expand = dynamic_cast<TUndoExpandLayer*>(Item.get())) Expand->RestoreSize();
+    BmpUndo.Assign(TBitmap());
+    MaskUndo.Assign(TBitmap());
+    throw;
   }
-  if (MaskUndoCopiesMask(Info)) MaskUndo.Assign(Layer.Mask());
-  Added->SetFlag(1, Img.ColorCount);
-  Added->SetFlag(2, Info);
-  Added->SetFlag(4, Round(Img.ResolutionX * 1000));
+  Item->SetFlag(1, Img.ColorCount);
+  Item->SetFlag(2, Info);
+  Item->SetFlag(4, Round(Img.ResolutionX * 1000));
+  OpenStep(std::move(Before), *List.Add(std::move(Item)));
   MajUndoRedo();
 }
 
@@ -229,7 +238,14 @@ void TMainForm::Undo() {
   SwapImageFlags(Img, *R);
   if (Expansion && R->GetFlag(9) == 1 && StrokeTools())
     StrokeTools()->OffsetTampon(*static_cast<const TUndoExpandLayer*>(R), true);
-  W->ListeUndo->Undo();
+  try {
+    W->ListeUndo->Undo();
+  } catch (...) {
+    // The record stays current: the image keeps the colour count and
+    // resolution that go with it.
+    SwapImageFlags(Img, *R);
+    throw;
+  }
   if (Layer && Kept) RecordIndex = Layer->LayerIndex();
   OffsetUpperLayers(Img, -DX, -DY);
   FlipRotateAllLayers(*W->LayerNav, -Turn);
@@ -308,20 +324,21 @@ void TMainForm::MenuEditionRepeterClick() {
 }
 
 void TMainForm::RestaureBitmap() {
-  if (!UneImage()) return;
-  if (auto* Record = dynamic_cast<TUndoBmpItem*>(ListeUndo().CurrentUndo())) Record->Restore();
+  if (auto* Record = dynamic_cast<TUndoBmpItem*>(PreparedStep())) Record->Restore();
 }
 
 void TMainForm::AnnulerFiltre(bool Restaure) {
-  if (UneImage()) {
+  // Only the step prepared for the change: one a failure took back already
+  // leaves the records before it alone.
+  if (TUndoItem* Step = PreparedStep()) {
     if (Restaure) RestaureBitmap();
     // Indexed colours drop the background's transparent colour before their
     // dialog shows: a cancel without pixels to restore still gives it back.
     // Only the background record: it always has its live bitmap, where a
     // layer record may outlive its layer.
-    else if (auto* Bkg = dynamic_cast<TUndoAllLayers*>(ListeUndo().CurrentUndo()))
+    else if (auto* Bkg = dynamic_cast<TUndoAllLayers*>(Step))
       Bkg->RestoreTransparency();
-    if (auto* Expand = dynamic_cast<TUndoExpandLayer*>(ListeUndo().CurrentUndo())) Expand->RestoreSize();
+    if (auto* Expand = dynamic_cast<TUndoExpandLayer*>(Step)) Expand->RestoreSize();
     RefreshBitmap();
     ListeUndo().DeleteLast();
   }

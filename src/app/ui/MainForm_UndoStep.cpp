@@ -1,0 +1,110 @@
+// An undo step as a transaction: the step a command prepares stays open
+// until the command is done, and a command that fails meanwhile has its
+// steps undone and removed before its failure is reported, so that the
+// picture, its layers, colour count, resolution, modified state and Repeat
+// are as they were, and no Undo item names a change that never happened.
+#include "app/ui/MainForm.h"
+
+#include "ui/Application.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+bool TMainForm::DialogueOpen() const { return FDialogueForm || FModalForm || DialogueEnCours > 0; }
+
+TMainForm::TOpenStep TMainForm::StateBeforeStep(TNewImgForm& W, int LayerIndex) const {
+  TOpenStep S;
+  S.Window = &W;
+  S.Event = CurrentEventNumber();
+  S.LayerIndex = LayerIndex;
+  S.ImageModified = W.Image->Image().Modified;
+  S.FlagUndoModified = W.FlagUndoModified;
+  S.FlagUndoAttenuer = W.FlagUndoAttenuer;
+  S.FlagUndoPurge = W.FlagUndoPurge;
+  S.Recycled = W.ListeUndo->Recycled();
+  S.LastFilter = FLastFilter;
+  return S;
+}
+
+void TMainForm::OpenStep(TOpenStep Step, const TUndoItem& Listed) {
+  Step.Id = Listed.Id();
+  FPreparedId = Step.Id;
+  FOpenSteps.push_back(std::move(Step));
+  // Done when the outermost event is over and no dialogue holds the step
+  // (a filter dialog works on it until its Ok or Cancel).
+  WhenCommandDone([Form = QPointer<TMainForm>(this), Id = FPreparedId] {
+    if (!Form) return true;
+    const auto& Steps = Form->FOpenSteps;
+    const bool Mine = std::any_of(Steps.begin(), Steps.end(), [Id](const TOpenStep& S) { return S.Id == Id; });
+    if (!Mine) return true;
+    if (Form->DialogueOpen()) return false;
+    Form->FOpenSteps.clear();
+    return true;
+  });
+}
+
+TUndoItem* TMainForm::PreparedStep() const {
+  if (!UneImage() || FPreparedId == 0) return nullptr;
+  TUndoItem* Current = ListeUndo().CurrentUndo();
+  return Current && Current->Id() == FPreparedId ? Current : nullptr;
+}
+
+bool TMainForm::TakeBackSteps(uint64_t FailedEvent, bool Outermost) {
+  bool TookBack = false;
+  TLastFilter LastFilter;
+  while (!FOpenSteps.empty()) {
+    const TOpenStep Step = FOpenSteps.back();
+    TNewImgForm* W = Step.Window;
+    // Only the active window's current record can be undone as the user
+    // would undo it.
+    if (!W || W != EnfantActif() || !W->ListeUndo->CurrentUndo() || W->ListeUndo->CurrentUndo()->Id() != Step.Id) break;
+    // A step from before the failed event: the event inside which it failed
+    // may still use it, and so may a dialogue still open (it cancels it
+    // itself); only the end of a dialog's command, from the loop, fails it.
+    if (Step.Event < FailedEvent && (!Outermost || DialogueOpen())) break;
+    FOpenSteps.pop_back();
+    try {
+      Undo();
+    } catch (...) {
+      // Memory may still be short: the view may fail to follow an undo
+      // that is done.
+    }
+    if (W->ListeUndo->CurrentUndo() && W->ListeUndo->CurrentUndo()->Id() == Step.Id) {
+      // Not undone: the step stays listed as it is, and Edit > Undo can try.
+      FOpenSteps.clear();
+      break;
+    }
+    if (const TUndoItem* Undone = W->ListeUndo->NextUndo(); Undone && Undone->Id() == Step.Id)
+      W->ListeUndo->DeleteUntilLast();
+    TookBack = true;
+    TMyImageLayered& Img = W->Image->Image();
+    Img.Modified = Step.ImageModified;
+    W->FlagUndoModified = Step.FlagUndoModified;
+    W->FlagUndoAttenuer = Step.FlagUndoAttenuer;
+    W->FlagUndoPurge = Step.FlagUndoPurge;
+    W->ListeUndo->SetRecycled(Step.Recycled);
+    LastFilter = Step.LastFilter;
+    if (Step.LayerIndex >= 0 && Step.LayerIndex < Img.Layers().Count() && Step.LayerIndex != Img.LayerIndex()) {
+      Img.SetLayerIndex(Step.LayerIndex);
+      W->LayerNav->ResetLayerIndex();
+    }
+  }
+  if (!TookBack) return false;
+  FPreparedId = 0;
+  BmpUndo.Assign(TBitmap());
+  MaskUndo.Assign(TBitmap());
+  // A dialog that was working on the step goes with it (its cancel finds
+  // no step of its own left).
+  if (FDialogueForm) FDialogueForm->close();
+  FLastFilter = LastFilter;
+  MajUndoRedo();
+  try {
+    RefreshBitmap();
+    LayerChanged();
+    MajMenus();
+  } catch (...) {
+    // The view and the menus follow at their next update.
+  }
+  return true;
+}

@@ -1,0 +1,229 @@
+// A command that runs out of memory changes nothing: its menu item clicked
+// in the real main window with the pixel allocator failing at each of its
+// allocations in turn (the undo copies first, then its own steps), the
+// failure is reported once and the picture, the undo list and its Edit
+// items, the colour count, the modified state and Repeat are as they were;
+// once memory suffices the command runs, and the step before still undoes.
+#include "MainFormFixture.h"
+
+#include "../support/ImageCompare.h"
+#include "filters/ui/BlurForms.h"
+
+#include <QPushButton>
+#include "platform/PixelMemory.h"
+#include "support/WindowClick.h"
+
+#include <QMenuBar>
+
+#include <optional>
+
+namespace {
+
+class MainFormFailedStepTest : public MainFormFixture {
+protected:
+  void SetUp() override {
+    MainFormFixture::SetUp();
+    Form = std::make_unique<TMainForm>(State);
+    Form->resize(1000, 750);
+    Form->show();
+    Form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+  }
+  void TearDown() override {
+    Form.reset();
+    MainFormFixture::TearDown();
+  }
+  // Clicks through the menu bar: the top menu, its submenus, then the item,
+  // whose handler may fail; with Granted, memory runs out after that many
+  // blocks of a few rows while the item's click is handled, and only then.
+  void ClickMenu(const QStringList& Path, std::optional<int> Granted = {}) {
+    QMenu* Menu = OpenTopMenu(*Form, Path.first().toLatin1().constData());
+    for (int I = 1; I < Path.size(); ++I) {
+      QAction* Item = Form->MenuItem(Path[I]);
+      ASSERT_NE(Item, nullptr) << Path[I].toStdString();
+      ASSERT_TRUE(Item->isEnabled()) << Path[I].toStdString();
+      if (QMenu* Sub = Item->menu()) {
+        ClickThroughWindow(Menu, Menu->actionGeometry(Item).center());
+        ASSERT_TRUE(WaitUntil([Sub] { return Sub->isVisible(); })) << Path[I].toStdString();
+        Menu = Sub;
+      } else {
+        std::optional<TPixelAllocLimit> Short;
+        if (Granted) Short.emplace(Rows, *Granted);
+        FailingClickThroughWindow(Menu, Menu->actionGeometry(Item).center());
+      }
+    }
+    EXPECT_TRUE(WaitUntil([] { return !QApplication::activePopupWidget(); }));
+  }
+  static constexpr int64_t Rows = int64_t(96) * 3 * 8;
+  void CtrlZ() {
+    ASSERT_TRUE(WaitUntil([this] {
+      if (QApplication::activeWindow() == Form.get() && !QApplication::activePopupWidget()) return true;
+      Form->activateWindow();
+      return false;
+    }));
+    QTest::keySequence(Form.get(), QKeySequence(QStringLiteral("Ctrl+Z")));
+  }
+
+  // What a failed command must leave as it found it.
+  struct TState {
+    TBitmap Pixels;
+    int UndoIndex;
+    int CurrentId;
+    QString UndoText, RepeatText;
+    int Colors;
+    bool Modified;
+
+    explicit TState(TMainForm& F) {
+      F.RefreshMenuStates();
+      Pixels.Assign(F.LeBitmap());
+      UndoIndex = F.ListeUndo().ItemIndex();
+      CurrentId = F.ListeUndo().CurrentUndo() ? F.ListeUndo().CurrentUndo()->Id() : 0;
+      UndoText = F.MenuItem("MenuEditionUndo")->text();
+      RepeatText = F.LastFilter().Caption;
+      Colors = F.Image().ColorCount;
+      Modified = F.EnfantActif()->Modified();
+    }
+  };
+  void ExpectUnchanged(const TState& Before) {
+    const TState After(*Form);
+    EXPECT_TRUE(ImagesMatch(After.Pixels, Before.Pixels));
+    EXPECT_EQ(After.UndoIndex, Before.UndoIndex);
+    EXPECT_EQ(After.CurrentId, Before.CurrentId);
+    EXPECT_EQ(After.UndoText, Before.UndoText);
+    EXPECT_EQ(After.RepeatText, Before.RepeatText);
+    EXPECT_EQ(After.Colors, Before.Colors);
+    EXPECT_EQ(After.Modified, Before.Modified);
+  }
+
+  std::unique_ptr<TMainForm> Form;
+};
+
+TEST_F(MainFormFailedStepTest, AFilterThatRunsOutOfMemoryAnywhereChangesNothing) {
+  struct Case {
+    QStringList Path;
+    QString Undo;
+    // Its grain differs at each run: a whole result is not known ahead.
+    bool Grain;
+  };
+  const Case Cases[] = {
+      {{"MenuFiltre", "MenuAttenuation", "MenuFiltreFlou"}, QStringLiteral("Défaire Flou"), false},
+      {{"MenuFiltre", "MenuOptique", "MenuFiltreFragmenter"}, QStringLiteral("Défaire Fragmentation"), false},
+      {{"MenuFiltre", "MenuTexture", "MenuTextureToile"}, QStringLiteral("Défaire Vieille toile"), false},
+      {{"MenuFiltre", "MenuFiltreVieillir", "MenuFiltreVieillir1"}, QStringLiteral("Défaire Vieillir Noir et blanc"), true},
+  };
+  const PBitmap Picture = Bands(96, 64);
+  Form->NouvelleImage(nullptr, Picture.get(), QString(), srcNew, 16777216);
+  ASSERT_TRUE(Form->UneImage());
+  // A step before, which the failures must leave as the one to undo.
+  ClickMenu({"MenuReglage", "MenuReglageNegatif"});
+  ASSERT_EQ(Form->ListeUndo().Count(), 1);
+  TBitmap Negative;
+  Negative.Assign(Form->LeBitmap());
+
+  int Reports = 0;
+  const TScopedMsgDlgAnswers Answers([&](const TMsgDlgRequest& R) {
+    ++Reports;
+    EXPECT_EQ(R.Kind, mdkError);
+    return TMsgDlgAnswer{mrOk, QString()};
+  });
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Path.last().toStdString());
+    // The command's whole result, with memory enough.
+    ClickMenu(C.Path);
+    TBitmap Done;
+    Done.Assign(Form->LeBitmap());
+    const auto ExpectDone = [&] {
+      Form->RefreshMenuStates();
+      if (!C.Grain) EXPECT_TRUE(ImagesMatch(Form->LeBitmap(), Done));
+      EXPECT_EQ(Form->MenuItem("MenuEditionUndo")->text(), C.Undo);
+      EXPECT_EQ(Form->LastFilter().Caption, C.Undo.mid(QStringLiteral("Défaire ").size()));
+      CtrlZ();
+      EXPECT_TRUE(ImagesMatch(Form->LeBitmap(), Negative));
+      EXPECT_EQ(Form->Image().ColorCount, 16777216);
+    };
+    ExpectDone();
+    int Refused = 0;
+    for (int Granted = 0;; ++Granted) {
+      ASSERT_LT(Granted, 60) << "the command never completes";
+      const TState Before(*Form);
+      Reports = 0;
+      ClickMenu(C.Path, Granted);
+      SCOPED_TRACE("memory out after " + std::to_string(Granted) + " blocks");
+      // All or nothing. A shortage while the view repaints is reported
+      // too, after a command that is whole.
+      const bool Listed = Form->ListeUndo().CurrentUndo()->Id() != Before.CurrentId;
+      if (Listed) ExpectDone();
+      if (Reports == 0) break;
+      EXPECT_EQ(Reports, 1);
+      if (Listed) continue;
+      ++Refused;
+      ExpectUnchanged(Before);
+    }
+    // Out at the undo copy, and again inside the filter itself.
+    EXPECT_GE(Refused, 2);
+  }
+  // The step before still undoes, with the colour count it kept.
+  EXPECT_EQ(Form->ListeUndo().ItemIndex(), 0);
+  CtrlZ();
+  EXPECT_TRUE(ImagesMatch(Form->LeBitmap(), *Picture));
+  EXPECT_EQ(Form->Image().ColorCount, 16777216);
+}
+
+TEST_F(MainFormFailedStepTest, AFilterDialogThatRunsOutOfMemoryClosesAndChangesNothing) {
+  const PBitmap Picture = Bands(96, 64);
+  Form->NouvelleImage(nullptr, Picture.get(), QString(), srcNew, 16777216);
+  ClickMenu({"MenuReglage", "MenuReglageNegatif"});
+  ASSERT_EQ(Form->ListeUndo().Count(), 1);
+  int Reports = 0;
+  const TScopedMsgDlgAnswers Answers([&](const TMsgDlgRequest&) {
+    ++Reports;
+    return TMsgDlgAnswer{mrOk, QString()};
+  });
+  const auto Dialog = [] { return qobject_cast<TGaussBlurForm*>(QApplication::activeWindow()); };
+  // The dialog from its menu item, with memory running out after Granted
+  // blocks while the item is handled (the dialog's first preview runs
+  // there), then its Ok.
+  const auto RunDialog = [&](std::optional<int> Granted) {
+    ClickMenu({"MenuFiltre", "MenuOptique", "MenuFiltreFlouGauss"}, Granted);
+    TGaussBlurForm* D = Dialog();
+    if (!D || !D->isVisible()) return;
+    FailingClickThroughWindow(D->BOk);
+    EXPECT_TRUE(WaitUntil([D] { return !D->isVisible(); }));
+  };
+  TBitmap Negative, Done;
+  Negative.Assign(Form->LeBitmap());
+  RunDialog({});
+  Done.Assign(Form->LeBitmap());
+  ASSERT_FALSE(ImagesMatch(Done, Negative));
+  const auto ExpectDone = [&] {
+    Form->RefreshMenuStates();
+    EXPECT_TRUE(ImagesMatch(Form->LeBitmap(), Done));
+    EXPECT_EQ(Form->MenuItem("MenuEditionUndo")->text(), QStringLiteral("Défaire Flou gaussien"));
+    CtrlZ();
+    EXPECT_TRUE(ImagesMatch(Form->LeBitmap(), Negative));
+  };
+  ExpectDone();
+  int Refused = 0;
+  for (int Granted = 0;; ++Granted) {
+    ASSERT_LT(Granted, 60) << "the filter never completes";
+    SCOPED_TRACE("memory out after " + std::to_string(Granted) + " blocks");
+    const TState Before(*Form);
+    Reports = 0;
+    RunDialog(Granted);
+    const bool Listed = Form->ListeUndo().CurrentUndo()->Id() != Before.CurrentId;
+    if (Listed) ExpectDone();
+    if (Reports == 0) break;
+    // The dialog's own pumping of events may repaint the view, which runs
+    // short of memory too and says so before the filter does.
+    EXPECT_GE(Reports, 1);
+    // The dialog went with its step; the next command is free to run.
+    EXPECT_FALSE(Dialog() && Dialog()->isVisible());
+    EXPECT_TRUE(Form->CheckActionKey());
+    if (Listed) continue;
+    ++Refused;
+    ExpectUnchanged(Before);
+  }
+  EXPECT_GE(Refused, 1);
+}
+
+} // namespace

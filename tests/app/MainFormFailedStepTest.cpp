@@ -10,6 +10,7 @@
 #include "filters/ui/BlurForms.h"
 
 #include <QPushButton>
+#include "platform/MemoryReserve.h"
 #include "platform/PixelMemory.h"
 #include "support/WindowClick.h"
 
@@ -124,8 +125,11 @@ TEST_F(MainFormFailedStepTest, AFilterThatRunsOutOfMemoryAnywhereChangesNothing)
   const TScopedMsgDlgAnswers Answers([&](const TMsgDlgRequest& R) {
     ++Reports;
     EXPECT_EQ(R.Kind, mdkError);
+    // The room kept for this message is given back while it shows.
+    EXPECT_FALSE(MemoryReserveHeld());
     return TMsgDlgAnswer{mrOk, QString()};
   });
+  ASSERT_TRUE(MemoryReserveHeld());
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Path.last().toStdString());
     // The command's whole result, with memory enough.
@@ -162,6 +166,7 @@ TEST_F(MainFormFailedStepTest, AFilterThatRunsOutOfMemoryAnywhereChangesNothing)
     // Out at the undo copy, and again inside the filter itself.
     EXPECT_GE(Refused, 2);
   }
+  EXPECT_TRUE(MemoryReserveHeld());
   // The step before still undoes, with the colour count it kept.
   EXPECT_EQ(Form->ListeUndo().ItemIndex(), 0);
   CtrlZ();

@@ -3,6 +3,7 @@
 #include "files/BmpOE2.h"
 #include "files/MyPngImage.h"
 #include "platform/Bitmap.h"
+#include "platform/PrivateFolder.h"
 #include "raster/FoncUtils.h"
 #include "raster/ImgUtils24.h"
 
@@ -38,6 +39,7 @@ int ThumbnailMain(int Argc, char** Argv) {
   // A reader that hangs ends the process; the safe writer leaves no output.
   alarm(ThumbnailTimeLimit);
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  DropRelativeRuntimeFolder();
   QGuiApplication App(Argc, Argv);
   const QStringList Args = QGuiApplication::arguments();
   bool Ok = false;

@@ -127,8 +127,10 @@ template <class F> TImageIOResult Guarded(F&& Body) {
   } catch (const ENotItsFormat&) {
     NoteFailure(TrId::GetOeMsgNotAnImage);
     return iorFailed;
-  } catch (const std::bad_alloc&) {
+  } catch (const std::bad_alloc& Error) {
     if (!LoadOutOfMemory) LoadOutOfMemory = std::current_exception();
+    // A save that ran out of memory says so, as one that ran out of disk.
+    if (SaveFailureReason.isEmpty()) SaveFailureReason = SaveErrorReason(Error);
     NoteFailure(std::nullopt);
     return iorFailed;
   } catch (const ESafeFileError& Error) {

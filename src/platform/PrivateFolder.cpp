@@ -58,6 +58,11 @@ QString UserPrivateFolder() {
   return PrivateFolderIn(QDir::tempPath());
 }
 
+void DropRelativeRuntimeFolder() {
+  if (qEnvironmentVariableIsSet("XDG_RUNTIME_DIR") && !qgetenv("XDG_RUNTIME_DIR").startsWith('/'))
+    qunsetenv("XDG_RUNTIME_DIR");
+}
+
 QString FallbackPrivateFolder() {
   // A missing temporary folder is named as the environment names it (Qt's
   // answer is then empty).

@@ -27,6 +27,12 @@ QString PrivateFolderIn(const QString& Parent);
 // the environment is followed.
 QString UserPrivateFolder();
 
+// Removes XDG_RUNTIME_DIR from this process's environment when it is set to
+// anything but an absolute path. Such a value would follow the working
+// folder: Qt, and the programs started from here that inherit it, would make
+// the runtime folder there. Called before the application object is made.
+void DropRelativeRuntimeFolder();
+
 // The folder UserPrivateFolder tries last, "lumaretique-<user id>" in the
 // temporary folder: the one a message names when there is no private folder.
 QString FallbackPrivateFolder();

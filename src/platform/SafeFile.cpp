@@ -15,6 +15,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <new>
 #include <random>
 #include <set>
 #include <string_view>
@@ -186,6 +187,7 @@ ESafeFileError::ESafeFileError(const QString& FileName, const QString& Reason)
       FReason(Reason) {}
 
 QString SaveErrorReason(const std::exception& Error) {
+  if (dynamic_cast<const std::bad_alloc*>(&Error)) return Tr(TrId::GetOeMsgNoMemory);
   const auto* Safe = dynamic_cast<const ESafeFileError*>(&Error);
   return Safe && !Safe->Reason().isEmpty() ? Safe->Reason() : QString::fromUtf8(Error.what());
 }

@@ -36,7 +36,8 @@ private:
 };
 
 // The reason to show under a message that names the file already: the
-// Reason of an ESafeFileError that has one, else the exception's own text.
+// Reason of an ESafeFileError that has one, the no-memory text for a
+// std::bad_alloc, else the exception's own text.
 QString SaveErrorReason(const std::exception& Error);
 
 // Writes one file. Nothing is visible at the target until Commit succeeds;

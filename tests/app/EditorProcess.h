@@ -26,8 +26,11 @@ public:
     Env.insert("QT_QPA_PLATFORM", "offscreen");
     Env.insert("XDG_CONFIG_HOME", ConfigHome);
     const QString Runtime = Extra.value("XDG_RUNTIME_DIR", ConfigHome + "/run");
-    QDir().mkpath(Runtime);
-    QFile::setPermissions(Runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // A relative one is the case under test: the editor must not make it.
+    if (QDir::isAbsolutePath(Runtime)) {
+      QDir().mkpath(Runtime);
+      QFile::setPermissions(Runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
     Env.insert("XDG_RUNTIME_DIR", Runtime);
     Env.insert(Extra);
     // Its start-up message, on standard error whatever the user's settings.

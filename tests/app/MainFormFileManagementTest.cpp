@@ -9,6 +9,7 @@
 #include "files/ui/Explor.h"
 #include "platform/IniFile.h"
 #include "support/PipeWatchdog.h"
+#include "support/SpecialFiles.h"
 #include "support/WaitFor.h"
 #include "ui/SpecialEdit.h"
 
@@ -332,6 +333,39 @@ TEST_F(MainFormFileManagementTest, RenameKeepsTheFolderAndAsksBeforeReplacing) {
   EXPECT_EQ(W->NomFichier, File("c"));
   EXPECT_EQ(W->windowTitle(), "c.png");
   EXPECT_EQ(Form->ListeFichiers(), QStringList{File("c")});
+}
+
+// The browser's "Renommer l'image..." onto a name held by a pipe, a socket,
+// a link to a device or a folder: refused with the reason before the
+// question to replace, the image and what held the name untouched.
+TEST_F(MainFormFileManagementTest, RenameOntoSomethingOtherThanAFileIsRefused) {
+  TScopedMsgDlgAnswers Scope(Messages.Provider());
+  MakePipe(File("p"));
+  MakeSocketFile(File("s"));
+  ASSERT_TRUE(QFile::link("/dev/null", File("n")));
+  ASSERT_TRUE(QDir(Folder->path()).mkdir("d.png"));
+  Form->MenuItem("MenuExplore")->trigger();
+  TExplorForm* Browser = Form->Explorer();
+  ASSERT_NE(Browser, nullptr);
+  Browser->Explore(Folder->path(), QString(), false);
+  ASSERT_TRUE(WaitUntil([&] { return !Browser->Processing() && Browser->FindImage(File("c")); }));
+  const QByteArray C = Bytes(File("c"));
+  for (const char* Name : {"p", "s", "n", "d"}) {
+    SCOPED_TRACE(Name);
+    const TNodeIdentity Held = NodeIdentity(File(Name));
+    Browser->ListView->setCurrentItem(Browser->FindImage(File("c")));
+    Messages.Typed = {QString::fromLatin1(Name)};
+    Messages.Answers = {mrOk, mrYes, mrYes};
+    Messages.Shown.clear();
+    Browser->MenuRename->trigger();
+    ASSERT_EQ(Messages.Shown.size(), 3);
+    EXPECT_EQ(Messages.Shown[2], QString::fromUtf8("Impossible de renommer l'image !\rCe n'est pas un fichier ordinaire : "
+                                                   "un tube nommé, un périphérique ou un dossier n'est jamais remplacé "
+                                                   "par un enregistrement."));
+    EXPECT_EQ(NodeIdentity(File(Name)), Held);
+    EXPECT_EQ(Bytes(File("c")), C);
+    EXPECT_NE(Browser->FindImage(File("c")), nullptr);
+  }
 }
 
 TEST_F(MainFormFileManagementTest, DeleteShowsTheNextImageOrClosesTheLast) {

@@ -8,12 +8,14 @@
 #include "extensions/ui/Impr.h"
 #include "extensions/ui/PrintDestination.h"
 #include "files/ui/Annuler.h"
+#include "platform/SafeFile.h"
 #include "support/PdfPages.h"
 #include "support/PipeWatchdog.h"
 #include "ui/SpinEdit.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -27,6 +29,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -231,6 +234,124 @@ TEST_F(MainFormPrintTest, APipeNamedAsThePdfFileIsRefusedAtOnce) {
     EXPECT_FALSE(WaitBox.Shown);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_FALSE(QFileInfo(Pipe).isFile());
+  }
+}
+
+// A print to a file is written whole or not at all. Printed onto an old
+// file: a disk that fills up, a folder that does not exist and a cancel each
+// leave the old file as it was and nothing beside it, the first two with a
+// message that says why; a print that goes through replaces it with one page
+// per copy.
+TEST_F(MainFormPrintTest, APrintToAFileReplacesTheOldOneOnlyWhenWholeAndSaysWhyItFailed) {
+  const TNoPrinter NoPrinter;
+  TScopedMsgDlgAnswers Answers(Messages.Provider());
+  auto Form = Start();
+  TBitmap B(120, 80, pf24bit, 0x00FF00);
+  Form->NouvelleImage(nullptr, &B, QString(), srcNew, 16777216);
+  QCoreApplication::processEvents();
+  const QString Old = Path("old.pdf");
+  const QByteArray OldBytes = "%PDF-1.4 the old file, which must stay";
+  {
+    QFile F(Old);
+    ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+    F.write(OldBytes);
+  }
+  const QString Missing = Path("missing/page.pdf");
+  const QDir::Filters All = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
+  const QStringList Before = QDir(Dir.path()).entryList(All, QDir::Name);
+  SetFileDialogProvider([&](TFileDialogState&) { return QStringList{Old}; });
+  // Prints Copies copies, the file named by the printer set-up when SetUp
+  // is given, else in the save dialog.
+  const auto Print = [&](int Copies, const QString& SetUp, bool Cancel) {
+    Messages.Shown.clear();
+    TWaitBoxWatch WaitBox(Cancel);
+    QTimer::singleShot(0, [&] {
+      ASSERT_TRUE(WaitUntil([] { return qobject_cast<TImprForm*>(QApplication::activeModalWidget()) != nullptr; }));
+      auto* Dialog = qobject_cast<TImprForm*>(QApplication::activeModalWidget());
+      if (!SetUp.isEmpty()) {
+        Dialog->RunPrinterSetup = [&SetUp](QPrinter& P) {
+          P.setOutputFormat(QPrinter::PdfFormat);
+          P.setOutputFileName(SetUp);
+          return true;
+        };
+        QTest::mouseClick(Dialog->BConfigurer, Qt::LeftButton);
+      }
+      Dialog->SECopies->setFocus();
+      Dialog->SECopies->selectAll();
+      QTest::keyClicks(Dialog->SECopies, QString::number(Copies));
+      QTest::mouseClick(Dialog->BImprimer, Qt::LeftButton);
+    });
+    Form->MenuItem("MenuFichierImprimer")->trigger();
+    EXPECT_TRUE(WaitBox.Shown);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  };
+  const auto Bytes = [](const QString& Name) {
+    QFile F(Name);
+    return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray();
+  };
+
+  {
+    SCOPED_TRACE("the disk fills up");
+    SetSafeFileWriteLimit(4096);
+    Print(30, QString(), false);
+    SetSafeFileWriteLimit(-1);
+    EXPECT_EQ(Messages.Shown, QStringList{"Impossible d'imprimer sur \"" + Old + "\".\rLe disque est plein."});
+    EXPECT_EQ(Bytes(Old), OldBytes);
+    EXPECT_EQ(QDir(Dir.path()).entryList(All, QDir::Name), Before);
+  }
+  {
+    SCOPED_TRACE("cancelled");
+    Print(30, QString(), true);
+    EXPECT_EQ(Messages.Shown, QStringList());
+    EXPECT_EQ(Bytes(Old), OldBytes);
+    EXPECT_EQ(QDir(Dir.path()).entryList(All, QDir::Name), Before);
+  }
+  {
+    SCOPED_TRACE("a missing folder");
+    Print(1, Missing, false);
+    EXPECT_EQ(Messages.Shown,
+              QStringList{"Impossible d'imprimer sur \"" + Missing + "\".\rLe fichier ou le dossier n'existe pas."});
+    EXPECT_EQ(QDir(Dir.path()).entryList(All, QDir::Name), Before);
+  }
+  {
+    SCOPED_TRACE("printed");
+    Print(30, Old, false);
+    EXPECT_EQ(Messages.Shown, QStringList());
+    EXPECT_EQ(QDir(Dir.path()).entryList(All, QDir::Name), Before);
+    EXPECT_TRUE(Bytes(Old).endsWith("%%EOF\n")) << Bytes(Old).right(32).toStdString();
+    EXPECT_EQ(PageCount(Old), 30);
+  }
+}
+
+// The printer set to grey, printing to a file: the green image comes out
+// grey.
+TEST_F(MainFormPrintTest, AFilePrintedInGreyHasAGreyImage) {
+  TScopedMsgDlgAnswers Answers(Messages.Provider());
+  auto Form = Start();
+  TBitmap B(120, 80, pf24bit, 0x00FF00);
+  Form->NouvelleImage(nullptr, &B, QString(), srcNew, 16777216);
+  QCoreApplication::processEvents();
+  const QString Pdf = Path("grey.pdf");
+  QTimer::singleShot(0, [&] {
+    ASSERT_TRUE(WaitUntil([] { return qobject_cast<TImprForm*>(QApplication::activeModalWidget()) != nullptr; }));
+    auto* Dialog = qobject_cast<TImprForm*>(QApplication::activeModalWidget());
+    Dialog->RunPrinterSetup = [&Pdf](QPrinter& P) {
+      P.setOutputFormat(QPrinter::PdfFormat);
+      P.setOutputFileName(Pdf);
+      P.setColorMode(QPrinter::GrayScale);
+      return true;
+    };
+    QTest::mouseClick(Dialog->BConfigurer, Qt::LeftButton);
+    QTest::mouseClick(Dialog->BImprimer, Qt::LeftButton);
+  });
+  Form->MenuItem("MenuFichierImprimer")->trigger();
+  EXPECT_EQ(Messages.Shown, QStringList());
+  EXPECT_EQ(PageCount(Pdf), 1);
+  if (const std::optional<QImage> Page = RenderPage(Pdf, 1)) {
+    const QColor Middle = Page->pixelColor(Page->width() / 2, Page->height() / 2);
+    EXPECT_LE(std::abs(Middle.red() - Middle.green()), 2) << Middle.name().toStdString();
+    EXPECT_LE(std::abs(Middle.blue() - Middle.green()), 2) << Middle.name().toStdString();
+    EXPECT_NEAR(Middle.green(), qGray(0, 255, 0), 8) << Middle.name().toStdString();
   }
 }
 

@@ -1,10 +1,12 @@
 // Saving a picture where no save may write: File > "Enregistrer sous..."
 // onto a link to a named pipe, to a socket (a device's stand-in) and to the
-// system's null device. The message names the file and says why, nothing is
-// replaced, and the picture stays unsaved under its old name.
+// system's null device, and Ctrl+S with too little memory. The message
+// names the file and says why, nothing is replaced, and the picture stays
+// unsaved under its old name.
 #include "MainFormFixture.h"
 
 #include "document/ui/ImgForm.h"
+#include "platform/PixelMemory.h"
 #include "support/SpecialFiles.h"
 
 #include <QDir>
@@ -51,6 +53,42 @@ TEST_F(MainFormSaveTargetTest, SaveAsOntoALinkToASpecialFileIsRefusedWithItsReas
   QStringList Expected = Before + Links;
   Expected.sort();
   EXPECT_EQ(QDir(Dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name), Expected);
+}
+
+// Ctrl+S with too little memory for the picture written: the message names
+// the file and says why on its second line, the file stays as it was and the
+// picture unsaved.
+TEST_F(MainFormSaveTargetTest, ASaveThatRunsOutOfMemorySaysSo) {
+  TScopedMsgDlgAnswers Answers(Messages.Provider());
+  auto Form = Start();
+  OpenThroughMenu(*Form, "pic.png", *Bands(200, 100));
+  TNewImgForm* W = Form->EnfantActif();
+  ASSERT_NE(W, nullptr);
+  const QString File = Path("pic.png");
+  QFile Before(File);
+  ASSERT_TRUE(Before.open(QIODevice::ReadOnly));
+  const QByteArray Bytes = Before.readAll();
+  Before.close();
+  Form->LeBitmap().Assign(TBitmap(200, 100, pf24bit, clBlack));
+  W->FlagUndoModified = true;
+  Form->RefreshMenuStates();
+  ASSERT_TRUE(Form->MenuItem("MenuFichierEnregistrer")->isEnabled());
+  Form->activateWindow();
+  ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == Form.get(); }));
+  Messages.Shown.clear();
+  {
+    // Less than one copy of the picture.
+    const TPixelAllocLimit Limit(200 * 100);
+    QTest::keyClick(Form.get(), Qt::Key_S, Qt::ControlModifier);
+  }
+  EXPECT_EQ(Messages.Shown, QStringList{QString::fromUtf8("Impossible d'enregistrer l'image dans le fichier \"%1\" "
+                                                          "!\rMémoire insuffisante pour terminer l'opération.")
+                                            .arg(File)});
+  QFile After(File);
+  ASSERT_TRUE(After.open(QIODevice::ReadOnly));
+  EXPECT_EQ(After.readAll(), Bytes);
+  EXPECT_TRUE(W->Modified());
+  EXPECT_TRUE(Form->MenuItem("MenuFichierEnregistrer")->isEnabled());
 }
 
 } // namespace

@@ -7,12 +7,14 @@
 // over: a later start under the quit question waits for the answer.
 #include "MainFormFixture.h"
 #include "support/MenuTestSupport.h"
+#include "support/SpecialFiles.h"
 
 #include "app/OneInstance.h"
 #include "dialogs/ui/Redim.h"
 #include "ui/SpinEdit.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QLocalSocket>
@@ -98,6 +100,29 @@ TEST_F(SingleInstanceWindowTest, AHandOffRestoresTheMinimisedWindowAndOpensItsFi
   ASSERT_TRUE(WaitUntil([] { return ImageWindows().size() == 1; }));
   EXPECT_EQ(ImageWindows()[0]->windowTitle(), "handed.png");
   EXPECT_TRUE(WaitUntil([&] { return !Form->isMinimized(); }));
+}
+
+// A folder named like a picture, on the command line or handed over by a
+// later start, is refused with the message a pipe gets; a folder named
+// without an extension is passed over, as such a file is.
+TEST_F(SingleInstanceWindowTest, AFolderNamedLikeAPictureIsRefusedWithItsReason) {
+  TScopedMsgDlgAnswers Answers(Messages.Provider());
+  for (const char* Name : {"d.png", "e.jpg", "photos"}) ASSERT_TRUE(QDir(Dir.path()).mkdir(Name));
+  MakePipe(Path("p.png"));
+  const auto Refused = [this](const QString& Name) {
+    return QString::fromUtf8("Impossible d'ouvrir l'image dans le fichier \"%1\" !\rCe n'est pas un fichier "
+                             "ordinaire : un tube nommé, un périphérique ou un dossier ne se lit pas comme une image.")
+        .arg(Path(Name));
+  };
+  auto Form = Start({Path("d.png"), Path("photos")});
+  ASSERT_TRUE(WaitUntil([&] { return Form->PendingFiles().isEmpty() && !Messages.Shown.isEmpty(); }));
+  EXPECT_EQ(Messages.Shown, QStringList{Refused("d.png")});
+
+  Messages.Shown.clear();
+  LaterStart({Path("photos"), Path("e.jpg"), Path("p.png")});
+  ASSERT_TRUE(WaitUntil([&] { return Messages.Shown.size() == 2; }));
+  EXPECT_EQ(Messages.Shown, (QStringList{Refused("e.jpg"), Refused("p.png")}));
+  EXPECT_TRUE(ImageWindows().empty());
 }
 
 // A.png (640 x 480) open, its size dialog shown; C.png (200 x 100) is

@@ -1,6 +1,8 @@
 #include "EditorProcess.h"
 
+#include <QDir>
 #include <QFile>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -14,6 +16,25 @@ TEST(Startup, StartsAndExitsCleanlyWhenAskedToClose) {
   ASSERT_TRUE(Editor.CloseBySignal());
   EXPECT_TRUE(Editor.ExitedNormally()) << Editor.Errors();
   EXPECT_EQ(Editor.ExitCode(), 0) << Editor.Errors();
+}
+
+// A relative runtime folder names no place: the editor ignores it, and so
+// do Qt and the programs it starts, which would otherwise make it (and
+// their own folders in it) in the working folder.
+TEST(Startup, ARelativeRuntimeFolderMakesNothingInTheWorkingFolder) {
+  QTemporaryDir Home;
+  const QString Work = Home.path() + "/work", Temp = Home.path() + "/tmp";
+  ASSERT_TRUE(QDir().mkpath(Work));
+  ASSERT_TRUE(QDir().mkpath(Temp));
+  QProcessEnvironment Extra;
+  Extra.insert("XDG_RUNTIME_DIR", "rt");
+  // The single-instance gate then goes to the temporary folder: the test's own.
+  Extra.insert("TMPDIR", Temp);
+  TEditorProcess Editor(Home.path(), {}, Work, Extra);
+  ASSERT_TRUE(Editor.WaitReady()) << Editor.Errors();
+  ASSERT_TRUE(Editor.CloseBySignal());
+  EXPECT_EQ(Editor.ExitCode(), 0) << Editor.Errors();
+  EXPECT_EQ(QDir(Work).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System), QStringList());
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include "files/FreeImage.h"
 #include "files/FreeImageProvider.h"
 #include "files/ui/BmpOE2.h"
+#include "platform/SafeFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,6 +15,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -116,6 +119,42 @@ TEST_F(PropFormTest, ImageWithoutMetadataHidesThatPageAndExports) {
   const QStringList Lines = QString::fromUtf8(File.readAll()).split(u'\n', Qt::SkipEmptyParts);
   EXPECT_EQ(Lines.size(), 7);
   EXPECT_EQ(Lines.value(0), D->windowTitle());
+  Click(D->BOk);
+}
+
+// An export that cannot be written names the text file, not an image, and
+// says why on a second line; nothing is left under the name.
+TEST_F(PropFormTest, AnExportThatFailsSaysWhy) {
+  OpenImage(20, 10);
+  TPropForm* D = OpenProps();
+  ASSERT_TRUE(D);
+  const QString Pipe = Dir.path() + QStringLiteral("/pipe.txt");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(Pipe).constData(), 0600), 0);
+  const struct {
+    const char* Case;
+    QString File;
+    int64_t Limit;
+    const char* Reason;
+  } Rows[] = {
+      {"full disk", Dir.path() + QStringLiteral("/props.txt"), 10, "Le disque est plein."},
+      {"missing folder", Dir.path() + QStringLiteral("/missing/props.txt"), -1,
+       "Le fichier ou le dossier n'existe pas."},
+      {"pipe", Pipe, -1,
+       "Ce n'est pas un fichier ordinaire : un tube nommé, un périphérique ou un dossier n'est jamais remplacé par un "
+       "enregistrement."},
+  };
+  for (const auto& Row : Rows) {
+    SCOPED_TRACE(Row.Case);
+    Messages.clear();
+    SetFileDialogProvider([&](TFileDialogState&) { return QStringList{Row.File}; });
+    SetSafeFileWriteLimit(Row.Limit);
+    Click(D->BExport);
+    SetSafeFileWriteLimit(-1);
+    SetFileDialogProvider(nullptr);
+    EXPECT_EQ(Messages, QStringList{"Impossible d'enregistrer le fichier \"" + Row.File + "\" !\r" +
+                                    QString::fromUtf8(Row.Reason)});
+    EXPECT_EQ(QFileInfo(Row.File).isFile(), false);
+  }
   Click(D->BOk);
 }
 

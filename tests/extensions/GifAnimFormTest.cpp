@@ -227,13 +227,15 @@ TEST_F(GifAnimFormTest, ExportAsksForAGifNamedAfterTheImageAndWritesIt) {
   EXPECT_EQ(Gif.ImageCount(), 3);
   EXPECT_TRUE(Messages.isEmpty());
 
-  // A folder that cannot be written: the save error names the file.
+  // A folder that cannot be written: the save error names the file and says
+  // why.
   Show();
   Answer = "/proc/no/anim.gif";
   SetFileDialogProvider([&](TFileDialogState&) { return QStringList{Answer}; });
   Click(Form->BOk);
   SetFileDialogProvider(Previous);
-  EXPECT_EQ(Messages, QStringList{"Impossible d'enregistrer l'image dans le fichier \"/proc/no/anim.gif\" !"});
+  EXPECT_EQ(Messages, QStringList{"Impossible d'enregistrer l'image dans le fichier \"/proc/no/anim.gif\" !\rLe "
+                                  "fichier ou le dossier n'existe pas."});
 }
 
 TEST_F(GifAnimFormTest, TransparencyAndBackgroundRestoreExcludeEachOtherAndNeedPixelLayers) {

@@ -73,6 +73,10 @@ const TDefaultCase DefaultCases[] = {
     {TrId::GetTrDlgBoxParams, "GetTrDlgBoxParams", u"Voulez-vous supprimer le fichier de sauvegarde des paramètres ?"},
     {TrId::GetTrHntNozzlesTool, "GetTrHntNozzlesTool", u""},
     {TrId::GetTrPrnSpool, "GetTrPrnSpool", u""},
+    {TrId::GetTrDlgPrintNotAFile, "GetTrDlgPrintNotAFile",
+     u"Impossible d'imprimer dans \"%s\" : ce n'est pas un fichier ordinaire (un tube nommé, un périphérique ou un "
+     u"dossier)."},
+    {TrId::GetTrDlgPrintFailed, "GetTrDlgPrintFailed", u"Impossible d'imprimer sur \"%s\"."},
     {TrId::GetTrPlgBar, "GetTrPlgBar", u"Barre des modules"},
     {TrId::GetTrWallpaperFileName, "GetTrWallpaperFileName", u"Papier-peint-Lumaretique.bmp"},
     {TrId::GetOeAll, "GetOeAll", u"Toutes les images"},
@@ -131,12 +135,12 @@ TEST_F(LibLangTest, KeysAreUniqueAndCountedPerFamily) {
   EXPECT_EQ(Mnu, 369);
   EXPECT_EQ(Lbl, 296);
   EXPECT_EQ(Fmt, 42);
-  EXPECT_EQ(Msg, 50);
+  EXPECT_EQ(Msg, 52);
   EXPECT_EQ(Hnt, 18);
   EXPECT_EQ(Prn, 6); // the seventh, GetTrPrnUnit, is the whole number
   EXPECT_EQ(Btn, 10);
   EXPECT_EQ(Sta, 9);
-  EXPECT_EQ(Derived, 14);
+  EXPECT_EQ(Derived, 13);
   EXPECT_FALSE(TrIdOfKey(PrnUnitKey).has_value());
   EXPECT_FALSE(TrIdOfKey("GetTrMnuCrystallize").has_value());
   EXPECT_FALSE(TrIdOfKey("gettrbtnok").has_value());

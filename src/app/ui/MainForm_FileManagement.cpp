@@ -52,9 +52,22 @@ bool CopyOrMove(const QString& From, const QString& To, bool Move, QString& Why)
   return false;
 }
 
+// Only a regular file is ever replaced, as by a save: a device node, a pipe,
+// a socket or a folder under that name (links followed) stays.
+bool ReplaceableTarget(const QString& To, QString& Why) {
+  try {
+    CheckRegularFile(To);
+    return true;
+  } catch (const ENotRegularFile&) {
+    Why = Tr(TrId::GetOeMsgNotRegularTarget);
+    return false;
+  }
+}
+
 // Replaces To in one step: the old file stays whole until the new one is in
-// its place.
+// its place. The target is checked again at the last moment.
 bool ReplaceFile(const QString& From, const QString& To, QString& Why) {
+  if (!ReplaceableTarget(To, Why)) return false;
   if (std::rename(QFile::encodeName(From).constData(), QFile::encodeName(To).constData()) == 0) return true;
   Why = SystemReason(errno);
   return false;
@@ -119,10 +132,15 @@ QString TMainForm::CurrentFileAction(const QString& Caption, const QString& File
       return {};
     }
     if (!Confirm(Format(Tr(TrId::GetTrDlgImage7), {Name, EscapeAmpersands(NewName)}))) return {};
-    // Another file of that name is replaced only when the user says so.
+    // Another file of that name is replaced only when the user says so, and
+    // only when it is a regular file.
     const bool Replace = QFileInfo::exists(NewName);
-    if (Replace && !Confirm(Format(Tr(TrId::ReplaceFileQuestion), {EscapeAmpersands(NewName)}))) return {};
     QString Why;
+    if (Replace && !ReplaceableTarget(NewName, Why)) {
+      Failed(TrId::GetTrDlgImage6, Why);
+      return {};
+    }
+    if (Replace && !Confirm(Format(Tr(TrId::ReplaceFileQuestion), {EscapeAmpersands(NewName)}))) return {};
     if (!(Replace ? ReplaceFile(FileName, NewName, Why) : CopyOrMove(FileName, NewName, true, Why))) {
       Failed(TrId::GetTrDlgImage6, Why);
       return {};

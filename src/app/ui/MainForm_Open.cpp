@@ -139,7 +139,10 @@ std::unique_ptr<TMyImageLayered> ReadDocument(TMainForm& Form, const QString& Fi
 } // namespace
 
 void TMainForm::Ouvrir(const QString& Name, bool NewImg, bool Maj) {
-  if (!IsOpenableImageFile(Name, false)) return;
+  // A folder named like a picture is no file, yet it was meant as one: the
+  // load refuses it and says why, as it does a pipe.
+  const bool FolderAsFile = !HasNoExtension(Name) && QFileInfo(Name).isDir();
+  if (!FolderAsFile && !IsOpenableImageFile(Name, false)) return;
   // One file has one name, however it was reached: the already-open check
   // and the recent files compare whole paths.
   const QFileInfo Info(Name);

@@ -10,6 +10,8 @@
 #include "extensions/ui/Impr.h"
 #include "extensions/ui/PrintDestination.h"
 #include "files/ui/Annuler.h"
+#include "i18n/Format.h"
+#include "i18n/LibLang.h"
 #include "platform/ActionBracket.h"
 #include "platform/Beep.h"
 #include "ui/MsgDlg.h"
@@ -39,14 +41,16 @@ void TMainForm::ConnectPrintCommands() {
       return;
     static QPointer<TAnnulerForm> Box;
     if (!Box) Box = new TAnnulerForm(this);
-    bool Sent = false;
     {
       const TActionBracket Busy(*this);
       Box->Init(*Form);
-      Sent = Form->EnvoyerData([] { return Box->Flag() == 0; });
+      Form->EnvoyerData([] { return Box->Flag() == 0; });
       Box->VerifierImpression();
     }
-    if (!Sent)
-      ShowMsgDlg(QStringLiteral("Impossible d'imprimer sur \"%1\".").arg(Destination->Name()), mdkError, {mdbOk});
+    // A print that could not begin, or not end whole: said, with why.
+    if (const std::optional<QString>& Why = Form->Failure()) {
+      const QString Failed = Format(Tr(TrId::GetTrDlgPrintFailed), {Destination->Name()});
+      ShowMsgDlg(Why->isEmpty() ? Failed : Failed + QLatin1Char('\r') + *Why, mdkError, {mdbOk});
+    }
   });
 }

@@ -7,6 +7,7 @@
 #include "platform/Beep.h"
 #include "platform/DesktopColorScheme.h"
 #include "platform/IniFile.h"
+#include "platform/PrivateFolder.h"
 #include "raster/DataFileError.h"
 #include "raster/RandomGen.h"
 #include "ui/Application.h"
@@ -85,6 +86,7 @@ int ProgramMain(int& Argc, char** Argv, const std::function<void(QWidget&)>& OnM
   if (!IsWinVista) return 0;
   SetBeepSound(&QApplication::beep);
   MakeProcessDPIAware();
+  DropRelativeRuntimeFolder();
   TApplication App(Argc, Argv);
   QStringList Params = QApplication::arguments();
   if (!Params.isEmpty()) Params.removeFirst();

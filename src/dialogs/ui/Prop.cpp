@@ -177,8 +177,10 @@ void TPropForm::BExportClick() {
     TSafeFile File(FileName);
     File.Write(Bytes.constData(), size_t(Bytes.size()));
     File.Commit();
-  } catch (const std::exception&) {
-    ShowMsgDlg(Format(Tr(TrId::GetOeMsgErrorSaving), {FileName}), mdkError, {mdbOk});
+  } catch (const std::exception& Error) {
+    // A text file, not an image: the file's own message, and why.
+    ShowMsgDlg(Format(Tr(TrId::GetOeMsgFileNotSaved), {FileName}) + QLatin1Char('\r') + SaveErrorReason(Error),
+               mdkError, {mdbOk});
   }
 }
 

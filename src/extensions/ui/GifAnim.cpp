@@ -8,6 +8,7 @@
 #include "i18n/Format.h"
 #include "platform/ActionBracket.h"
 #include "platform/PrivateFolder.h"
+#include "platform/SafeFile.h"
 #include "platform/Win1252.h"
 #include "ui/CompUtils.h"
 #include "ui/MsgDlg.h"
@@ -190,14 +191,21 @@ bool TGifAnimForm::BuildAnimatedGif(const QString& FileName) {
   const TMyImageLayered* Image = FHost.ActiveImage();
   if (!Image) return false;
   TGifAnimBuilder Builder(Options());
+  FFailureReason.clear();
   try {
     Builder.BuildAnimatedGif(*Image, FileName);
-  } catch (const std::exception&) {
+  } catch (const std::exception& Error) {
     IsFullTransparent = false;
+    FFailureReason = SaveErrorReason(Error);
     return false;
   }
   IsFullTransparent = Builder.IsFullTransparent();
   return true;
+}
+
+void TGifAnimForm::ShowSaveFailure(const QString& FileName, const QString& Reason) {
+  const QString Failed = Format(Tr(TrId::GetOeMsgErrorSaving), {FileName});
+  ShowMsgDlg(Reason.isEmpty() ? Failed : Failed + QLatin1Char('\r') + Reason, mdkError, {mdbOk});
 }
 
 void TGifAnimForm::BOkClick() {
@@ -215,7 +223,7 @@ void TGifAnimForm::BOkClick() {
     const TActionBracket Busy(FHost, FHost.TitreMenu(QStringLiteral("MenuGifAnim")));
     Done = BuildAnimatedGif(Name);
   }
-  if (!Done) ShowMsgDlg(Format(Tr(TrId::GetOeMsgErrorSaving), {Name}), mdkError, {mdbOk});
+  if (!Done) ShowSaveFailure(Name, FFailureReason);
 }
 
 void TGifAnimForm::BApercuClick() {
@@ -280,10 +288,10 @@ void TGifAnimForm::PreviewAnimatedGif() {
     else
       DeleteGifPreviewFiles();
   }
-  if (!Built) {
-    const QString Failed = Format(Tr(TrId::GetOeMsgErrorSaving), {Gif.isEmpty() ? QString::fromLatin1(GifPreviewName) : Gif});
-    ShowMsgDlg(Gif.isEmpty() ? Failed + QLatin1Char('\r') + NoPrivateFolderText() : Failed, mdkError, {mdbOk});
-  }
+  if (Gif.isEmpty())
+    ShowSaveFailure(QString::fromLatin1(GifPreviewName), NoPrivateFolderText());
+  else if (!Built)
+    ShowSaveFailure(Gif, FFailureReason);
 }
 
 void TGifAnimForm::ShowPreviewPage(const TMyImageLayered& Image) {

@@ -62,7 +62,8 @@ public:
   int EntryDelay(int Index) const;
   // The options the controls choose.
   TGifAnimOptions Options() const;
-  // False (nothing left behind) when building or saving failed.
+  // False (nothing left behind, the reason kept for the message) when
+  // building or saving failed.
   bool BuildAnimatedGif(const QString& FileName);
   void PreviewAnimatedGif();
   void DeleteGifPreviewFiles();
@@ -79,10 +80,14 @@ protected:
 private:
   void SetEntryDelay(int Index, int Delay);
   QString PreviewFile(const char* Name) const;
+  // The save-error message naming FileName, with Reason on its second line.
+  static void ShowSaveFailure(const QString& FileName, const QString& Reason);
   // The page of the animation just built, with its tile, opened.
   void ShowPreviewPage(const TMyImageLayered& Image);
   // The preview page's lines.
   QStringList PreviewPage(int Width, int Height) const;
 
   TGifAnimHost& FHost;
+  // Why the last build failed, in the interface's language.
+  QString FFailureReason;
 };

@@ -1,10 +1,12 @@
 #include "extensions/ui/Impr.h"
+#include "extensions/ui/PrintFile.h"
 
 #include "dialogs/ui/DialogParts.h"
 #include "i18n/Format.h"
 #include "i18n/InterfaceLocale.h"
 #include "i18n/LibLang.h"
 #include "platform/Rounding.h"
+#include "platform/SafeFile.h"
 #include "raster/Shadow.h"
 #include "raster/ui/ImgZoom.h"
 #include "ui/DrawUtils.h"
@@ -524,27 +526,46 @@ void TImprForm::DrawPagePreview() {
 
 bool TImprForm::EnvoyerData(const std::function<bool()>& GoOn) {
   FAborted = false;
+  FFailure.reset();
+  QPagedPaintDevice* Device = &FPrinter;
+  TBitmap Grey;
+  // A file is written through the safe file: the old one stays whole until
+  // the new one is. Its writer has no grey mode: the image is made grey here.
+  try {
+    if (!FPrinter.outputFileName().isEmpty()) {
+      FFile = std::make_unique<TPrintFile>(FPrinter);
+      Device = &FFile->Writer();
+      if (FFile->Grey() && FBitmap) GreyCopy(*FBitmap, Grey);
+    }
+  } catch (const std::exception& Error) {
+    FFile.reset();
+    FFailure = SaveErrorReason(Error);
+    return false;
+  }
   FPrintPainter = std::make_unique<QPainter>();
-  if (!FPrintPainter->begin(&FPrinter)) {
+  if (!FPrintPainter->begin(Device)) {
     FPrintPainter.reset();
+    FFile.reset();
+    FFailure = QString();
     return false;
   }
   FSending = true;
   QPainter& P = *FPrintPainter;
   const TRect R = CBAjuster->isChecked() ? IZImg.ImageRect() : PrintRect();
-  // A printer that cannot make copies itself (a PDF file) gets one page each.
-  const int Pages = FPrinter.supportsMultipleCopies() ? 1 : FPrinter.copyCount();
+  const TBitmap* Source = Grey.Empty() ? FBitmap : &Grey;
+  // A file, or a printer that cannot make copies itself, gets one page each.
+  const int Pages = !FFile && FPrinter.supportsMultipleCopies() ? 1 : FPrinter.copyCount();
   for (int Page = 0; Page < Pages; ++Page) {
     // A cancel reaches the job between pages: the platform's printers here
     // cannot take back a page once it is drawn.
     QCoreApplication::processEvents();
     if (GoOn && !GoOn()) AbortJob();
     if (FAborted) break;
-    if (Page > 0) FPrinter.newPage();
+    if (Page > 0) Device->newPage();
     if (CBContours->isChecked())
       PrintOutline(P, R);
     else
-      PrintImage(P, R);
+      PrintImage(P, R, Source);
     if (CBTraits->isChecked()) PrintCutMarks(P, R);
   }
   FSending = false;
@@ -559,8 +580,8 @@ void TImprForm::PrintOutline(QPainter& Painter, const TRect& R) {
   Painter.drawRect(R.Left, R.Top, R.Width() - 1, R.Height() - 1);
 }
 
-void TImprForm::PrintImage(QPainter& Painter, const TRect& R) {
-  if (L > 0) DrawZoomedBitmap(FBitmap, &Painter, clWhite, R, R.Left, R.Top, double(R.Width()) / L, false, true, false, true);
+void TImprForm::PrintImage(QPainter& Painter, const TRect& R, const TBitmap* Source) {
+  if (L > 0) DrawZoomedBitmap(Source, &Painter, clWhite, R, R.Left, R.Top, double(R.Width()) / L, false, true, false, true);
 }
 
 void TImprForm::PrintCutMarks(QPainter& Painter, const TRect& R) {
@@ -575,11 +596,23 @@ void TImprForm::PrintCutMarks(QPainter& Painter, const TRect& R) {
 
 void TImprForm::TerminerImpression(bool Cancelled) {
   if (!FPrintPainter) return;
-  if (Cancelled) FPrinter.abort();
-  FPrintPainter->end();
+  if (Cancelled && !FFile) FPrinter.abort();
+  const bool Ended = FPrintPainter->end();
   FPrintPainter.reset();
-  // Printing to a file cannot be aborted: the part written goes instead.
-  if (Cancelled && !FPrinter.outputFileName().isEmpty()) QFile::remove(FPrinter.outputFileName());
+  if (!FFile) {
+    if (!Cancelled && !Ended) FFailure = QString();
+    return;
+  }
+  // A cancelled file is dropped whole; an ended one takes the old one's
+  // place only when every byte of it reached the disk.
+  if (!Cancelled) {
+    try {
+      FFile->Commit();
+    } catch (const std::exception& Error) {
+      FFailure = SaveErrorReason(Error);
+    }
+  }
+  FFile.reset();
 }
 
 bool TImprForm::Printing() const { return FPrintPainter && !FAborted; }

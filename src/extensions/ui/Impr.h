@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QGroupBox;
@@ -25,6 +26,7 @@ class QPrinter;
 class QPushButton;
 class QScrollBar;
 class TFloatSpinEdit;
+class TPrintFile;
 class TSpinEdit2;
 
 class TImprForm : public TDialogFormEx, public TPrintJob {
@@ -41,15 +43,20 @@ public:
   void SetImage(const TBitmap* Bitmap, const QString& FileName, double Dpi);
 
   // Begins the printer document and draws one page per copy (the printer
-  // makes the copies itself when it can). Before each page the pending
+  // makes the copies itself when it can, a file never). A file the printer
+  // names is written through TPrintFile. Before each page the pending
   // interface messages are handled and GoOn (when given) asked: false
   // aborts the job there. The document stays open: end it with
-  // TerminerImpression or the wait box. False when the printer cannot
-  // begin one.
+  // TerminerImpression or the wait box. False (Failure set) when the
+  // document cannot be begun.
   bool EnvoyerData(const std::function<bool()>& GoOn = {});
   // Ends the document, or aborts the job when Cancelled: nothing is sent
-  // then, and a file the job was writing is removed.
+  // then, and a file the job was writing is dropped, the old one kept. A
+  // file that cannot be ended whole is dropped too, Failure set.
   void TerminerImpression(bool Cancelled);
+  // Set when the last job failed: why, in the interface's language (empty
+  // when the printer gave no reason).
+  const std::optional<QString>& Failure() const { return FFailure; }
 
   // TPrintJob, for the wait box. An abort while pages are being drawn takes
   // effect before the next page.
@@ -130,15 +137,19 @@ private:
   // The page's soft shadow, the white page and its light and dark frame.
   void DrawPagePreview();
   // The page's content on the printer: the outline of R, or the image
-  // stretched onto R.
+  // (Source: its bitmap, or that bitmap's grey copy) stretched onto R.
   void PrintOutline(QPainter& Painter, const TRect& R);
-  void PrintImage(QPainter& Painter, const TRect& R);
+  void PrintImage(QPainter& Painter, const TRect& R, const TBitmap* Source);
   void PrintCutMarks(QPainter& Painter, const TRect& R);
 
   QPrinter& FPrinter;
   TPrintUnit FUnit;
   TPreviewArea* FPreviewArea = nullptr;
+  // The file being printed to, while a job writes one; declared before the
+  // painter on its writer, so that it goes after that painter.
+  std::unique_ptr<TPrintFile> FFile;
   std::unique_ptr<QPainter> FPrintPainter;
+  std::optional<QString> FFailure;
   // Set while EnvoyerData draws, and once the job was aborted.
   bool FSending = false, FAborted = false;
   const TBitmap* FBitmap = nullptr;

@@ -26,7 +26,7 @@ bool PrintableFile(const QString& File) {
     CheckRegularFile(File);
     return true;
   } catch (const ENotRegularFile&) {
-    ShowMsgDlg(Format(Tr(TrId::PrintNotAFileMessage), {File}), mdkError, {mdbOk});
+    ShowMsgDlg(Format(Tr(TrId::GetTrDlgPrintNotAFile), {File}), mdkError, {mdbOk});
     return false;
   }
 }

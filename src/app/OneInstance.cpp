@@ -1,5 +1,6 @@
 #include "app/OneInstance.h"
 
+#include "platform/DroppedFailure.h"
 #include "platform/PrivateFolder.h"
 
 #include <QCryptographicHash>
@@ -17,10 +18,14 @@
 
 #include <unistd.h>
 
+#include <new>
 #include <utility>
 #include <vector>
 
 namespace {
+
+// TGateAcceptFailure's switch, read by the listener's thread.
+std::atomic<bool> AcceptFailing{false};
 
 Q_LOGGING_CATEGORY(LogGate, "lumaretique.gate", QtWarningMsg)
 
@@ -203,24 +208,36 @@ bool TOneInstance::HandOff(const QStringList& Params) {
 class TGateListener : public QObject {
 public:
   explicit TGateListener(TOneInstance& Gate) : FGate(Gate) {}
-  // On the listener's thread.
+  // On the listener's thread. Without the socket this instance still runs;
+  // later starts, finding no one to answer, then run on their own.
   void Listen(const QString& Name) {
-    FServer = new QLocalServer(this);
-    FServer->setSocketOptions(QLocalServer::UserAccessOption);
-    // Without the socket this instance still runs; later starts, finding
-    // no one to answer, then run on their own.
-    if (!FServer->listen(Name)) {
-      qCWarning(LogGate, "the single-instance gate cannot listen on %s: %s", qUtf8Printable(Name),
-                qUtf8Printable(FServer->errorString()));
-      return;
+    try {
+      FServer = new QLocalServer(this);
+      FServer->setSocketOptions(QLocalServer::UserAccessOption);
+      if (!FServer->listen(Name)) {
+        qCWarning(LogGate, "the single-instance gate cannot listen on %s: %s", qUtf8Printable(Name),
+                  qUtf8Printable(FServer->errorString()));
+        return;
+      }
+      connect(FServer, &QLocalServer::newConnection, this, &TGateListener::Receive);
+    } catch (...) {
+      // Nothing on this thread may let a failure out: it would end the
+      // program.
+      delete std::exchange(FServer, nullptr);
+      DropFailure("the single-instance gate cannot listen");
     }
-    connect(FServer, &QLocalServer::newConnection, this, &TGateListener::Receive);
   }
   // On the listener's thread: the held starts acknowledged and passed on,
   // unless they gave up meanwhile.
   void Release() {
-    for (const auto& [Socket, Params] : std::exchange(FHeld, {}))
-      if (Socket->state() == QLocalSocket::ConnectedState) Accept(Socket, Params);
+    for (const auto& [Socket, Params] : std::exchange(FHeld, {})) {
+      if (Socket->state() != QLocalSocket::ConnectedState) continue;
+      try {
+        Accept(Socket, Params);
+      } catch (...) {
+        Refuse(Socket);
+      }
+    }
     FGate.FHeldStarts = 0;
   }
   // On the listener's thread: the server and its sockets go, the held ones
@@ -234,45 +251,83 @@ public:
   }
 
 private:
+  // Every failure on this thread (memory that runs out as a start's bytes
+  // are kept, its parameters decoded or passed on) is caught here: the
+  // start concerned is refused unacknowledged, and runs its files itself;
+  // the gate goes on answering the others.
   void Receive() {
     while (QLocalSocket* Socket = FServer->nextPendingConnection()) {
-      connect(Socket, &QLocalSocket::disconnected, Socket, &QObject::deleteLater);
-      const auto Read = [this, Socket] {
-        QByteArray& Buffer = FBuffers[Socket];
-        Buffer += Socket->readAll();
-        QStringList Params;
-        const THandOffParse Result = DecodeHandOff(Buffer, Params);
-        if (Result == THandOffParse::Incomplete) return;
-        FBuffers.remove(Socket);
-        if (Result == THandOffParse::Invalid) {
-          Socket->abort();
-          return;
-        }
-        if (!FGate.FClosing) {
-          Accept(Socket, Params);
-          return;
-        }
-        FHeld.emplace_back(Socket, Params);
-        FGate.FHeldStarts = int(FHeld.size());
-        TOneInstance* Gate = &FGate;
-        QMetaObject::invokeMethod(Gate, [Gate] { Gate->Restore(); }, Qt::QueuedConnection);
-      };
-      connect(Socket, &QLocalSocket::readyRead, this, Read);
-      connect(Socket, &QObject::destroyed, this, [this, Socket] {
-        FBuffers.remove(Socket);
-        std::erase_if(FHeld, [Socket](const auto& Held) { return Held.first == Socket; });
-        FGate.FHeldStarts = int(FHeld.size());
-      });
-      Read();
+      try {
+        connect(Socket, &QLocalSocket::disconnected, Socket, &QObject::deleteLater);
+        connect(Socket, &QLocalSocket::readyRead, this, [this, Socket] { ReadOrRefuse(Socket); });
+        connect(Socket, &QObject::destroyed, this, [this, Socket] {
+          FBuffers.remove(Socket);
+          std::erase_if(FHeld, [Socket](const auto& Held) { return Held.first == Socket; });
+          FGate.FHeldStarts = int(FHeld.size());
+        });
+      } catch (...) {
+        Refuse(Socket);
+        continue;
+      }
+      ReadOrRefuse(Socket);
     }
   }
 
+  void ReadOrRefuse(QLocalSocket* Socket) {
+    try {
+      Read(Socket);
+    } catch (...) {
+      Refuse(Socket);
+    }
+  }
+
+  // What Socket sent so far; once it is whole, passed on, or held while
+  // the application is closing.
+  void Read(QLocalSocket* Socket) {
+    QByteArray& Buffer = FBuffers[Socket];
+    Buffer += Socket->readAll();
+    QStringList Params;
+    const THandOffParse Result = DecodeHandOff(Buffer, Params);
+    if (Result == THandOffParse::Incomplete) return;
+    FBuffers.remove(Socket);
+    if (Result == THandOffParse::Invalid) {
+      Socket->abort();
+      return;
+    }
+    if (!FGate.FClosing) {
+      Accept(Socket, Params);
+      return;
+    }
+    FHeld.emplace_back(Socket, Params);
+    FGate.FHeldStarts = int(FHeld.size());
+    TOneInstance* Gate = &FGate;
+    QMetaObject::invokeMethod(Gate, [Gate] { Gate->Restore(); }, Qt::QueuedConnection);
+  }
+
+  // Passed on first, acknowledged then: a start whose parameters could not
+  // be passed on is never told they were.
   void Accept(QLocalSocket* Socket, const QStringList& Params) {
+    if (AcceptFailing.load()) throw std::bad_alloc();
+    TOneInstance* Gate = &FGate;
+    QMetaObject::invokeMethod(Gate, [Gate, Params] { Gate->Deliver(Params); }, Qt::QueuedConnection);
     Socket->write(QByteArray(1, Acknowledgement));
     Socket->flush();
     Socket->disconnectFromServer();
-    TOneInstance* Gate = &FGate;
-    QMetaObject::invokeMethod(Gate, [Gate, Params] { Gate->Deliver(Params); }, Qt::QueuedConnection);
+  }
+
+  // Inside a handler: the failure written to stderr, Socket dropped
+  // unanswered (its start, without an acknowledgement, runs on its own).
+  void Refuse(QLocalSocket* Socket) noexcept {
+    DropFailure("a later start's hand-off was refused");
+    try {
+      FBuffers.remove(Socket);
+      std::erase_if(FHeld, [Socket](const auto& Held) { return Held.first == Socket; });
+      FGate.FHeldStarts = int(FHeld.size());
+      Socket->abort();
+    } catch (...) {
+      // The socket goes with the server at the latest.
+      DropFailure("a refused hand-off's socket stays open");
+    }
   }
 
   TOneInstance& FGate;
@@ -351,3 +406,7 @@ THandOffParse DecodeHandOff(const QByteArray& Bytes, QStringList& Params) {
   }
   return In.atEnd() ? THandOffParse::Complete : THandOffParse::Invalid;
 }
+
+TGateAcceptFailure::TGateAcceptFailure() { AcceptFailing.store(true); }
+
+TGateAcceptFailure::~TGateAcceptFailure() { AcceptFailing.store(false); }

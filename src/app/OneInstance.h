@@ -20,7 +20,10 @@
 // (FShowOnNewInstance), then goes to FOnInstanceStarted. While the
 // application is closing (SetClosing) a hand-off is held unanswered: taken
 // when the close is abandoned, refused when the gate goes, and the later
-// start then runs with its files itself.
+// start then runs with its files itself. A hand-off the listener cannot take
+// (memory running out on its thread) is refused the same way, unacknowledged,
+// written to stderr; the listener goes on, and a failure there never ends
+// the first instance.
 //
 // Depends on QtCore, QtGui and QtNetwork; used by the main window's start-up.
 #pragma once
@@ -47,6 +50,18 @@ class TGateListener;
 // only raised: it holds the keyboard already. Where the desktop refuses to
 // hand over the focus, the window asks for attention.
 void RestoreApplication(QWindow* Front);
+
+// A testing seam: while one lives, the gate's listener fails with
+// std::bad_alloc as it passes a later start's hand-off on, as when memory
+// runs out there; the start is then refused without an acknowledgement.
+// One at a time.
+class TGateAcceptFailure {
+public:
+  TGateAcceptFailure();
+  ~TGateAcceptFailure();
+  TGateAcceptFailure(const TGateAcceptFailure&) = delete;
+  TGateAcceptFailure& operator=(const TGateAcceptFailure&) = delete;
+};
 
 // The hand-off message (checked before anything is allocated: at most
 // MaxParams parameters of at most 64 KiB each, nothing after them).

@@ -1,5 +1,6 @@
 #include "platform/IniFile.h"
 
+#include "platform/DroppedFailure.h"
 #include "platform/SafeFile.h"
 #include "platform/Win1252.h"
 
@@ -89,7 +90,13 @@ bool IsBlankLine(const QString& Line) { return TrimBlanks(Line).isEmpty(); }
 
 TIniFile::TIniFile(const QString& FileName) : FFileName(FileName) { Load(); }
 
-TIniFile::~TIniFile() { UpdateFile(); }
+TIniFile::~TIniFile() {
+  try {
+    UpdateFile();
+  } catch (...) {
+    DropFailure("the settings file could not be written");
+  }
+}
 
 void TIniFile::Load() {
   QFile File(FFileName);
@@ -190,18 +197,20 @@ void TIniFile::DeleteKey(const QString& Section, const QString& Ident) {
 bool TIniFile::UpdateFile() {
   if (!FModified) return true;
   if (FReadFailed) return false;
-  QString Text;
-  auto Add = [&](const std::vector<TLine>& Lines) {
-    for (const TLine& L : Lines) Text += L.Text + FLineEnd;
-  };
-  Add(FPreamble);
-  for (const TSection& S : FSections) Add(S.Lines);
-  const QByteArray Bytes = Text.toUtf8();
+  // A settings write never fails loudly: neither the disk nor the memory the
+  // text takes.
   try {
+    QString Text;
+    auto Add = [&](const std::vector<TLine>& Lines) {
+      for (const TLine& L : Lines) Text += L.Text + FLineEnd;
+    };
+    Add(FPreamble);
+    for (const TSection& S : FSections) Add(S.Lines);
+    const QByteArray Bytes = Text.toUtf8();
     TSafeFile File(FFileName);
     File.Write(Bytes.constData(), static_cast<size_t>(Bytes.size()));
     File.Commit();
-  } catch (const std::exception&) { // a settings write never fails loudly
+  } catch (const std::exception&) {
     return false;
   }
   FModified = false;

@@ -6,8 +6,10 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -93,11 +95,23 @@ bool RunNextBand(TJob& Job) {
   return true;
 }
 
+// The threads TThreadStartLimit lets start, or -1 for no limit. Threads
+// start under PoolGate only.
+std::atomic<int> ThreadStartsLeft{-1};
+
+// A worker's thread, or the exception of a system that refuses one.
+std::thread StartThread(std::function<void()> Run) {
+  const int Left = ThreadStartsLeft.load();
+  if (Left == 0) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+  if (Left > 0) ThreadStartsLeft.store(Left - 1);
+  return std::thread(std::move(Run));
+}
+
 class TWorkerPool {
 public:
-  explicit TWorkerPool(int Workers) {
-    for (int I = 1; I < Workers; ++I) FThreads.emplace_back([this] { Serve(); });
-  }
+  // Asked workers, counting the calling thread; as many threads as can be
+  // had start now (Grow).
+  explicit TWorkerPool(int Asked) : FAsked(Asked) { Grow(); }
   ~TWorkerPool() {
     {
       const std::lock_guard Guard(FLock);
@@ -109,7 +123,23 @@ public:
   TWorkerPool(const TWorkerPool&) = delete;
   TWorkerPool& operator=(const TWorkerPool&) = delete;
 
+  int Asked() const { return FAsked; }
   int Workers() const { return static_cast<int>(FThreads.size()) + 1; }
+
+  // Starts the threads missing to the asked count. A thread the system
+  // refuses (threads or memory run out) is not an error: the pool runs with
+  // those it has, down to none (the calling thread alone works then), and
+  // tries again at the next loop. Between two loops only.
+  void Grow() {
+    while (Workers() < FAsked) {
+      try {
+        FThreads.reserve(static_cast<size_t>(FAsked - 1));
+        FThreads.push_back(StartThread([this] { Serve(); }));
+      } catch (const std::exception&) {
+        return;
+      }
+    }
+  }
 
   // Runs Job on the workers and the calling thread; Step as described in the
   // header. Returns when no worker holds the job any more.
@@ -166,6 +196,7 @@ private:
     }
   }
 
+  const int FAsked;
   std::vector<std::thread> FThreads;
   std::mutex FLock;
   std::condition_variable FWake, FFinished;
@@ -181,12 +212,20 @@ std::unique_ptr<TWorkerPool> Pool;
 // runs on its own thread.
 std::mutex PoolGate;
 
-TWorkerPool& ThePool() {
-  if (!Pool || Pool->Workers() != WorkerCount()) {
-    Pool.reset();
-    Pool = std::make_unique<TWorkerPool>(WorkerCount());
+// The pool of the worker count, with every thread that can be had; nullptr
+// when not even the pool can be made (the loop then runs on the calling
+// thread).
+TWorkerPool* ThePool() {
+  if (Pool && Pool->Asked() != WorkerCount()) Pool.reset();
+  try {
+    if (!Pool)
+      Pool = std::make_unique<TWorkerPool>(WorkerCount());
+    else
+      Pool->Grow();
+  } catch (const std::exception&) {
+    return nullptr;
   }
-  return *Pool;
+  return Pool.get();
 }
 
 // The whole loop in one Body call on the calling thread.
@@ -228,6 +267,8 @@ bool ParallelRows(int First, int Last, int64_t CostPerRow, const TRowBody& Body,
   if (RowsPerBand == 0) return RunOnCaller(First, Last, Body, Step);
   std::unique_lock Gate(PoolGate, std::try_to_lock);
   if (!Gate.owns_lock()) return RunOnCaller(First, Last, Body, Step);
+  TWorkerPool* Workers = ThePool();
+  if (!Workers) return RunOnCaller(First, Last, Body, Step);
 
   if (Step && !Step(0)) return false;
   const int64_t Rows = int64_t{Last} - First;
@@ -237,7 +278,11 @@ bool ParallelRows(int First, int Last, int64_t CostPerRow, const TRowBody& Body,
   Job.Last = Last;
   Job.RowsPerBand = static_cast<int>(RowsPerBand);
   Job.Bands = static_cast<int>((Rows + RowsPerBand - 1) / RowsPerBand);
-  ThePool().Run(Job, Step);
+  Workers->Run(Job, Step);
   if (Job.Error) std::rethrow_exception(Job.Error);
   return !Job.Stop.load();
 }
+
+TThreadStartLimit::TThreadStartLimit(int Threads) { ThreadStartsLeft.store(std::max(Threads, 0)); }
+
+TThreadStartLimit::~TThreadStartLimit() { ThreadStartsLeft.store(-1); }

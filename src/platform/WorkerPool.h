@@ -25,11 +25,27 @@
 
 // The worker count: the environment variable LUMA_WORKERS when it holds a
 // number of at least 1, else the processor's core count (at least 1). One
-// worker means every loop runs on the calling thread.
+// worker means every loop runs on the calling thread. The pool starts its
+// threads when a loop first needs them; when the system refuses some, loops
+// run with those it gave (the calling thread alone at worst), and the
+// missing ones are asked for again at the next loop.
 int WorkerCount();
 // For tests and benchmarks: Count >= 1 sets the count, 0 goes back to the
 // environment's. Interface thread only, between two loops.
 void SetWorkerCount(int Count);
+
+// A testing seam: while one lives, the pool may start Threads more worker
+// threads; every start after them fails as when the system refuses a thread
+// (threads or memory run out). The loops then run with the workers the pool
+// has, down to the calling thread alone, with the same results. One at a
+// time; interface thread only, between two loops.
+class TThreadStartLimit {
+public:
+  explicit TThreadStartLimit(int Threads);
+  ~TThreadStartLimit();
+  TThreadStartLimit(const TThreadStartLimit&) = delete;
+  TThreadStartLimit& operator=(const TThreadStartLimit&) = delete;
+};
 
 // What a Body asks before each of its rows: false means stop now (a cancel,
 // or an error in another band). On the calling thread of a loop that does not

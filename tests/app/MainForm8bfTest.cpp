@@ -9,6 +9,8 @@
 #include "../support/Pixels.h"
 #include "app/ModifInfo.h"
 #include "document/Undo.h"
+#include "platform/PixelMemory.h"
+#include "support/WindowClick.h"
 
 #include <QAction>
 #include <QDir>
@@ -132,6 +134,34 @@ TEST_F(MainForm8bfTest, WholeLayerInPlaceAndAFailedPluginLeavesNoStep) {
   EXPECT_EQ(Form->ListeUndo().Count(), 1);
   Form->MenuItem("MenuEditionUndo")->trigger();
   EXPECT_IMAGES_MATCH(Form->LeBitmap(), Original);
+}
+
+// Memory that runs out inside the run (its undo copy): the failure is
+// reported once, the picture and the history are as they were, and the
+// dialogue the run counted open is closed: short-cuts work again.
+TEST_F(MainForm8bfTest, AShortageInsideTheRunLeavesNoDialogueOpen) {
+  Install(LUMA_8BF_HOST);
+  Form = Start();
+  TBitmap Picture(600, 400, pf24bit);
+  FillRandom(Picture, 8);
+  Form->NouvelleImage(nullptr, &Picture, QString(), srcNew, 16777216);
+  // The windows drawn first: the layer's copy is then the one request
+  // above the limit.
+  Form->ForceUpdateImages();
+  TScopedMsgDlgAnswers Answers(Messages.Provider());
+  FailingInEvent([this] {
+    const TPixelAllocLimit Limit(ShortOfACopy);
+    Item("Artistic", "Invert")->trigger();
+  });
+  ASSERT_EQ(Messages.Shown.size(), 1) << Messages.Shown.join('|').toStdString();
+  EXPECT_TRUE(Messages.Shown[0].startsWith(QString::fromUtf8("Mémoire insuffisante"))) << Messages.Shown[0].toStdString();
+  EXPECT_IMAGES_MATCH(Form->LeBitmap(), Picture);
+  EXPECT_EQ(Form->ListeUndo().Count(), 0);
+  EXPECT_EQ(Form->DialogueEnCours, 0);
+  EXPECT_TRUE(ShortCutRuns(*Form));
+  // The next run goes as usual.
+  Item("Artistic", "Invert")->trigger();
+  EXPECT_EQ(Form->ListeUndo().Count(), 1);
 }
 
 TEST_F(MainForm8bfTest, AlphaModeGivesTheLayersTransparencyAndKeepsIt) {

@@ -23,6 +23,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcutEvent>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -33,6 +34,12 @@
 #include <functional>
 
 using PBitmap = std::unique_ptr<TBitmap>;
+
+// A pixel allocation limit (TPixelAllocLimit) that refuses the copy of a 600
+// x 400 layer (an undo step's) and lets through what drawing the windows of
+// a 1000 x 750 frame asks once their buffers are made (thumbnails, the
+// layers panel).
+inline constexpr int64_t ShortOfACopy = 400000;
 
 inline PBitmap FromQImage(const QImage& Source) {
   const QImage Image = Source.convertToFormat(QImage::Format_RGB32);
@@ -157,6 +164,18 @@ protected:
   static void WithPrefs(QAction* Item, const std::function<void(TPrefForm&)>& Act) {
     ASSERT_TRUE(Item->isEnabled());
     WithModal<TPrefForm>([Item] { Item->trigger(); }, Act);
+  }
+  // Whether a menu short-cut reaches its command now (none does while a
+  // dialogue is open): Window > Cascade's key sent as the menus get it.
+  static bool ShortCutRuns(TMainForm& Form) {
+    QAction* Cascade = Form.MenuItem("MenuFenetreCascade");
+    int Triggered = 0;
+    const QMetaObject::Connection Counter =
+        QObject::connect(Cascade, &QAction::triggered, [&Triggered] { ++Triggered; });
+    QShortcutEvent Key(Cascade->shortcut(), 0);
+    QCoreApplication::sendEvent(Cascade, &Key);
+    QObject::disconnect(Counter);
+    return Triggered == 1;
   }
   static PBitmap Background(TMainForm& Form) { return Copy(Form.LeFond()); }
   static PBitmap Copy(const TBitmap& B) {

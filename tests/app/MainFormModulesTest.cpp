@@ -15,6 +15,8 @@
 #include "document/ui/MyImageLayeredView.h"
 #include "extensions/ui/PlgDlg.h"
 #include "platform/DynamicLibrary.h"
+#include "platform/PixelMemory.h"
+#include "support/WindowClick.h"
 
 #include <QAction>
 #include <QApplication>
@@ -177,6 +179,36 @@ TEST_F(MainFormModulesTest, ARunWhoseLibraryNoLongerLoadsFailsSilently) {
   EXPECT_EQ(ImageWindows().size(), 1u);
   EXPECT_FALSE(Form->IsModuleLoaded());
   EXPECT_EQ(Form->DialogueEnCours, 0);
+}
+
+// Memory that runs out inside the filter's run (its undo copy, before the
+// module is loaded): the failure is reported once, the picture and the
+// history are as they were, no module stays loaded, and the dialogue the
+// run counted open is closed: short-cuts work again.
+TEST_F(MainFormModulesTest, AShortageInsideTheRunLeavesNoDialogueOpen) {
+  Launch();
+  TBitmap Picture(600, 400, pf24bit);
+  FillRandom(Picture, 3);
+  Form->NouvelleImage(nullptr, &Picture, QString(), srcNew, 16777216);
+  Form->MenuSelToutClick();
+  QAction* Filter = Item("MenuPluginFiltre", "&Inverser...");
+  Form->MenuNamed("MenuPluginFiltre")->aboutToShow();
+  ASSERT_TRUE(Filter->isEnabled());
+  // The windows drawn first: the layer's copy is then the one request
+  // above the limit.
+  Form->ForceUpdateImages();
+  FailingInEvent([Filter] {
+    const TPixelAllocLimit Limit(ShortOfACopy);
+    Filter->trigger();
+  });
+  ASSERT_EQ(Messages.Shown.size(), 1) << Messages.Shown.join('|').toStdString();
+  EXPECT_TRUE(Messages.Shown[0].startsWith(QString::fromUtf8("Mémoire insuffisante")))
+      << Messages.Shown[0].toStdString();
+  EXPECT_IMAGES_MATCH(Form->LeBitmap(), Picture);
+  EXPECT_EQ(Form->ListeUndo().Count(), 0);
+  EXPECT_FALSE(Form->IsModuleLoaded());
+  EXPECT_EQ(Form->DialogueEnCours, 0);
+  EXPECT_TRUE(ShortCutRuns(*Form));
 }
 
 // The module's toolbar button runs the filter without offering it for

@@ -337,3 +337,60 @@ TEST(HandOffMessage, RoundTripAndHostileBytes) {
   EXPECT_EQ(DecodeHandOff(EncodeHandOff(Many), Params), THandOffParse::Complete);
   EXPECT_EQ(Params, Many.mid(0, 20));
 }
+
+namespace {
+
+// A later start's parameters sent to the gate; the socket stays with the
+// caller, who reads the answer.
+std::unique_ptr<QLocalSocket> SendToGate(const QStringList& Params) {
+  auto Later = std::make_unique<QLocalSocket>();
+  Later->connectToServer(TOneInstance::ServerName());
+  EXPECT_TRUE(Later->waitForConnected(5000)) << Later->errorString().toStdString();
+  Later->write(EncodeHandOff(Params));
+  Later->flush();
+  return Later;
+}
+
+// Whether the gate closed Later's connection without a word (a refused
+// start); false when it acknowledged.
+bool RefusedUnanswered(QLocalSocket& Later) {
+  EXPECT_TRUE(WaitUntil([&] { return Later.bytesAvailable() > 0 || Later.state() != QLocalSocket::ConnectedState; }));
+  return Later.state() != QLocalSocket::ConnectedState && Later.bytesAvailable() == 0;
+}
+
+} // namespace
+
+// Memory that runs out on the listener's thread as a hand-off is passed on,
+// as it comes or as a held one is released: that start is refused without
+// an acknowledgement (so it runs its files itself), the failure is written
+// to stderr, the first instance goes on, and its gate takes the next start.
+TEST(SingleInstanceGate, AHandOffTheListenerCannotTakeIsRefusedAndTheGateGoesOn) {
+  TOneInstance Gate;
+  QList<QStringList> Received;
+  Gate.FOnInstanceStarted = [&](QObject*, const QStringList& P) { Received << P; };
+  ASSERT_TRUE(Gate.Init({}));
+  ASSERT_TRUE(Gate.IsFirstInstance());
+  Gate.SetReceiverReady();
+  testing::internal::CaptureStderr();
+  {
+    const TGateAcceptFailure Failing;
+    const std::unique_ptr<QLocalSocket> Later = SendToGate({"/a.png"});
+    EXPECT_TRUE(RefusedUnanswered(*Later));
+    Gate.SetClosing(true);
+    const std::unique_ptr<QLocalSocket> Held = SendToGate({"/b.png"});
+    ASSERT_TRUE(WaitUntil([&] { return Gate.HeldStarts() == 1; }));
+    Gate.SetClosing(false);
+    EXPECT_TRUE(RefusedUnanswered(*Held));
+    EXPECT_EQ(Gate.HeldStarts(), 0);
+  }
+  const std::string Written = testing::internal::GetCapturedStderr();
+  EXPECT_NE(Written.find("a later start's hand-off was refused: std::bad_alloc"), std::string::npos) << Written;
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(Received.isEmpty());
+
+  const std::unique_ptr<QLocalSocket> Next = SendToGate({"/c.png"});
+  EXPECT_FALSE(RefusedUnanswered(*Next));
+  EXPECT_EQ(Next->read(1), QByteArray("k"));
+  ASSERT_TRUE(WaitUntil([&] { return !Received.isEmpty(); }));
+  EXPECT_EQ(Received, QList<QStringList>{QStringList({"/c.png"})});
+}

@@ -1,10 +1,14 @@
 // The pool's loop itself: every row once, the caller's Step on the calling
-// thread, a stop, an exception, a loop inside a band.
+// thread, a stop, an exception, a loop inside a band, threads the system
+// refuses.
 #include "platform/WorkerPool.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <mutex>
+#include <set>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -95,6 +99,57 @@ TEST_F(WorkerPoolTest, ALoopInsideABandRunsOnItsThread) {
     }
   });
   EXPECT_EQ(Cells.load(), 200 * 300);
+}
+
+// A loop over 1000 rows whose bands wait, each at its start, until Want
+// threads work on the loop (for Patience from the loop's start at most):
+// the result of each row, and the threads that ran bands.
+struct TThreadsRun {
+  std::vector<int> Rows;
+  size_t Threads = 0;
+};
+TThreadsRun RunMeetingThreads(size_t Want, std::chrono::milliseconds Patience = std::chrono::seconds(5)) {
+  std::vector<int> Rows(1000, -1);
+  std::mutex Lock;
+  std::set<std::thread::id> Threads;
+  const auto Met = [&] {
+    const std::lock_guard Guard(Lock);
+    return Threads.size() >= Want;
+  };
+  const auto Until = std::chrono::steady_clock::now() + Patience;
+  EXPECT_TRUE(ParallelRows(0, 1000, RowCost, [&](int Y0, int Y1, const TRowGate& Go) {
+    {
+      const std::lock_guard Guard(Lock);
+      Threads.insert(std::this_thread::get_id());
+    }
+    while (!Met() && std::chrono::steady_clock::now() < Until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int Y = Y0; Y < Y1 && Go(Y); ++Y) Rows[size_t(Y)] = Y * 7919 % 1000;
+  }));
+  return {Rows, Threads.size()};
+}
+
+// Threads the system refuses after K of them: the loop runs with the
+// workers started, down to the calling thread alone, with the rows of a
+// one-worker run, and neither hangs nor ends the program; once threads can
+// be had again, the next loop has all its workers.
+TEST_F(WorkerPoolTest, ThreadsTheSystemRefusesLeaveTheLoopToThoseItGave) {
+  SetWorkerCount(1);
+  const std::vector<int> Expected = RunMeetingThreads(1).Rows;
+  // A new count each time: a new pool, whose threads start under the limit.
+  for (const auto& [Workers, Started] : {std::pair{6, 0}, std::pair{7, 2}, std::pair{8, 5}}) {
+    SCOPED_TRACE(Started);
+    SetWorkerCount(Workers);
+    {
+      const TThreadStartLimit Limit(Started);
+      const TThreadsRun Run = RunMeetingThreads(size_t(Workers), std::chrono::milliseconds(300));
+      EXPECT_EQ(Run.Rows, Expected);
+      EXPECT_LE(Run.Threads, size_t(Started + 1));
+    }
+    const TThreadsRun Run = RunMeetingThreads(size_t(Workers));
+    EXPECT_EQ(Run.Rows, Expected);
+    EXPECT_EQ(Run.Threads, size_t(Workers));
+  }
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "platform/IniFile.h"
+#include "platform/SafeFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -160,6 +161,29 @@ TEST_F(IniFileTest, WriteFailuresAreSwallowedAndUnreadableFilesKept) {
     EXPECT_FALSE(Ini.UpdateFile());
   }
   EXPECT_TRUE(QFileInfo(Folder).isDir());
+}
+
+// The disk full under the destructor's write: the failure goes nowhere, the
+// file keeps its old text, and the program goes on; the same object written
+// again once there is room writes its change.
+TEST_F(IniFileTest, AFullDiskUnderTheDestructorsWriteLeavesTheFileWhole) {
+  WriteRaw("[S]\nK=old\n");
+  SetSafeFileWriteLimit(0);
+  {
+    TIniFile Ini(Name);
+    Ini.WriteString("S", "K", "new");
+    EXPECT_FALSE(Ini.UpdateFile());
+    EXPECT_TRUE(Ini.Modified());
+  }
+  EXPECT_EQ(ReadRaw(), "[S]\nK=old\n");
+  {
+    TIniFile Ini(Name);
+    Ini.WriteString("S", "K", "new");
+    SetSafeFileWriteLimit(-1);
+    EXPECT_TRUE(Ini.UpdateFile());
+  }
+  SetSafeFileWriteLimit(-1);
+  EXPECT_EQ(ReadRaw(), "[S]\nK=new\n");
 }
 
 TEST_F(IniFileTest, UnchangedValuesDoNotRewriteTheFile) {

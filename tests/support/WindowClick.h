@@ -4,9 +4,13 @@
 // ends where the program's own events end.
 #pragma once
 
+#include "support/WaitFor.h"
+
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -37,4 +41,24 @@ inline void FailingClickThroughWindow(QWidget* Target, QPoint At = QPoint(-1, -1
   const __lsan::ScopedDisabler QtFrames;
 #endif
   ClickThroughWindow(Target, At);
+}
+
+// Command run from a posted event, as a click on a menu item runs it (for
+// an item deep in submenus, or a command that must meet a shortage of its
+// own, made inside it): a failure in it ends in the application's net. The
+// leak check ignores that one event, as above.
+inline void FailingInEvent(const std::function<void()>& Command) {
+#if defined(__SANITIZE_ADDRESS__)
+  const __lsan::ScopedDisabler QtFrames;
+#endif
+  bool Started = false;
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(),
+      [&] {
+        Started = true;
+        Command();
+      },
+      Qt::QueuedConnection);
+  // The event runs whole inside one round of the loop.
+  EXPECT_TRUE(WaitUntil([&] { return Started; }));
 }

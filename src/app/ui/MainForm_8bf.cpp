@@ -70,7 +70,7 @@ void T8bfFilters::MenuFiltre8bfClick(QObject* Sender) {
   const int Index = Sender->property("Tag").toInt();
   const bool AlphaMode = F.Settings().PS8bfMode != 0;
   const QString Title = CleanMenuCaption(Bridge.Plg8bfName(Index));
-  F.DebutDialogueEx();
+  const TDialogueBracket Dialogue(F);
   F.PreparerUndo(AlphaMode && F.HasAlpha() ? miFiltreBM : miFiltre, Title);
   if (Apply8bfFilter(Index, AlphaMode)) {
     F.AppliquerMasqueSel(1);
@@ -79,7 +79,6 @@ void T8bfFilters::MenuFiltre8bfClick(QObject* Sender) {
   } else {
     F.AnnulerFiltre(true);
   }
-  F.FinDialogueEx();
 }
 
 bool T8bfFilters::Apply8bfFilter(int Index, bool AlphaMode) {

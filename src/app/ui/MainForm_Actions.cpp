@@ -203,25 +203,39 @@ void TMainForm::FinDialogueEx() {
 
 TNewImgForm* TMainForm::NouvelleImage(TMyImageLayered* Source, const TBitmap* Bitmap, const QString& FileName,
                                       TImageSourceType SourceType, int NbCol) {
-  // The area does not repaint while the window is built and fitted.
+  // The area does not repaint while the window is built and fitted. A
+  // build that fails leaves no window (TNewImgForm's constructor).
+  const bool Maximized = MenuItem("MenuAffichageMaximiser")->isChecked();
   FMdiArea->setUpdatesEnabled(false);
-  auto* Form = new TNewImgForm(*this, FMdiArea, Source, Bitmap, FileName, SourceType, NbCol, true,
-                               MenuItem("MenuAffichageMaximiser")->isChecked());
+  TNewImgForm* Form = nullptr;
+  try {
+    Form = new TNewImgForm(*this, FMdiArea, Source, Bitmap, FileName, SourceType, NbCol, true, Maximized);
+  } catch (...) {
+    FMdiArea->setUpdatesEnabled(true);
+    throw;
+  }
   FMdiArea->setUpdatesEnabled(true);
-  // An image window would otherwise show the toolkit's own icon.
-  Form->setWindowIcon(ProgramIcon());
-  // The window's own system menu would take Ctrl+W and Ctrl+F4 as well,
-  // and a key bound twice runs neither: the File menu's keys win.
-  if (QMenu* System = Form->systemMenu())
-    for (QAction* Item : System->actions()) Item->setShortcut(QKeySequence());
-  connect(
-      Form, &QObject::destroyed, this, [this] { ImageWindowGone(); }, Qt::QueuedConnection);
-  Form->Image->PopupMenu = MenuNamed(QStringLiteral("PopImg"));
-  Form->LayerNav->PopupMenu = MenuNamed(QStringLiteral("PopCalque"));
-  FEdiZoom->SetItemIndex(0);
-  RestaureZoom();
-  AfficherInfos();
-  MajMenus();
+  try {
+    // An image window would otherwise show the toolkit's own icon.
+    Form->setWindowIcon(ProgramIcon());
+    // The window's own system menu would take Ctrl+W and Ctrl+F4 as well,
+    // and a key bound twice runs neither: the File menu's keys win.
+    if (QMenu* System = Form->systemMenu())
+      for (QAction* Item : System->actions()) Item->setShortcut(QKeySequence());
+    connect(
+        Form, &QObject::destroyed, this, [this] { ImageWindowGone(); }, Qt::QueuedConnection);
+    Form->Image->PopupMenu = MenuNamed(QStringLiteral("PopImg"));
+    Form->LayerNav->PopupMenu = MenuNamed(QStringLiteral("PopCalque"));
+    FEdiZoom->SetItemIndex(0);
+    RestaureZoom();
+    AfficherInfos();
+    MajMenus();
+  } catch (...) {
+    // A window only half made ready goes again, as one whose build failed.
+    Form->Withdraw();
+    delete Form;
+    throw;
+  }
   return Form;
 }
 

@@ -8,6 +8,7 @@
 // No file handed over is lost to a close: see BeginClosing.
 #include "app/OneInstance.h"
 #include "app/ui/MainForm.h"
+#include "platform/ActionBracket.h"
 #include "platform/IniFile.h"
 #include "ui/Application.h"
 
@@ -33,23 +34,28 @@ void TMainForm::InstanceStarted(QObject*, const QStringList& Params) {
   // cannot be opened now: also the way back from a minimised window.
   if (DisableMenu()) return;
   HandOver([this, Params] {
-    DebutDialogueEx();
-    QStringList Files;
-    for (const QString& P : Params.mid(0, TOneInstance::MaxParams)) {
-      if (!P.startsWith(u'-')) {
-        if (!P.isEmpty()) Files << P;
-        continue;
+    // "-tempfile" holds for the files of this start only, however they end.
+    struct TImportEnd {
+      bool& Option;
+      ~TImportEnd() { Option = false; }
+    } ImportEnd{FState.Options.OpenAsImportOption};
+    {
+      const TDialogueBracket Dialogue(*this);
+      QStringList Files;
+      for (const QString& P : Params.mid(0, TOneInstance::MaxParams)) {
+        if (!P.startsWith(u'-')) {
+          if (!P.isEmpty()) Files << P;
+          continue;
+        }
+        // "-tempfile" makes the files after it open as imports.
+        if (P.mid(1).toLower() == QLatin1String("tempfile")) {
+          OpenFiles(std::exchange(Files, {}));
+          FState.Options.OpenAsImportOption = true;
+        }
       }
-      // "-tempfile" makes the files after it open as imports.
-      if (P.mid(1).toLower() == QLatin1String("tempfile")) {
-        OpenFiles(std::exchange(Files, {}));
-        FState.Options.OpenAsImportOption = true;
-      }
+      OpenFiles(Files);
     }
-    OpenFiles(Files);
-    FinDialogueEx();
     ExplorerFollowImage();
-    FState.Options.OpenAsImportOption = false;
   });
 }
 

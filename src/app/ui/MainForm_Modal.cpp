@@ -6,16 +6,15 @@
 
 #include "document/ui/ImgForm.h"
 #include "document/ui/Past.h"
+#include "platform/ActionBracket.h"
 #include "ui/SpecialEdit.h"
 
 #include <QColorDialog>
 #include <QDialog>
 
 bool TMainForm::ShowModalForm(QDialog* Form) {
-  DebutDialogueEx();
-  const int Result = Form->exec();
-  FinDialogueEx();
-  return Result == QDialog::Accepted;
+  const TDialogueBracket Dialogue(*this);
+  return Form->exec() == QDialog::Accepted;
 }
 
 void TMainForm::PreparerModule(QWidget* Form) {

@@ -264,11 +264,10 @@ void TMainForm::PluginMenuClick(int N, QObject* Sender, bool Remember) {
 }
 
 void TMainForm::RunModule(const TPluginItem& Item) {
-  DebutDialogueEx();
+  const TDialogueBracket Dialogue(*this);
   // The module may read the windows' pixels on screen: they are drawn first.
   ForceUpdateImages();
   FModuleHost->ExecuteModule(Item);
-  FinDialogueEx();
 }
 
 bool TMainForm::RunImageModule(const TPluginItem& Item) {
@@ -276,10 +275,12 @@ bool TMainForm::RunImageModule(const TPluginItem& Item) {
   const QString Title = ModuleCommandTitle(Item);
   const QSize OldSize(LeBitmap().Width(), LeBitmap().Height());
   const int OldColors = NbCouleurs();
-  DebutDialogueEx();
-  PreparerUndo(Item.PluginType == ptFilter ? miFiltreBM : miBkgAll, Title);
-  const bool Done = FModuleHost->ExecuteModule(Item);
-  FinDialogueEx();
+  bool Done = false;
+  {
+    const TDialogueBracket Dialogue(*this);
+    PreparerUndo(Item.PluginType == ptFilter ? miFiltreBM : miBkgAll, Title);
+    Done = FModuleHost->ExecuteModule(Item);
+  }
   // A cancelled or failed run, or a library that no longer loads, takes
   // its prepared change back without a word.
   if (!Done) {
@@ -298,7 +299,6 @@ bool TMainForm::RunImageModule(const TPluginItem& Item) {
 }
 
 void TMainForm::PluginAProposClick(int N) {
-  DebutDialogueEx();
+  const TDialogueBracket Dialogue(*this);
   FModuleHost->AboutModule(FModuleHost->Items[N]);
-  FinDialogueEx();
 }

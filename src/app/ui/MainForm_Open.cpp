@@ -235,9 +235,10 @@ void TMainForm::MenuFichierOuvrirClick() {
     Names = OpenImagesDialog(FSettings.OuvrirDir);
   }
   if (!Names || Names->isEmpty()) return;
-  DebutDialogueEx();
-  for (const QString& Name : Names->mid(0, MaxOpenFiles)) Ouvrir(Name, true, true);
-  FinDialogueEx();
+  {
+    const TDialogueBracket Dialogue(*this);
+    for (const QString& Name : Names->mid(0, MaxOpenFiles)) Ouvrir(Name, true, true);
+  }
   ExplorerFollowImage();
 }
 

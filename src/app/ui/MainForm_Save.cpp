@@ -15,6 +15,7 @@
 #include "files/GifImage.h"
 #include "files/MyJpegImage.h"
 #include "files/MyPngImage.h"
+#include "platform/ActionBracket.h"
 #include "ui/MsgDlg.h"
 
 #include <QAction>
@@ -22,25 +23,22 @@
 
 namespace {
 
-// The writer's bitmap, the hook and the action live for one save only.
+// The writer's bitmap and the hook live for one save only (inside the save's
+// dialogue and action brackets).
 class TSaveScope {
 public:
-  TSaveScope(TMainForm& Form, std::unique_ptr<TBitmap>& Bitmap, bool& CheckLoss)
-      : FForm(Form), FBitmap(Bitmap), FCheckLoss(CheckLoss) {
+  TSaveScope(std::unique_ptr<TBitmap>& Bitmap, bool& CheckLoss) : FBitmap(Bitmap), FCheckLoss(CheckLoss) {
     FBitmap = std::make_unique<TBitmap>();
   }
   ~TSaveScope() {
     FBitmap.reset();
     FCheckLoss = false;
     ImageIOHook = nullptr;
-    FForm.FinAction();
-    FForm.FinDialogueEx();
   }
   TSaveScope(const TSaveScope&) = delete;
   TSaveScope& operator=(const TSaveScope&) = delete;
 
 private:
-  TMainForm& FForm;
   std::unique_ptr<TBitmap>& FBitmap;
   bool& FCheckLoss;
 };
@@ -58,9 +56,9 @@ bool TMainForm::Enregistrer(const QString& Name, const QString& Suggestion, bool
   if (!W) return false;
   const bool Remember2 = Name.isEmpty() && Remember;
   QString FileName = Name, Proposed = Suggestion;
-  DebutDialogueEx();
-  DebutAction(Tr(TrId::GetTrStaSaving), true);
-  TSaveScope Scope(*this, FSaveBitmap, FCheckFormatLoss);
+  const TDialogueBracket Dialogue(*this);
+  const TActionBracket Busy(*this, Tr(TrId::GetTrStaSaving), true);
+  TSaveScope Scope(FSaveBitmap, FCheckFormatLoss);
   TMyImageLayered& Img = W->Image->Image();
   if (FileName.isEmpty())
     DefaultSaveName(Proposed, SaveImageFacts(Img), FSettings.SaveFormatIndex, FSettings.EnregistrerDir);

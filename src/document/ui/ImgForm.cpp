@@ -4,6 +4,7 @@
 #include "files/FreeImageProvider.h"
 #include "i18n/Format.h"
 #include "i18n/LibLang.h"
+#include "platform/DroppedFailure.h"
 #include "raster/FoncUtils.h"
 #include "ui/DialogServices.h"
 #include "ui/DlgColors.h"
@@ -25,6 +26,7 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -65,36 +67,83 @@ QString MakeWindowTitle(const QString& Title, TImageSourceType SrcType) {
 TNewImgForm::TNewImgForm(TImageWindowHost& Host, QMdiArea* Area, TMyImageLayered* Source, const TBitmap* Bitmap,
                          const QString& Title, TImageSourceType SrcType, int NbCol, bool AutoZoom, bool Maximized)
     : FHost(Host) {
-  setMinimumSize(200, 155);
-  // A window whose close is accepted goes with its image.
-  setAttribute(Qt::WA_DeleteOnClose);
-  auto* Client = new QWidget(this);
-  auto* Layout = new QHBoxLayout(Client);
-  Layout->setContentsMargins(0, 0, 0, 0);
-  Layout->setSpacing(0);
-  BuildView(Client);
-  ConnectView();
-  BuildSelection();
-  BuildLayerPanel(Client);
-  Layout->addWidget(LayerNav);
-  Layout->addWidget(Image, 1);
-  setWidget(Client);
-  SetLayerNavSize();
+  // A build that fails (memory running out) takes back everything it did
+  // outside the window before it lets the failure go: the other windows are
+  // then as they were.
+  const int Untitled = GUntitledCount;
+  FBefore = GActiveImageWindow;
+  FBeforeMaximized = FBefore && FBefore->isMaximized();
+  try {
+    setMinimumSize(200, 155);
+    // A window whose close is accepted goes with its image.
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* Client = new QWidget(this);
+    auto* Layout = new QHBoxLayout(Client);
+    Layout->setContentsMargins(0, 0, 0, 0);
+    Layout->setSpacing(0);
+    BuildView(Client);
+    ConnectView();
+    BuildSelection();
+    BuildLayerPanel(Client);
+    Layout->addWidget(LayerNav);
+    Layout->addWidget(Image, 1);
+    setWidget(Client);
+    SetLayerNavSize();
 
-  ListeUndo = std::make_unique<TUndoList>(UndoCapacityFromDepth(Host.NbHistoriques()));
-  CursorEx = std::make_unique<TCursorEx>(Image);
-  NomFichier = MakeWindowTitle(Title, SrcType);
-  setWindowTitle(QFileInfo(NomFichier).fileName());
-  FillImage(Source, Bitmap, SrcType, NbCol);
+    ListeUndo = std::make_unique<TUndoList>(UndoCapacityFromDepth(Host.NbHistoriques()));
+    CursorEx = std::make_unique<TCursorEx>(Image);
+    NomFichier = MakeWindowTitle(Title, SrcType);
+    setWindowTitle(QFileInfo(NomFichier).fileName());
+    FillImage(Source, Bitmap, SrcType, NbCol);
 
-  const int Index = static_cast<int>(GImageWindows.size());
-  // Listed before the area shows it: showing activates it.
-  AddWindowMenuItem(this, windowTitle());
-  connect(this, &QMdiSubWindow::aboutToActivate, this, [this] { ActivateImage(); });
-  if (Area) Area->addSubWindow(this);
-  show();
-  SetWindowSize(Index, AutoZoom, Maximized, true, true);
-  ActivateImage();
+    const int Index = static_cast<int>(GImageWindows.size());
+    // Listed before the area shows it: showing activates it.
+    AddWindowMenuItem(this, windowTitle());
+    connect(this, &QMdiSubWindow::aboutToActivate, this, [this] { ActivateImage(); });
+    if (Area) Area->addSubWindow(this);
+    show();
+    SetWindowSize(Index, AutoZoom, Maximized, true, true);
+    ActivateImage();
+  } catch (...) {
+    Withdraw();
+    ReleaseParts();
+    GUntitledCount = Untitled;
+    throw;
+  }
+}
+
+void TNewImgForm::Withdraw() {
+  if (GActiveImageWindow == this) GActiveImageWindow = nullptr;
+  try {
+    // Out of the list and the Window menu first: the window activated in its
+    // place hides the others' selections, this one's no longer.
+    disconnect(this, &QMdiSubWindow::aboutToActivate, this, nullptr);
+    RemoveWindowMenuItem(this);
+    // Out of the area now rather than as the window goes: the area then
+    // activates the window before this one, outside any destructor.
+    if (QMdiArea* Area = mdiArea()) {
+      hide();
+      Area->removeSubWindow(this);
+    }
+    // A window shown maximised restored the one before it, which is
+    // maximised again once the failed command is over (drawing it anew
+    // needs memory the command may still hold).
+    if (FBefore && FBeforeMaximized && !FBefore->isMaximized())
+      QMetaObject::invokeMethod(
+          FBefore, [Before = FBefore] { Before->showMaximized(); }, Qt::QueuedConnection);
+  } catch (...) {
+    DropFailure("a window withdrawn could not give back its place");
+  }
+}
+
+// In the order they reach each other: the records and the panel reach the
+// image, which the view owns.
+void TNewImgForm::ReleaseParts() {
+  ListeUndo.reset();
+  CursorEx.reset();
+  Sel.reset();
+  delete std::exchange(LayerNav, nullptr);
+  delete std::exchange(Image, nullptr);
 }
 
 // The view with the preferences of the day.
@@ -219,12 +268,7 @@ void TNewImgForm::FillImage(TMyImageLayered* Source, const TBitmap* Bitmap, TIma
 }
 
 TNewImgForm::~TNewImgForm() {
-  // The records and the panel reach the image, which the view owns.
-  ListeUndo.reset();
-  CursorEx.reset();
-  Sel.reset();
-  delete LayerNav;
-  delete Image;
+  ReleaseParts();
   RemoveWindowMenuItem(this);
   if (GActiveImageWindow == this) GActiveImageWindow = nullptr;
   FHost.InitPosition();

@@ -20,6 +20,7 @@
 #include "document/ui/SelectionControl.h"
 
 #include <QMdiSubWindow>
+#include <QPointer>
 
 #include <memory>
 #include <vector>
@@ -31,12 +32,21 @@ class TNewImgForm : public QMdiSubWindow {
 public:
   // Source is a layered image (whose layers the window takes, or copies for
   // a duplicate), else Bitmap (may be nullptr) becomes the background. An
-  // empty Title gets a generated one. The window is added to Area.
+  // empty Title gets a generated one. The window is added to Area, listed,
+  // shown and activated. When the build fails (memory running out) the
+  // failure goes to the caller with nothing of the window left: not in the
+  // list, the Window menu or Area, no title number used, the window active
+  // before active again; Source may have lost its layers meanwhile.
   TNewImgForm(TImageWindowHost& Host, class QMdiArea* Area, TMyImageLayered* Source, const TBitmap* Bitmap,
               const QString& Title, TImageSourceType SrcType, int NbCol, bool AutoZoom, bool Maximized);
   ~TNewImgForm() override;
 
   TImageWindowHost& Host() const { return FHost; }
+  // The window out of the list, the Window menu and its area, as if it had
+  // never been opened (the window active before it active again), for a
+  // window whose opening failed after it was built; the caller then deletes
+  // it. A failure on the way is written to stderr and dropped.
+  void Withdraw();
   TMyImageLayeredView* Image = nullptr;
   TLayerNavigator* LayerNav = nullptr;
   // The selection over Image (hidden until the main window shows one).
@@ -111,9 +121,15 @@ private:
   void ImageMovingLayer(TSelOption Option);
   void SetBackgroundBitmap(const TBitmap& Bitmap);
   QSize FrameExtent() const;
+  // The undo list, the outline, the selection, the panel and the view go.
+  void ReleaseParts();
 
   TImageWindowHost& FHost;
   bool FirstActivate = true;
+  // The window active before this one and whether it was maximised, which
+  // Withdraw gives back.
+  QPointer<TNewImgForm> FBefore;
+  bool FBeforeMaximized = false;
 };
 
 // Every image window, in creation order.

@@ -11,6 +11,7 @@
 #include "files/ui/ExplorerHost.h"
 #include "i18n/Format.h"
 #include "i18n/LibLang.h"
+#include "platform/ActionBracket.h"
 #include "platform/Bitmap.h"
 #include "platform/IniFile.h"
 #include "platform/Rounding.h"
@@ -508,10 +509,8 @@ void TExplorForm::ExploreDataFolder(const QString& Folder) {
 
 QString TExplorForm::AskFolder(const QString& Start) {
   const QString Initial = !Start.isEmpty() ? Start : !CurrentDir.isEmpty() ? CurrentDir : Host.Folders().OuvrirDir;
-  Host.DebutDialogueEx();
-  const QString Dir = BrowseForFolder(FormatCaption(CleanMenuCaption(MenuExplorer->title()), 2), Initial);
-  Host.FinDialogueEx();
-  return Dir;
+  const TDialogueBracket Dialogue(Host);
+  return BrowseForFolder(FormatCaption(CleanMenuCaption(MenuExplorer->title()), 2), Initial);
 }
 
 void TExplorForm::Actualiser() {

@@ -262,11 +262,13 @@ void TMainForm::CreatePalette() {
 void TMainForm::ReleasePalette() {
   if (!FPaletteHost) return;
   FPaletteHost->Strokes.reset();
-  TOutilsForm* Form = std::exchange(FPaletteHost->Palette, nullptr);
-  FSettings.ToolsAlignment = Form->GetAlignment();
-  // Hidden while the frame still stands, so that it writes its settings.
-  Form->hide();
-  delete Form;
+  // A start cut short (memory running out) may have made no palette.
+  if (TOutilsForm* Form = std::exchange(FPaletteHost->Palette, nullptr)) {
+    FSettings.ToolsAlignment = Form->GetAlignment();
+    // Hidden while the frame still stands, so that it writes its settings.
+    Form->hide();
+    delete Form;
+  }
   if (ImageToolHost() == FPaletteHost.get()) SetImageToolHost(nullptr);
   if (ToolHooks() == FPaletteHost.get()) SetToolHooks(nullptr);
 }

@@ -8,6 +8,7 @@
 #include "platform/DesktopColorScheme.h"
 #include "platform/IniFile.h"
 #include "platform/PrivateFolder.h"
+#include "platform/QtImageThreads.h"
 #include "raster/DataFileError.h"
 #include "raster/RandomGen.h"
 #include "ui/Application.h"
@@ -88,6 +89,7 @@ int ProgramMain(int& Argc, char** Argv, const std::function<void(QWidget&)>& OnM
   MakeProcessDPIAware();
   DropRelativeRuntimeFolder();
   TApplication App(Argc, Argv);
+  StartQtImageThreads();
   QStringList Params = QApplication::arguments();
   if (!Params.isEmpty()) Params.removeFirst();
   InitApplication(Params, QApplication::applicationDirPath() + QLatin1Char('/'));

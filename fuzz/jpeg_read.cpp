@@ -1,13 +1,59 @@
 // Fuzz target of the JPEG reading path: the input is a whole .jpg file. The
 // size and resolution probes read it, then the decoder at full size, so that
-// the fuzzer sees the whole cost of what a file declares.
+// the fuzzer sees the whole cost of what a file declares. The decoder reads
+// it twice, from memory and through the file path, which feeds libjpeg from
+// a window of the file and checks the data left after the header by what the
+// window has consumed: both must give the same picture.
 #include "files/JpegMarkers.h"
 #include "files/MyJpegImage.h"
 #include "files/ReadLimits.h"
 
 #include <QBuffer>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <cstring>
+#include <functional>
+
+namespace {
+
+struct TOutcome {
+  bool Loaded = false;
+  TBitmap Bitmap;
+};
+
+void Read(const std::function<void(TJPEGImage&)>& Load, TOutcome& Outcome) {
+  TJPEGImage Jpeg;
+  try {
+    Load(Jpeg);
+  } catch (const EInvalidGraphic&) {
+    return;
+  }
+  Outcome.Loaded = true;
+  Jpeg.MoveTo(Outcome.Bitmap);
+  if (int64_t(Outcome.Bitmap.Width()) * Outcome.Bitmap.Height() > MaxReadPixels) std::abort();
+}
+
+// The input as a file: a file in the process's memory (nothing on disk to
+// leave behind), named through /proc, rewritten for each input.
+QString InputFile(const uint8_t* Data, size_t Size) {
+  static const int Fd = memfd_create("jpeg_read", MFD_CLOEXEC);
+  if (Fd < 0 || ftruncate(Fd, 0) != 0 || pwrite(Fd, Data, Size, 0) != ssize_t(Size)) std::abort();
+  return QStringLiteral("/proc/self/fd/%1").arg(Fd);
+}
+
+// The whole bytes of each row (a row's padding is no part of the picture).
+bool SamePixels(const TBitmap& A, const TBitmap& B) {
+  if (A.Width() != B.Width() || A.Height() != B.Height() || A.PixelFormat() != B.PixelFormat()) return false;
+  const size_t RowBytes = size_t(A.Width()) * size_t(A.BitsPerPixel()) / 8;
+  for (int Y = 0; Y < A.Height(); ++Y)
+    if (std::memcmp(A.ScanLine(Y), B.ScanLine(Y), RowBytes) != 0) return false;
+  return true;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   QBuffer Buffer;
@@ -24,12 +70,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   // What the FreeImage host does first: the EXIF segments it cannot walk go.
   QByteArray Copy(reinterpret_cast<const char*>(Data), qsizetype(Size));
   if (DropUnreadableExif(Copy) && Copy.size() >= qsizetype(Size)) std::abort();
-  TJPEGImage Jpeg;
-  try {
-    Jpeg.LoadFromMemory(Data, Size, "fuzz.jpg");
-  } catch (const EInvalidGraphic&) {
-    return 0;
-  }
-  if (int64_t(Jpeg.Bitmap().Width()) * Jpeg.Bitmap().Height() > MaxReadPixels) std::abort();
+  TOutcome FromMemory, FromFile;
+  Read([&](TJPEGImage& Jpeg) { Jpeg.LoadFromMemory(Data, Size, "fuzz.jpg"); }, FromMemory);
+  const QString File = InputFile(Data, Size);
+  Read([&](TJPEGImage& Jpeg) { Jpeg.LoadFromFile(File); }, FromFile);
+  if (FromMemory.Loaded != FromFile.Loaded) std::abort();
+  if (FromMemory.Loaded && !SamePixels(FromMemory.Bitmap, FromFile.Bitmap)) std::abort();
   return 0;
 }

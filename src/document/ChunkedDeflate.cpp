@@ -1,6 +1,7 @@
 #include "document/ChunkedDeflate.h"
 
 #include "document/DeflateWalker.h"
+#include "i18n/LibLang.h"
 #include "platform/WorkerPool.h"
 
 #include <libdeflate.h>
@@ -36,7 +37,7 @@ constexpr uint8_t FlushMarker[4] = {0x00, 0x00, 0xFF, 0xFF};
 // (at most 5 bytes) and the 16 bytes the block walker may read ahead.
 constexpr size_t Slack = 24;
 
-[[noreturn]] void Fail() { throw std::runtime_error("compression failed"); }
+[[noreturn]] void Fail() { throw std::runtime_error(Tr(TrId::GetStmMsgCompressionFailed).toStdString()); }
 
 size_t ChunkCount(size_t Count) { return std::max<size_t>(1, (Count + ChunkSize - 1) / ChunkSize); }
 

@@ -1,5 +1,7 @@
 #include "document/DeflateWalker.h"
 
+#include "i18n/LibLang.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -12,7 +14,7 @@
 
 namespace {
 
-[[noreturn]] void Fail() { throw std::runtime_error("compression failed"); }
+[[noreturn]] void Fail() { throw std::runtime_error(Tr(TrId::GetStmMsgCompressionFailed).toStdString()); }
 
 constexpr int MaxBits = 15;
 // Codes of up to TableBits bits are skipped in one step; 10 keeps a walk's

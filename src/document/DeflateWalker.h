@@ -2,7 +2,8 @@
 // the blocks' codes, to find the first bit of the final block and the bit
 // after the stream. Joining independently deflated chunks into one stream
 // needs both (the final mark to clear, the end to put a flush after), and no
-// deflate library reports them. Depends on nothing; used by ChunkedDeflate.
+// deflate library reports them. Depends on the translatable strings (the
+// failure's text) only; used by ChunkedDeflate.
 #pragma once
 
 #include <cstddef>

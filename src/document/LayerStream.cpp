@@ -1,6 +1,7 @@
 #include "document/LayerStream.h"
 
 #include "document/ChunkedDeflate.h"
+#include "i18n/Format.h"
 #include "i18n/LibLang.h"
 #include "platform/PixelMemory.h"
 #include "platform/RegularFile.h"
@@ -38,7 +39,7 @@ void InvalidDataFile() { throw EStreamError(Tr(TrId::GetShpMsgStreamError)); }
 
 namespace {
 
-[[noreturn]] void ReadError() { throw EStreamError(QStringLiteral("Stream read error")); }
+[[noreturn]] void ReadError() { throw EStreamError(Tr(TrId::GetStmMsgReadError)); }
 [[noreturn]] void InvalidMode() { throw EStreamError(QStringLiteral("Invalid compression mode !")); }
 
 constexpr char ThumbTag[9] = {'T', 'h', 'u', 'm', 'b', 'n', 'a', 'i', 'l'};
@@ -330,7 +331,9 @@ TFileReadStream::TFileReadStream(const QString& FileName) : FFileName(FileName) 
   } catch (const ENotRegularFile&) {
     throw EStreamError(Tr(TrId::GetOeMsgNotRegularFile));
   }
-  if (!Opened) throw EStreamError(QStringLiteral("Cannot open file ") + FileName);
+  // The system's reason with the file named once: the callers add no name
+  // to a text that has one.
+  if (!Opened) throw EStreamError(FileNotReadText(FileName, File->errorString()), FileName);
   FFile = std::move(File);
   FSize = FFile->size();
 }
@@ -348,7 +351,7 @@ int64_t TFileReadStream::Read(void* Buffer, int64_t Count) {
 }
 
 void TFileReadStream::Write(const void*, int64_t) {
-  throw EStreamError(QStringLiteral("Stream write error: ") + FFileName);
+  throw EStreamError(Format(Tr(TrId::GetStmMsgWriteError), {FFileName}), FFileName);
 }
 
 int64_t TFileReadStream::Position() const { return FFile->pos(); }
@@ -363,7 +366,9 @@ void TSafeFileStream::Write(const void* Buffer, int64_t Count) {
   if (Count > 0) FFile.Write(Buffer, size_t(Count));
 }
 int64_t TSafeFileStream::Position() const { return FFile.Written(); }
-void TSafeFileStream::Seek(int64_t) { throw EStreamError(QStringLiteral("Stream cannot seek: ") + FFile.FileName()); }
+void TSafeFileStream::Seek(int64_t) {
+  throw EStreamError(Format(Tr(TrId::GetStmMsgSeekError), {FFile.FileName()}), FFile.FileName());
+}
 QString TSafeFileStream::Name() const { return FFile.FileName(); }
 
 // ---- Strings ------------------------------------------------------------------------------

@@ -32,14 +32,29 @@
 class QFile;
 class TSafeFile;
 
-// A stream or format error; Text() is the message to show.
+// A stream or format error; Text() is the message to show, in the
+// interface's language.
 class EStreamError : public std::runtime_error {
 public:
+  // Text says what failed, without the file: the caller that knows it adds it.
   explicit EStreamError(const QString& Text) : std::runtime_error(Text.toStdString()), FText(Text) {}
+  // Text names the file FileName already.
+  EStreamError(const QString& Text, const QString& FileName)
+      : std::runtime_error(Text.toStdString()), FText(Text), FFileName(FileName) {}
   const QString& Text() const { return FText; }
+  // The file the text names; empty when it names none.
+  const QString& FileName() const { return FFileName; }
+  // The message naming a file once: the text when it names one already,
+  // else the text and FileName on a line of its own (FileName alone for an
+  // empty text).
+  QString TextNaming(const QString& FileName) const {
+    if (!FFileName.isEmpty()) return FText;
+    return FText.isEmpty() ? FileName : FText + QLatin1Char('\n') + FileName;
+  }
 
 private:
   QString FText;
+  QString FFileName;
 };
 
 // The longest string the stream string and comment encodings hold.
@@ -61,7 +76,7 @@ public:
   virtual QString Name() const { return {}; }
 
   int64_t Remaining() const { return Size() - Position(); }
-  // Throws EStreamError("Stream read error") when fewer bytes remain.
+  // Throws EStreamError (GetStmMsgReadError) when fewer bytes remain.
   void ReadBuffer(void* Buffer, int64_t Count);
   void Skip(int64_t Count);
 

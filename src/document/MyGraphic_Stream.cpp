@@ -3,6 +3,7 @@
 #include "document/LayerStream.h"
 #include "document/MyGraphic.h"
 #include "document/MyImageLayered.h"
+#include "i18n/LibLang.h"
 #include "platform/WorkerPool.h"
 #include "raster/Bitmap24.h"
 #include "raster/DataFileError.h"
@@ -87,9 +88,7 @@ bool HasPixels(const TLayerItem& L) { return L.LayerType == ltBitmap || L.LayerT
 
 } // namespace
 
-void TLayerData::SaveToStream(TStream&) const {
-  throw EStreamError(QStringLiteral("This layer data cannot be stored"));
-}
+void TLayerData::SaveToStream(TStream&) const { throw EStreamError(Tr(TrId::GetStmMsgLayerDataNotStored)); }
 
 void TLayerData::LoadFromStream(TStream&) { InvalidDataFile(); }
 

@@ -189,7 +189,8 @@ public:
   // Written through a temporary file renamed over FileName once complete.
   void SaveToFile(const QString& FileName);
   // False when nothing could be read; every failure of the file is reported
-  // through ReportFileError with the file's name (no dialog here). Running
+  // through ReportFileError with the file's name once (no dialog here), and
+  // the system's reason when the file cannot be opened. Running
   // out of memory throws std::bad_alloc with the image emptied.
   bool LoadFromFile(const QString& FileName);
   // The safe save: the whole file goes to FileName's ".lmtmp" sibling, is

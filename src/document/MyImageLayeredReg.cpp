@@ -1,6 +1,8 @@
 #include "document/MyImageLayeredReg.h"
 
 #include "document/MyGraphic.h"
+#include "i18n/Format.h"
+#include "i18n/LibLang.h"
 #include "platform/SafeFile.h"
 
 #include <cstring>
@@ -58,7 +60,7 @@ void TMyImageLayeredReg::LoadFromFile(const QString& FileName) {
     TFileReadStream Stream(FileName);
     LoadFromStream(Stream);
   } catch (const EStreamError& E) {
-    throw EStreamError(E.Text().isEmpty() ? FileName : E.Text() + QLatin1Char('\n') + FileName);
+    throw EStreamError(E.TextNaming(FileName), FileName);
   }
 }
 
@@ -93,6 +95,6 @@ void SaveLayeredFileSafely(const QString& FileName, const std::function<void(TSt
   TSafeFileStream Stream(File);
   WriteFile(Stream);
   if (!CheckLayeredFile(File.ReadBackName()))
-    throw EStreamError(QStringLiteral("The written file does not read back: ") + FileName);
+    throw EStreamError(Format(Tr(TrId::GetStmMsgNoReadBack), {FileName}), FileName);
   File.Commit();
 }

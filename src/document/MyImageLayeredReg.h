@@ -33,7 +33,7 @@ inline constexpr uint8_t LayeredFileVersion = 3;
 uint8_t ReadLayeredFileStart(TStream& Stream);
 
 // A bitmap that loads itself from a layered file. Its loads throw
-// EStreamError whose text names the file; the caller decides whether to
+// EStreamError whose text names the file once; the caller decides whether to
 // report it (thumbnails are read silently).
 class TMyImageLayeredReg : public TBitmap {
 public:

@@ -71,7 +71,7 @@ bool TMyImageLayered::LoadFromFile(const QString& FileName) {
     return true;
   } catch (const EStreamError& E) {
     FLayerList->Clear();
-    ReportFileError(E.Text().isEmpty() ? FileName : E.Text() + QLatin1Char('\n') + FileName);
+    ReportFileError(E.TextNaming(FileName));
   } catch (const std::bad_alloc&) {
     // Not a fault of the file: the open command reports the memory it lacked.
     FLayerList->Clear();

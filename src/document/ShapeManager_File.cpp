@@ -41,7 +41,8 @@ constexpr int64_t MaxBitmapShapePixels = MaxReadPixels;
 
 constexpr int32_t OffsetX = 33, OffsetFlags = 77, OffsetY = 77;
 
-[[noreturn]] void Malformed() { throw EStreamError(QStringLiteral("Invalid selection file")); }
+// A malformed selection file says what every bad data file says.
+[[noreturn]] void Malformed() { InvalidDataFile(); }
 
 void WriteLine(TStream& S, std::string Line) {
   if (Line.size() > MaxLineWrite) Line.resize(MaxLineWrite);

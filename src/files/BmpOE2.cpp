@@ -71,6 +71,11 @@ std::optional<TrId> LoadFailureReason;
 // A reader of the current load knew the file's format.
 bool LoadRecognised = false;
 
+// Why the current load failed in the system's words, when the file exists
+// but could not even be opened (no read permission): the second line of its
+// message, before any reader's reason.
+QString LoadOpenFailure;
+
 // Why the current save failed, when the dispatch knew: the second line of
 // its message.
 QString SaveFailureReason;
@@ -554,6 +559,11 @@ void FireIOError(const QString& FileName) {
 // ---- Reports ---------------------------------------------------------------------
 
 void ReportLoadError(const QString& FileName, TImageIOResult Result) {
+  if (const QString OpenFailure = std::exchange(LoadOpenFailure, QString()); Result < 0 && !OpenFailure.isEmpty()) {
+    LoadFailureReason.reset();
+    Report(TrId::GetOeMsgErrorOpening, FileName, Result, OpenFailure);
+    return;
+  }
   // An empty file tells its reason whatever reader tried it.
   if (Result < 0 && QFileInfo(FileName).isFile() && QFileInfo(FileName).size() == 0)
     LoadFailureReason = TrId::GetOeMsgEmptyFile;
@@ -637,11 +647,22 @@ TImageIOResult LoadImageFile(QString& FileName, TBitmap& Bitmap, const QString& 
   ResetLoadResults();
   LoadOutOfMemory = nullptr;
   LoadFailureReason.reset();
+  LoadOpenFailure.clear();
   LoadRecognised = false;
   // A named pipe would hold any reader, an import program or the FreeImage
-  // host for ever: only a regular file goes on to them.
+  // host for ever: only a regular file goes on to them. A file that exists
+  // but cannot be opened (no read permission) goes to none: the message
+  // gives the system's reason. A missing one goes through the chain, which
+  // finds no reader for it.
   TImageIOResult Result = Guarded([&] {
     CheckRegularFile(FileName);
+    if (QFileInfo::exists(FileName)) {
+      TRegularFile File(FileName);
+      if (!File.OpenToRead()) {
+        LoadOpenFailure = File.errorString();
+        return iorFailed;
+      }
+    }
     return ReadWithImportPlugin(FileName, Bitmap);
   });
   if (Result == iorNotThisFormat) {

@@ -96,7 +96,9 @@ extern TImageIOEvent ImageIOHook;
 // The reader chain. An empty FileName shows the open dialog (InitialDir) and
 // takes its answer; still empty, 0 with no reset and no report. When no
 // reader could read the file because memory ran out, the std::bad_alloc is
-// thrown, unreported, for the command to report and drop what it built.
+// thrown, unreported, for the command to report and drop what it built. A
+// file that exists but cannot be opened (no read permission) is refused
+// before any reader, the system's reason on the message's second line.
 TImageIOResult LoadImageFile(QString& FileName, TBitmap& Bitmap, const QString& InitialDir);
 // ThumbMode off, LMILoadLayer on, then LoadImageFile; true for 1.
 bool LoadBitmapFromFile(QString& FileName, TBitmap& Bitmap, const QString& InitialDir);

@@ -2,6 +2,7 @@
 
 #include "document/LayerStream.h"
 #include "document/ShapeManager.h"
+#include "i18n/LibLang.h"
 #include "platform/Canvas.h"
 #include "platform/FileLimits.h"
 #include "platform/RegularFile.h"
@@ -21,8 +22,11 @@ namespace {
 // The radius of the smoothing of a full-size selection drawing.
 constexpr int OutlineFeatherRadius = 33;
 
+// "Fichier de données invalide !" with the file, when there is one, named once.
 [[noreturn]] void ReadError(const QString& Name) {
-  throw EStreamError(QStringLiteral("Stream read error") + (Name.isEmpty() ? QString() : QStringLiteral(": ") + Name));
+  const EStreamError Invalid(Tr(TrId::GetShpMsgStreamError));
+  if (Name.isEmpty()) throw Invalid;
+  throw EStreamError(Invalid.TextNaming(Name), Name);
 }
 
 // Drawing becomes a white 24-bit bitmap of R's size, refused beyond the

@@ -6,6 +6,7 @@
 #include "app/ui/MainStatusBar.h"
 #include "dialogs/ui/New.h"
 #include "document/MyImageLayered.h"
+#include "document/ShapeManager.h"
 #include "document/TxtData.h"
 #include "files/BmpOE2.h"
 #include "files/FreeImage.h"
@@ -45,6 +46,7 @@
 #include <deque>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 class MainFormFileTest : public MainFormFixture {};
 
@@ -743,6 +745,41 @@ TEST_F(MainFormFileTest, BrokenOrMissingFilesOpenNothing) {
   EXPECT_TRUE(Messages.Shown[0].contains("broken.png")) << Messages.Shown[0].toStdString();
   EXPECT_TRUE(Form->ListeFichiers().isEmpty());
   EXPECT_EQ(Form->StatusBar()->PanelText(0), QString::fromUtf8("Prêt"));
+}
+
+// An own file that exists but cannot be read (no read permission), opened
+// through File > Open: the message names it once, in French, with the
+// system's reason, and no window opens; readable again, it opens. Only a
+// person meets this: the superuser reads the file anyway.
+TEST_F(MainFormFileTest, AnUnreadableOwnFileIsNamedOnceWithTheSystemsReason) {
+  if (::geteuid() == 0) GTEST_SKIP() << "the superuser reads a file without permissions";
+  TScopedMsgDlgAnswers Answers(Messages.Provider());
+  const QString Layered = Path("locked.lmi"), Shape = Path("locked.lms");
+  TMyImageLayered Image;
+  Image.AddBackground(30, 20, clBlue, QStringLiteral("Fond"));
+  Image.SaveToFile_tmp(Layered);
+  ASSERT_TRUE(TShapeManager().SaveToFile(Shape, ssEllipse, {0, 0, 40, 30}));
+  auto Form = Start();
+  for (const QString& File : {Layered, Shape}) {
+    SCOPED_TRACE(File.toStdString());
+    ASSERT_TRUE(QFile::setPermissions(File, {}));
+    Messages.Shown.clear();
+    SetFileDialogProvider([File](TFileDialogState&) { return QStringList{File}; });
+    Form->MenuItem("MenuFichierOuvrir")->trigger();
+    EXPECT_TRUE(ImageWindows().empty());
+    ASSERT_EQ(Messages.Shown.size(), 1);
+    EXPECT_EQ(Messages.Shown[0],
+              QString::fromUtf8("Impossible d'ouvrir l'image dans le fichier \"%1\" !\rL'accès est refusé.").arg(File));
+    EXPECT_EQ(Messages.Shown[0].count(File), 1);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  }
+  ASSERT_TRUE(QFile::setPermissions(Layered, QFile::ReadOwner | QFile::WriteOwner));
+  Messages.Shown.clear();
+  SetFileDialogProvider([Layered](TFileDialogState&) { return QStringList{Layered}; });
+  Form->MenuItem("MenuFichierOuvrir")->trigger();
+  EXPECT_TRUE(Messages.Shown.isEmpty()) << Messages.Shown.join('|').toStdString();
+  ASSERT_EQ(ImageWindows().size(), 1u);
+  EXPECT_EQ(Form->LeFond().Width(), 30);
 }
 
 // Through File > Open: a cursor, which only Qt's plugin reads, opens in a

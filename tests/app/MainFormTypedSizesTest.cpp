@@ -7,6 +7,7 @@
 // testing limit, never by a real huge allocation.
 #include "MainFormFixture.h"
 
+#include "app/ModifInfo.h"
 #include "dialogs/SizeUnits.h"
 #include "dialogs/ui/Redim.h"
 #include "dialogs/ui/Rot.h"
@@ -93,6 +94,19 @@ protected:
     auto* D = Form->findChild<TSelParamsForm*>();
     EXPECT_TRUE(D && WaitUntil([D] { return D->isVisible(); }));
     return D;
+  }
+  // Image > "Taille de l'image..." from its menu.
+  TRedimForm* OpenRedim() {
+    TriggerItem(*Form, Form->MenuItem("MenuImageRedim"), "MenuImageRedim");
+    auto* D = Form->findChild<TRedimForm*>();
+    EXPECT_TRUE(D && D->isVisible());
+    return D;
+  }
+  // Ctrl+Z on the main window, active again once a dialog closed.
+  void PressUndo() {
+    Form->activateWindow();
+    EXPECT_TRUE(WaitUntil([this] { return Form->isActiveWindow(); }));
+    QTest::keyClick(Form.get(), Qt::Key_Z, Qt::ControlModifier);
   }
   // Text typed into a size field over what it held, as a user would.
   static void Type(TFloatSpinEdit* Edit, const QString& Text) {
@@ -210,6 +224,97 @@ TEST_F(MainFormTypedSizesTest, EveryLayerFollowingCountsTheirMemoryTogether) {
     ExpectNothingChanged();
     EXPECT_EQ(Form->Image().Layers().Count(), 2);
   }
+}
+
+// Image > "Taille de l'image..." with a new resolution typed beside a size
+// that is refused (its memory, or more pixels than the readers open): the
+// resolution goes with the size, and neither the image nor its history
+// changes. A resolution applied, with a new size or alone, is one step that
+// Ctrl+Z takes back.
+TEST_F(MainFormTypedSizesTest, ARefusedResizeKeepsTheResolutionAndAnAppliedOneIsUndone) {
+  TMyImageLayered& Img = Form->Image();
+  const double Resolution = Img.ResolutionX;
+  ASSERT_NE(Resolution, 300);
+
+  TRedimForm* D = OpenRedim();
+  ASSERT_NE(D, nullptr);
+  Type(D->EdiRes, "300");
+  Type(D->EdiL, "400");
+  ASSERT_EQ(D->EdiH->text(), "300");
+  Messages.Shown.clear();
+  {
+    // The background at 400 x 300, #1 at 200 x 160 with its mask.
+    const TPixelAllocLimit Short(400000);
+    QTest::mouseClick(D->BOk, Qt::LeftButton);
+  }
+  EXPECT_EQ(Messages.Shown.join('|').toStdString(), NoMemoryText(1200 * 300 + 2 * 600 * 160).toStdString());
+  ExpectNothingChanged();
+  EXPECT_EQ(Img.ResolutionX, Resolution);
+
+  D = OpenRedim();
+  ASSERT_NE(D, nullptr);
+  Type(D->EdiRes, "300");
+  D->CBProportions->setChecked(false);
+  Type(D->EdiL, "60000");
+  Type(D->EdiH, "60000");
+  Messages.Shown.clear();
+  QTest::mouseClick(D->BOk, Qt::LeftButton);
+  EXPECT_EQ(Messages.Shown, QStringList{SizeCheckMessage(TSizeCheck::TooLarge, 60000, 60000)});
+  EXPECT_TRUE(D->isVisible());
+  QTest::mouseClick(D->BAnnuler, Qt::LeftButton);
+  EXPECT_FALSE(D->isVisible());
+  ExpectNothingChanged();
+  EXPECT_EQ(Img.ResolutionX, Resolution);
+
+  // Memory running out on the way: the background alone at 400 x 75 has its
+  // memory, but the resampling's work rows (400 wide, 150 high) do not; the
+  // change is taken back, and the resolution with it.
+  D = OpenRedim();
+  ASSERT_NE(D, nullptr);
+  Type(D->EdiRes, "300");
+  D->CBProportions->setChecked(false);
+  D->CBTous->setChecked(false);
+  Type(D->EdiL, "400");
+  Type(D->EdiH, "75");
+  Messages.Shown.clear();
+  {
+    const TPixelAllocLimit Short(150000);
+    QTest::mouseClick(D->BOk, Qt::LeftButton);
+  }
+  EXPECT_EQ(Messages.Shown.join('|').toStdString(), NoMemoryText(1200 * 75).toStdString());
+  ExpectNothingChanged();
+  EXPECT_EQ(Img.ResolutionX, Resolution);
+
+  // Applied with a new size: one step, which gives both back.
+  D = OpenRedim();
+  ASSERT_NE(D, nullptr);
+  Type(D->EdiRes, "300");
+  Type(D->EdiL, "100");
+  ASSERT_EQ(D->EdiH->text(), "75");
+  Messages.Shown.clear();
+  QTest::mouseClick(D->BOk, Qt::LeftButton);
+  EXPECT_TRUE(Messages.Shown.isEmpty()) << Messages.Shown.join('|').toStdString();
+  EXPECT_EQ(Form->LeFond().Width(), 100);
+  EXPECT_EQ(Img.ResolutionX, 300);
+  EXPECT_EQ(Form->ListeUndo().Count(), UndoBefore + 1);
+  PressUndo();
+  EXPECT_EQ(Img.ResolutionX, Resolution);
+  EXPECT_EQ(Stack(), Before);
+  EXPECT_EQ(Form->ListeUndo().ItemIndex(), UndoBefore - 1);
+
+  // The resolution alone: a step that keeps it, and no pixel changed.
+  D = OpenRedim();
+  ASSERT_NE(D, nullptr);
+  Type(D->EdiRes, "150");
+  ASSERT_EQ(D->EdiL->text(), "200");
+  QTest::mouseClick(D->BOk, Qt::LeftButton);
+  EXPECT_EQ(Img.ResolutionX, 150);
+  EXPECT_EQ(Stack(), Before);
+  ASSERT_EQ(Form->ListeUndo().Count(), UndoBefore + 1);
+  EXPECT_EQ(Form->ListeUndo().CurrentUndo()->GetFlag(2), miBkgNone);
+  PressUndo();
+  EXPECT_EQ(Img.ResolutionX, Resolution);
+  EXPECT_EQ(Stack(), Before);
 }
 
 } // namespace

@@ -87,8 +87,14 @@ TEST(DeflateWalker, RefusesAStreamCutShortOrDamaged) {
     TDeflateWalk W{S.data(), Cut};
     EXPECT_THROW(DeflateFinalBlocks({&W, 1}), std::runtime_error) << Cut;
   }
-  // Block type 3 does not exist.
+  // Block type 3 does not exist. What the failure says reaches the user as it
+  // is (a save's report, the failure net): French.
   S[0] |= 6;
   TDeflateWalk W{S.data(), Size};
-  EXPECT_THROW(DeflateFinalBlocks({&W, 1}), std::runtime_error);
+  try {
+    DeflateFinalBlocks({&W, 1});
+    ADD_FAILURE() << "walked";
+  } catch (const std::runtime_error& E) {
+    EXPECT_EQ(std::string(E.what()), "La compression des données a échoué.");
+  }
 }

@@ -3,11 +3,19 @@
 // of sizes the bytes cannot hold.
 #include "document/LayerStream.h"
 
+#include "document/MyGraphic.h"
+#include "platform/SafeFile.h"
+
 #include "DocumentTestSupport.h"
 #include "LayeredFileTestSupport.h"
 #include "support/ChildCost.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -258,6 +266,72 @@ TEST(LayerStreamTest, LayerBlocksCarryModeAndTransparency) {
   TMemoryStream S(Bad.D);
   TBitmap Read;
   EXPECT_EQ(ErrorOf([&] { ReadLayerBitmap(Read, S); }), QStringLiteral("Invalid compression mode !"));
+}
+
+// What the streams say when they fail, as the messages show it: in French,
+// the file named once, with the system's reason when the file could not be
+// opened. A text that names no file gets it from the caller on a line of
+// its own; one that names it already is shown as it is.
+TEST(LayerStreamTest, StreamFailuresAreFrenchAndNameTheirFileOnce) {
+  QTemporaryDir Dir;
+  const QString Missing = Dir.filePath(QStringLiteral("missing.lmi"));
+  try {
+    TFileReadStream Stream(Missing);
+    ADD_FAILURE() << "opened";
+  } catch (const EStreamError& E) {
+    EXPECT_EQ(E.Text(), QString::fromUtf8("Impossible de lire le fichier \"%1\" !\rLe fichier ou le dossier n'existe "
+                                          "pas.")
+                            .arg(Missing));
+    EXPECT_EQ(E.FileName(), Missing);
+    EXPECT_EQ(E.TextNaming(Missing), E.Text());
+    EXPECT_EQ(E.Text().count(Missing), 1);
+  }
+
+  // An own file without read permission, which only the superuser reads.
+  const QString Locked = Dir.filePath(QStringLiteral("locked.lmi"));
+  {
+    QFile F(Locked);
+    ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+    F.write("LM");
+  }
+  ASSERT_TRUE(QFile::setPermissions(Locked, {}));
+  if (::geteuid() != 0) {
+    EXPECT_EQ(ErrorOf([&] { TFileReadStream Stream(Locked); }),
+              QString::fromUtf8("Impossible de lire le fichier \"%1\" !\rL'accès est refusé.").arg(Locked));
+  }
+  ASSERT_TRUE(QFile::setPermissions(Locked, QFile::ReadOwner | QFile::WriteOwner));
+
+  // Reading past the end says so and names no file: the caller does.
+  TFileReadStream Read(Locked);
+  const QString ReadError = QString::fromUtf8("Erreur de lecture : les données s'arrêtent avant leur fin.");
+  EXPECT_EQ(ErrorOf([&] { Read.ReadInt32(); }), ReadError);
+  TMemoryStream Empty;
+  try {
+    Empty.ReadByte();
+    ADD_FAILURE() << "read";
+  } catch (const EStreamError& E) {
+    EXPECT_EQ(E.Text(), ReadError);
+    EXPECT_TRUE(E.FileName().isEmpty());
+    EXPECT_EQ(E.TextNaming(Locked), ReadError + QLatin1Char('\n') + Locked);
+  }
+  EXPECT_EQ(ErrorOf([&] { Empty.Seek(1); }), ReadError);
+
+  EXPECT_EQ(
+      ErrorOf([&] { Read.WriteByte(0); }),
+      QString::fromUtf8("Impossible d'écrire dans le fichier \"%1\" : il n'est ouvert que pour être lu.").arg(Locked));
+  const QString Target = Dir.filePath(QStringLiteral("written.lmi"));
+  TSafeFile File(Target);
+  TSafeFileStream Write(File);
+  EXPECT_EQ(
+      ErrorOf([&] { Write.Seek(0); }),
+      QString::fromUtf8("Impossible de revenir en arrière dans le fichier \"%1\" pendant son écriture.").arg(Target));
+
+  struct TNoStreamForm : TLayerData {
+    void Assign(const TLayerData&) override {}
+    void PrepareBitmaps(TLayerItem&) override {}
+  } Data;
+  EXPECT_EQ(ErrorOf([&] { Data.SaveToStream(Empty); }),
+            QString::fromUtf8("Les données de ce calque ne peuvent pas être enregistrées."));
 }
 
 TEST(LayerStreamTest, SizesTheBytesCannotHoldAreRefusedBeforeAllocating) {

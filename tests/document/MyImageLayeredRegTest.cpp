@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -548,9 +550,18 @@ TEST_F(LayeredFileTest, InterruptedSaveLeavesTheOldFileWhole) {
     EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("image.lmi")}) << N;
   }
 
-  // A file that does not check (no layer: width 0) replaces nothing.
+  // A file that does not check (no layer: width 0) replaces nothing, and
+  // the error says so, naming the file once.
   TMyImageLayered Empty;
-  EXPECT_THROW(Empty.SaveToFile_tmp(Name), EStreamError);
+  try {
+    Empty.SaveToFile_tmp(Name);
+    ADD_FAILURE() << "saved";
+  } catch (const EStreamError& E) {
+    EXPECT_EQ(
+        E.Text(),
+        QString::fromUtf8("Impossible d'enregistrer le fichier \"%1\" : le fichier écrit ne se relit pas.").arg(Name));
+    EXPECT_EQ(E.TextNaming(Name), E.Text());
+  }
   EXPECT_EQ(FileBytes(Name), OldBytes);
   EXPECT_THROW(Empty.SaveToFile_tmp(Path("new.lmi")), EStreamError);
   EXPECT_FALSE(QFile::exists(Path("new.lmi")));
@@ -572,6 +583,60 @@ TEST_F(LayeredFileTest, FileThatIsNotLayeredReportsItsName) {
   EXPECT_EQ(Image.Layers().Count(), 0);
   ASSERT_EQ(Reports.size(), 1u);
   EXPECT_EQ(Reports[0], Invalid + QLatin1Char('\n') + Name);
+}
+
+// A layered file that cannot be opened: the message names it once, with the
+// system's reason; one cut short says why on a line of its own before its
+// name. The light reader's error names the file as the image's does.
+TEST_F(LayeredFileTest, AFileThatCannotBeReadIsNamedOnceWithTheReason) {
+  struct TCase {
+    QString Name;
+    QString Reason;
+  };
+  std::vector<TCase> Cases{{Path("missing.lmi"), QString::fromUtf8("Le fichier ou le dossier n'existe pas.")}};
+  const QString Locked = Path("locked.lmi");
+  TMyImageLayered Image;
+  MakeSmallImage(Image);
+  Image.SaveToFile_tmp(Locked);
+  ASSERT_TRUE(QFile::setPermissions(Locked, {}));
+  // The superuser reads a file without permissions.
+  if (::geteuid() != 0) Cases.push_back({Locked, QString::fromUtf8("L'accès est refusé.")});
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name.toStdString());
+    const QString Expected = QString::fromUtf8("Impossible de lire le fichier \"%1\" !\r%2").arg(C.Name, C.Reason);
+    Reports.clear();
+    TMyImageLayered Back;
+    EXPECT_FALSE(Back.LoadFromFile(C.Name));
+    EXPECT_EQ(Reports, std::vector<QString>{Expected});
+    try {
+      TMyImageLayeredReg Reg;
+      Reg.LoadFromFile(C.Name);
+      ADD_FAILURE() << "read";
+    } catch (const EStreamError& E) {
+      EXPECT_EQ(E.Text(), Expected);
+    }
+  }
+  ASSERT_TRUE(QFile::setPermissions(Locked, QFile::ReadOwner | QFile::WriteOwner));
+
+  // Cut in the image's width, right after the magic and the version.
+  const QString Cut = Path("cut.lmi");
+  const std::vector<uint8_t> Whole = Header(3, 3, 2).D;
+  WriteBytes(Cut, std::vector<uint8_t>(Whole.begin(), Whole.begin() + 20));
+  const QString ReadError =
+      QString::fromUtf8("Erreur de lecture : les données s'arrêtent avant leur fin.") + QLatin1Char('\n') + Cut;
+  Reports.clear();
+  TMyImageLayered Back;
+  EXPECT_FALSE(Back.LoadFromFile(Cut));
+  EXPECT_EQ(Reports, std::vector<QString>{ReadError});
+  try {
+    TMyImageLayeredReg Reg;
+    Reg.SetLoadLayer(true);
+    Reg.LoadFromFile(Cut);
+    ADD_FAILURE() << "read";
+  } catch (const EStreamError& E) {
+    EXPECT_EQ(E.Text(), ReadError);
+    EXPECT_EQ(E.FileName(), Cut);
+  }
 }
 
 TEST_F(LayeredFileTest, EveryBlockIsOneProgressPassEvenWhenAbsent) {

@@ -456,6 +456,28 @@ TEST_F(BmpOE2Test, ErrorsNameTheFileAndFireTheErrorEvent) {
   EXPECT_TRUE(Messages[0].contains(QStringLiteral("\"") + Folder.Path(QStringLiteral("nofolder/picture.png")) + "\""));
 }
 
+// A file of any format that exists but cannot be read (no read permission)
+// goes to no reader: the message names it once and gives the system's
+// reason. Only a person meets this: the superuser reads the file anyway.
+TEST_F(BmpOE2Test, AFileWithoutReadPermissionGivesTheSystemsReason) {
+  if (::geteuid() == 0) GTEST_SKIP() << "the superuser reads a file without permissions";
+  for (const char* Ext : {"png", "lmi", "xyz"}) {
+    SCOPED_TRACE(Ext);
+    QString Name = Folder.Path(QStringLiteral("locked.") + Ext);
+    TBitmap Bitmap(3, 3, pf24bit, clRed);
+    WriteBytes(Name, {1, 2, 3});
+    ASSERT_TRUE(QFile::setPermissions(Name, {}));
+    Messages.clear();
+    Events.clear();
+    RecordEvents();
+    EXPECT_EQ(LoadImageFile(Name, Bitmap, QString()), iorFailed);
+    EXPECT_EQ(Messages, QStringList{LoadMessage(Name) + QString::fromUtf8("\rL'accès est refusé.")});
+    ASSERT_EQ(Events.size(), 1u);
+    EXPECT_EQ(Events.back().Stage, ieError);
+    EXPECT_EQ(Events.back().FileName, Name);
+  }
+}
+
 // When the reader knows why a file cannot be opened, the message keeps its
 // text and names the reason on a second line: empty, too large, not an
 // image (no reader knew its first bytes), cut short. A file whose format was

@@ -152,8 +152,11 @@ void TRedimForm::BOkClick() {
     const bool Kernel = CmbFiltres->currentIndex() != 1 && !Fond.Transparent && NewL != 1 && NewH != 1 &&
                         Fond.Width() != 1 && Fond.Height() != 1;
     const uint8_t Code = Kernel ? GetFilter(CmbFiltres->currentIndex(), L, H, NewL, NewH) : 0;
-    ResizeImage(*Host, Titre, NewL, NewH, Code, CBTous->isChecked() && !CBTous->isHidden());
+    // A resize refused, or taken back when memory ran out on the way, leaves
+    // no step: the new resolution goes with it, and the image stays whole.
+    if (!ResizeImage(*Host, Titre, NewL, NewH, Code, CBTous->isChecked() && !CBTous->isHidden())) return;
   }
+  // The step prepared above keeps the old resolution: undo gives it back.
   Host->Image().ResolutionX = Resolution;
   Host->RefreshBitmap();
 }

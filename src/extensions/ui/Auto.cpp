@@ -10,6 +10,7 @@
 #include "files/FreeImageProvider.h"
 #include "files/ui/BrowseForFolder.h"
 #include "i18n/Format.h"
+#include "i18n/LibLang.h"
 #include "platform/ModalResult.h"
 #include "platform/NumberFormat.h"
 #include "platform/Rounding.h"
@@ -75,7 +76,7 @@ public:
       F.FOwnBitmap.reset();
       F.FenetreOk = F.FHost.BatchDocument() != nullptr;
     }
-    if (!F.FenetreOk) throw std::runtime_error("no batch window");
+    if (!F.FenetreOk) throw std::runtime_error(Tr(TrId::GetStmMsgNoBatchWindow).toStdString());
     return *F.FHost.BatchDocument();
   }
   void SizeChanged() override { F.FHost.TailleChangee(); }

@@ -622,12 +622,12 @@ private:
   // Step is listed: it stays open until the command that prepared it is
   // done (the outermost event over, no dialogue holding it).
   void OpenStep(TOpenStep Step, const TUndoItem& Listed);
-  // The step that the current record is, when it is the one prepared last
-  // (a cancel or a preview works on that one only), else nullptr.
-  TUndoItem* PreparedStep() const;
+  // The current record, which a cancel or a preview works on; none while a
+  // dialog whose step a failure took back closes.
+  TUndoItem* StepToCancel() const;
   TLastFilter FLastFilter;
   std::vector<TOpenStep> FOpenSteps;
-  int FPreparedId = 0;
+  bool FTakingBack = false;
   std::unique_ptr<TLayerCommandHost> FSelMaskHost;
   // ---- end of undo, redo and repeat ----
 

@@ -324,13 +324,11 @@ void TMainForm::MenuEditionRepeterClick() {
 }
 
 void TMainForm::RestaureBitmap() {
-  if (auto* Record = dynamic_cast<TUndoBmpItem*>(PreparedStep())) Record->Restore();
+  if (auto* Record = dynamic_cast<TUndoBmpItem*>(StepToCancel())) Record->Restore();
 }
 
 void TMainForm::AnnulerFiltre(bool Restaure) {
-  // Only the step prepared for the change: one a failure took back already
-  // leaves the records before it alone.
-  if (TUndoItem* Step = PreparedStep()) {
+  if (TUndoItem* Step = StepToCancel()) {
     if (Restaure) RestaureBitmap();
     // Indexed colours drop the background's transparent colour before their
     // dialog shows: a cancel without pixels to restore still gives it back.

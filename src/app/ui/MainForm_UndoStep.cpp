@@ -28,12 +28,12 @@ TMainForm::TOpenStep TMainForm::StateBeforeStep(TNewImgForm& W, int LayerIndex) 
 }
 
 void TMainForm::OpenStep(TOpenStep Step, const TUndoItem& Listed) {
-  Step.Id = Listed.Id();
-  FPreparedId = Step.Id;
+  const int Id = Listed.Id();
+  Step.Id = Id;
   FOpenSteps.push_back(std::move(Step));
   // Done when the outermost event is over and no dialogue holds the step
   // (a filter dialog works on it until its Ok or Cancel).
-  WhenCommandDone([Form = QPointer<TMainForm>(this), Id = FPreparedId] {
+  WhenCommandDone([Form = QPointer<TMainForm>(this), Id] {
     if (!Form) return true;
     const auto& Steps = Form->FOpenSteps;
     const bool Mine = std::any_of(Steps.begin(), Steps.end(), [Id](const TOpenStep& S) { return S.Id == Id; });
@@ -44,10 +44,8 @@ void TMainForm::OpenStep(TOpenStep Step, const TUndoItem& Listed) {
   });
 }
 
-TUndoItem* TMainForm::PreparedStep() const {
-  if (!UneImage() || FPreparedId == 0) return nullptr;
-  TUndoItem* Current = ListeUndo().CurrentUndo();
-  return Current && Current->Id() == FPreparedId ? Current : nullptr;
+TUndoItem* TMainForm::StepToCancel() const {
+  return UneImage() && !FTakingBack ? ListeUndo().CurrentUndo() : nullptr;
 }
 
 bool TMainForm::TakeBackSteps(uint64_t FailedEvent, bool Outermost) {
@@ -91,12 +89,19 @@ bool TMainForm::TakeBackSteps(uint64_t FailedEvent, bool Outermost) {
     }
   }
   if (!TookBack) return false;
-  FPreparedId = 0;
   BmpUndo.Assign(TBitmap());
   MaskUndo.Assign(TBitmap());
-  // A dialog that was working on the step goes with it (its cancel finds
-  // no step of its own left).
-  if (FDialogueForm) FDialogueForm->close();
+  // A dialog that was working on the step goes with it; its cancel finds no
+  // step of its own left, and leaves the records before it alone.
+  if (FDialogueForm) {
+    FTakingBack = true;
+    try {
+      FDialogueForm->close();
+    } catch (...) {
+      // Its own cancel failed; the step is gone all the same.
+    }
+    FTakingBack = false;
+  }
   FLastFilter = LastFilter;
   MajUndoRedo();
   try {

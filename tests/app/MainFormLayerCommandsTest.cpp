@@ -296,6 +296,9 @@ TEST_F(MainFormLayerCommandsTest, PopupOpenedFromThePanelShowsTheLayersState) {
   for (int Y = 0; Y < Nav().height() && RowY < 0; ++Y)
     if (Nav().ItemAtPos(Nav().width() / 2, Y) == 2) RowY = Y;
   ASSERT_GE(RowY, 0) << Nav().width() << "x" << Nav().height() << (Nav().isVisible() ? " shown" : " hidden");
+  // A right click alone: a left button an earlier test left held would make
+  // it a press of two buttons, which opens no menu.
+  QTest::mouseRelease(Nav().window()->windowHandle(), Qt::LeftButton, {}, Nav().mapTo(Nav().window(), QPoint(0, 0)));
   ASSERT_EQ(RightClick(&Nav(), QPoint(Nav().width() / 2, RowY)), Popup);
   EXPECT_TRUE(Form->MenuItem("PopCalqueVisible")->isChecked());
   EXPECT_TRUE(Form->MenuItem("PopCalqueVerrou")->isChecked());

@@ -7,11 +7,9 @@
 #include "files/JpegMarkers.h"
 #include "files/MyJpegImage.h"
 #include "files/ReadLimits.h"
+#include "FuzzInputFile.h"
 
 #include <QBuffer>
-
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -36,23 +34,6 @@ void Read(const std::function<void(TJPEGImage&)>& Load, TOutcome& Outcome) {
   if (int64_t(Outcome.Bitmap.Width()) * Outcome.Bitmap.Height() > MaxReadPixels) std::abort();
 }
 
-// The input as a file: a file in the process's memory (nothing on disk to
-// leave behind), named through /proc, rewritten for each input.
-QString InputFile(const uint8_t* Data, size_t Size) {
-  static const int Fd = memfd_create("jpeg_read", MFD_CLOEXEC);
-  if (Fd < 0 || ftruncate(Fd, 0) != 0 || pwrite(Fd, Data, Size, 0) != ssize_t(Size)) std::abort();
-  return QStringLiteral("/proc/self/fd/%1").arg(Fd);
-}
-
-// The whole bytes of each row (a row's padding is no part of the picture).
-bool SamePixels(const TBitmap& A, const TBitmap& B) {
-  if (A.Width() != B.Width() || A.Height() != B.Height() || A.PixelFormat() != B.PixelFormat()) return false;
-  const size_t RowBytes = size_t(A.Width()) * size_t(A.BitsPerPixel()) / 8;
-  for (int Y = 0; Y < A.Height(); ++Y)
-    if (std::memcmp(A.ScanLine(Y), B.ScanLine(Y), RowBytes) != 0) return false;
-  return true;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
@@ -72,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   if (DropUnreadableExif(Copy) && Copy.size() >= qsizetype(Size)) std::abort();
   TOutcome FromMemory, FromFile;
   Read([&](TJPEGImage& Jpeg) { Jpeg.LoadFromMemory(Data, Size, "fuzz.jpg"); }, FromMemory);
-  const QString File = InputFile(Data, Size);
+  const QString File = FuzzInputFile("jpeg_read", Data, Size);
   Read([&](TJPEGImage& Jpeg) { Jpeg.LoadFromFile(File); }, FromFile);
   if (FromMemory.Loaded != FromFile.Loaded) std::abort();
   if (FromMemory.Loaded && !SamePixels(FromMemory.Bitmap, FromFile.Bitmap)) std::abort();

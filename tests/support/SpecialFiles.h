@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -19,15 +20,23 @@ inline void MakePipe(const QString& Name) {
 }
 
 inline void MakeSocketFile(const QString& Name) {
-  const QByteArray Path = QFile::encodeName(Name);
+  // A socket's address holds about a hundred bytes, less than a deep test
+  // folder's path: it is bound through the folder's descriptor instead.
+  const QByteArray Full = QFile::encodeName(Name);
+  const qsizetype Slash = Full.lastIndexOf('/');
+  const QByteArray Dir = Slash > 0 ? Full.left(Slash) : QByteArray(Slash == 0 ? "/" : ".");
+  const int DirFd = ::open(Dir.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(DirFd, 0) << Name.toStdString();
+  const QByteArray Path = "/proc/self/fd/" + QByteArray::number(DirFd) + "/" + Full.mid(Slash + 1);
   sockaddr_un Address{};
   Address.sun_family = AF_UNIX;
-  ASSERT_LT(size_t(Path.size()), sizeof Address.sun_path) << Name.toStdString();
-  std::memcpy(Address.sun_path, Path.constData(), size_t(Path.size()));
-  const int Fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  ASSERT_GE(Fd, 0);
-  const int Bound = ::bind(Fd, reinterpret_cast<const sockaddr*>(&Address), sizeof Address);
-  ::close(Fd);
+  const bool Fits = size_t(Path.size()) < sizeof Address.sun_path;
+  if (Fits) std::memcpy(Address.sun_path, Path.constData(), size_t(Path.size()));
+  const int Fd = Fits ? ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0) : -1;
+  const int Bound = Fd >= 0 ? ::bind(Fd, reinterpret_cast<const sockaddr*>(&Address), sizeof Address) : -1;
+  if (Fd >= 0) ::close(Fd);
+  ::close(DirFd);
+  ASSERT_TRUE(Fits) << Name.toStdString();
   ASSERT_EQ(Bound, 0) << Name.toStdString();
 }
 

@@ -42,16 +42,40 @@ TUndoItem* TUndoList::GetItem(int Index) const {
   return Index >= 0 && Index < Count() ? FList[static_cast<size_t>(Index)].get() : nullptr;
 }
 
-void TUndoList::MakeRoomForItem() {
-  DeleteUntilLast();
+void TUndoList::MakeRoomForItem(TDropped* Keep) {
+  if (!Keep) {
+    DeleteUntilLast();
+    while (Count() >= FMaxItems) {
+      DeleteItem(0);
+      FRecycled = true;
+    }
+    return;
+  }
+  // Room for everything first: nothing moves unless it can all be kept.
+  const int Later = Count() - 1 - FItemIndex;
+  const int Oldest = std::max(0, FItemIndex + 1 - (FMaxItems - 1));
+  Keep->Later.reserve(size_t(Later));
+  Keep->LaterLines.reserve(size_t(Later));
+  Keep->Oldest.reserve(size_t(Oldest));
+  Keep->OldestLines.reserve(size_t(Oldest));
+  while (Count() - 1 > FItemIndex) {
+    auto [Item, Line] = TakeItem(Count() - 1);
+    Keep->Later.insert(Keep->Later.begin(), std::move(Item));
+    if (Line.second) Keep->LaterLines.insert(Keep->LaterLines.begin(), std::move(Line));
+  }
   while (Count() >= FMaxItems) {
-    DeleteItem(0);
+    auto [Item, Line] = TakeItem(0);
+    Keep->Oldest.push_back(std::move(Item));
+    if (Line.second) Keep->OldestLines.push_back(std::move(Line));
     FRecycled = true;
   }
 }
 
-TUndoItem* TUndoList::Add(std::unique_ptr<TUndoItem> Item) {
-  MakeRoomForItem();
+TUndoItem* TUndoList::AddItem(std::unique_ptr<TUndoItem> Item, TDropped* Keep) {
+  // Appending cannot fail once room is made.
+  FList.reserve(FList.size() + 1);
+  FActionList.reserve(FActionList.size() + 1);
+  MakeRoomForItem(Keep);
   TUndoItem* P = Item.get();
   FActionList.emplace_back(P->Caption, P);
   FList.push_back(std::move(Item));
@@ -59,15 +83,58 @@ TUndoItem* TUndoList::Add(std::unique_ptr<TUndoItem> Item) {
   return P;
 }
 
-void TUndoList::DeleteItem(int Index) {
-  if (Index < 0 || Index >= Count()) return;
-  const TUndoItem* P = FList[static_cast<size_t>(Index)].get();
-  const auto Line = std::find_if(FActionList.begin(), FActionList.end(), [P](const auto& L) { return L.second == P; });
-  if (Line != FActionList.end()) FActionList.erase(Line);
-  FList.erase(FList.begin() + Index);
+TUndoItem* TUndoList::Add(std::unique_ptr<TUndoItem> Item) { return AddItem(std::move(Item), nullptr); }
+
+TUndoItem* TUndoList::AddKeepingDropped(std::unique_ptr<TUndoItem> Item) {
+  TDropped Keep;
+  Keep.Id = Item->Id();
+  Keep.CountBefore = Count();
+  Keep.ItemIndexBefore = FItemIndex;
+  Keep.RecycledBefore = FRecycled;
+  FDropped.reserve(FDropped.size() + 1);
+  TUndoItem* P = AddItem(std::move(Item), &Keep);
+  FDropped.push_back(std::move(Keep));
+  return P;
 }
 
+bool TUndoList::PutBackDropped(int Id) {
+  if (FDropped.empty() || FDropped.back().Id != Id) return false;
+  TDropped Kept = std::move(FDropped.back());
+  FDropped.pop_back();
+  const bool Gone = std::none_of(FList.begin(), FList.end(), [Id](const auto& Item) { return Item->Id() == Id; });
+  const int Left = Kept.CountBefore - int(Kept.Oldest.size()) - int(Kept.Later.size());
+  if (!Gone || Count() != Left || FItemIndex != Count() - 1) return false;
+  FList.reserve(size_t(Kept.CountBefore));
+  FActionList.reserve(FActionList.size() + Kept.OldestLines.size() + Kept.LaterLines.size());
+  FList.insert(FList.begin(), std::make_move_iterator(Kept.Oldest.begin()), std::make_move_iterator(Kept.Oldest.end()));
+  FActionList.insert(FActionList.begin(), Kept.OldestLines.begin(), Kept.OldestLines.end());
+  FList.insert(FList.end(), std::make_move_iterator(Kept.Later.begin()), std::make_move_iterator(Kept.Later.end()));
+  FActionList.insert(FActionList.end(), Kept.LaterLines.begin(), Kept.LaterLines.end());
+  FItemIndex = Kept.ItemIndexBefore;
+  FRecycled = Kept.RecycledBefore;
+  return true;
+}
+
+void TUndoList::ReleaseDropped() { FDropped.clear(); }
+
+std::pair<std::unique_ptr<TUndoItem>, TUndoList::TCaptionLine> TUndoList::TakeItem(int Index) {
+  std::pair<std::unique_ptr<TUndoItem>, TCaptionLine> Taken;
+  if (Index < 0 || Index >= Count()) return Taken;
+  const TUndoItem* P = FList[static_cast<size_t>(Index)].get();
+  const auto Line = std::find_if(FActionList.begin(), FActionList.end(), [P](const auto& L) { return L.second == P; });
+  if (Line != FActionList.end()) {
+    Taken.second = std::move(*Line);
+    FActionList.erase(Line);
+  }
+  Taken.first = std::move(FList[static_cast<size_t>(Index)]);
+  FList.erase(FList.begin() + Index);
+  return Taken;
+}
+
+void TUndoList::DeleteItem(int Index) { TakeItem(Index); }
+
 void TUndoList::Clear() {
+  FDropped.clear();
   while (Count() > 0) DeleteItem(Count() - 1);
   FItemIndex = -1;
   FRecycled = false;

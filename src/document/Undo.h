@@ -78,6 +78,15 @@ public:
   // list is full (setting Recycled); Item is appended and becomes current.
   // Its caption at this moment is its line of ActionList. Returns Item.
   TUndoItem* Add(std::unique_ptr<TUndoItem> Item);
+  // Add for a step that may still be taken back: the records it drops are
+  // set aside instead of deleted, until ReleaseDropped, so that
+  // PutBackDropped can give the list back as it was.
+  TUndoItem* AddKeepingDropped(std::unique_ptr<TUndoItem> Item);
+  // Once the record Id, added last by AddKeepingDropped, is undone and gone
+  // from the list: what its listing dropped returns, with the cursor and
+  // Recycled as they were. False (and nothing put back) otherwise.
+  bool PutBackDropped(int Id);
+  void ReleaseDropped();
   void Clear();
 
   TUndoItem* CurrentUndo() const { return GetItem(FItemIndex); }
@@ -104,12 +113,26 @@ public:
   QString ActionList() const;
 
 private:
-  void MakeRoomForItem();
+  using TCaptionLine = std::pair<QString, const TUndoItem*>;
+  // What the listing of one record dropped, oldest first in each part.
+  struct TDropped {
+    int Id = 0;
+    int CountBefore = 0;
+    int ItemIndexBefore = -1;
+    bool RecycledBefore = false;
+    std::vector<std::unique_ptr<TUndoItem>> Oldest, Later;
+    std::vector<TCaptionLine> OldestLines, LaterLines;
+  };
+  TUndoItem* AddItem(std::unique_ptr<TUndoItem> Item, TDropped* Keep);
+  void MakeRoomForItem(TDropped* Keep = nullptr);
   void DeleteItem(int Index);
+  // Record Index out of the list with its caption line (empty when none).
+  std::pair<std::unique_ptr<TUndoItem>, TCaptionLine> TakeItem(int Index);
 
   std::vector<std::unique_ptr<TUndoItem>> FList;
   // One line per record, with the record it belongs to.
-  std::vector<std::pair<QString, const TUndoItem*>> FActionList;
+  std::vector<TCaptionLine> FActionList;
+  std::vector<TDropped> FDropped;
   int FMaxItems;
   int FItemIndex = -1;
   bool FRecycled = false;

@@ -24,6 +24,10 @@ class MainFormFailedStepTest : public MainFormFixture {
 protected:
   void SetUp() override {
     MainFormFixture::SetUp();
+    Start();
+  }
+  void Start() {
+    Form.reset();
     Form = std::make_unique<TMainForm>(State);
     Form->resize(1000, 750);
     Form->show();
@@ -229,6 +233,84 @@ TEST_F(MainFormFailedStepTest, AFilterDialogThatRunsOutOfMemoryClosesAndChangesN
     ExpectUnchanged(Before);
   }
   EXPECT_GE(Refused, 1);
+}
+
+// The records a failed command's step dropped when it was listed come back:
+// the oldest one of a full history, and those Redo would give back; each
+// still undoes and redoes.
+TEST_F(MainFormFailedStepTest, AFailedCommandLeavesTheWholeHistory) {
+  // A history of two records.
+  TIniFile(State.MainIniFile).WriteInteger("Params", "History", 1);
+  Start();
+  const PBitmap Picture = Bands(96, 64);
+  Form->NouvelleImage(nullptr, Picture.get(), QString(), srcNew, 16777216);
+  ClickMenu({"MenuReglage", "MenuReglageNegatif"});
+  TBitmap Negative;
+  Negative.Assign(Form->LeBitmap());
+  ClickMenu({"MenuFiltre", "MenuAttenuation", "MenuFiltreFlou"});
+  TBitmap Blurred;
+  Blurred.Assign(Form->LeBitmap());
+  ASSERT_EQ(Form->ListeUndo().Count(), 2);
+  int Reports = 0;
+  const TScopedMsgDlgAnswers Answers([&](const TMsgDlgRequest&) {
+    ++Reports;
+    return TMsgDlgAnswer{mrOk, QString()};
+  });
+  const auto Ids = [this] {
+    std::vector<int> I;
+    for (int K = 0; K < Form->ListeUndo().Count(); ++K) I.push_back(Form->ListeUndo().GetItem(K)->Id());
+    return I;
+  };
+  const auto Redo = [this] {
+    QAction* Item = Form->MenuItem("MenuEditionRedo");
+    Form->RefreshMenuStates();
+    ASSERT_TRUE(Item->isEnabled());
+    QTest::keySequence(Form.get(), QKeySequence(QStringLiteral("Ctrl+Y")));
+  };
+  // Fragmentation, failing at each allocation in turn until it runs whole;
+  // Check sees the history after each failure.
+  const auto FailEachWay = [&](const std::function<void()>& Check) {
+    for (int Granted = 0;; ++Granted) {
+      ASSERT_LT(Granted, 60) << "the command never completes";
+      SCOPED_TRACE("memory out after " + std::to_string(Granted) + " blocks");
+      const std::vector<int> Before = Ids();
+      const QString History = Form->ListeUndo().ActionList();
+      Reports = 0;
+      ClickMenu({"MenuFiltre", "MenuOptique", "MenuFiltreFragmenter"}, Granted);
+      if (Reports == 0) break;
+      EXPECT_EQ(Ids(), Before);
+      EXPECT_EQ(Form->ListeUndo().ActionList(), History);
+      Check();
+    }
+  };
+  {
+    SCOPED_TRACE("the oldest record of a full history");
+    FailEachWay([&] {
+      EXPECT_FALSE(Form->ListeUndo().Recycled());
+      EXPECT_EQ(Form->ListeUndo().ItemIndex(), 1);
+      CtrlZ();
+      CtrlZ();
+      EXPECT_TRUE(ImagesMatch(Form->LeBitmap(), *Picture));
+      Redo();
+      Redo();
+      EXPECT_TRUE(ImagesMatch(Form->LeBitmap(), Blurred));
+    });
+    EXPECT_TRUE(Form->ListeUndo().Recycled());
+  }
+  {
+    SCOPED_TRACE("the records Redo gives back");
+    CtrlZ();
+    CtrlZ();
+    ASSERT_TRUE(ImagesMatch(Form->LeBitmap(), Negative));
+    FailEachWay([&] {
+      Form->RefreshMenuStates();
+      EXPECT_EQ(Form->MenuItem("MenuEditionRedo")->text(), QStringLiteral("Refaire Flou"));
+      Redo();
+      EXPECT_TRUE(ImagesMatch(Form->LeBitmap(), Blurred));
+      CtrlZ();
+      EXPECT_TRUE(ImagesMatch(Form->LeBitmap(), Negative));
+    });
+  }
 }
 
 } // namespace

@@ -66,6 +66,51 @@ TEST_F(UndoListTest, NewRecordAfterUndosDropsTheUndoneOnes) {
   EXPECT_FALSE(L.Recycled());
 }
 
+// A step that may still be taken back keeps what its listing drops: put
+// back once it is undone and gone, the list is whole again (records, caption
+// lines, cursor, Recycled); released, they are gone for good.
+TEST_F(UndoListTest, DroppedRecordsComeBackWhenTheStepIsTakenBack) {
+  TUndoList L(3);
+  for (const char* N : {"1", "2", "3"}) Add(L, N);
+  const auto TakeBack = [&L](int Id) {
+    L.Undo();
+    L.DeleteUntilLast();
+    return L.PutBackDropped(Id);
+  };
+  // Full: "4" drops the oldest record.
+  int Id = L.AddKeepingDropped(std::make_unique<LogItem>(Log, "4"))->Id();
+  EXPECT_EQ(Captions(L), (std::vector<std::string>{"2", "3", "4"}));
+  EXPECT_TRUE(L.Recycled());
+  EXPECT_TRUE(TakeBack(Id));
+  EXPECT_EQ(Captions(L), (std::vector<std::string>{"1", "2", "3"}));
+  EXPECT_EQ(L.ActionList(), "1\n2\n3\n");
+  EXPECT_EQ(L.ItemIndex(), 2);
+  EXPECT_FALSE(L.Recycled());
+  // With two records to redo: "5" drops them.
+  L.Undo();
+  L.Undo();
+  Id = L.AddKeepingDropped(std::make_unique<LogItem>(Log, "5"))->Id();
+  EXPECT_EQ(Captions(L), (std::vector<std::string>{"1", "5"}));
+  EXPECT_TRUE(TakeBack(Id));
+  EXPECT_EQ(Captions(L), (std::vector<std::string>{"1", "2", "3"}));
+  EXPECT_EQ(L.ActionList(), "1\n2\n3\n");
+  EXPECT_EQ(L.ItemIndex(), 0);
+  Log.clear();
+  L.Redo();
+  EXPECT_EQ(Log, (std::vector<std::string>{"r2"}));
+  // Only once, and only once the step is gone.
+  EXPECT_FALSE(L.PutBackDropped(Id));
+  Id = L.AddKeepingDropped(std::make_unique<LogItem>(Log, "6"))->Id();
+  EXPECT_FALSE(L.PutBackDropped(Id));
+  EXPECT_EQ(Captions(L), (std::vector<std::string>{"1", "2", "6"}));
+  // Released when the step is done: the list is as a plain Add leaves it.
+  L.Undo();
+  Id = L.AddKeepingDropped(std::make_unique<LogItem>(Log, "7"))->Id();
+  L.ReleaseDropped();
+  EXPECT_FALSE(TakeBack(Id));
+  EXPECT_EQ(Captions(L), (std::vector<std::string>{"1", "2"}));
+}
+
 TEST_F(UndoListTest, CursorWalksAndStopsAtBothEnds) {
   TUndoList L(10);
   EXPECT_EQ(L.CurrentUndo(), nullptr);

@@ -622,6 +622,8 @@ private:
   // Step is listed: it stays open until the command that prepared it is
   // done (the outermost event over, no dialogue holding it).
   void OpenStep(TOpenStep Step, const TUndoItem& Listed);
+  // The open steps done with: what their listing dropped is freed.
+  void CloseSteps();
   // The current record, which a cancel or a preview works on; none while a
   // dialog whose step a failure took back closes.
   TUndoItem* StepToCancel() const;

@@ -189,7 +189,7 @@ void TMainForm::PreparerUndo(TModifInfo Info, const QString& Titre) {
   Item->SetFlag(1, Img.ColorCount);
   Item->SetFlag(2, Info);
   Item->SetFlag(4, Round(Img.ResolutionX * 1000));
-  OpenStep(std::move(Before), *List.Add(std::move(Item)));
+  OpenStep(std::move(Before), *List.AddKeepingDropped(std::move(Item)));
   MajUndoRedo();
 }
 

@@ -39,9 +39,15 @@ void TMainForm::OpenStep(TOpenStep Step, const TUndoItem& Listed) {
     const bool Mine = std::any_of(Steps.begin(), Steps.end(), [Id](const TOpenStep& S) { return S.Id == Id; });
     if (!Mine) return true;
     if (Form->DialogueOpen()) return false;
-    Form->FOpenSteps.clear();
+    Form->CloseSteps();
     return true;
   });
+}
+
+void TMainForm::CloseSteps() {
+  for (const TOpenStep& Step : FOpenSteps)
+    if (Step.Window) Step.Window->ListeUndo->ReleaseDropped();
+  FOpenSteps.clear();
 }
 
 TUndoItem* TMainForm::StepToCancel() const {
@@ -70,11 +76,14 @@ bool TMainForm::TakeBackSteps(uint64_t FailedEvent, bool Outermost) {
     }
     if (W->ListeUndo->CurrentUndo() && W->ListeUndo->CurrentUndo()->Id() == Step.Id) {
       // Not undone: the step stays listed as it is, and Edit > Undo can try.
-      FOpenSteps.clear();
+      CloseSteps();
       break;
     }
     if (const TUndoItem* Undone = W->ListeUndo->NextUndo(); Undone && Undone->Id() == Step.Id)
       W->ListeUndo->DeleteUntilLast();
+    // The records its listing dropped (those Redo would give back, the
+    // oldest one of a full history) return.
+    W->ListeUndo->PutBackDropped(Step.Id);
     TookBack = true;
     TMyImageLayered& Img = W->Image->Image();
     Img.Modified = Step.ImageModified;

@@ -12,6 +12,7 @@
 #include "extensions/ui/PlgDlg.h"
 #include "i18n/LibLang.h"
 #include "platform/ActionBracket.h"
+#include "platform/DroppedFailure.h"
 #include "raster/FoncUtils.h"
 #include "ui/ToolbarImages.h"
 #include "ui/VisualStyles.h"
@@ -61,14 +62,23 @@ TBitmap* TModuleHost::Bitmap(const void* Handle) const {
 template <class TRun> void TModuleHost::RunLoaded(TRun Run) {
   GRunning = this;
   // Forms, action, window and bitmaps are given back however the module
-  // returns; the library is unloaded last.
+  // returns; the library is unloaded last. Each end is its own: one that
+  // fails (memory short) leaves the others to run, and nothing leaves the
+  // destructor.
   struct TEnd {
     TModuleHost& H;
     ~TEnd() {
-      H.F.SetPipetteForm(nullptr);
-      H.F.SetDialogueForm(nullptr);
-      H.F.SetModalForm(nullptr);
-      H.F.FinAction();
+      const auto End = [](auto Step) {
+        try {
+          Step();
+        } catch (...) {
+          DropFailure("the end of a module's run failed");
+        }
+      };
+      End([this] { H.F.SetPipetteForm(nullptr); });
+      End([this] { H.F.SetDialogueForm(nullptr); });
+      End([this] { H.F.SetModalForm(nullptr); });
+      End([this] { H.F.FinAction(); });
       H.ModuleWindow = nullptr;
       H.Bitmaps.clear();
       GRunning = nullptr;

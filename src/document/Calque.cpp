@@ -153,7 +153,17 @@ int DuplicateCurrentLayer(LayerNavigator& Nav) {
   // it: the stack is reordered here and the panel rebuilt from it.
   Image.Layers().Move(Index, Current + 1);
   Image.SetLayerIndex(Current + 1);
-  Nav.Synchronize(true);
-  Nav.ResetLayerIndex();
+  try {
+    Nav.Synchronize(true);
+    Nav.ResetLayerIndex();
+  } catch (...) {
+    // Memory short for the thumbnails: the copy goes again, and the panel
+    // is rebuilt when it is next drawn.
+    Image.Layers().Delete(Current + 1);
+    Image.SetLayerIndex(Current);
+    Nav.Synchronize(false);
+    Nav.ResetLayerIndex();
+    throw;
+  }
   return Current + 1;
 }

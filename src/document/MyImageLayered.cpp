@@ -184,9 +184,17 @@ int TMyImageLayered::AddLayerData(std::unique_ptr<TLayerData> Data, const QStrin
 
 int TMyImageLayered::AddBitmapAsLayer(const TBitmap& Bitmap, TPoint Pos, TOpacityRange Opacity,
                                       const QString& Caption) {
+  const int Before = LayerIndex();
   const int Index = AddLayer(nullptr, nullptr, Pos, Opacity, Caption);
   TLayerItem& Item = (*FLayerList)[Index];
-  SplitToBitmapAndMask(Bitmap, Item.Bitmap(), Item.Mask());
+  try {
+    SplitToBitmapAndMask(Bitmap, Item.Bitmap(), Item.Mask());
+  } catch (...) {
+    // Memory short: the stack is as it was.
+    FLayerList->Delete(Index);
+    SetLayerIndex(Before);
+    throw;
+  }
   return Index;
 }
 

@@ -152,7 +152,14 @@ void TUndoList::Redo() {
   TUndoItem* Item = NextUndo();
   if (!Item) return;
   ++FItemIndex;
-  Item->Redo();
+  try {
+    Item->Redo();
+  } catch (...) {
+    // Not redone (memory short): it stays the record to redo, or the next
+    // Undo would undo what never happened.
+    --FItemIndex;
+    throw;
+  }
 }
 
 void TUndoList::UndoAll() {
@@ -448,13 +455,23 @@ TUndoCreateDeleteLayer::TUndoCreateDeleteLayer(TLayerItem& LayerItem)
 
 void TUndoCreateDeleteLayer::RecreateLayer() {
   TMyImageLayered& Image = Navigation().Image();
+  const TLayerItem& P = FProperties;
+  // The layer's pixels and data first: when memory is short, nothing has
+  // moved yet.
+  TBitmap Bmp, Mask;
+  std::unique_ptr<TLayerData> Data;
+  if (P.LayerType == ltData) {
+    Data = CopyLayerData(FData.get());
+  } else if (P.LayerType != ltAdjust && P.LayerType != ltColor) {
+    if (FBmpData.Memory()) FBmpData.AssignTo(Bmp);
+    if (FMaskData.Memory()) FMaskData.AssignTo(Mask);
+  }
   // The panel adds above its current layer.
   Image.SetLayerIndex(FLayerIndex - 1);
   Navigation().ResetLayerIndex();
-  const TLayerItem& P = FProperties;
   switch (P.LayerType) {
   case ltData:
-    Navigation().AddLayerData(CopyLayerData(FData.get()), P.Caption);
+    Navigation().AddLayerData(std::move(Data), P.Caption);
     break;
   case ltAdjust:
     Navigation().AddLayerAdjust(P.AdjustInfos, P.Opacity, P.Caption);
@@ -462,13 +479,9 @@ void TUndoCreateDeleteLayer::RecreateLayer() {
   case ltColor:
     Navigation().AddLayerColor(P.Color, P.Opacity, P.Color2 != 0, P.Caption);
     break;
-  default: {
-    TBitmap Bmp, Mask;
-    if (FBmpData.Memory()) FBmpData.AssignTo(Bmp);
-    if (FMaskData.Memory()) FMaskData.AssignTo(Mask);
+  default:
     Navigation().AddLayer(&Bmp, Mask.Empty() ? nullptr : &Mask, P.Pos, P.Opacity, P.Caption);
     break;
-  }
   }
   TLayerItem* L = Image.CurrentLayer();
   if (!L) return;

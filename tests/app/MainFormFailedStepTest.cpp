@@ -313,4 +313,75 @@ TEST_F(MainFormFailedStepTest, AFailedCommandLeavesTheWholeHistory) {
   }
 }
 
+// A layer's duplicate that runs out of memory, made by its command or by a
+// redo, changes nothing: no layer half added (in the stack without its
+// thumbnail), and a redo not done stays to be done, so that the next Ctrl+Z
+// undoes the change that did happen.
+TEST_F(MainFormFailedStepTest, ADuplicateLayerThatRunsOutOfMemoryChangesNothing) {
+  const PBitmap Picture = Bands(96, 64);
+  Form->NouvelleImage(nullptr, Picture.get(), QString(), srcNew, 16777216);
+  ClickMenu({"MenuReglage", "MenuReglageNegatif"});
+  int Reports = 0;
+  const TScopedMsgDlgAnswers Answers([&](const TMsgDlgRequest&) {
+    ++Reports;
+    return TMsgDlgAnswer{mrOk, QString()};
+  });
+  const auto Layers = [this] { return Form->Image().Layers().Count(); };
+  const auto Thumbs = [this] { return Form->EnfantActif()->LayerNav->ThumbCount(); };
+  // Run fails at each allocation in turn until it is whole. A shortage
+  // while the view repaints is reported too, after a duplicate that is
+  // whole: Ctrl+Z takes that one back.
+  const auto FailEachWay = [&](const std::function<void(int Granted)>& Run) {
+    int Refused = 0;
+    for (int Granted = 0;; ++Granted) {
+      ASSERT_LT(Granted, 60) << "it never completes";
+      SCOPED_TRACE("memory out after " + std::to_string(Granted) + " blocks");
+      const TState Before(*Form);
+      Form->RefreshMenuStates();
+      const QString RedoText = Form->MenuItem("MenuEditionRedo")->text();
+      Reports = 0;
+      Run(Granted);
+      // The panel's rows are made again once it is drawn.
+      TLayerNavigator* Panel = Form->EnfantActif()->LayerNav;
+      EXPECT_TRUE(WaitUntil([&] {
+        Panel->update();
+        return Thumbs() == Layers();
+      }));
+      if (Reports == 0) break;
+      if (Form->ListeUndo().ItemIndex() != Before.UndoIndex) {
+        EXPECT_EQ(Layers(), 2);
+        CtrlZ();
+        EXPECT_EQ(Layers(), 1);
+        continue;
+      }
+      ++Refused;
+      ExpectUnchanged(Before);
+      EXPECT_EQ(Form->MenuItem("MenuEditionRedo")->text(), RedoText);
+      EXPECT_EQ(Layers(), 1);
+      EXPECT_EQ(Form->Image().LayerIndex(), 0);
+    }
+    EXPECT_GE(Refused, 1);
+    EXPECT_EQ(Layers(), 2);
+    EXPECT_EQ(Thumbs(), 2);
+  };
+  {
+    SCOPED_TRACE("Calque > Dupliquer");
+    FailEachWay([&](int Granted) { ClickMenu({"MenuCalque", "MenuCalqueDupliquer"}, Granted); });
+  }
+  CtrlZ();
+  ASSERT_EQ(Layers(), 1);
+  {
+    SCOPED_TRACE("Ctrl+Y");
+    FailEachWay([&](int Granted) {
+      const TPixelAllocLimit Short(Rows, Granted);
+      QTest::keySequence(Form.get(), QKeySequence(QStringLiteral("Ctrl+Y")));
+    });
+  }
+  // Ctrl+Z takes the duplicate away, then the negative.
+  CtrlZ();
+  EXPECT_EQ(Layers(), 1);
+  CtrlZ();
+  EXPECT_TRUE(ImagesMatch(Form->LeBitmap(), *Picture));
+}
+
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,21 @@ TEST_F(UndoListTest, DroppedRecordsComeBackWhenTheStepIsTakenBack) {
   L.ReleaseDropped();
   EXPECT_FALSE(TakeBack(Id));
   EXPECT_EQ(Captions(L), (std::vector<std::string>{"1", "2"}));
+}
+
+// A record whose redo fails (memory short) stays the one to redo.
+TEST_F(UndoListTest, FailedRedoLeavesTheCursor) {
+  struct Failing : LogItem {
+    using LogItem::LogItem;
+    void Redo() override { throw std::bad_alloc(); }
+  };
+  TUndoList L(10);
+  Add(L, "1");
+  TUndoItem* Two = L.Add(std::make_unique<Failing>(Log, "2"));
+  L.Undo();
+  EXPECT_THROW(L.Redo(), std::bad_alloc);
+  EXPECT_EQ(L.ItemIndex(), 0);
+  EXPECT_EQ(L.NextUndo(), Two);
 }
 
 TEST_F(UndoListTest, CursorWalksAndStopsAtBothEnds) {

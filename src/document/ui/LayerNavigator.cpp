@@ -25,6 +25,8 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include <utility>
+
 namespace {
 
 constexpr int FilmTileSize = 14;
@@ -323,13 +325,22 @@ void TLayerNavigator::RebuildIfPending() {
 
 void TLayerNavigator::Rebuild() {
   if (FBusy > 0) return;
-  FNeedSynchronize = false;
   {
     const TBusyScope Busy(FBusy);
-    FThumbList.clear();
-    FLayerIndex = -1;
-    for (int I = 0; I < FImage.Layers().Count(); ++I) AddThumb();
+    // The rows are made anew beside the old ones: when memory runs short the
+    // old rows stay, and are made again when the panel is next drawn.
+    std::vector<std::unique_ptr<TBitmap>> Old = std::exchange(FThumbList, {});
+    const int OldIndex = std::exchange(FLayerIndex, -1);
+    try {
+      for (int I = 0; I < FImage.Layers().Count(); ++I) AddThumb();
+    } catch (...) {
+      FThumbList = std::move(Old);
+      FLayerIndex = OldIndex;
+      FNeedSynchronize = true;
+      throw;
+    }
   }
+  FNeedSynchronize = false;
   update();
   LayoutButtons();
   FLayerIndex = FImage.LayerIndex();
@@ -472,8 +483,27 @@ void TLayerNavigator::Move(int CurIndex, int NewIndex, bool DoEvent) {
   if (DoEvent && CurIndex != NewIndex && OnChangeLayerIndex) OnChangeLayerIndex(this, CurIndex, NewIndex);
 }
 
-int TLayerNavigator::PlaceNewLayer(int Target, int Index) {
-  AddThumb();
+int TLayerNavigator::AddNewLayer(const std::function<int()>& Add, bool WithMask) {
+  const int Target = FLayerIndex + 1;
+  const int Before = FImage.LayerIndex();
+  const int Thumbs = ThumbCount();
+  const int Index = Add();
+  if (Index < 0) return -1;
+  // Its mask and thumbnail: when memory runs short there, the layer leaves
+  // the stack again and the panel is as it was.
+  try {
+    TLayerItem& L = FImage.Layers()[Index];
+    if (WithMask && (L.LayerType == ltBitmap || L.LayerType == ltData)) L.CheckCreateMask(false);
+    AddThumb();
+  } catch (...) {
+    FImage.Layers().Delete(Index);
+    while (ThumbCount() > Thumbs) FThumbList.pop_back();
+    FImage.SetLayerIndex(Before);
+    ResetLayerIndex();
+    LayoutButtons();
+    update();
+    throw;
+  }
   if (Target > 0 && Target != Index) Move(Index, Target, false);
   ResetLayerIndex();
   update();
@@ -496,43 +526,29 @@ void TLayerNavigator::AddBitmapAsBackground(const TBitmap& Bitmap, const QString
 
 int TLayerNavigator::AddLayer(const TBitmap* Bitmap, const TBitmap* Mask, TPoint Pos, TOpacityRange Opacity,
                               const QString& Caption) {
-  const int Target = FLayerIndex + 1;
-  const int Index = FImage.AddLayer(Bitmap, Mask, Pos, Opacity, Caption);
-  FImage.Layers()[Index].CheckCreateMask(false);
-  return PlaceNewLayer(Target, Index);
+  return AddNewLayer([&] { return FImage.AddLayer(Bitmap, Mask, Pos, Opacity, Caption); }, true);
 }
 
 int TLayerNavigator::AddBitmapAsLayer(const TBitmap& Bitmap, TPoint Pos, TOpacityRange Opacity,
                                       const QString& Caption) {
-  const int Target = FLayerIndex + 1;
-  const int Index = FImage.AddBitmapAsLayer(Bitmap, Pos, Opacity, Caption);
-  FImage.Layers()[Index].CheckCreateMask(false);
-  return PlaceNewLayer(Target, Index);
+  return AddNewLayer([&] { return FImage.AddBitmapAsLayer(Bitmap, Pos, Opacity, Caption); }, true);
 }
 
 int TLayerNavigator::DuplicateLayer(int Index, const QString& Caption) {
-  const int Target = FLayerIndex + 1;
-  const int New = FImage.DuplicateLayer(Index, Caption);
-  if (New < 0) return -1;
-  TLayerItem& L = FImage.Layers()[New];
-  if (L.LayerType == ltBitmap || L.LayerType == ltData) L.CheckCreateMask(false);
-  return PlaceNewLayer(Target, New);
+  return AddNewLayer([&] { return FImage.DuplicateLayer(Index, Caption); }, true);
 }
 
 int TLayerNavigator::AddLayerData(std::unique_ptr<TLayerData> Data, const QString& Caption) {
-  const int Target = FLayerIndex + 1;
-  return PlaceNewLayer(Target, FImage.AddLayerData(std::move(Data), Caption));
+  return AddNewLayer([&] { return FImage.AddLayerData(std::move(Data), Caption); }, false);
 }
 
 int TLayerNavigator::AddLayerAdjust(const TAdjustLayerInfos& AdjustInfos, TOpacityRange Opacity,
                                     const QString& Caption) {
-  const int Target = FLayerIndex + 1;
-  return PlaceNewLayer(Target, FImage.AddLayerAdjust(AdjustInfos, Opacity, Caption));
+  return AddNewLayer([&] { return FImage.AddLayerAdjust(AdjustInfos, Opacity, Caption); }, false);
 }
 
 int TLayerNavigator::AddLayerColor(TColor Color, TOpacityRange Opacity, bool Invert, const QString& Caption) {
-  const int Target = FLayerIndex + 1;
-  return PlaceNewLayer(Target, FImage.AddLayerColor(Color, Opacity, Invert, Caption));
+  return AddNewLayer([&] { return FImage.AddLayerColor(Color, Opacity, Invert, Caption); }, false);
 }
 
 void TLayerNavigator::DeleteLayer(int Index) {

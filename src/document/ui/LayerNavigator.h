@@ -132,7 +132,10 @@ private:
   void ShowLayerMenu();
   void CancelDrag();
   void MoveThumb(int From, int To);
-  int PlaceNewLayer(int Target, int Index);
+  // Add puts a new layer in the stack and answers its index (below 0: none);
+  // it gets its mask (WithMask, a pixel layer) and thumbnail, and goes just
+  // above the current layer.
+  int AddNewLayer(const std::function<int()>& Add, bool WithMask);
 
   TMyImageLayered& FImage;
   std::vector<std::unique_ptr<TBitmap>> FThumbList;

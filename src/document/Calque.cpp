@@ -117,9 +117,33 @@ void ShowAllLayers(LayerNavigator& Nav, bool Show) {
 
 void InsertBackgroundLayer(LayerNavigator& Nav, const TBitmap& Bitmap, bool TransparentBkg) {
   TMyImageLayered& Image = Nav.Image();
-  if (Image.Layers().Count() == 0) return;
+  const int Count = Image.Layers().Count();
+  if (Count == 0) return;
+  const QString Caption = Image.Layers()[0].Caption;
+  const bool HadMask = !Image.Layers()[0].Mask().Empty();
+  const int Index = Image.LayerIndex();
   Image.Layers()[0].Caption = NextLayerName(Image);
-  Nav.InsertNewBackground(&Bitmap, nullptr, TransparentBkg, QStringLiteral("#0"));
+  try {
+    Nav.InsertNewBackground(&Bitmap, nullptr, TransparentBkg, QStringLiteral("#0"));
+  } catch (...) {
+    if (Image.Layers().Count() > Count) {
+      RemoveInsertedBackground(Nav, HadMask, Caption, Index);
+    } else {
+      if (!HadMask) Image.Layers()[0].Mask().ReleaseImage();
+      Image.Layers()[0].Caption = Caption;
+    }
+    // The panel's rows are made again when it is next drawn.
+    Nav.Synchronize(false);
+    throw;
+  }
+}
+
+void RemoveInsertedBackground(LayerNavigator& Nav, bool KeepMask, const QString& Caption, int LayerIndex) {
+  TMyImageLayered& Image = Nav.Image();
+  Nav.DeleteBackground(!KeepMask);
+  Image.Layers()[0].Caption = Caption;
+  if (LayerIndex >= 0 && LayerIndex < Image.Layers().Count()) Image.SetLayerIndex(LayerIndex);
+  Nav.ResetLayerIndex();
 }
 
 int AddLayerFromBitmap(LayerNavigator& Nav, const QString& Caption, const TBitmap& Bitmap, const TBitmap* Mask,

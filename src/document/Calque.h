@@ -49,7 +49,12 @@ void SelectPreviousLayer(LayerNavigator& Nav);
 // ---- Adding and removing layers -----------------------------------------------------
 // The present background is renamed NextLayerName and Bitmap goes under it
 // as the new background "#0" (without mask). Undo kind: background insertion.
+// All or nothing: when memory runs short, the stack is as it was.
 void InsertBackgroundLayer(LayerNavigator& Nav, const TBitmap& Bitmap, bool TransparentBkg);
+// The background InsertBackgroundLayer put in goes again, for a command that
+// fails once it is in: the former background takes back its Caption and
+// keeps the mask made for it only when KeepMask, and LayerIndex is current.
+void RemoveInsertedBackground(LayerNavigator& Nav, bool KeepMask, const QString& Caption, int LayerIndex);
 // A new layer above the current one: Bitmap with Mask, or without one a
 // bitmap whose alpha or transparent colour becomes its mask. Undo kind:
 // layer creation. The new layer's index.

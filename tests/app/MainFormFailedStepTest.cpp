@@ -313,11 +313,12 @@ TEST_F(MainFormFailedStepTest, AFailedCommandLeavesTheWholeHistory) {
   }
 }
 
-// A layer's duplicate that runs out of memory, made by its command or by a
-// redo, changes nothing: no layer half added (in the stack without its
-// thumbnail), and a redo not done stays to be done, so that the next Ctrl+Z
-// undoes the change that did happen.
-TEST_F(MainFormFailedStepTest, ADuplicateLayerThatRunsOutOfMemoryChangesNothing) {
+// A layer's duplicate or a new background that runs out of memory, made by
+// its command or by a redo, changes nothing: no layer half added (in the
+// stack without its thumbnail or its undo record, a background's name given
+// to the former one), and a redo not done stays to be done, so that the next
+// Ctrl+Z undoes the change that did happen.
+TEST_F(MainFormFailedStepTest, ANewLayerThatRunsOutOfMemoryChangesNothing) {
   const PBitmap Picture = Bands(96, 64);
   Form->NouvelleImage(nullptr, Picture.get(), QString(), srcNew, 16777216);
   ClickMenu({"MenuReglage", "MenuReglageNegatif"});
@@ -339,6 +340,8 @@ TEST_F(MainFormFailedStepTest, ADuplicateLayerThatRunsOutOfMemoryChangesNothing)
       const TState Before(*Form);
       Form->RefreshMenuStates();
       const QString RedoText = Form->MenuItem("MenuEditionRedo")->text();
+      const QString Caption = Form->Image().Layers()[0].Caption;
+      const bool Mask = !Form->Image().Layers()[0].Mask().Empty();
       Reports = 0;
       Run(Granted);
       // The panel's rows are made again once it is drawn.
@@ -359,6 +362,8 @@ TEST_F(MainFormFailedStepTest, ADuplicateLayerThatRunsOutOfMemoryChangesNothing)
       EXPECT_EQ(Form->MenuItem("MenuEditionRedo")->text(), RedoText);
       EXPECT_EQ(Layers(), 1);
       EXPECT_EQ(Form->Image().LayerIndex(), 0);
+      EXPECT_EQ(Form->Image().Layers()[0].Caption, Caption);
+      EXPECT_EQ(!Form->Image().Layers()[0].Mask().Empty(), Mask);
     }
     EXPECT_GE(Refused, 1);
     EXPECT_EQ(Layers(), 2);
@@ -381,6 +386,14 @@ TEST_F(MainFormFailedStepTest, ADuplicateLayerThatRunsOutOfMemoryChangesNothing)
   CtrlZ();
   EXPECT_EQ(Layers(), 1);
   CtrlZ();
+  EXPECT_TRUE(ImagesMatch(Form->LeBitmap(), *Picture));
+  {
+    SCOPED_TRACE("Calque > Insérer un nouveau fond > Transparence automatique");
+    FailEachWay(
+        [&](int Granted) { ClickMenu({"MenuCalque", "MenuCalqueFond", "MenuCalqueFond2"}, Granted); });
+  }
+  CtrlZ();
+  EXPECT_EQ(Layers(), 1);
   EXPECT_TRUE(ImagesMatch(Form->LeBitmap(), *Picture));
 }
 

@@ -82,9 +82,17 @@ void TMainForm::MenuCalqueFondClick(QAction* Item) {
   TActionBracket Bracket(*this);
   const bool WasRGBA = ModeRGBA(false);
   const TBitmap White(LeFond().Width(), LeFond().Height(), pf24bit, clWhite);
+  const QString Caption = Image().Layers()[0].Caption;
+  const int Index = Image().LayerIndex();
   InsertBackgroundLayer(*LayerNav(), White, true);
-  // Made after the insertion, so that redo brings the new background back.
-  PreparerUndo(miInsertBkg, Titre(Item));
+  // Made after the insertion, so that redo brings the new background back;
+  // without memory for it, the insertion goes again.
+  try {
+    PreparerUndo(miInsertBkg, Titre(Item));
+  } catch (...) {
+    RemoveInsertedBackground(*LayerNav(), WasRGBA, Caption, Index);
+    throw;
+  }
   if (auto* Record = dynamic_cast<TUndoInsertBakground*>(ListeUndo().CurrentUndo())) {
     Record->FOldBkgCaption = Image().Layers()[1].Caption;
     Record->FIsRGBA = WasRGBA;

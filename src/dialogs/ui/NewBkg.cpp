@@ -41,9 +41,17 @@ void TNewBkgForm::InsertBackground() {
   TActionBracket Action(*Host);
   const bool Rgba = Host->ModeRGBA(false);
   const TBitmap Plain(Host->LeFond().Width(), Host->LeFond().Height(), pf24bit, ColorEdit->Color());
+  const QString Caption = Host->Image().Layers()[0].Caption;
+  const int Index = Host->Image().LayerIndex();
   InsertBackgroundLayer(Host->LayerNav(), Plain, false);
   // The record is made after the insertion: it keeps the new background.
-  Host->PreparerUndo(UndoKindInsertBkg, Host->TitreMenu(QStringLiteral("MenuCalqueFond")));
+  // Without memory for it, the insertion goes again.
+  try {
+    Host->PreparerUndo(UndoKindInsertBkg, Host->TitreMenu(QStringLiteral("MenuCalqueFond")));
+  } catch (...) {
+    RemoveInsertedBackground(Host->LayerNav(), Rgba, Caption, Index);
+    throw;
+  }
   if (auto* Record = dynamic_cast<TUndoInsertBakground*>(Host->CurrentUndo())) {
     Record->FOldBkgCaption = Host->Image().Layers()[1].Caption;
     Record->FIsRGBA = Rgba;

@@ -260,11 +260,7 @@ private:
       try {
         connect(Socket, &QLocalSocket::disconnected, Socket, &QObject::deleteLater);
         connect(Socket, &QLocalSocket::readyRead, this, [this, Socket] { ReadOrRefuse(Socket); });
-        connect(Socket, &QObject::destroyed, this, [this, Socket] {
-          FBuffers.remove(Socket);
-          std::erase_if(FHeld, [Socket](const auto& Held) { return Held.first == Socket; });
-          FGate.FHeldStarts = int(FHeld.size());
-        });
+        connect(Socket, &QObject::destroyed, this, [this, Socket] { Forget(Socket); });
       } catch (...) {
         Refuse(Socket);
         continue;
@@ -315,14 +311,19 @@ private:
     Socket->disconnectFromServer();
   }
 
+  // What was kept of Socket: its bytes so far, its place among the held.
+  void Forget(QLocalSocket* Socket) {
+    FBuffers.remove(Socket);
+    std::erase_if(FHeld, [Socket](const auto& Held) { return Held.first == Socket; });
+    FGate.FHeldStarts = int(FHeld.size());
+  }
+
   // Inside a handler: the failure written to stderr, Socket dropped
   // unanswered (its start, without an acknowledgement, runs on its own).
   void Refuse(QLocalSocket* Socket) noexcept {
     DropFailure("a later start's hand-off was refused");
     try {
-      FBuffers.remove(Socket);
-      std::erase_if(FHeld, [Socket](const auto& Held) { return Held.first == Socket; });
-      FGate.FHeldStarts = int(FHeld.size());
+      Forget(Socket);
       Socket->abort();
     } catch (...) {
       // The socket goes with the server at the latest.

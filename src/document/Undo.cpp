@@ -42,40 +42,32 @@ TUndoItem* TUndoList::GetItem(int Index) const {
   return Index >= 0 && Index < Count() ? FList[static_cast<size_t>(Index)].get() : nullptr;
 }
 
-void TUndoList::MakeRoomForItem(TDropped* Keep) {
-  if (!Keep) {
-    DeleteUntilLast();
-    while (Count() >= FMaxItems) {
-      DeleteItem(0);
-      FRecycled = true;
-    }
-    return;
-  }
+void TUndoList::MakeRoomForItem(TDropped& Dropped) {
   // Room for everything first: nothing moves unless it can all be kept.
   const int Later = Count() - 1 - FItemIndex;
   const int Oldest = std::max(0, FItemIndex + 1 - (FMaxItems - 1));
-  Keep->Later.reserve(size_t(Later));
-  Keep->LaterLines.reserve(size_t(Later));
-  Keep->Oldest.reserve(size_t(Oldest));
-  Keep->OldestLines.reserve(size_t(Oldest));
+  Dropped.Later.reserve(size_t(Later));
+  Dropped.LaterLines.reserve(size_t(Later));
+  Dropped.Oldest.reserve(size_t(Oldest));
+  Dropped.OldestLines.reserve(size_t(Oldest));
   while (Count() - 1 > FItemIndex) {
     auto [Item, Line] = TakeItem(Count() - 1);
-    Keep->Later.insert(Keep->Later.begin(), std::move(Item));
-    if (Line.second) Keep->LaterLines.insert(Keep->LaterLines.begin(), std::move(Line));
+    Dropped.Later.insert(Dropped.Later.begin(), std::move(Item));
+    if (Line.second) Dropped.LaterLines.insert(Dropped.LaterLines.begin(), std::move(Line));
   }
   while (Count() >= FMaxItems) {
     auto [Item, Line] = TakeItem(0);
-    Keep->Oldest.push_back(std::move(Item));
-    if (Line.second) Keep->OldestLines.push_back(std::move(Line));
+    Dropped.Oldest.push_back(std::move(Item));
+    if (Line.second) Dropped.OldestLines.push_back(std::move(Line));
     FRecycled = true;
   }
 }
 
-TUndoItem* TUndoList::AddItem(std::unique_ptr<TUndoItem> Item, TDropped* Keep) {
+TUndoItem* TUndoList::AddItem(std::unique_ptr<TUndoItem> Item, TDropped& Dropped) {
   // Appending cannot fail once room is made.
   FList.reserve(FList.size() + 1);
   FActionList.reserve(FActionList.size() + 1);
-  MakeRoomForItem(Keep);
+  MakeRoomForItem(Dropped);
   TUndoItem* P = Item.get();
   FActionList.emplace_back(P->Caption, P);
   FList.push_back(std::move(Item));
@@ -83,7 +75,11 @@ TUndoItem* TUndoList::AddItem(std::unique_ptr<TUndoItem> Item, TDropped* Keep) {
   return P;
 }
 
-TUndoItem* TUndoList::Add(std::unique_ptr<TUndoItem> Item) { return AddItem(std::move(Item), nullptr); }
+TUndoItem* TUndoList::Add(std::unique_ptr<TUndoItem> Item) {
+  // What the listing drops goes with this scope.
+  TDropped Dropped;
+  return AddItem(std::move(Item), Dropped);
+}
 
 TUndoItem* TUndoList::AddKeepingDropped(std::unique_ptr<TUndoItem> Item) {
   TDropped Keep;
@@ -92,7 +88,7 @@ TUndoItem* TUndoList::AddKeepingDropped(std::unique_ptr<TUndoItem> Item) {
   Keep.ItemIndexBefore = FItemIndex;
   Keep.RecycledBefore = FRecycled;
   FDropped.reserve(FDropped.size() + 1);
-  TUndoItem* P = AddItem(std::move(Item), &Keep);
+  TUndoItem* P = AddItem(std::move(Item), Keep);
   FDropped.push_back(std::move(Keep));
   return P;
 }

@@ -123,8 +123,10 @@ private:
     std::vector<std::unique_ptr<TUndoItem>> Oldest, Later;
     std::vector<TCaptionLine> OldestLines, LaterLines;
   };
-  TUndoItem* AddItem(std::unique_ptr<TUndoItem> Item, TDropped* Keep);
-  void MakeRoomForItem(TDropped* Keep = nullptr);
+  // The records after the cursor, then the oldest while the list is full,
+  // moved into Dropped; Item appended and current.
+  TUndoItem* AddItem(std::unique_ptr<TUndoItem> Item, TDropped& Dropped);
+  void MakeRoomForItem(TDropped& Dropped);
   void DeleteItem(int Index);
   // Record Index out of the list with its caption line (empty when none).
   std::pair<std::unique_ptr<TUndoItem>, TCaptionLine> TakeItem(int Index);

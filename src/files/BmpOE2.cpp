@@ -525,7 +525,7 @@ void Report(TrId Message, const QString& FileName, TImageIOResult Result, const 
   if (Result < 0) {
     FireIOError(FileName);
     if (!OptionsOE.DisableErrorMsg)
-      ReportFileError(Format(Tr(Message), {FileName}) + (Reason.isEmpty() ? QString() : QLatin1Char('\r') + Reason));
+      ReportFileError(WithReason(Format(Tr(Message), {FileName}), Reason));
   }
   OptionsOE.DisableErrorMsg = false;
 }

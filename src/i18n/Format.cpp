@@ -180,3 +180,7 @@ QString FormatSpecifiers(QStringView Fmt) {
   }
   return Types;
 }
+
+QString WithReason(const QString& Text, const QString& Reason) {
+  return Reason.isEmpty() ? Text : Text + QLatin1Char('\r') + Reason;
+}

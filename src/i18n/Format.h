@@ -46,3 +46,7 @@ QString Format(QStringView Fmt, std::initializer_list<TFormatArg> Args);
 // The argument-consuming placeholder types of Fmt in order, lower case ("dd%s"
 // has none: "%%" consumes nothing); e.g. "%d:%d (L/H=%s)" gives "dds".
 QString FormatSpecifiers(QStringView Fmt);
+
+// A message and why, the reason on a line of its own; Text alone when there
+// is no reason.
+QString WithReason(const QString& Text, const QString& Reason);

@@ -5,6 +5,7 @@
 
 #include "../support/WaitFor.h"
 #include "MainFormFixture.h"
+#include "support/SpecialFiles.h"
 #include "extensions/ui/Impr.h"
 #include "extensions/ui/PrintDestination.h"
 #include "files/ui/Annuler.h"
@@ -26,8 +27,6 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
-
-#include <sys/stat.h>
 
 #include <cstdlib>
 #include <vector>
@@ -57,6 +56,30 @@ protected:
 private:
   bool FCancel;
 };
+
+// Answers the print dialog once it is up: the printer set-up names the PDF
+// file SetUp when given (no real printer is reached), Copies is typed when
+// above 0, then Imprimer.
+void AnswerPrintDialog(const QString& SetUp, int Copies) {
+  QTimer::singleShot(0, [SetUp, Copies] {
+    ASSERT_TRUE(WaitUntil([] { return qobject_cast<TImprForm*>(QApplication::activeModalWidget()) != nullptr; }));
+    auto* Dialog = qobject_cast<TImprForm*>(QApplication::activeModalWidget());
+    if (!SetUp.isEmpty()) {
+      Dialog->RunPrinterSetup = [SetUp](QPrinter& P) {
+        P.setOutputFormat(QPrinter::PdfFormat);
+        P.setOutputFileName(SetUp);
+        return true;
+      };
+      QTest::mouseClick(Dialog->BConfigurer, Qt::LeftButton);
+    }
+    if (Copies > 0) {
+      Dialog->SECopies->setFocus();
+      Dialog->SECopies->selectAll();
+      QTest::keyClicks(Dialog->SECopies, QString::number(Copies));
+    }
+    QTest::mouseClick(Dialog->BImprimer, Qt::LeftButton);
+  });
+}
 
 TEST_F(MainFormPrintTest, PrintCommandShowsTheActiveImageAndCancelSendsNothing) {
   auto Form = Start();
@@ -117,21 +140,7 @@ TEST_F(MainFormPrintTest, TheWaitBoxShowsWhileSendingAndItsCancelLeavesNoPrint) 
     SCOPED_TRACE(Cancel ? "cancelled" : "sent");
     QFile::remove(Pdf);
     TWaitBoxWatch Watch(Cancel);
-    QTimer::singleShot(0, [&] {
-      ASSERT_TRUE(WaitUntil([] { return qobject_cast<TImprForm*>(QApplication::activeModalWidget()) != nullptr; }));
-      auto* Dialog = qobject_cast<TImprForm*>(QApplication::activeModalWidget());
-      // The printer set-up chooses a PDF file: no real printer is reached.
-      Dialog->RunPrinterSetup = [&Pdf](QPrinter& P) {
-        P.setOutputFormat(QPrinter::PdfFormat);
-        P.setOutputFileName(Pdf);
-        return true;
-      };
-      QTest::mouseClick(Dialog->BConfigurer, Qt::LeftButton);
-      Dialog->SECopies->setFocus();
-      Dialog->SECopies->selectAll();
-      QTest::keyClicks(Dialog->SECopies, "3");
-      QTest::mouseClick(Dialog->BImprimer, Qt::LeftButton);
-    });
+    AnswerPrintDialog(Pdf, 3);
     Form->MenuItem("MenuFichierImprimer")->trigger();
     EXPECT_TRUE(Watch.Shown);
     auto* Box = Form->findChild<TAnnulerForm*>();
@@ -206,25 +215,13 @@ TEST_F(MainFormPrintTest, APipeNamedAsThePdfFileIsRefusedAtOnce) {
   Form->NouvelleImage(nullptr, &B, QString(), srcNew, 16777216);
   QCoreApplication::processEvents();
   const QString Pipe = Path("page.pdf");
-  ASSERT_EQ(::mkfifo(QFile::encodeName(Pipe).constData(), 0600), 0);
+  MakePipe(Pipe);
   SetFileDialogProvider([&](TFileDialogState&) { return QStringList{Pipe}; });
   for (const bool BySetUp : {false, true}) {
     SCOPED_TRACE(BySetUp ? "printer set-up" : "save dialog");
     Messages.Shown.clear();
     TWaitBoxWatch WaitBox(false);
-    QTimer::singleShot(0, [&] {
-      ASSERT_TRUE(WaitUntil([] { return qobject_cast<TImprForm*>(QApplication::activeModalWidget()) != nullptr; }));
-      auto* Dialog = qobject_cast<TImprForm*>(QApplication::activeModalWidget());
-      if (BySetUp) {
-        Dialog->RunPrinterSetup = [&Pipe](QPrinter& P) {
-          P.setOutputFormat(QPrinter::PdfFormat);
-          P.setOutputFileName(Pipe);
-          return true;
-        };
-        QTest::mouseClick(Dialog->BConfigurer, Qt::LeftButton);
-      }
-      QTest::mouseClick(Dialog->BImprimer, Qt::LeftButton);
-    });
+    AnswerPrintDialog(BySetUp ? Pipe : QString(), 0);
     TPipeWatchdog Watch(Pipe);
     Form->MenuItem("MenuFichierImprimer")->trigger();
     EXPECT_FALSE(Watch.Stop()) << "waited on the pipe";
@@ -265,22 +262,7 @@ TEST_F(MainFormPrintTest, APrintToAFileReplacesTheOldOneOnlyWhenWholeAndSaysWhyI
   const auto Print = [&](int Copies, const QString& SetUp, bool Cancel) {
     Messages.Shown.clear();
     TWaitBoxWatch WaitBox(Cancel);
-    QTimer::singleShot(0, [&] {
-      ASSERT_TRUE(WaitUntil([] { return qobject_cast<TImprForm*>(QApplication::activeModalWidget()) != nullptr; }));
-      auto* Dialog = qobject_cast<TImprForm*>(QApplication::activeModalWidget());
-      if (!SetUp.isEmpty()) {
-        Dialog->RunPrinterSetup = [&SetUp](QPrinter& P) {
-          P.setOutputFormat(QPrinter::PdfFormat);
-          P.setOutputFileName(SetUp);
-          return true;
-        };
-        QTest::mouseClick(Dialog->BConfigurer, Qt::LeftButton);
-      }
-      Dialog->SECopies->setFocus();
-      Dialog->SECopies->selectAll();
-      QTest::keyClicks(Dialog->SECopies, QString::number(Copies));
-      QTest::mouseClick(Dialog->BImprimer, Qt::LeftButton);
-    });
+    AnswerPrintDialog(SetUp, Copies);
     Form->MenuItem("MenuFichierImprimer")->trigger();
     EXPECT_TRUE(WaitBox.Shown);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);

@@ -2,6 +2,7 @@
 // files to the first instance and ends; a killed first instance leaves a
 // gate that the next start takes over; RunMulti keeps every start apart.
 #include "EditorProcess.h"
+#include "LaterStart.h"
 #include "app/OneInstance.h"
 #include "platform/IniFile.h"
 
@@ -340,17 +341,6 @@ TEST(HandOffMessage, RoundTripAndHostileBytes) {
 
 namespace {
 
-// A later start's parameters sent to the gate; the socket stays with the
-// caller, who reads the answer.
-std::unique_ptr<QLocalSocket> SendToGate(const QStringList& Params) {
-  auto Later = std::make_unique<QLocalSocket>();
-  Later->connectToServer(TOneInstance::ServerName());
-  EXPECT_TRUE(Later->waitForConnected(5000)) << Later->errorString().toStdString();
-  Later->write(EncodeHandOff(Params));
-  Later->flush();
-  return Later;
-}
-
 // Whether the gate closed Later's connection without a word (a refused
 // start); false when it acknowledged.
 bool RefusedUnanswered(QLocalSocket& Later) {
@@ -374,10 +364,10 @@ TEST(SingleInstanceGate, AHandOffTheListenerCannotTakeIsRefusedAndTheGateGoesOn)
   testing::internal::CaptureStderr();
   {
     const TGateAcceptFailure Failing;
-    const std::unique_ptr<QLocalSocket> Later = SendToGate({"/a.png"});
+    const std::unique_ptr<QLocalSocket> Later = SendLaterStart({"/a.png"});
     EXPECT_TRUE(RefusedUnanswered(*Later));
     Gate.SetClosing(true);
-    const std::unique_ptr<QLocalSocket> Held = SendToGate({"/b.png"});
+    const std::unique_ptr<QLocalSocket> Held = SendLaterStart({"/b.png"});
     ASSERT_TRUE(WaitUntil([&] { return Gate.HeldStarts() == 1; }));
     Gate.SetClosing(false);
     EXPECT_TRUE(RefusedUnanswered(*Held));
@@ -388,7 +378,7 @@ TEST(SingleInstanceGate, AHandOffTheListenerCannotTakeIsRefusedAndTheGateGoesOn)
   QCoreApplication::processEvents();
   EXPECT_TRUE(Received.isEmpty());
 
-  const std::unique_ptr<QLocalSocket> Next = SendToGate({"/c.png"});
+  const std::unique_ptr<QLocalSocket> Next = SendLaterStart({"/c.png"});
   EXPECT_FALSE(RefusedUnanswered(*Next));
   EXPECT_EQ(Next->read(1), QByteArray("k"));
   ASSERT_TRUE(WaitUntil([&] { return !Received.isEmpty(); }));

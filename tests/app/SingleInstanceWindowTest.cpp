@@ -5,6 +5,7 @@
 // close and their command is done, which keeps working on its own image,
 // and the keyboard stays in that dialog. A close never loses a file handed
 // over: a later start under the quit question waits for the answer.
+#include "LaterStart.h"
 #include "MainFormFixture.h"
 #include "support/MenuTestSupport.h"
 #include "support/SpecialFiles.h"
@@ -26,16 +27,6 @@
 namespace {
 
 using SingleInstanceWindowTest = MainFormFixture;
-
-// A later start's parameters sent to the gate as that start sends them.
-std::unique_ptr<QLocalSocket> SendLaterStart(const QStringList& Params) {
-  auto Later = std::make_unique<QLocalSocket>();
-  Later->connectToServer(TOneInstance::ServerName());
-  EXPECT_TRUE(Later->waitForConnected(5000)) << Later->errorString().toStdString();
-  Later->write(EncodeHandOff(Params));
-  Later->flush();
-  return Later;
-}
 
 // The same, returning once the gate acknowledged them.
 void LaterStart(const QStringList& Params) {

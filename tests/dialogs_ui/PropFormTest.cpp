@@ -8,6 +8,7 @@
 #include "files/FreeImageProvider.h"
 #include "files/ui/BmpOE2.h"
 #include "platform/SafeFile.h"
+#include "../support/SpecialFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,8 +16,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTabWidget>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -129,7 +128,7 @@ TEST_F(PropFormTest, AnExportThatFailsSaysWhy) {
   TPropForm* D = OpenProps();
   ASSERT_TRUE(D);
   const QString Pipe = Dir.path() + QStringLiteral("/pipe.txt");
-  ASSERT_EQ(::mkfifo(QFile::encodeName(Pipe).constData(), 0600), 0);
+  MakePipe(Pipe);
   const struct {
     const char* Case;
     QString File;

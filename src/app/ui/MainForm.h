@@ -541,6 +541,9 @@ public:
   // A drawing or filter of bitmap and mask must first grow the current
   // layer to the image (or to the selection for a drawing).
   bool NeedExpandLayer(TModifInfo Info) const;
+  // PreparerUndo's record of Layer (at Index) for Info, its pixels saved.
+  std::unique_ptr<TUndoLayerItem> NewUndoRecord(TModifInfo Info, TLayerItem& Layer, int Index, TUndoType Type,
+                                                const TRect& Region);
   // One step back or forward in the active window's list, with the colour
   // count, resolution and layer offsets the records keep.
   void Undo();

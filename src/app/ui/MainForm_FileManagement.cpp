@@ -30,8 +30,7 @@ bool Confirm(const QString& Msg) { return ShowMsgDlg(Msg, mdkConfirmation, {mdbY
 
 // What failed, and the system's reason on a line of its own.
 void Failed(TrId Msg, const QString& Why) {
-  const QString Text = Why.isEmpty() ? Tr(Msg) : Tr(Msg) + QLatin1Char('\r') + Why;
-  ShowMsgDlg(Text, mdkWarning, {mdbOk});
+  ShowMsgDlg(WithReason(Tr(Msg), Why), mdkWarning, {mdbOk});
 }
 
 QString SystemReason(int Error) { return SystemErrorText(Error); }

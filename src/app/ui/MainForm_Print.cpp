@@ -48,9 +48,7 @@ void TMainForm::ConnectPrintCommands() {
       Box->VerifierImpression();
     }
     // A print that could not begin, or not end whole: said, with why.
-    if (const std::optional<QString>& Why = Form->Failure()) {
-      const QString Failed = Format(Tr(TrId::GetTrDlgPrintFailed), {Destination->Name()});
-      ShowMsgDlg(Why->isEmpty() ? Failed : Failed + QLatin1Char('\r') + *Why, mdkError, {mdbOk});
-    }
+    if (const std::optional<QString>& Why = Form->Failure())
+      ShowMsgDlg(WithReason(Format(Tr(TrId::GetTrDlgPrintFailed), {Destination->Name()}), *Why), mdkError, {mdbOk});
   });
 }

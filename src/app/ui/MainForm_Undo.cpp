@@ -3,16 +3,16 @@
 // last command remembered for Edit > Repeat, the cancelling of a prepared
 // change, the change kept inside the selection, and the direct pixel
 // commands built on them (Filter > Blur).
+#include "tools/ui/StrokeTools.h"
 #include "app/StatusProgress.h"
 #include "app/UndoRules.h"
 #include "app/ui/MainForm.h"
 #include "document/Calque.h"
 #include "platform/ActionBracket.h"
 #include "raster/FoncUtils.h"
-#include "tools/ui/StrokeTools.h"
 
-#include "files/PatternFile.h"
 #include "filters/Blur24.h"
+#include "files/PatternFile.h"
 #include "platform/Rounding.h"
 #include "raster/Bitmap24.h"
 #include "raster/FilterEvent.h"
@@ -80,6 +80,46 @@ bool TMainForm::NeedExpandLayer(TModifInfo Info) const {
   return ReachesBeyond(Target, Image().CurrentLayer()->BoundsRect());
 }
 
+std::unique_ptr<TUndoLayerItem> TMainForm::NewUndoRecord(TModifInfo Info, TLayerItem& Layer, int Index, TUndoType Type,
+                                                         const TRect& Region) {
+  switch (UndoRecordClassOf(Info)) {
+  case TUndoRecordClass::LayerInfos:
+    return std::make_unique<TUndoLayerInfos>(Layer);
+  case TUndoRecordClass::AllLayers:
+    return std::make_unique<TUndoAllLayers>(Layer);
+  case TUndoRecordClass::WholeLayer:
+    return std::make_unique<TUndoLayerItem>(Layer, Type);
+  case TUndoRecordClass::ExpandOrRegion:
+    if (NeedExpandLayer(Info)) {
+      auto Expand = std::make_unique<TUndoExpandLayer>(Layer, Region, TRect{0, 0, LeFond().Width(), LeFond().Height()},
+                                                       Image());
+      FlagAutoExpand = Expand->AutoExpanded();
+      return Expand;
+    }
+    [[fallthrough]];
+  case TUndoRecordClass::RegionLayer:
+  case TUndoRecordClass::Fade:
+    return std::make_unique<TUndoLayerItem>(Layer, Region, Type);
+  case TUndoRecordClass::LayerIndex:
+    return std::make_unique<TUndoLayerIndex>(Layer);
+  case TUndoRecordClass::TextData:
+    return std::make_unique<TUndoTextData>(Layer);
+  case TUndoRecordClass::CreateLayer:
+    return std::make_unique<TUndoCreateLayer>(Layer);
+  case TUndoRecordClass::DeleteLayer:
+    return std::make_unique<TUndoDeleteLayer>(Layer);
+  case TUndoRecordClass::InsertBkg:
+    return std::make_unique<TUndoInsertBakground>(Layer);
+  case TUndoRecordClass::MergeLayers:
+    return std::make_unique<TUndoMergeLayers>(Layer, Image().Layers()[Index - 1], Index - 1 == 0);
+  case TUndoRecordClass::MergeAll:
+    return std::make_unique<TUndoMergeAll>(Layer);
+  case TUndoRecordClass::ShowHideAll:
+    return std::make_unique<TUndoShowHideAll>(Layer);
+  }
+  return nullptr;
+}
+
 void TMainForm::PreparerUndo(TModifInfo Info, const QString& Titre) {
   TNewImgForm* W = EnfantActif();
   if (!W) return;
@@ -107,62 +147,13 @@ void TMainForm::PreparerUndo(TModifInfo Info, const QString& Titre) {
   if (Index < 0 || Index >= Img.Layers().Count() || (Info == miMergeLayers && Index < 1)) return;
   TLayerItem& Layer = Img.Layers()[Index];
   const TUndoType Type = Info == miAttenuer ? Current->UndoType() : UndoTypeOf(Info);
-  const TRect Region = UndoStartsEmpty(Info) ? TRect{0, 0, 0, 0}
-                       : Info == miAttenuer  ? Current->Region()
-                                             : LaSelection();
+  const TRect Region = UndoStartsEmpty(Info) ? TRect{0, 0, 0, 0} : Info == miAttenuer ? Current->Region() : LaSelection();
 
   std::unique_ptr<TUndoLayerItem> Item;
   // The step is made whole before it is listed: a record or copy that runs
   // out of memory leaves the list and the layers as they were.
   try {
-    switch (UndoRecordClassOf(Info)) {
-    case TUndoRecordClass::LayerInfos:
-      Item = std::make_unique<TUndoLayerInfos>(Layer);
-      break;
-    case TUndoRecordClass::AllLayers:
-      Item = std::make_unique<TUndoAllLayers>(Layer);
-      break;
-    case TUndoRecordClass::WholeLayer:
-      Item = std::make_unique<TUndoLayerItem>(Layer, Type);
-      break;
-    case TUndoRecordClass::ExpandOrRegion:
-      if (NeedExpandLayer(Info)) {
-        auto Expand =
-            std::make_unique<TUndoExpandLayer>(Layer, Region, TRect{0, 0, LeFond().Width(), LeFond().Height()}, Img);
-        FlagAutoExpand = Expand->AutoExpanded();
-        Item = std::move(Expand);
-        break;
-      }
-      [[fallthrough]];
-    case TUndoRecordClass::RegionLayer:
-    case TUndoRecordClass::Fade:
-      Item = std::make_unique<TUndoLayerItem>(Layer, Region, Type);
-      break;
-    case TUndoRecordClass::LayerIndex:
-      Item = std::make_unique<TUndoLayerIndex>(Layer);
-      break;
-    case TUndoRecordClass::TextData:
-      Item = std::make_unique<TUndoTextData>(Layer);
-      break;
-    case TUndoRecordClass::CreateLayer:
-      Item = std::make_unique<TUndoCreateLayer>(Layer);
-      break;
-    case TUndoRecordClass::DeleteLayer:
-      Item = std::make_unique<TUndoDeleteLayer>(Layer);
-      break;
-    case TUndoRecordClass::InsertBkg:
-      Item = std::make_unique<TUndoInsertBakground>(Layer);
-      break;
-    case TUndoRecordClass::MergeLayers:
-      Item = std::make_unique<TUndoMergeLayers>(Layer, Img.Layers()[Index - 1], Index - 1 == 0);
-      break;
-    case TUndoRecordClass::MergeAll:
-      Item = std::make_unique<TUndoMergeAll>(Layer);
-      break;
-    case TUndoRecordClass::ShowHideAll:
-      Item = std::make_unique<TUndoShowHideAll>(Layer);
-      break;
-    }
+    Item = NewUndoRecord(Info, Layer, Index, Type, Region);
     Item->Caption = UndoTitle(Titre, AddShortcut);
     Item->SetNavigator(W->LayerNav);
     if (Info == miMergeLayers) {
@@ -395,8 +386,7 @@ void TMainForm::ConnectSender(const char* Name, std::function<void(QObject*)> Ha
   QAction* Item = MenuItem(QString::fromLatin1(Name));
   Item->setEnabled(true);
   Item->setProperty("Built", true);
-  connect(Item, &QAction::triggered, this,
-          [this, Item, Handler = std::move(Handler)] { Handler(CommandSender(Item)); });
+  connect(Item, &QAction::triggered, this, [this, Item, Handler = std::move(Handler)] { Handler(CommandSender(Item)); });
 }
 
 void TMainForm::ConnectUndoCommands() {
@@ -409,8 +399,7 @@ void TMainForm::ConnectUndoCommands() {
   Connect("MenuEditionRepeter", [this] { MenuEditionRepeterClick(); });
   // The image popup's undo and redo items read as the Edit menu's.
   connect(MenuNamed("PopImg"), &QMenu::aboutToShow, this, [this] {
-    for (const auto& [Pop, Item] :
-         {std::pair{"PopImgUndo", "MenuEditionUndo"}, std::pair{"PopImgRedo", "MenuEditionRedo"}}) {
+    for (const auto& [Pop, Item] : {std::pair{"PopImgUndo", "MenuEditionUndo"}, std::pair{"PopImgRedo", "MenuEditionRedo"}}) {
       MenuItem(QString::fromLatin1(Pop))->setText(MenuItem(QString::fromLatin1(Item))->text());
       MenuItem(QString::fromLatin1(Pop))->setEnabled(MenuItem(QString::fromLatin1(Item))->isEnabled());
     }

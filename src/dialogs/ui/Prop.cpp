@@ -179,8 +179,8 @@ void TPropForm::BExportClick() {
     File.Commit();
   } catch (const std::exception& Error) {
     // A text file, not an image: the file's own message, and why.
-    ShowMsgDlg(Format(Tr(TrId::GetOeMsgFileNotSaved), {FileName}) + QLatin1Char('\r') + SaveErrorReason(Error),
-               mdkError, {mdbOk});
+    ShowMsgDlg(WithReason(Format(Tr(TrId::GetOeMsgFileNotSaved), {FileName}), SaveErrorReason(Error)), mdkError,
+               {mdbOk});
   }
 }
 

@@ -204,8 +204,7 @@ bool TGifAnimForm::BuildAnimatedGif(const QString& FileName) {
 }
 
 void TGifAnimForm::ShowSaveFailure(const QString& FileName, const QString& Reason) {
-  const QString Failed = Format(Tr(TrId::GetOeMsgErrorSaving), {FileName});
-  ShowMsgDlg(Reason.isEmpty() ? Failed : Failed + QLatin1Char('\r') + Reason, mdkError, {mdbOk});
+  ShowMsgDlg(WithReason(Format(Tr(TrId::GetOeMsgErrorSaving), {FileName}), Reason), mdkError, {mdbOk});
 }
 
 void TGifAnimForm::BOkClick() {

@@ -15,6 +15,7 @@
 #include "raster/DataFileError.h"
 #include "support/MsgAnswers.h"
 #include "support/WaitFor.h"
+#include "support/WindowClick.h"
 #include "ui/MsgDlg.h"
 
 #include <QAction>
@@ -126,6 +127,25 @@ protected:
     QTest::mouseClick(Bar, Qt::LeftButton, {}, Bar->actionGeometry(Menu->menuAction()).center());
     EXPECT_TRUE(WaitUntil([Menu] { return Menu->isVisible(); })) << Name;
     return Menu;
+  }
+  // Clicks through the menu bar as a person does: the top menu Path[0], the
+  // submenus on the way, then the item, which must be enabled; the menus
+  // close.
+  static void ClickThroughMenus(TMainForm& Form, const QStringList& Path) {
+    Form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Form));
+    QMenu* Menu = OpenTopMenu(Form, Path.first().toLatin1().constData());
+    for (const QString& Name : Path.mid(1)) {
+      QAction* Item = Form.MenuItem(Name);
+      ASSERT_NE(Item, nullptr) << Name.toStdString();
+      ASSERT_TRUE(Item->isEnabled()) << Name.toStdString();
+      ClickThroughWindow(Menu, Menu->actionGeometry(Item).center());
+      if (QMenu* Sub = Item->menu()) {
+        ASSERT_TRUE(WaitUntil([Sub] { return Sub->isVisible(); })) << Name.toStdString();
+        Menu = Sub;
+      }
+    }
+    EXPECT_TRUE(WaitUntil([] { return !QApplication::activePopupWidget(); }));
   }
   // The menus' rules, with a selection again where a command before hid it,
   // so that a walk over the menus reaches the items that need one.

@@ -5,6 +5,8 @@
 #include "raster/RectUtils.h"
 #include "raster/TransformFunc.h"
 
+#include <utility>
+
 TMyImageLayered::TMyImageLayered() : FLayerList(std::make_unique<TLayerList>(this)) {}
 
 TMyImageLayered::~TMyImageLayered() {
@@ -115,15 +117,42 @@ TColor TMyImageLayered::GetColor(int X, int Y, bool Merge) {
   return L->Bitmap().PixelColor(P.X, P.Y);
 }
 
-bool TMyImageLayered::ExpandLayer(TLayerItem& Item, const TRect& R) {
+void FitLayerBitmaps(TLayerItem& Item, const TRect& Bounds, TReplacedBitmaps* Replaced) {
+  const int X = Item.Pos.X - Bounds.Left, Y = Item.Pos.Y - Bounds.Top;
+  const auto Fitted = [&](const TBitmap& From, TBitmap& To) {
+    if (From.Empty()) return;
+    NewBitmap24(To, Bounds.Width(), Bounds.Height(), clWhite);
+    CopyBitmap24(From, To, X, Y);
+  };
+  TReplacedBitmaps Own;
+  TReplacedBitmaps& Made = Replaced ? *Replaced : Own;
+  Fitted(Item.Bitmap(), Made.Bitmap);
+  Fitted(Item.Mask(), Made.Mask);
+  Made.Pos = Bounds.TopLeft();
+  Made.Exchange(Item);
+}
+
+void TReplacedBitmaps::Exchange(TLayerItem& Item) noexcept {
+  for (auto [Live, Kept] : {std::pair{&Item.Bitmap(), &Bitmap}, std::pair{&Item.Mask(), &Mask}}) {
+    // An empty bitmap was left as it was.
+    if (Kept->Empty()) continue;
+    Live->Swap(*Kept);
+    Live->Changed();
+  }
+  std::swap(Item.Pos, Pos);
+  Held = !Held;
+}
+
+void TReplacedBitmaps::PutBack(TLayerItem& Item) noexcept {
+  if (Held) Exchange(Item);
+}
+
+bool TMyImageLayered::ExpandLayer(TLayerItem& Item, const TRect& R, TReplacedBitmaps* Replaced) {
   if (FLayerList->Count() == 0 || &Item == FLayerList->GetItem(0)) return false;
   const TRect Bounds = Item.BoundsRect();
   const TRect U = UnionRect(IntersectRect(NormalizeTRect(R), BitmapRect(FBitmap)), Bounds);
   if (U == Bounds) return false;
-  const int DX = Item.Pos.X - U.Left, DY = Item.Pos.Y - U.Top;
-  ExpandBitmap(Item.Bitmap(), U.Width(), U.Height(), DX, DY);
-  ExpandBitmap(Item.Mask(), U.Width(), U.Height(), DX, DY);
-  Item.Pos = U.TopLeft();
+  FitLayerBitmaps(Item, U, Replaced);
   if (DrawLayerActiveBounds && &Item == CurrentLayer()) Invalidate();
   return true;
 }

@@ -28,6 +28,8 @@
 
 #include <memory>
 
+struct TReplacedBitmaps;
+
 class TMyImageLayered {
 public:
   TMyImageLayered();
@@ -98,8 +100,9 @@ public:
   TColor GetColor(int X, int Y, bool Merge);
   // Grows a layer (not the background) to cover R as far as R lies in the
   // image; the new area is white and, in a mask, transparent. False when
-  // nothing grew.
-  bool ExpandLayer(TLayerItem& Item, const TRect& R);
+  // nothing grew. All or nothing, as FitLayerBitmaps, which keeps what it
+  // replaced in Replaced.
+  bool ExpandLayer(TLayerItem& Item, const TRect& R, TReplacedBitmaps* Replaced = nullptr);
 
   // ---- Building the stack: each add appends at the top, makes the new layer
   // current, invalidates and returns its index.
@@ -217,3 +220,24 @@ private:
   TLayerItem* FHooked = nullptr;
   DocumentView* FView = nullptr;
 };
+
+// What FitLayerBitmaps replaced, kept so that it can be put back without
+// asking for memory.
+struct TReplacedBitmaps {
+  TBitmap Bitmap, Mask;
+  TPoint Pos;
+  // The layer's own, put back (once) where the fitted ones are.
+  void PutBack(TLayerItem& Item) noexcept;
+
+private:
+  friend void FitLayerBitmaps(TLayerItem& Item, const TRect& Bounds, TReplacedBitmaps* Replaced);
+  void Exchange(TLayerItem& Item) noexcept;
+  bool Held = false;
+};
+
+// The layer's bitmap and mask made the size of Bounds (image coordinates),
+// each pixel kept where it lies in the image, the new area white (in a mask,
+// transparent); the layer placed at Bounds. Both are made before either is
+// taken: memory that runs out (std::bad_alloc) leaves the layer as it was.
+// With Replaced, what they replace is kept there.
+void FitLayerBitmaps(TLayerItem& Item, const TRect& Bounds, TReplacedBitmaps* Replaced = nullptr);

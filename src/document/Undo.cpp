@@ -63,7 +63,7 @@ void TUndoList::MakeRoomForItem(TDropped& Dropped) {
   }
 }
 
-TUndoItem* TUndoList::AddItem(std::unique_ptr<TUndoItem> Item, TDropped& Dropped) {
+TUndoItem* TUndoList::AddItem(std::unique_ptr<TUndoItem>&& Item, TDropped& Dropped) {
   // Appending cannot fail once room is made.
   FList.reserve(FList.size() + 1);
   FActionList.reserve(FActionList.size() + 1);
@@ -81,7 +81,7 @@ TUndoItem* TUndoList::Add(std::unique_ptr<TUndoItem> Item) {
   return AddItem(std::move(Item), Dropped);
 }
 
-TUndoItem* TUndoList::AddKeepingDropped(std::unique_ptr<TUndoItem> Item) {
+TUndoItem* TUndoList::AddKeepingDropped(std::unique_ptr<TUndoItem>&& Item) {
   TDropped Keep;
   Keep.Id = Item->Id();
   Keep.CountBefore = Count();
@@ -258,9 +258,15 @@ void TUndoBmpItem::TakeSnapshot(const TBitmap* Bmp, const TBitmap* Mask, const T
   const TBitmap* Ref = FType == utMask ? Mask : Bmp;
   TRect R = Rgn;
   if (!Ref || !ClipToBitmap(R, *Ref)) R = TRect{};
+  // Both copies are made before the record takes them: one that cannot be
+  // made throws and leaves the record as it was.
+  TBmp24 BmpData;
+  TBmp8 MaskData;
+  if (SavesBitmap()) BmpData.Assign(Bmp, R);
+  if (SavesMask()) MaskData.Assign(Mask, R);
   FRgn = R;
-  if (SavesBitmap()) FBmpData.Assign(Bmp, R);
-  if (SavesMask()) FMaskData.Assign(Mask, R);
+  FBmpData = std::move(BmpData);
+  FMaskData = std::move(MaskData);
 }
 
 TRect TUndoBmpItem::LiveRect() const {
@@ -362,8 +368,9 @@ TUndoLayerItem::TUndoLayerItem(TLayerItem& LayerItem, const TRect& Rgn, TUndoTyp
     : TUndoLayerItem(LayerItem, TSaved{umRegion, UndoType, Rgn}) {}
 
 void TUndoLayerItem::Retake(const TLayerItem& LayerItem) {
-  InitLayerItem(LayerItem);
+  // The pixels first: when they cannot be copied the record stays whole.
   ResetData(&LayerItem.Bitmap(), &LayerItem.Mask(), BitmapRect(LayerItem.Bitmap()));
+  InitLayerItem(LayerItem);
 }
 
 LayerNavigator& TUndoLayerItem::Navigation() const {
@@ -658,10 +665,10 @@ void TUndoTextData::SwapAndRender() {
 // ---- Expanding a layer -------------------------------------------------------------------
 
 TUndoExpandLayer::TExpansion TUndoExpandLayer::Expand(TLayerItem& LayerItem, const TRect& Rgn, const TRect& RExpand,
-                                                      TMyImageLayered& Image) {
+                                                      TMyImageLayered& Image, TReplacedBitmaps& Replaced) {
   TExpansion E;
   E.OldBounds = LayerItem.BoundsRect();
-  E.Expanded = Image.ExpandLayer(LayerItem, RExpand);
+  E.Expanded = Image.ExpandLayer(LayerItem, RExpand, &Replaced);
   E.NewBounds = LayerItem.BoundsRect();
   // The region stays on the same pixels of the grown layer.
   E.Rgn = E.Expanded ? OffsetRect(Rgn, E.OldBounds.Left - E.NewBounds.Left, E.OldBounds.Top - E.NewBounds.Top) : Rgn;
@@ -670,7 +677,16 @@ TUndoExpandLayer::TExpansion TUndoExpandLayer::Expand(TLayerItem& LayerItem, con
 
 TUndoExpandLayer::TUndoExpandLayer(TLayerItem& LayerItem, const TRect& Rgn, const TRect& RExpand,
                                    TMyImageLayered& Image)
-    : TUndoExpandLayer(LayerItem, Expand(LayerItem, Rgn, RExpand, Image)) {}
+    : TUndoExpandLayer(LayerItem, Rgn, RExpand, Image, TReplacedBitmaps{}) {}
+
+TUndoExpandLayer::TUndoExpandLayer(TLayerItem& LayerItem, const TRect& Rgn, const TRect& RExpand,
+                                   TMyImageLayered& Image, TReplacedBitmaps&& Replaced) try
+    : TUndoExpandLayer(LayerItem, Expand(LayerItem, Rgn, RExpand, Image, Replaced)) {
+} catch (...) {
+  // The pixels could not be saved: the layer gets its own bitmaps back,
+  // which asks for no memory, and no record leaves it grown.
+  Replaced.PutBack(LayerItem);
+}
 
 TUndoExpandLayer::TUndoExpandLayer(TLayerItem& LayerItem, const TExpansion& E)
     : TUndoLayerItem(LayerItem, E.Rgn, utAll), FOldBounds(E.OldBounds), FNewBounds(E.NewBounds),
@@ -678,10 +694,7 @@ TUndoExpandLayer::TUndoExpandLayer(TLayerItem& LayerItem, const TExpansion& E)
 
 void TUndoExpandLayer::RestoreSize() {
   if (!FAutoExpanded) return;
-  TLayerItem& L = GetLayerItem();
-  ExpandBitmap(L.Bitmap(), FOldBounds.Width(), FOldBounds.Height(), -FOX, -FOY);
-  ExpandBitmap(L.Mask(), FOldBounds.Width(), FOldBounds.Height(), -FOX, -FOY);
-  L.Pos = FOldBounds.TopLeft();
+  FitLayerBitmaps(GetLayerItem(), FOldBounds);
 }
 
 void TUndoExpandLayer::Undo() {

@@ -80,8 +80,10 @@ public:
   TUndoItem* Add(std::unique_ptr<TUndoItem> Item);
   // Add for a step that may still be taken back: the records it drops are
   // set aside instead of deleted, until ReleaseDropped, so that
-  // PutBackDropped can give the list back as it was.
-  TUndoItem* AddKeepingDropped(std::unique_ptr<TUndoItem> Item);
+  // PutBackDropped can give the list back as it was. Item is taken only
+  // once listed: when memory runs out first, the list is as it was and Item
+  // still the caller's.
+  TUndoItem* AddKeepingDropped(std::unique_ptr<TUndoItem>&& Item);
   // Once the record Id, added last by AddKeepingDropped, is undone and gone
   // from the list: what its listing dropped returns, with the cursor and
   // Recycled as they were. False (and nothing put back) otherwise.
@@ -125,7 +127,7 @@ private:
   };
   // The records after the cursor, then the oldest while the list is full,
   // moved into Dropped; Item appended and current.
-  TUndoItem* AddItem(std::unique_ptr<TUndoItem> Item, TDropped& Dropped);
+  TUndoItem* AddItem(std::unique_ptr<TUndoItem>&& Item, TDropped& Dropped);
   void MakeRoomForItem(TDropped& Dropped);
   void DeleteItem(int Index);
   // Record Index out of the list with its caption line (empty when none).
@@ -456,7 +458,12 @@ private:
     TRect OldBounds, NewBounds, Rgn;
     bool Expanded;
   };
-  static TExpansion Expand(TLayerItem& LayerItem, const TRect& Rgn, const TRect& RExpand, TMyImageLayered& Image);
+  // The layer grown, what it had kept in Replaced.
+  static TExpansion Expand(TLayerItem& LayerItem, const TRect& Rgn, const TRect& RExpand, TMyImageLayered& Image,
+                           TReplacedBitmaps& Replaced);
+  // Replaced put back when the grown layer's pixels cannot be saved.
+  TUndoExpandLayer(TLayerItem& LayerItem, const TRect& Rgn, const TRect& RExpand, TMyImageLayered& Image,
+                   TReplacedBitmaps&& Replaced);
   TUndoExpandLayer(TLayerItem& LayerItem, const TExpansion& E);
 
   TRect FOldBounds;

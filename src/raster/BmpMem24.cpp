@@ -146,7 +146,7 @@ void TBmp24::SwapWith(TBitmap& Bitmap) {
   TBitmap Scratch;
   int64_t Bytes = 0;
   const TBitmap& From = ExchangeSource(Bitmap, Scratch, 3, Bytes);
-  std::unique_ptr<uint8_t[]> Mem(Bytes > 0 ? new uint8_t[static_cast<size_t>(Bytes)] : nullptr);
+  TPixelBuffer Mem = Bytes > 0 ? MakePixelBuffer(Bytes) : TPixelBuffer();
   const size_t OldRowBytes = static_cast<size_t>(From.Width()) * 3;
   for (int Y = 0; Y < From.Height(); ++Y) std::memcpy(Mem.get() + Y * OldRowBytes, From.ScanLine(Y), OldRowBytes);
   TBmp24 Old;

@@ -11,6 +11,7 @@
 
 #include "platform/Bitmap.h"
 #include "platform/Colors.h"
+#include "platform/PixelMemory.h"
 #include "platform/Types.h"
 
 #include <cstdint>
@@ -21,6 +22,8 @@ public:
   TBmp24() = default;
   TBmp24(const TBmp24&) = delete;
   TBmp24& operator=(const TBmp24&) = delete;
+  TBmp24(TBmp24&&) noexcept = default;
+  TBmp24& operator=(TBmp24&&) noexcept = default;
 
   const uint8_t* Memory() const { return FMem.get(); }
   int Width() const { return FWidth; }
@@ -31,9 +34,10 @@ public:
   TColor TransparentColor() const { return FTransparentColor; }
 
   void Clear();
-  // Saves Sel clipped to Bitmap. A rectangle that clips to nothing, a
-  // bitmap that is not 24-bit or memory that cannot be had leave the
-  // snapshot empty, as Clear does; the return says whether pixels were saved.
+  // Saves Sel clipped to Bitmap. A rectangle that clips to nothing or a
+  // bitmap that is not 24-bit leave the snapshot empty, as Clear does; the
+  // return says whether pixels were saved. Memory that cannot be had throws
+  // EPixelAllocError, the snapshot left as it was.
   bool Assign(const TBitmap* Bitmap, const TRect& Sel);
   bool Assign(const TBitmap* Bitmap);
   // The saved pixels into Sel, then the saved transparency settings.
@@ -66,7 +70,8 @@ public:
 private:
   void SaveTransparency(const TBitmap& Bitmap);
 
-  std::unique_ptr<uint8_t[]> FMem;
+  // From the pixel allocator, so that its testing limit reaches the copies.
+  TPixelBuffer FMem;
   int FWidth = 0;
   int FHeight = 0;
   bool FTransparent = false;

@@ -96,7 +96,7 @@ void TBmp8::SwapWith(TBitmap& Bitmap) {
   const TBitmap& From = ExchangeSource(Bitmap, Scratch, 1, Bytes);
   TBmp8 Old;
   if (Bytes > 0) {
-    Old.FMem.reset(new uint8_t[static_cast<size_t>(Bytes)]);
+    Old.FMem = MakePixelBuffer(Bytes);
     Old.FWidth = From.Width();
     Old.FHeight = From.Height();
     ForEachPixel<1>(From, BitmapRect(From), Old.FMem.get(), [](const uint8_t* P, uint8_t* S) { *S = P[0]; });

@@ -22,6 +22,9 @@
 #include <QMenu>
 #include <QToolBar>
 
+#include <new>
+#include <vector>
+
 namespace {
 
 // What the selection masks and the layer commands need of the main window,
@@ -123,75 +126,113 @@ std::unique_ptr<TUndoLayerItem> TMainForm::NewUndoRecord(TModifInfo Info, TLayer
 void TMainForm::PreparerUndo(TModifInfo Info, const QString& Titre) {
   TNewImgForm* W = EnfantActif();
   if (!W) return;
-  // A command that comes in the middle of a stroke follows it as a step of
-  // its own.
-  EndStrokeInProgress();
-  ForceUpdateImages();
-  FlagAutoExpand = false;
-  if (UndoHidesSelection(Info)) MasquerSelection();
-  Info = AdjustModifInfo(Info, DessinerSurAlpha(), HasAlpha());
-  TMyImageLayered& Img = Image();
-  TOpenStep Before = StateBeforeStep(*W, Img.LayerIndex());
-  TUndoList& List = *W->ListeUndo;
-  const auto* Current = dynamic_cast<const TUndoLayerItem*>(List.CurrentUndo());
-  // A fade works on the change it fades; without one there is nothing to do.
-  if (Info == miAttenuer && !Current) return;
-  int Index = Img.LayerIndex();
-  if (Info == miAttenuer) {
-    Index = Current->LayerIndex();
-  } else if (UndoOnBackground(Info)) {
-    Index = 0;
-    Img.SetLayerIndex(0);
-    W->LayerNav->ResetLayerIndex();
-  }
-  if (Index < 0 || Index >= Img.Layers().Count() || (Info == miMergeLayers && Index < 1)) return;
-  TLayerItem& Layer = Img.Layers()[Index];
-  const TUndoType Type = Info == miAttenuer ? Current->UndoType() : UndoTypeOf(Info);
-  const TRect Region = UndoStartsEmpty(Info) ? TRect{0, 0, 0, 0} : Info == miAttenuer ? Current->Region() : LaSelection();
+  // A new layer's record is made once the layer is in place: when its step
+  // cannot be made (memory), the layer goes again, as its undo would take
+  // it. Here only: the command that added the layer leaves that to this.
+  const int NewLayer = Info == miCreateLayer ? Image().LayerIndex() : 0;
+  bool Opened = false;
+  const auto Prepare = [&] {
+    // A command that comes in the middle of a stroke follows it as a step of
+    // its own.
+    EndStrokeInProgress();
+    ForceUpdateImages();
+    FlagAutoExpand = false;
+    // The selection is hidden, and the background made current, only once
+    // the step is listed: a record that cannot be made changes neither. The
+    // kinds that do so save whole layers, whatever the selection.
+    const bool HideSelection = UndoHidesSelection(Info);
+    Info = AdjustModifInfo(Info, DessinerSurAlpha(), HasAlpha());
+    TMyImageLayered& Img = Image();
+    TOpenStep Before = StateBeforeStep(*W, Img.LayerIndex());
+    TUndoList& List = *W->ListeUndo;
+    const auto* Current = dynamic_cast<const TUndoLayerItem*>(List.CurrentUndo());
+    // A fade works on the change it fades; without one there is nothing to do.
+    if (Info == miAttenuer && !Current) return;
+    const bool OnBackground = Info != miAttenuer && UndoOnBackground(Info);
+    const int Index = Info == miAttenuer ? Current->LayerIndex() : OnBackground ? 0 : Img.LayerIndex();
+    if (Index < 0 || Index >= Img.Layers().Count() || (Info == miMergeLayers && Index < 1)) return;
+    TLayerItem& Layer = Img.Layers()[Index];
+    const TUndoType Type = Info == miAttenuer ? Current->UndoType() : UndoTypeOf(Info);
+    const TRect Region = UndoStartsEmpty(Info) ? TRect{0, 0, 0, 0}
+                         : Info == miAttenuer  ? Current->Region()
+                                               : LaSelection();
 
-  std::unique_ptr<TUndoLayerItem> Item;
-  // The step is made whole before it is listed: a record or copy that runs
-  // out of memory leaves the list and the layers as they were.
+    // The step is made whole, then listed and opened: a record, copy or
+    // listing that runs out of memory leaves the list and the layers as they
+    // were.
+    std::unique_ptr<TUndoItem> Step;
+    TUndoExpandLayer* Expand = nullptr;
+    int Id = 0;
+    bool IsListed = false;
+    try {
+      std::unique_ptr<TUndoLayerItem> Item = NewUndoRecord(Info, Layer, Index, Type, Region);
+      Expand = dynamic_cast<TUndoExpandLayer*>(Item.get());
+      Item->Caption = UndoTitle(Titre, AddShortcut);
+      Item->SetNavigator(W->LayerNav);
+      if (Info == miMergeLayers) {
+        Item->SetLayerIndex(Index - 1);
+        static_cast<TUndoMergeLayers*>(Item.get())->SetSupIndex(Index);
+      } else {
+        Item->SetLayerIndex(Index);
+      }
+      Item->SetFlag(1, Img.ColorCount);
+      Item->SetFlag(2, Info);
+      Item->SetFlag(4, Round(Img.ResolutionX * 1000));
+      Step = std::move(Item);
+      switch (BmpUndoCopyOf(Info)) {
+      case TScratchCopy::Bitmap:
+        BmpUndo.Assign(Layer.Bitmap());
+        break;
+      case TScratchCopy::Mask:
+        BmpUndo.Assign(Layer.Mask());
+        break;
+      case TScratchCopy::None:
+        break;
+      }
+      if (MaskUndoCopiesMask(Info)) MaskUndo.Assign(Layer.Mask());
+      Id = Step->Id();
+      List.AddKeepingDropped(std::move(Step));
+      IsListed = true;
+      OpenStep(std::move(Before), *List.CurrentUndo());
+      Opened = true;
+    } catch (...) {
+      // Taken apart backwards; the record is alive until it leaves the list.
+      std::erase_if(FOpenSteps, [Id](const TOpenStep& S) { return S.Id == Id; });
+      if (Expand) {
+        try {
+          Expand->RestoreSize();
+        } catch (const std::bad_alloc&) {
+          // The layer stays grown, its picture whole: the margin is clear.
+        }
+      }
+      if (IsListed) {
+        List.DeleteLast();
+        List.PutBackDropped(Id);
+      }
+      FlagAutoExpand = false;
+      BmpUndo.Assign(TBitmap());
+      MaskUndo.Assign(TBitmap());
+      throw;
+    }
+    // Open: what follows is taken back with the step when it fails.
+    if (HideSelection) MasquerSelection();
+    if (OnBackground) {
+      Img.SetLayerIndex(0);
+      W->LayerNav->ResetLayerIndex();
+    }
+    MajUndoRedo();
+  };
   try {
-    Item = NewUndoRecord(Info, Layer, Index, Type, Region);
-    Item->Caption = UndoTitle(Titre, AddShortcut);
-    Item->SetNavigator(W->LayerNav);
-    if (Info == miMergeLayers) {
-      Item->SetLayerIndex(Index - 1);
-      static_cast<TUndoMergeLayers*>(Item.get())->SetSupIndex(Index);
-    } else {
-      Item->SetLayerIndex(Index);
-    }
-    switch (BmpUndoCopyOf(Info)) {
-    case TScratchCopy::Bitmap:
-      BmpUndo.Assign(Layer.Bitmap());
-      break;
-    case TScratchCopy::Mask:
-      BmpUndo.Assign(Layer.Mask());
-      break;
-    case TScratchCopy::None:
-      break;
-    }
-    if (MaskUndoCopiesMask(Info)) MaskUndo.Assign(Layer.Mask());
+    Prepare();
   } catch (...) {
-    if (auto* Expand = dynamic_cast<TUndoExpandLayer*>(Item.get())) Expand->RestoreSize();
-    BmpUndo.Assign(TBitmap());
-    MaskUndo.Assign(TBitmap());
-    // A new layer's record is made once the layer is in place: without it
-    // the layer goes again, as its undo would take it.
-    if (Info == miCreateLayer && Index > 0) {
-      Item.reset();
-      W->LayerNav->DeleteLayer(Index);
-      Img.SetLayerIndex(Index - 1);
+    // Once the step is open, its transaction owns the layer.
+    if (!Opened && NewLayer > 0 && NewLayer < Image().Layers().Count()) {
+      W->LayerNav->DeleteLayer(NewLayer);
+      Image().SetLayerIndex(NewLayer - 1);
       W->LayerNav->ResetLayerIndex();
     }
     throw;
   }
-  Item->SetFlag(1, Img.ColorCount);
-  Item->SetFlag(2, Info);
-  Item->SetFlag(4, Round(Img.ResolutionX * 1000));
-  OpenStep(std::move(Before), *List.AddKeepingDropped(std::move(Item)));
-  MajUndoRedo();
 }
 
 // ---- Undo and redo -----------------------------------------------------------------------------------------------

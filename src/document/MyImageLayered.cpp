@@ -35,9 +35,21 @@ void TMyImageLayered::UnhookBackground() {
 void TMyImageLayered::SyncCompositeSize() {
   if (!FLayerList || FLayerList->Count() == 0) return;
   const TBitmap& B = FLayerList->GetItem(0)->Bitmap();
-  if (FBitmap.Width() != B.Width() || FBitmap.Height() != B.Height())
-    NewBitmap24(FBitmap, B.Width(), B.Height(), clWhite);
+  if (FBitmap.Width() == B.Width() && FBitmap.Height() == B.Height()) return;
+  if (FCompositeRoom.Width() == B.Width() && FCompositeRoom.Height() == B.Height() && !B.Empty()) {
+    FBitmap.Swap(FCompositeRoom);
+    FCompositeRoom.ReleaseImage();
+    return;
+  }
+  NewBitmap24(FBitmap, B.Width(), B.Height(), clWhite);
 }
+
+TMyImageLayered::TCompositeRoom::TCompositeRoom(TMyImageLayered& Image, int Width, int Height) : FImage(Image) {
+  const TBitmap& C = Image.FBitmap;
+  if (C.Width() != Width || C.Height() != Height) NewBitmap24(Image.FCompositeRoom, Width, Height, clWhite);
+}
+
+TMyImageLayered::TCompositeRoom::~TCompositeRoom() { FImage.FCompositeRoom.ReleaseImage(); }
 
 // ---- Layers and coordinates ----------------------------------------------------------
 
@@ -121,8 +133,11 @@ bool TMyImageLayered::ExpandLayer(TLayerItem& Item, const TRect& R) {
   const TRect U = UnionRect(IntersectRect(NormalizeTRect(R), BitmapRect(FBitmap)), Bounds);
   if (U == Bounds) return false;
   const int DX = Item.Pos.X - U.Left, DY = Item.Pos.Y - U.Top;
-  ExpandBitmap(Item.Bitmap(), U.Width(), U.Height(), DX, DY);
-  ExpandBitmap(Item.Mask(), U.Width(), U.Height(), DX, DY);
+  // Both blocks made before either changes.
+  TExpandStep Bitmap(Item.Bitmap(), U.Width(), U.Height());
+  TExpandStep Mask(Item.Mask(), U.Width(), U.Height());
+  Bitmap.Apply(DX, DY);
+  Mask.Apply(DX, DY);
   Item.Pos = U.TopLeft();
   if (DrawLayerActiveBounds && &Item == CurrentLayer()) Invalidate();
   return true;

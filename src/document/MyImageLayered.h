@@ -202,6 +202,22 @@ public:
   // Installs the composite's size follower on the background and runs it.
   void HookBackgroundChange();
 
+  // Pixels for the composite at Width x Height, made ahead of a change that
+  // gives the background that size and must not fail once it has begun: the
+  // composite takes them when the background reaches the size, without
+  // allocating. Given back when the room ends unused. Throws
+  // EPixelAllocError, changing nothing, when memory runs out.
+  class TCompositeRoom {
+  public:
+    TCompositeRoom(TMyImageLayered& Image, int Width, int Height);
+    ~TCompositeRoom();
+    TCompositeRoom(const TCompositeRoom&) = delete;
+    TCompositeRoom& operator=(const TCompositeRoom&) = delete;
+
+  private:
+    TMyImageLayered& FImage;
+  };
+
 private:
   friend class TLayerList;
   void UnhookBackground();
@@ -214,6 +230,8 @@ private:
   std::unique_ptr<TLayerList> FLayerList;
   int FLayerIndex = -1;
   TBitmap FBitmap;
+  // The composite's next pixels, held by a TCompositeRoom.
+  TBitmap FCompositeRoom;
   TLayerItem* FHooked = nullptr;
   DocumentView* FView = nullptr;
 };

@@ -63,6 +63,29 @@ void BleedColorsIntoTransparent(TBitmap& Bitmap, const TBitmap& Mask, int Radius
 // quarter turn anticlockwise, 4 a half turn; other codes and empty bitmaps
 // nothing.
 void FlipRotateBitmap(TBitmap& Bitmap, int Code);
+// FlipRotateBitmap in two steps, so that several bitmaps change all or none:
+// the constructor builds what needs memory (the turned copy of a quarter
+// turn, or of a bitmap that is not 24-bit) and changes nothing, throwing
+// EPixelAllocError when memory runs out; Apply then changes the bitmap with
+// what was built, or in place for a 24-bit flip or half turn, and cannot
+// fail (but for the bitmap's change notification).
+class TFlipRotateStep {
+public:
+  TFlipRotateStep(TBitmap& Bitmap, int Code);
+  TFlipRotateStep(const TFlipRotateStep&) = delete;
+  TFlipRotateStep& operator=(const TFlipRotateStep&) = delete;
+  // The bitmap's size once Apply is done.
+  int Width() const;
+  int Height() const;
+  // Once only.
+  void Apply();
+
+private:
+  TBitmap& FBitmap;
+  int FCode;
+  bool FInPlace;
+  TBitmap FBuilt;
+};
 // Bitmap and mask cropped to the mask without its border of 255, Pos moved so
 // that the pixels stay in place. Nothing when the mask is all 255 or has no
 // such border.
@@ -70,6 +93,22 @@ void AutoCropLayer(TBitmap& Bitmap, TBitmap& Mask, TPoint& Pos);
 // A white W x H bitmap receiving Bitmap's pixels at (X, Y) replaces Bitmap;
 // nothing for an empty bitmap.
 void ExpandBitmap(TBitmap& Bitmap, int W, int H, int X, int Y);
+// ExpandBitmap in two steps, so that a bitmap and its mask change both or
+// neither: the constructor makes the white W x H block, changing nothing
+// (throws EPixelAllocError); Apply, once, copies the bitmap's pixels as
+// they are then into it at (X, Y) and puts it in place, and cannot fail
+// but for the bitmap's change notification.
+class TExpandStep {
+public:
+  TExpandStep(TBitmap& Bitmap, int W, int H);
+  TExpandStep(const TExpandStep&) = delete;
+  TExpandStep& operator=(const TExpandStep&) = delete;
+  void Apply(int X, int Y);
+
+private:
+  TBitmap& FBitmap;
+  TBitmap FWork;
+};
 // Pixels whose mask byte is 255 become white; nothing without a mask.
 void WhitenMaskedPixels(TBitmap& Bitmap, const TBitmap& Mask);
 // Every mask byte is 0.

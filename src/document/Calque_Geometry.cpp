@@ -124,10 +124,10 @@ TPoint TurnedPos(int Code, TPoint P, int w, int h, int W, int H) {
 } // namespace
 
 // One layer's result: its bitmap and mask flipped or turned, or a text
-// layer rendered anew, and its place.
+// layer rendered anew (not the background: its pixels turn), and its place.
 struct TFlipRotation::TLayerTurn {
-  TLayerTurn(TLayerItem& Live, int Code) : Live(Live) {
-    TTextData* Text = TextDataOf(Live);
+  TLayerTurn(TLayerItem& Live, int Code, bool Pixels) : Live(Live) {
+    TTextData* Text = Pixels ? nullptr : TextDataOf(Live);
     if (!Text) {
       Mask.emplace(Live.Mask(), RasterCode(Code));
       Bitmap.emplace(Live.Bitmap(), RasterCode(Code));
@@ -153,8 +153,9 @@ struct TFlipRotation::TLayerTurn {
       Mask->Apply();
       Bitmap->Apply();
     } else if (Rendered) {
+      TTextData* Text = TextDataOf(Live);
       // The live text data stays the same object: only its content changes.
-      TextDataOf(Live)->Assign(*Data);
+      Text->Assign(*Data);
       Live.Bitmap().Swap(Rendered->Bitmap());
       Live.Mask().Swap(Rendered->Mask());
       Live.Bitmap().Canvas().Font = Rendered->Bitmap().Canvas().Font;
@@ -180,13 +181,13 @@ TFlipRotation::TFlipRotation(TMyImageLayered& Image, int Code, TFlipBackground B
   const int H = Exchange ? Bkg.Width() : Bkg.Height();
   FTurns.reserve(size_t(Layers.Count()));
   if (Background == TFlipBackground::Included || Background == TFlipBackground::Alone) {
-    FTurns.push_back(std::make_unique<TLayerTurn>(Layers[0], Code));
+    FTurns.push_back(std::make_unique<TLayerTurn>(Layers[0], Code, true));
     FTurns.back()->Pos = Layers[0].Pos;
     if (Exchange) FRoom.emplace(Image, W, H);
   }
   if (Background == TFlipBackground::Alone) return;
   ForEachMovable(Image, [&](TLayerItem& L) {
-    auto Turn = std::make_unique<TLayerTurn>(L, Code);
+    auto Turn = std::make_unique<TLayerTurn>(L, Code, false);
     Turn->Pos = TurnedPos(Code, L.Pos, Turn->Width(), Turn->Height(), W, H);
     FTurns.push_back(std::move(Turn));
   });
@@ -195,6 +196,7 @@ TFlipRotation::TFlipRotation(TMyImageLayered& Image, int Code, TFlipBackground B
 TFlipRotation::~TFlipRotation() = default;
 
 void TFlipRotation::SwapIn() {
+  if (FTurns.empty()) return;
   for (const auto& Turn : FTurns) Turn->SwapIn();
   FTurns.clear();
   FRoom.reset();

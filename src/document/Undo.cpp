@@ -455,8 +455,6 @@ void TUndoLayerItem::SwapProperties() {
   FProperties.AssignProperties(Live);
 }
 
-void TUndoLayerItem::SwapPosition() { std::swap(GetLayerItem().Pos, FProperties.Pos); }
-
 void TUndoLayerItem::UpdateThumb() {
   if (!FNavigator) return;
   // Only a picture of the layer, remade at its next change: memory that runs
@@ -763,23 +761,50 @@ void TUndoShowHideAll::Redo() {
 TUndoTextData::TUndoTextData(TLayerItem& LayerItem)
     : TUndoLayerItem(LayerItem, TRect{}, utBitmap), FData(CopyLayerData(LayerItem.Data())) {}
 
-void TUndoTextData::SwapTextData() {
+// What the exchange of a text needs that can fail.
+struct TUndoTextData::TRendered {
+  // The layer as the saved text renders it, at the saved position.
+  TLayerItem Layer;
+  // A copy of the live text, which the record keeps after the exchange.
+  std::unique_ptr<TLayerData> Live;
+};
+
+TUndoTextData::~TUndoTextData() = default;
+
+void TUndoTextData::Prepare(bool) {
+  if (FRendered) return;
   TLayerItem& L = GetLayerItem();
-  // An empty bitmap makes the data render again.
-  L.Bitmap().ReleaseImage();
-  L.Mask().ReleaseImage();
-  if (!L.Data() || !FData) return;
-  // The live data object stays the same object; only its content changes.
-  const std::unique_ptr<TLayerData> Live = CopyLayerData(L.Data());
-  L.Data()->Assign(*FData);
-  FData->Assign(*Live);
+  auto R = std::make_unique<TRendered>();
+  R->Layer.AssignProperties(L);
+  R->Layer.Pos = FProperties.Pos;
+  // The saved text, or without one the live text again.
+  if (L.Data()) {
+    if (FData) R->Live = CopyLayerData(L.Data());
+    R->Layer.SetData(CopyLayerData(FData ? FData.get() : L.Data()));
+    if (R->Layer.Data()) R->Layer.Data()->PrepareBitmaps(R->Layer);
+  }
+  FRendered = std::move(R);
 }
 
+void TUndoTextData::Unprepare() noexcept { FRendered.reset(); }
+
 void TUndoTextData::SwapAndRender() {
-  SwapTextData();
-  SwapPosition();
+  Prepare(true);
+  const std::unique_ptr<TRendered> R = std::move(FRendered);
   TLayerItem& L = GetLayerItem();
-  if (L.Data()) L.Data()->PrepareBitmaps(L);
+  // The live data object stays the same object; only its content changes.
+  if (R->Live && FData) {
+    L.Data()->Assign(*FData);
+    FData->Assign(*R->Live);
+  }
+  const TPoint LivePos = L.Pos;
+  // What rendering sets of the layer (opacity, shadow) comes with it.
+  L.AssignProperties(R->Layer);
+  FProperties.Pos = LivePos;
+  L.Bitmap().Swap(R->Layer.Bitmap());
+  L.Mask().Swap(R->Layer.Mask());
+  L.Bitmap().Canvas().Font = R->Layer.Bitmap().Canvas().Font;
+  L.Bitmap().Changed();
   UpdateThumb();
 }
 

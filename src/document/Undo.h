@@ -316,7 +316,6 @@ protected:
 
   void InitLayerItem(const TLayerItem& LayerItem) { FProperties.AssignProperties(LayerItem); }
   void SwapProperties();
-  void SwapPosition();
   // FBmp and FMask pointed at the live layer's (layers may have been
   // re-created since the record was made).
   TLayerItem& BindLiveLayer();
@@ -491,13 +490,19 @@ public:
 class TUndoTextData : public TUndoLayerItem {
 public:
   explicit TUndoTextData(TLayerItem& LayerItem);
+  ~TUndoTextData() override;
   void Undo() override { SwapAndRender(); }
   void Redo() override { SwapAndRender(); }
+  // The saved text rendered in a layer of its own, and a copy of the live
+  // text, which the exchange then takes.
+  void Prepare(bool ForUndo) override;
+  void Unprepare() noexcept override;
 
 private:
+  struct TRendered;
   void SwapAndRender();
-  void SwapTextData();
   std::unique_ptr<TLayerData> FData;
+  std::unique_ptr<TRendered> FRendered;
 };
 
 // Painting or filtering a region of a layer that may reach outside it: the

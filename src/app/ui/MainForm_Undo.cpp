@@ -259,6 +259,9 @@ void TMainForm::Undo() {
   if (Layer && Kept) RecordIndex = Layer->LayerIndex();
   OffsetUpperLayers(Img, -DX, -DY);
   if (Turn != 0) W->LayerNav->Synchronize(false);
+  // The Edit menu says what was done before the view follows, which may
+  // still run short.
+  MajUndoRedo();
   const bool SameSize = OldSize == QSize(LeFond().Width(), LeFond().Height());
   if (RecordIndex != 0 || SameSize) {
     RefreshBitmap();
@@ -290,6 +293,7 @@ void TMainForm::Redo() {
     StrokeTools()->OffsetTampon(*Expand, false);
   OffsetUpperLayers(Img, R->GetFlag(5), R->GetFlag(6));
   if (Turn != 0) W->LayerNav->Synchronize(false);
+  MajUndoRedo();
   const auto* Layer = dynamic_cast<const TUndoLayerItem*>(R);
   const int RecordIndex = Layer ? Layer->LayerIndex() : OldIndex;
   const bool SameSize = OldSize == QSize(LeFond().Width(), LeFond().Height());

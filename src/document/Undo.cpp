@@ -531,10 +531,13 @@ TUndoCreateDeleteLayer::TUndoCreateDeleteLayer(TLayerItem& LayerItem)
                      LayerItem.LayerType == ltBitmap ? TSaved{umImage, utAll, {}} : TSaved{umRegion, utBitmap, {}}),
       FData(LayerItem.LayerType == ltData ? CopyLayerData(LayerItem.Data()) : nullptr) {}
 
-// What RecreateLayer puts back that needs memory.
+// What RecreateLayer puts back that needs memory: a bitmap layer's pixels,
+// or a data layer's data with its rendering (in a layer of the saved
+// properties, which the rendering completes).
 struct TUndoCreateDeleteLayer::TRecreated {
   TBitmap Bmp, Mask;
   std::unique_ptr<TLayerData> Data;
+  TLayerItem Rendered;
 };
 
 TUndoCreateDeleteLayer::~TUndoCreateDeleteLayer() = default;
@@ -543,7 +546,10 @@ std::unique_ptr<TUndoCreateDeleteLayer::TRecreated> TUndoCreateDeleteLayer::Make
   auto R = std::make_unique<TRecreated>();
   const TLayerItem& P = FProperties;
   if (P.LayerType == ltData) {
-    R->Data = CopyLayerData(FData.get());
+    R->Rendered.AssignProperties(P);
+    R->Rendered.SetData(CopyLayerData(FData.get()));
+    if (R->Rendered.Data()) R->Rendered.Data()->PrepareBitmaps(R->Rendered);
+    R->Data = R->Rendered.ReleaseData();
   } else if (P.LayerType != ltAdjust && P.LayerType != ltColor) {
     if (FBmpData.Memory()) FBmpData.AssignTo(R->Bmp);
     if (FMaskData.Memory()) FMaskData.AssignTo(R->Mask);
@@ -588,9 +594,16 @@ void TUndoCreateDeleteLayer::RecreateLayer() {
   if (!L) return;
   const bool ShowChanged = L->Visible != P.Visible || L->Locked != P.Locked;
   // Every saved property comes back, the shadow of data layers and the
-  // stored extra values included.
-  L->AssignProperties(P);
-  if (L->LayerType == ltData && L->Data()) L->Data()->PrepareBitmaps(*L);
+  // stored extra values included; a data layer's as its rendering made
+  // them, with its pixels.
+  if (L->LayerType == ltData && L->Data()) {
+    L->AssignProperties(Made->Rendered);
+    L->Bitmap().Swap(Made->Rendered.Bitmap());
+    L->Mask().Swap(Made->Rendered.Mask());
+    L->Bitmap().Changed();
+  } else {
+    L->AssignProperties(P);
+  }
   if (ShowChanged) Navigation().UpdateThumb(Image.LayerIndex());
 }
 

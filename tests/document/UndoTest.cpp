@@ -360,11 +360,9 @@ TEST_F(UndoLayerTest, EachOperationUndoesRedoesAndUndoesAgain) {
 // out at each of its allocations in turn until it runs whole: after each
 // failure the stack is exactly as it was and the cursor has not moved.
 TEST_F(UndoLayerTest, EachOperationUndoesAndRedoesAllOrNothing) {
-  // Still changed in two goes: a text layer's redo renders it once it is
-  // in the stack; a background's redo gives the former one its mask
-  // first; the layers a merge took come back one by one.
-  const std::set<std::string> NotYet = {"create text", "insert background", "insert transparent background",
-                                        "merge all"};
+  // Still changed in two goes: a background's redo gives the former one its
+  // mask first; the layers a merge took come back one by one.
+  const std::set<std::string> NotYet = {"insert background", "insert transparent background", "merge all"};
   for (const OperationCase& C : Operations()) {
     if (NotYet.count(C.Name)) continue;
     SCOPED_TRACE(C.Name);

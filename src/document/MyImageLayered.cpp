@@ -37,9 +37,21 @@ void TMyImageLayered::UnhookBackground() {
 void TMyImageLayered::SyncCompositeSize() {
   if (!FLayerList || FLayerList->Count() == 0) return;
   const TBitmap& B = FLayerList->GetItem(0)->Bitmap();
-  if (FBitmap.Width() != B.Width() || FBitmap.Height() != B.Height())
-    NewBitmap24(FBitmap, B.Width(), B.Height(), clWhite);
+  if (FBitmap.Width() == B.Width() && FBitmap.Height() == B.Height()) return;
+  if (FCompositeRoom.Width() == B.Width() && FCompositeRoom.Height() == B.Height() && !B.Empty()) {
+    FBitmap.Swap(FCompositeRoom);
+    FCompositeRoom.ReleaseImage();
+    return;
+  }
+  NewBitmap24(FBitmap, B.Width(), B.Height(), clWhite);
 }
+
+TMyImageLayered::TCompositeRoom::TCompositeRoom(TMyImageLayered& Image, int Width, int Height) : FImage(Image) {
+  const TBitmap& C = Image.FBitmap;
+  if (C.Width() != Width || C.Height() != Height) NewBitmap24(Image.FCompositeRoom, Width, Height, clWhite);
+}
+
+TMyImageLayered::TCompositeRoom::~TCompositeRoom() { FImage.FCompositeRoom.ReleaseImage(); }
 
 // ---- Layers and coordinates ----------------------------------------------------------
 
@@ -118,18 +130,22 @@ TColor TMyImageLayered::GetColor(int X, int Y, bool Merge) {
 }
 
 void FitLayerBitmaps(TLayerItem& Item, const TRect& Bounds, TReplacedBitmaps* Replaced) {
+  TReplacedBitmaps Own;
+  TReplacedBitmaps& Made = Replaced ? *Replaced : Own;
+  Made.Fit(Item, Bounds);
+  Made.Exchange(Item);
+}
+
+void TReplacedBitmaps::Fit(TLayerItem& Item, const TRect& Bounds) {
   const int X = Item.Pos.X - Bounds.Left, Y = Item.Pos.Y - Bounds.Top;
   const auto Fitted = [&](const TBitmap& From, TBitmap& To) {
     if (From.Empty()) return;
     NewBitmap24(To, Bounds.Width(), Bounds.Height(), clWhite);
     CopyBitmap24(From, To, X, Y);
   };
-  TReplacedBitmaps Own;
-  TReplacedBitmaps& Made = Replaced ? *Replaced : Own;
-  Fitted(Item.Bitmap(), Made.Bitmap);
-  Fitted(Item.Mask(), Made.Mask);
-  Made.Pos = Bounds.TopLeft();
-  Made.Exchange(Item);
+  Fitted(Item.Bitmap(), Bitmap);
+  Fitted(Item.Mask(), Mask);
+  Pos = Bounds.TopLeft();
 }
 
 void TReplacedBitmaps::Exchange(TLayerItem& Item) noexcept {

@@ -205,6 +205,22 @@ public:
   // Installs the composite's size follower on the background and runs it.
   void HookBackgroundChange();
 
+  // Pixels for the composite at Width x Height, made ahead of a change that
+  // gives the background that size and must not fail once it has begun: the
+  // composite takes them when the background reaches the size, without
+  // allocating. Given back when the room ends unused. Throws
+  // EPixelAllocError, changing nothing, when memory runs out.
+  class TCompositeRoom {
+  public:
+    TCompositeRoom(TMyImageLayered& Image, int Width, int Height);
+    ~TCompositeRoom();
+    TCompositeRoom(const TCompositeRoom&) = delete;
+    TCompositeRoom& operator=(const TCompositeRoom&) = delete;
+
+  private:
+    TMyImageLayered& FImage;
+  };
+
 private:
   friend class TLayerList;
   void UnhookBackground();
@@ -217,6 +233,8 @@ private:
   std::unique_ptr<TLayerList> FLayerList;
   int FLayerIndex = -1;
   TBitmap FBitmap;
+  // The composite's next pixels, held by a TCompositeRoom.
+  TBitmap FCompositeRoom;
   TLayerItem* FHooked = nullptr;
   DocumentView* FView = nullptr;
 };
@@ -226,12 +244,15 @@ private:
 struct TReplacedBitmaps {
   TBitmap Bitmap, Mask;
   TPoint Pos;
+  // Item's bitmap and mask made the size of Bounds, as FitLayerBitmaps
+  // makes them; Item unchanged (throws std::bad_alloc).
+  void Fit(TLayerItem& Item, const TRect& Bounds);
+  // Exchanged with the layer's own, which stay here; cannot fail.
+  void Exchange(TLayerItem& Item) noexcept;
   // The layer's own, put back (once) where the fitted ones are.
   void PutBack(TLayerItem& Item) noexcept;
 
 private:
-  friend void FitLayerBitmaps(TLayerItem& Item, const TRect& Bounds, TReplacedBitmaps* Replaced);
-  void Exchange(TLayerItem& Item) noexcept;
   bool Held = false;
 };
 

@@ -64,6 +64,8 @@ public:
   // Exchanges the whole bitmap with the snapshot, sizes included. Throws
   // std::bad_alloc, leaving both as they were, when memory runs out.
   void SwapWith(TBitmap& Bitmap);
+  // SwapWith(Bitmap) in two steps (below).
+  class TExchange;
   // Only the saved transparency settings written to Bitmap, its pixels left.
   void RestoreTransparency(TBitmap& Bitmap) const;
 
@@ -79,4 +81,24 @@ private:
   // The bitmap took its transparent colour from its bottom-left pixel rather
   // than from a fixed setting; restored as such.
   bool FTransparentAuto = false;
+};
+
+// SwapWith(Bitmap) in two steps, so that a record exchanging a bitmap and
+// its mask changes both or neither: the constructor builds the bitmap the
+// snapshot becomes and the snapshot of the bitmap, changing nothing
+// (throws std::bad_alloc); Commit exchanges them, once, and cannot fail.
+// The bitmap's change notification is the caller's, once every exchange
+// is committed.
+class TBmp24::TExchange {
+public:
+  TExchange(TBmp24& Snapshot, TBitmap& Bitmap);
+  TExchange(const TExchange&) = delete;
+  TExchange& operator=(const TExchange&) = delete;
+  void Commit();
+
+private:
+  TBmp24& FSnapshot;
+  TBitmap& FBitmap;
+  TBitmap FNew;
+  TBmp24 FOld;
 };

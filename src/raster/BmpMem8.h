@@ -52,10 +52,30 @@ public:
   // Exchanges the whole bitmap with the snapshot, sizes included. Throws
   // std::bad_alloc, leaving both as they were, when memory runs out.
   void SwapWith(TBitmap& Bitmap);
+  // SwapWith(Bitmap) in two steps (below).
+  class TExchange;
 
 private:
+  // A 24-bit grey copy of the snapshot, with Like's transparency settings.
+  void MakeBitmap(TBitmap& Copy, const TBitmap& Like) const;
+
   // From the pixel allocator, so that its testing limit reaches the copies.
   TPixelBuffer FMem;
   int FWidth = 0;
   int FHeight = 0;
+};
+
+// SwapWith(Bitmap) in two steps, as TBmp24::TExchange.
+class TBmp8::TExchange {
+public:
+  TExchange(TBmp8& Snapshot, TBitmap& Bitmap);
+  TExchange(const TExchange&) = delete;
+  TExchange& operator=(const TExchange&) = delete;
+  void Commit();
+
+private:
+  TBmp8& FSnapshot;
+  TBitmap& FBitmap;
+  TBitmap FNew;
+  TBmp8 FOld;
 };

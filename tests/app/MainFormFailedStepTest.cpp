@@ -46,22 +46,9 @@ protected:
   // whose handler may fail; with Granted, memory runs out after that many
   // blocks of a few rows while the item's click is handled, and only then.
   void ClickMenu(const QStringList& Path, std::optional<int> Granted = {}) {
-    QMenu* Menu = OpenTopMenu(*Form, Path.first().toLatin1().constData());
-    for (int I = 1; I < Path.size(); ++I) {
-      QAction* Item = Form->MenuItem(Path[I]);
-      ASSERT_NE(Item, nullptr) << Path[I].toStdString();
-      ASSERT_TRUE(Item->isEnabled()) << Path[I].toStdString();
-      if (QMenu* Sub = Item->menu()) {
-        ClickThroughWindow(Menu, Menu->actionGeometry(Item).center());
-        ASSERT_TRUE(WaitUntil([Sub] { return Sub->isVisible(); })) << Path[I].toStdString();
-        Menu = Sub;
-      } else {
-        std::optional<TPixelAllocLimit> Short;
-        if (Granted) Short.emplace(Rows, *Granted);
-        FailingClickThroughWindow(Menu, Menu->actionGeometry(Item).center());
-      }
-    }
-    EXPECT_TRUE(WaitUntil([] { return !QApplication::activePopupWidget(); }));
+    std::optional<TShortMemory> Short;
+    if (Granted) Short = TShortMemory{Rows, *Granted};
+    ClickMenuPath(*Form, Path, Short);
   }
   static constexpr int64_t Rows = int64_t(96) * 3 * 8;
   void CtrlZ() { Keys("Ctrl+Z"); }

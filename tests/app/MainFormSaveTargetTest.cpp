@@ -130,7 +130,7 @@ TEST_F(MainFormSaveTargetTest, ASaveOntoAReadOnlyFileOrFileSystemSaysWhich) {
     W->FlagUndoModified = true;
     Messages.Shown.clear();
     Case.Condition();
-    ClickThroughMenus(*Form, {"MenuFichier", "MenuFichierEnregistrer"});
+    ClickMenuPath(*Form, {"MenuFichier", "MenuFichierEnregistrer"});
     Case.Restore();
     EXPECT_EQ(Messages.Shown,
               QStringList{QString::fromUtf8("Impossible d'enregistrer l'image dans le fichier \"%1\" !\r%2")

@@ -243,7 +243,7 @@ TEST_F(MainFormSelCommandsTest, ShapeFilesThatCannotBeReadLeaveTheRectangle) {
     TPipeWatchdog Watch(Pipe);
     {
       const TNoFileOverride AsAPerson;
-      ClickThroughMenus(*Form, {"MenuSelection", "MenuSelCharger"});
+      ClickMenuPath(*Form, {"MenuSelection", "MenuSelCharger"});
     }
     EXPECT_FALSE(Watch.Stop()) << "waited on the pipe";
     EXPECT_EQ(Messages.Shown, QStringList{Message});
@@ -254,7 +254,7 @@ TEST_F(MainFormSelCommandsTest, ShapeFilesThatCannotBeReadLeaveTheRectangle) {
   ASSERT_TRUE(QFile::setPermissions(Locked, QFile::ReadOwner | QFile::WriteOwner));
   SetFileDialogProvider([Locked](TFileDialogState&) { return QStringList{Locked}; });
   Messages.Shown.clear();
-  ClickThroughMenus(*Form, {"MenuSelection", "MenuSelCharger"});
+  ClickMenuPath(*Form, {"MenuSelection", "MenuSelCharger"});
   EXPECT_TRUE(Messages.Shown.isEmpty());
   EXPECT_EQ(Sel().Shape(), ssEllipse);
   EXPECT_TRUE(Sel().Visible());
@@ -307,7 +307,7 @@ TEST_F(MainFormSelCommandsTest, ShapeFilesThatCannotBeWrittenAreReported) {
       return QStringList{Case.File};
     });
     Case.Condition();
-    ClickThroughMenus(*Form, {"MenuSelection", "MenuSelEnregistrer"});
+    ClickMenuPath(*Form, {"MenuSelection", "MenuSelEnregistrer"});
     Case.Restore();
     if (First.isEmpty()) First = Proposed;
     EXPECT_EQ(Proposed, First);

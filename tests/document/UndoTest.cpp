@@ -285,12 +285,16 @@ TEST_F(UndoLayerTest, LayerMovedAfterTheRecordKeepsItsSavedPosition) {
   Check(Before);
 }
 
-TEST_F(UndoLayerTest, EachOperationUndoesRedoesAndUndoesAgain) {
-  struct Case {
-    const char* Name;
-    std::function<void(UndoLayerTest&)> Op;
-  };
-  const std::vector<Case> Cases = {
+namespace {
+
+// Each operation on the stack BuildStack makes, recorded as the main window
+// records it.
+struct OperationCase {
+  const char* Name;
+  std::function<void(UndoLayerTest&)> Op;
+};
+const std::vector<OperationCase>& Operations() {
+  static const std::vector<OperationCase> Cases = {
       {"paint region",
        [](UndoLayerTest& T) {
          T.PaintRegion(1, {2, 1, 6, 5});
@@ -334,7 +338,13 @@ TEST_F(UndoLayerTest, EachOperationUndoesRedoesAndUndoesAgain) {
          T.PaintExpanding(1, {0, 0, 5, 4});
        }},
   };
-  for (const Case& C : Cases) {
+  return Cases;
+}
+
+} // namespace
+
+TEST_F(UndoLayerTest, EachOperationUndoesRedoesAndUndoesAgain) {
+  for (const OperationCase& C : Operations()) {
     SCOPED_TRACE(C.Name);
     TearDown();
     Image.Layers().Clear();
@@ -344,6 +354,54 @@ TEST_F(UndoLayerTest, EachOperationUndoesRedoesAndUndoesAgain) {
     const Stack Before = StateOf(Image);
     C.Op(*this);
     Check(Before);
+  }
+}
+
+// Each operation's last record undone, then redone, with memory running
+// out at each of its allocations in turn until it runs whole: after each
+// failure the stack is exactly as it was and the cursor has not moved.
+TEST_F(UndoLayerTest, EachOperationUndoesAndRedoesAllOrNothing) {
+  // Still changed in two goes: a background's redo gives the former one its
+  // mask first; the layers a merge took come back one by one.
+  const std::set<std::string> NotYet = {"insert background", "insert transparent background", "merge all"};
+  for (const OperationCase& C : Operations()) {
+    if (NotYet.count(C.Name)) continue;
+    SCOPED_TRACE(C.Name);
+    TearDown();
+    Image.Layers().Clear();
+    List.Clear();
+    SetUp();
+    BuildStack();
+    C.Op(*this);
+    const Stack After = StateOf(Image);
+    List.Undo();
+    const Stack Before = StateOf(Image);
+    List.Redo();
+    const auto Sweep = [&](bool Undo, const Stack& From, const Stack& To) {
+      for (int Granted = 0; Granted < 60; ++Granted) {
+        SCOPED_TRACE((Undo ? "undo, memory out after " : "redo, memory out after ") + std::to_string(Granted));
+        const int Index = List.ItemIndex();
+        try {
+          const TPixelAllocLimit Short(1, Granted);
+          if (Undo)
+            List.Undo();
+          else
+            List.Redo();
+        } catch (const std::bad_alloc&) {
+          EXPECT_EQ(Diff(StateOf(Image), From), "");
+          EXPECT_EQ(List.ItemIndex(), Index);
+          continue;
+        }
+        EXPECT_EQ(Diff(StateOf(Image), To), "");
+        EXPECT_EQ(List.ItemIndex(), Index + (Undo ? -1 : 1));
+        EXPECT_EQ(Image.Bitmap().Width(), Layer(0).Bitmap().Width()) << "the composite follows the background";
+        EXPECT_EQ(Image.Bitmap().Height(), Layer(0).Bitmap().Height());
+        return;
+      }
+      ADD_FAILURE() << "it never completes";
+    };
+    Sweep(true, After, Before);
+    Sweep(false, Before, After);
   }
 }
 

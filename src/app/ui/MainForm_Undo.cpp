@@ -239,15 +239,23 @@ void TMainForm::PreparerUndo(TModifInfo Info, const QString& Titre) {
 
 namespace {
 
-// The image's colour count and resolution exchanged with those the record
-// keeps in flags 1 and 4.
-void SwapImageFlags(TMyImageLayered& Img, TUndoItem& R) {
-  const int Colors = R.GetFlag(1);
-  const int Resolution = R.GetFlag(4);
-  R.SetFlag(1, Img.ColorCount);
-  R.SetFlag(4, Round(Img.ResolutionX * 1000));
-  Img.ColorCount = Colors;
-  Img.ResolutionX = Resolution / 1000.0;
+// The colour count and resolution a record keeps in flags 1 and 4: those
+// of the image on the far side of the record.
+struct TImageFlags {
+  int Colors;
+  int Resolution;
+  explicit TImageFlags(const TUndoItem& R) : Colors(R.GetFlag(1)), Resolution(R.GetFlag(4)) {}
+};
+
+// The image takes Kept's values; R, unless the undo took it away, keeps the
+// image's values from before.
+void ExchangeImageFlags(TMyImageLayered& Img, TUndoItem* R, const TImageFlags& Kept) {
+  if (R) {
+    R->SetFlag(1, Img.ColorCount);
+    R->SetFlag(4, Round(Img.ResolutionX * 1000));
+  }
+  Img.ColorCount = Kept.Colors;
+  Img.ResolutionX = Kept.Resolution / 1000.0;
 }
 
 // Every layer above the background moved by (DX, DY).
@@ -261,6 +269,11 @@ void OffsetUpperLayers(TMyImageLayered& Img, int DX, int DY) {
 
 } // namespace
 
+// Undo and Redo are all or nothing: what can fail (the upper layers turned
+// the other way, the record's own exchange) comes first and changes
+// nothing when memory runs out; the history's cursor moves once the record
+// is done, and what follows it cannot fail but for the view.
+
 void TMainForm::Undo() {
   EndStrokeInProgress();
   TNewImgForm* W = EnfantActif();
@@ -270,27 +283,26 @@ void TMainForm::Undo() {
   const int OldIndex = Img.LayerIndex();
   const QSize OldSize(LeFond().Width(), LeFond().Height());
   // The record's index as its undo leaves it (a reorder swaps it back); a
-  // one-way record goes with the undo, so its index is read first.
+  // one-way record goes with the undo, so all it tells is read first.
   const auto* Layer = dynamic_cast<const TUndoLayerItem*>(R);
   const bool Kept = R->CanRedo;
   int RecordIndex = Layer ? Layer->LayerIndex() : OldIndex;
   const bool Merge = dynamic_cast<const TUndoMergeLayers*>(R) != nullptr;
-  const bool Expansion = dynamic_cast<const TUndoExpandLayer*>(R) != nullptr;
+  const auto* Expansion = dynamic_cast<const TUndoExpandLayer*>(R);
+  const bool MovesTampon = Expansion && R->GetFlag(9) == 1;
   const int DX = R->GetFlag(5), DY = R->GetFlag(6), Turn = R->GetFlag(7);
-  SwapImageFlags(Img, *R);
-  if (Expansion && R->GetFlag(9) == 1 && StrokeTools())
-    StrokeTools()->OffsetTampon(*static_cast<const TUndoExpandLayer*>(R), true);
-  try {
-    W->ListeUndo->Undo();
-  } catch (...) {
-    // The record stays current: the image keeps the colour count and
-    // resolution that go with it.
-    SwapImageFlags(Img, *R);
-    throw;
-  }
+  const TImageFlags Flags(*R);
+  TFlipRotation TurnBack(Img, -Turn, TFlipBackground::Apart);
+  W->ListeUndo->Undo();
+  TurnBack.SwapIn();
+  ExchangeImageFlags(Img, Kept ? R : nullptr, Flags);
+  if (MovesTampon && Kept && StrokeTools()) StrokeTools()->OffsetTampon(*Expansion, true);
   if (Layer && Kept) RecordIndex = Layer->LayerIndex();
   OffsetUpperLayers(Img, -DX, -DY);
-  FlipRotateAllLayers(*W->LayerNav, -Turn);
+  if (Turn != 0) W->LayerNav->Synchronize(false);
+  // The Edit menu says what was done before the view follows, which may
+  // still run short.
+  MajUndoRedo();
   const bool SameSize = OldSize == QSize(LeFond().Width(), LeFond().Height());
   if (RecordIndex != 0 || SameSize) {
     RefreshBitmap();
@@ -313,12 +325,16 @@ void TMainForm::Redo() {
   TMyImageLayered& Img = Image();
   const int OldIndex = Img.LayerIndex();
   const QSize OldSize(LeFond().Width(), LeFond().Height());
+  const int Turn = R->GetFlag(7);
+  TFlipRotation TurnAgain(Img, Turn, TFlipBackground::Apart);
   W->ListeUndo->Redo();
-  SwapImageFlags(Img, *R);
+  TurnAgain.SwapIn();
+  ExchangeImageFlags(Img, R, TImageFlags(*R));
   if (const auto* Expand = dynamic_cast<const TUndoExpandLayer*>(R); Expand && R->GetFlag(9) == 1 && StrokeTools())
     StrokeTools()->OffsetTampon(*Expand, false);
   OffsetUpperLayers(Img, R->GetFlag(5), R->GetFlag(6));
-  FlipRotateAllLayers(*W->LayerNav, R->GetFlag(7));
+  if (Turn != 0) W->LayerNav->Synchronize(false);
+  MajUndoRedo();
   const auto* Layer = dynamic_cast<const TUndoLayerItem*>(R);
   const int RecordIndex = Layer ? Layer->LayerIndex() : OldIndex;
   const bool SameSize = OldSize == QSize(LeFond().Width(), LeFond().Height());

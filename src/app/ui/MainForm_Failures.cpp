@@ -37,9 +37,12 @@ QString FailureText(const std::exception_ptr& Error) {
 void TMainForm::ReportFailure(const std::exception_ptr& Error) {
   // What the command had changed goes back with its undo steps, and it
   // leaves no busy cursor, progress or status behind; its pictures stay
-  // open.
-  if (const auto* App = dynamic_cast<const TApplication*>(QCoreApplication::instance()))
+  // open. A command it ran inside goes on with its own.
+  if (const auto* App = dynamic_cast<const TApplication*>(QCoreApplication::instance())) {
     TakeBackSteps(App->FailedEventNumber(), App->FailedEventOutermost());
-  FinAction();
+    EndFailedActions(App->FailedEventNumber(), App->FailedEventOutermost());
+  } else {
+    FinAction();
+  }
   ShowMsgDlg(FailureText(Error), mdkError, {mdbOk});
 }

@@ -714,6 +714,7 @@ void TMainForm::FormPaint() {
   // The window is whole: the hand-offs of later starts, kept until now, open.
   if (FOneInstance) FOneInstance->SetReceiverReady();
   setFocus();
+  FStartupOver = true;
   qCInfo(LogStartup, "ready");
 }
 

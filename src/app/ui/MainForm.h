@@ -131,6 +131,9 @@ public:
   // Set by the creation when it found a first instance and handed the
   // command line to it: this window is never shown and the process ends.
   bool FlagOneInstanceExit = false;
+  // The first paint's work is done: the window is up, the command line's
+  // files are open.
+  bool StartupOver() const { return FStartupOver; }
   void SetOpenFileHook(std::function<void(const QString&)> Hook);
   // Files dropped on the window: local files open like those of the
   // command line, their names kept whole however long.
@@ -546,6 +549,7 @@ private:
   TMainStatusBar* FStatusBar = nullptr;
   int FToolBarHeight = 28;
   bool FPainted = false;
+  bool FStartupOver = false;
   bool FClipboardHasImage = false;
   QString FSavedStatus;
   QString FProgressFormat;

@@ -26,18 +26,6 @@ bool ReadHead(const char* Path, char* Buffer, size_t Size) {
   return Got > 0;
 }
 
-// The address space the process may still map; INT64_MAX without a limit.
-int64_t AddressSpaceLeft() {
-  rlimit Limit{};
-  if (getrlimit(RLIMIT_AS, &Limit) != 0 || Limit.rlim_cur == RLIM_INFINITY) return INT64_MAX;
-  // The first field of statm: the pages mapped now.
-  char Text[128];
-  if (!ReadHead("/proc/self/statm", Text, sizeof Text)) return INT64_MAX;
-  const int64_t Mapped = std::strtoll(Text, nullptr, 10) * int64_t(sysconf(_SC_PAGESIZE));
-  const int64_t Cap = int64_t(std::min<rlim_t>(Limit.rlim_cur, rlim_t(INT64_MAX)));
-  return std::max<int64_t>(Cap - Mapped, 0);
-}
-
 // MemAvailable of the system; INT64_MAX when the system does not say.
 int64_t AvailableMemory() {
   // It comes third, within the first lines.
@@ -50,4 +38,15 @@ int64_t AvailableMemory() {
 
 } // namespace
 
-int64_t MemoryRoom() { return std::min(AddressSpaceLeft(), AvailableMemory()); }
+int64_t AddressSpaceRoom() {
+  rlimit Limit{};
+  if (getrlimit(RLIMIT_AS, &Limit) != 0 || Limit.rlim_cur == RLIM_INFINITY) return INT64_MAX;
+  // The first field of statm: the pages mapped now.
+  char Text[128];
+  if (!ReadHead("/proc/self/statm", Text, sizeof Text)) return INT64_MAX;
+  const int64_t Mapped = std::strtoll(Text, nullptr, 10) * int64_t(sysconf(_SC_PAGESIZE));
+  const int64_t Cap = int64_t(std::min<rlim_t>(Limit.rlim_cur, rlim_t(INT64_MAX)));
+  return std::max<int64_t>(Cap - Mapped, 0);
+}
+
+int64_t MemoryRoom() { return std::min(AddressSpaceRoom(), AvailableMemory()); }

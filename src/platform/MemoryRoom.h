@@ -23,3 +23,9 @@ inline constexpr int64_t MessageRoom = int64_t(16) << 20;
 // available (MemAvailable); INT64_MAX when neither is known. Reads two small
 // files of /proc: for decisions about large blocks, not each small one.
 int64_t MemoryRoom();
+
+// The address space left below the process's limit (RLIMIT_AS) alone;
+// INT64_MAX without a limit. What a start needs is address space: the
+// system lends memory beyond what it calls available, and a start under a
+// small MemAvailable must not be refused for it.
+int64_t AddressSpaceRoom();

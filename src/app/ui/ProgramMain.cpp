@@ -114,7 +114,7 @@ int ProgramMain(int& Argc, char** Argv, const std::function<void(QWidget&)>& OnM
   // The window system's libraries do not survive memory running out in
   // them (a thread not started, an allocation failed inside GLib): without
   // the room they and the main window need, the start ends before them.
-  if (MemoryRoom() < StartRoom) {
+  if (AddressSpaceRoom() < StartRoom) {
     MainWindowFailed(nullptr);
     return 1;
   }

@@ -858,26 +858,29 @@ TUndoExpandLayer::TUndoExpandLayer(TLayerItem& LayerItem, const TExpansion& E)
     : TUndoLayerItem(LayerItem, E.Rgn, utAll), FOldBounds(E.OldBounds), FNewBounds(E.NewBounds),
       FAutoExpanded(E.Expanded), FOX(E.OldBounds.Left - E.NewBounds.Left), FOY(E.OldBounds.Top - E.NewBounds.Top) {}
 
-// The layer's bitmap and mask at one of its two sizes, made before either
-// changes.
+// Both blocks of a layer's new size, made before either changes; the
+// pixels are copied in as they are when the size changes.
 struct TUndoExpandLayer::TSizeSteps {
-  TReplacedBitmaps Fitted;
+  TSizeSteps(TLayerItem& L, int W, int H) : Bitmap(L.Bitmap(), W, H), Mask(L.Mask(), W, H) {}
+  TExpandStep Bitmap, Mask;
 };
 
 TUndoExpandLayer::~TUndoExpandLayer() = default;
 
 void TUndoExpandLayer::PrepareSize(bool Old) {
   if (!FAutoExpanded || FSizeSteps) return;
-  auto Steps = std::make_unique<TSizeSteps>();
-  Steps->Fitted.Fit(GetLayerItem(), Old ? FOldBounds : FNewBounds);
-  FSizeSteps = std::move(Steps);
+  const TRect& B = Old ? FOldBounds : FNewBounds;
+  FSizeSteps = std::make_unique<TSizeSteps>(GetLayerItem(), B.Width(), B.Height());
 }
 
 void TUndoExpandLayer::ApplySize(bool Old) {
   if (!FAutoExpanded) return;
   PrepareSize(Old);
   const std::unique_ptr<TSizeSteps> Steps = std::move(FSizeSteps);
-  Steps->Fitted.Exchange(GetLayerItem());
+  const int X = Old ? -FOX : FOX, Y = Old ? -FOY : FOY;
+  Steps->Bitmap.Apply(X, Y);
+  Steps->Mask.Apply(X, Y);
+  GetLayerItem().Pos = (Old ? FOldBounds : FNewBounds).TopLeft();
 }
 
 void TUndoExpandLayer::RestoreSize() { ApplySize(true); }

@@ -234,12 +234,17 @@ void AutoCropLayer(TBitmap& Bitmap, TBitmap& Mask, TPoint& Pos) {
   Pos = {Pos.X + R.Left, Pos.Y + R.Top};
 }
 
-void ExpandBitmap(TBitmap& Bitmap, int W, int H, int X, int Y) {
-  if (Bitmap.Empty()) return;
-  TBitmap Work;
-  NewBitmap24(Work, W, H, clWhite);
-  CopyBitmap24(Bitmap, Work, X, Y);
-  TakeOver(Bitmap, Work);
+void ExpandBitmap(TBitmap& Bitmap, int W, int H, int X, int Y) { TExpandStep(Bitmap, W, H).Apply(X, Y); }
+
+TExpandStep::TExpandStep(TBitmap& Bitmap, int W, int H) : FBitmap(Bitmap) {
+  if (!Bitmap.Empty()) NewBitmap24(FWork, W, H, clWhite);
+}
+
+void TExpandStep::Apply(int X, int Y) {
+  if (FBitmap.Empty()) return;
+  CopyBitmap24(FBitmap, FWork, X, Y);
+  TakeOver(FBitmap, FWork);
+  FWork.ReleaseImage();
 }
 
 void WhitenMaskedPixels(TBitmap& Bitmap, const TBitmap& Mask) {

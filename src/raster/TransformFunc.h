@@ -93,6 +93,22 @@ void AutoCropLayer(TBitmap& Bitmap, TBitmap& Mask, TPoint& Pos);
 // A white W x H bitmap receiving Bitmap's pixels at (X, Y) replaces Bitmap;
 // nothing for an empty bitmap.
 void ExpandBitmap(TBitmap& Bitmap, int W, int H, int X, int Y);
+// ExpandBitmap in two steps, so that a bitmap and its mask change both or
+// neither: the constructor makes the white W x H block, changing nothing
+// (throws EPixelAllocError); Apply, once, copies the bitmap's pixels as
+// they are then into it at (X, Y) and puts it in place, and cannot fail
+// but for the bitmap's change notification.
+class TExpandStep {
+public:
+  TExpandStep(TBitmap& Bitmap, int W, int H);
+  TExpandStep(const TExpandStep&) = delete;
+  TExpandStep& operator=(const TExpandStep&) = delete;
+  void Apply(int X, int Y);
+
+private:
+  TBitmap& FBitmap;
+  TBitmap FWork;
+};
 // Pixels whose mask byte is 255 become white; nothing without a mask.
 void WhitenMaskedPixels(TBitmap& Bitmap, const TBitmap& Mask);
 // Every mask byte is 0.

@@ -18,6 +18,7 @@
 #include "raster/FoncUtils.h"
 #include "support/ImageCompare.h"
 #include "support/WaitFor.h"
+#include "support/WindowClick.h"
 #include "ui/SpinEdit.h"
 
 #include <QCheckBox>
@@ -279,7 +280,7 @@ TEST_F(MainFormTypedSizesTest, ARefusedResizeKeepsTheResolutionAndAnAppliedOneIs
   Messages.Shown.clear();
   {
     const TPixelAllocLimit Short(150000);
-    QTest::mouseClick(D->BOk, Qt::LeftButton);
+    FailingClickThroughWindow(D->BOk);
   }
   EXPECT_EQ(Messages.Shown.join('|').toStdString(), NoMemoryText(1200 * 75).toStdString());
   ExpectNothingChanged();

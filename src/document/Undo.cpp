@@ -454,6 +454,8 @@ bool TUndoLayerItem::IsEqualSize() {
   return TUndoBmpItem::IsEqualSize();
 }
 
+void TUndoLayerItem::SwapPosition() { std::swap(GetLayerItem().Pos, FProperties.Pos); }
+
 void TUndoLayerItem::SwapProperties() {
   TLayerItem& L = GetLayerItem();
   TLayerItem Live;
@@ -808,23 +810,28 @@ void TUndoTextData::Prepare(bool) {
 
 void TUndoTextData::Unprepare() noexcept { FRendered.reset(); }
 
-void TUndoTextData::SwapAndRender() {
-  Prepare(true);
-  const std::unique_ptr<TRendered> R = std::move(FRendered);
+void TUndoTextData::SwapTextData() noexcept {
+  TRendered& R = *FRendered;
   TLayerItem& L = GetLayerItem();
   // The live data object stays the same object; only its content changes.
-  if (R->Live && FData) {
+  if (R.Live && FData) {
     L.Data()->Assign(*FData);
-    FData->Assign(*R->Live);
+    FData->Assign(*R.Live);
   }
-  const TPoint LivePos = L.Pos;
-  // What rendering sets of the layer (opacity, shadow) comes with it.
-  L.AssignProperties(R->Layer);
-  FProperties.Pos = LivePos;
-  L.Bitmap().Swap(R->Layer.Bitmap());
-  L.Mask().Swap(R->Layer.Mask());
-  L.Bitmap().Canvas().Font = R->Layer.Bitmap().Canvas().Font;
+  L.Bitmap().Swap(R.Layer.Bitmap());
+  L.Mask().Swap(R.Layer.Mask());
+  L.Bitmap().Canvas().Font = R.Layer.Bitmap().Canvas().Font;
   L.Bitmap().Changed();
+}
+
+void TUndoTextData::SwapAndRender() {
+  Prepare(true);
+  SwapTextData();
+  SwapPosition();
+  // What rendering sets of the layer (opacity, shadow, where the text
+  // landed) comes with it.
+  const std::unique_ptr<TRendered> R = std::move(FRendered);
+  GetLayerItem().AssignProperties(R->Layer);
   UpdateThumb();
 }
 

@@ -318,6 +318,7 @@ protected:
 
   void InitLayerItem(const TLayerItem& LayerItem) { FProperties.AssignProperties(LayerItem); }
   void SwapProperties();
+  void SwapPosition();
   // FBmp and FMask pointed at the live layer's (layers may have been
   // re-created since the record was made).
   TLayerItem& BindLiveLayer();
@@ -503,6 +504,9 @@ public:
 private:
   struct TRendered;
   void SwapAndRender();
+  // The live text and the saved copy exchanged, and the live bitmap and
+  // mask with the saved text's rendering, made ahead by Prepare.
+  void SwapTextData() noexcept;
   std::unique_ptr<TLayerData> FData;
   std::unique_ptr<TRendered> FRendered;
 };

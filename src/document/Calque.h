@@ -18,6 +18,9 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
 
 // ---- State tests (false without a current layer) ----------------------------------
 bool IsTextLayer(const TMyImageLayered& Image);
@@ -83,7 +86,40 @@ void ShowAllLayers(LayerNavigator& Nav, bool Show);
 void OffsetAllLayers(LayerNavigator& Nav, int DX, int DY, bool Refresh);
 // Code: 1/-1 flip top-bottom, 2/-2 mirror left-right, 3/-4 quarter turn
 // clockwise, 4/-3 anticlockwise, 5/-5 half turn; 0 nothing. The undo of the
-// whole-image command calls it with the negated code. Text is never mirrored.
+// whole-image command turns the layers with the negated code. Text is never
+// mirrored: a text layer is only placed again on a flip, and rendered again
+// at its new angle on a turn.
+//
+// A flip or turn of the layers in two steps, so that it is all or nothing:
+// the constructor builds every result that needs memory (each quarter-turned
+// bitmap and mask, each text layer rendered at its new angle, the
+// composite's pixels at the background's new size) and changes nothing,
+// throwing when memory runs out; SwapIn then puts every result in place at
+// once, which cannot fail, and invalidates the image. The panel is the
+// caller's to synchronise.
+enum class TFlipBackground {
+  Done,     // the caller has turned the background: the layers go on it as it is
+  Apart,    // the caller turns it apart (an undo record): they go on it as it will be
+  Included, // it turns with the layers
+  Alone,    // it turns, and no other layer
+};
+class TFlipRotation {
+public:
+  TFlipRotation(TMyImageLayered& Image, int Code, TFlipBackground Background);
+  ~TFlipRotation();
+  TFlipRotation(const TFlipRotation&) = delete;
+  TFlipRotation& operator=(const TFlipRotation&) = delete;
+  // Once only.
+  void SwapIn();
+
+private:
+  struct TLayerTurn;
+  TMyImageLayered& FImage;
+  std::vector<std::unique_ptr<TLayerTurn>> FTurns;
+  std::optional<TMyImageLayered::TCompositeRoom> FRoom;
+};
+// TFlipRotation of the layers above a background the caller has turned, and
+// the panel synchronised.
 void FlipRotateAllLayers(LayerNavigator& Nav, int Code);
 // The memory of a W x H layer: its 24-bit bitmap and, WithMask, its grey
 // mask.

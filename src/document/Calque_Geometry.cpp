@@ -9,6 +9,7 @@
 #include "platform/FontUtils.h"
 #include "platform/Rounding.h"
 #include "raster/Rotation24.h"
+#include "raster/TransformFunc.h"
 
 #include <cmath>
 #include <functional>
@@ -60,40 +61,151 @@ void OffsetAllLayers(LayerNavigator& Nav, int DX, int DY, bool Refresh) {
   if (Refresh) Nav.Synchronize(false);
 }
 
-void FlipRotateAllLayers(LayerNavigator& Nav, int Code) {
-  TMyImageLayered& Image = Nav.Image();
-  if (Code == 0 || Image.Layers().Count() == 0) return;
-  const TBitmap& Bkg = Image.Layers()[0].Bitmap();
-  const int W = Bkg.Width(), H = Bkg.Height();
-  const bool Clockwise = Code == 3 || Code == -4;
-  const bool Anticlockwise = Code == 4 || Code == -3;
-  const bool HalfTurn = Code == 5 || Code == -5;
-  ForEachMovable(Image, [&](TLayerItem& L) {
-    const TPoint P = L.Pos;
-    if (TTextData* T = TextDataOf(L)) {
-      // Text keeps its reading direction under mirrors; turns change its angle.
-      if (Clockwise) T->RotateTextLayer(L, 90);
-      if (Anticlockwise) T->RotateTextLayer(L, -90);
-      if (HalfTurn) T->RotateTextLayer(L, Code == 5 ? -180 : 180);
-    } else if (Code == 1 || Code == -1) {
-      L.FlipVert();
-    } else if (Code == 2 || Code == -2) {
-      L.FlipHorz();
-    } else if (Clockwise) {
-      L.Rotate270();
-    } else if (Anticlockwise) {
-      L.Rotate90();
-    } else if (HalfTurn) {
-      L.Rotate180();
+namespace {
+
+// FlipRotateBitmap's code for a layer code (negated for an undo).
+int RasterCode(int Code) {
+  switch (Code) {
+  case 1:
+  case -1:
+    return 0;
+  case 2:
+  case -2:
+    return 1;
+  case 3:
+  case -4:
+    return 2;
+  case 4:
+  case -3:
+    return 3;
+  case 5:
+  case -5:
+    return 4;
+  default:
+    return -1;
+  }
+}
+
+bool IsQuarterTurn(int Code) { return RasterCode(Code) == 2 || RasterCode(Code) == 3; }
+
+// The angle a text layer turns by (text is never mirrored: 0 for a flip).
+int TextAngle(int Code) {
+  switch (RasterCode(Code)) {
+  case 2:
+    return 90;
+  case 3:
+    return -90;
+  case 4:
+    return Code == 5 ? -180 : 180;
+  default:
+    return 0;
+  }
+}
+
+// Where a w x h layer at P lands on a background of W x H once flipped or
+// turned by Code.
+TPoint TurnedPos(int Code, TPoint P, int w, int h, int W, int H) {
+  switch (RasterCode(Code)) {
+  case 0:
+    return {P.X, H - P.Y - h};
+  case 1:
+    return {W - P.X - w, P.Y};
+  case 2:
+    return {W - P.Y - w, P.X};
+  case 3:
+    return {P.Y, H - P.X - h};
+  case 4:
+    return {W - P.X - w, H - P.Y - h};
+  default:
+    return P;
+  }
+}
+
+} // namespace
+
+// One layer's result: its bitmap and mask flipped or turned, or a text
+// layer rendered anew (not the background: its pixels turn), and its place.
+struct TFlipRotation::TLayerTurn {
+  TLayerTurn(TLayerItem& Live, int Code, bool Pixels) : Live(Live) {
+    TTextData* Text = Pixels ? nullptr : TextDataOf(Live);
+    if (!Text) {
+      Mask.emplace(Live.Mask(), RasterCode(Code));
+      Bitmap.emplace(Live.Bitmap(), RasterCode(Code));
+      return;
     }
-    const int w = L.Bitmap().Width(), h = L.Bitmap().Height();
-    if (Code == 1 || Code == -1) L.Pos = {P.X, H - P.Y - h};
-    if (Code == 2 || Code == -2) L.Pos = {W - P.X - w, P.Y};
-    if (Clockwise) L.Pos = {W - P.Y - w, P.X};
-    if (Anticlockwise) L.Pos = {P.Y, H - P.X - h};
-    if (HalfTurn) L.Pos = {W - P.X - w, H - P.Y - h};
+    if (TextAngle(Code) == 0) return;
+    Rendered = std::make_unique<TLayerItem>();
+    Rendered->AssignProperties(Live);
+    Data = std::make_unique<TTextData>();
+    Data->Assign(*Text);
+    Data->RotateTextLayer(*Rendered, TextAngle(Code));
+  }
+  int Width() const {
+    if (Bitmap) return Bitmap->Width();
+    return (Rendered ? Rendered->Bitmap() : Live.Bitmap()).Width();
+  }
+  int Height() const {
+    if (Bitmap) return Bitmap->Height();
+    return (Rendered ? Rendered->Bitmap() : Live.Bitmap()).Height();
+  }
+  void SwapIn() {
+    if (Bitmap) {
+      Mask->Apply();
+      Bitmap->Apply();
+    } else if (Rendered) {
+      TTextData* Text = TextDataOf(Live);
+      // The live text data stays the same object: only its content changes.
+      Text->Assign(*Data);
+      Live.Bitmap().Swap(Rendered->Bitmap());
+      Live.Mask().Swap(Rendered->Mask());
+      Live.Bitmap().Canvas().Font = Rendered->Bitmap().Canvas().Font;
+      Live.Opacity = Rendered->Opacity;
+      Live.ShadowInfos = Rendered->ShadowInfos;
+    }
+    Live.Pos = Pos;
+  }
+
+  TLayerItem& Live;
+  std::optional<TFlipRotateStep> Mask, Bitmap;
+  std::unique_ptr<TLayerItem> Rendered;
+  std::unique_ptr<TTextData> Data;
+  TPoint Pos;
+};
+
+TFlipRotation::TFlipRotation(TMyImageLayered& Image, int Code, TFlipBackground Background) : FImage(Image) {
+  const TLayerList& Layers = Image.Layers();
+  if (RasterCode(Code) < 0 || Layers.Count() == 0) return;
+  const TBitmap& Bkg = Layers[0].Bitmap();
+  const bool Exchange = IsQuarterTurn(Code) && Background != TFlipBackground::Done;
+  const int W = Exchange ? Bkg.Height() : Bkg.Width();
+  const int H = Exchange ? Bkg.Width() : Bkg.Height();
+  FTurns.reserve(size_t(Layers.Count()));
+  if (Background == TFlipBackground::Included || Background == TFlipBackground::Alone) {
+    FTurns.push_back(std::make_unique<TLayerTurn>(Layers[0], Code, true));
+    FTurns.back()->Pos = Layers[0].Pos;
+    if (Exchange) FRoom.emplace(Image, W, H);
+  }
+  if (Background == TFlipBackground::Alone) return;
+  ForEachMovable(Image, [&](TLayerItem& L) {
+    auto Turn = std::make_unique<TLayerTurn>(L, Code, false);
+    Turn->Pos = TurnedPos(Code, L.Pos, Turn->Width(), Turn->Height(), W, H);
+    FTurns.push_back(std::move(Turn));
   });
-  Finish(Nav);
+}
+
+TFlipRotation::~TFlipRotation() = default;
+
+void TFlipRotation::SwapIn() {
+  if (FTurns.empty()) return;
+  for (const auto& Turn : FTurns) Turn->SwapIn();
+  FTurns.clear();
+  FRoom.reset();
+  FImage.Invalidate();
+}
+
+void FlipRotateAllLayers(LayerNavigator& Nav, int Code) {
+  TFlipRotation(Nav.Image(), Code, TFlipBackground::Done).SwapIn();
+  Nav.Synchronize(false);
 }
 
 int64_t LayerBytes(int W, int H, bool WithMask) {

@@ -323,13 +323,13 @@ void TMemoryStream::Seek(int64_t Position) {
   FPosition = Position;
 }
 
-TFileReadStream::TFileReadStream(const QString& FileName) : FFileName(FileName) {
+TFileReadStream::TFileReadStream(const QString& FileName, TFileUse Use) : FFileName(FileName) {
   auto File = std::make_unique<TRegularFile>(FileName);
   bool Opened = false;
   try {
     Opened = File->OpenToRead();
   } catch (const ENotRegularFile&) {
-    throw EStreamError(Tr(TrId::GetOeMsgNotRegularFile));
+    throw EStreamError(NotRegularFileReason(Use));
   }
   // The system's reason with the file named once: the callers add no name
   // to a text that has one.

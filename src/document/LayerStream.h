@@ -20,6 +20,7 @@
 
 #include "platform/Bitmap.h"
 #include "platform/FileLimits.h"
+#include "platform/RegularFile.h"
 
 #include <QString>
 
@@ -108,10 +109,13 @@ private:
   int64_t FPosition = 0;
 };
 
-// A file opened for reading; throws EStreamError when it cannot be opened.
+// A file opened for reading; throws EStreamError when it cannot be opened:
+// the system's reason naming the file, or for a name that is not a regular
+// file (never waited on) why it cannot be read as what Use says, without the
+// name.
 class TFileReadStream : public TStream {
 public:
-  explicit TFileReadStream(const QString& FileName);
+  explicit TFileReadStream(const QString& FileName, TFileUse Use = TFileUse::ReadImage);
   ~TFileReadStream() override;
   int64_t Read(void* Buffer, int64_t Count) override;
   void Write(const void* Buffer, int64_t Count) override;

@@ -95,8 +95,11 @@ void TLayerItem::ValidateTransform(bool DoTransform) {
 }
 
 void TLayerItem::FlipRotate(int Code) {
-  FlipRotateBitmap(FMask, Code);
-  FlipRotateBitmap(FBitmap, Code);
+  // Both built before either changes: a shortage leaves the layer whole.
+  TFlipRotateStep Mask(FMask, Code);
+  TFlipRotateStep Bitmap(FBitmap, Code);
+  Mask.Apply();
+  Bitmap.Apply();
 }
 
 void TLayerItem::FlipHorz() { FlipRotate(1); }

@@ -171,7 +171,8 @@ public:
   // Applies (DoTransform) or drops the pending transformation; the position
   // follows the transformation's bounds in both cases.
   void ValidateTransform(bool DoTransform);
-  // Mask, then bitmap; Pos is not changed.
+  // Mask and bitmap, both or neither when memory runs out; Pos is not
+  // changed.
   void FlipHorz();
   void FlipVert();
   void Rotate90(); // quarter turn anticlockwise

@@ -5,6 +5,8 @@
 #include "raster/RectUtils.h"
 #include "raster/TransformFunc.h"
 
+#include <utility>
+
 TMyImageLayered::TMyImageLayered() : FLayerList(std::make_unique<TLayerList>(this)) {}
 
 TMyImageLayered::~TMyImageLayered() {
@@ -35,9 +37,21 @@ void TMyImageLayered::UnhookBackground() {
 void TMyImageLayered::SyncCompositeSize() {
   if (!FLayerList || FLayerList->Count() == 0) return;
   const TBitmap& B = FLayerList->GetItem(0)->Bitmap();
-  if (FBitmap.Width() != B.Width() || FBitmap.Height() != B.Height())
-    NewBitmap24(FBitmap, B.Width(), B.Height(), clWhite);
+  if (FBitmap.Width() == B.Width() && FBitmap.Height() == B.Height()) return;
+  if (FCompositeRoom.Width() == B.Width() && FCompositeRoom.Height() == B.Height() && !B.Empty()) {
+    FBitmap.Swap(FCompositeRoom);
+    FCompositeRoom.ReleaseImage();
+    return;
+  }
+  NewBitmap24(FBitmap, B.Width(), B.Height(), clWhite);
 }
+
+TMyImageLayered::TCompositeRoom::TCompositeRoom(TMyImageLayered& Image, int Width, int Height) : FImage(Image) {
+  const TBitmap& C = Image.FBitmap;
+  if (C.Width() != Width || C.Height() != Height) NewBitmap24(Image.FCompositeRoom, Width, Height, clWhite);
+}
+
+TMyImageLayered::TCompositeRoom::~TCompositeRoom() { FImage.FCompositeRoom.ReleaseImage(); }
 
 // ---- Layers and coordinates ----------------------------------------------------------
 
@@ -115,15 +129,46 @@ TColor TMyImageLayered::GetColor(int X, int Y, bool Merge) {
   return L->Bitmap().PixelColor(P.X, P.Y);
 }
 
-bool TMyImageLayered::ExpandLayer(TLayerItem& Item, const TRect& R) {
+void FitLayerBitmaps(TLayerItem& Item, const TRect& Bounds, TReplacedBitmaps* Replaced) {
+  TReplacedBitmaps Own;
+  TReplacedBitmaps& Made = Replaced ? *Replaced : Own;
+  Made.Fit(Item, Bounds);
+  Made.Exchange(Item);
+}
+
+void TReplacedBitmaps::Fit(TLayerItem& Item, const TRect& Bounds) {
+  const int X = Item.Pos.X - Bounds.Left, Y = Item.Pos.Y - Bounds.Top;
+  const auto Fitted = [&](const TBitmap& From, TBitmap& To) {
+    if (From.Empty()) return;
+    NewBitmap24(To, Bounds.Width(), Bounds.Height(), clWhite);
+    CopyBitmap24(From, To, X, Y);
+  };
+  Fitted(Item.Bitmap(), Bitmap);
+  Fitted(Item.Mask(), Mask);
+  Pos = Bounds.TopLeft();
+}
+
+void TReplacedBitmaps::Exchange(TLayerItem& Item) noexcept {
+  for (auto [Live, Kept] : {std::pair{&Item.Bitmap(), &Bitmap}, std::pair{&Item.Mask(), &Mask}}) {
+    // An empty bitmap was left as it was.
+    if (Kept->Empty()) continue;
+    Live->Swap(*Kept);
+    Live->Changed();
+  }
+  std::swap(Item.Pos, Pos);
+  Held = !Held;
+}
+
+void TReplacedBitmaps::PutBack(TLayerItem& Item) noexcept {
+  if (Held) Exchange(Item);
+}
+
+bool TMyImageLayered::ExpandLayer(TLayerItem& Item, const TRect& R, TReplacedBitmaps* Replaced) {
   if (FLayerList->Count() == 0 || &Item == FLayerList->GetItem(0)) return false;
   const TRect Bounds = Item.BoundsRect();
   const TRect U = UnionRect(IntersectRect(NormalizeTRect(R), BitmapRect(FBitmap)), Bounds);
   if (U == Bounds) return false;
-  const int DX = Item.Pos.X - U.Left, DY = Item.Pos.Y - U.Top;
-  ExpandBitmap(Item.Bitmap(), U.Width(), U.Height(), DX, DY);
-  ExpandBitmap(Item.Mask(), U.Width(), U.Height(), DX, DY);
-  Item.Pos = U.TopLeft();
+  FitLayerBitmaps(Item, U, Replaced);
   if (DrawLayerActiveBounds && &Item == CurrentLayer()) Invalidate();
   return true;
 }

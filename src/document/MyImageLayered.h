@@ -28,6 +28,8 @@
 
 #include <memory>
 
+struct TReplacedBitmaps;
+
 class TMyImageLayered {
 public:
   TMyImageLayered();
@@ -98,8 +100,9 @@ public:
   TColor GetColor(int X, int Y, bool Merge);
   // Grows a layer (not the background) to cover R as far as R lies in the
   // image; the new area is white and, in a mask, transparent. False when
-  // nothing grew.
-  bool ExpandLayer(TLayerItem& Item, const TRect& R);
+  // nothing grew. All or nothing, as FitLayerBitmaps, which keeps what it
+  // replaced in Replaced.
+  bool ExpandLayer(TLayerItem& Item, const TRect& R, TReplacedBitmaps* Replaced = nullptr);
 
   // ---- Building the stack: each add appends at the top, makes the new layer
   // current, invalidates and returns its index.
@@ -202,6 +205,22 @@ public:
   // Installs the composite's size follower on the background and runs it.
   void HookBackgroundChange();
 
+  // Pixels for the composite at Width x Height, made ahead of a change that
+  // gives the background that size and must not fail once it has begun: the
+  // composite takes them when the background reaches the size, without
+  // allocating. Given back when the room ends unused. Throws
+  // EPixelAllocError, changing nothing, when memory runs out.
+  class TCompositeRoom {
+  public:
+    TCompositeRoom(TMyImageLayered& Image, int Width, int Height);
+    ~TCompositeRoom();
+    TCompositeRoom(const TCompositeRoom&) = delete;
+    TCompositeRoom& operator=(const TCompositeRoom&) = delete;
+
+  private:
+    TMyImageLayered& FImage;
+  };
+
 private:
   friend class TLayerList;
   void UnhookBackground();
@@ -214,6 +233,32 @@ private:
   std::unique_ptr<TLayerList> FLayerList;
   int FLayerIndex = -1;
   TBitmap FBitmap;
+  // The composite's next pixels, held by a TCompositeRoom.
+  TBitmap FCompositeRoom;
   TLayerItem* FHooked = nullptr;
   DocumentView* FView = nullptr;
 };
+
+// What FitLayerBitmaps replaced, kept so that it can be put back without
+// asking for memory.
+struct TReplacedBitmaps {
+  TBitmap Bitmap, Mask;
+  TPoint Pos;
+  // Item's bitmap and mask made the size of Bounds, as FitLayerBitmaps
+  // makes them; Item unchanged (throws std::bad_alloc).
+  void Fit(TLayerItem& Item, const TRect& Bounds);
+  // Exchanged with the layer's own, which stay here; cannot fail.
+  void Exchange(TLayerItem& Item) noexcept;
+  // The layer's own, put back (once) where the fitted ones are.
+  void PutBack(TLayerItem& Item) noexcept;
+
+private:
+  bool Held = false;
+};
+
+// The layer's bitmap and mask made the size of Bounds (image coordinates),
+// each pixel kept where it lies in the image, the new area white (in a mask,
+// transparent); the layer placed at Bounds. Both are made before either is
+// taken: memory that runs out (std::bad_alloc) leaves the layer as it was.
+// With Replaced, what they replace is kept there.
+void FitLayerBitmaps(TLayerItem& Item, const TRect& Bounds, TReplacedBitmaps* Replaced = nullptr);

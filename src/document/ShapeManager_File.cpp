@@ -13,6 +13,7 @@
 
 #include "document/LayerStream.h"
 #include "platform/NumberFormat.h"
+#include "platform/RegularFile.h"
 #include "platform/SafeFile.h"
 #include "platform/Win1252.h"
 #include "raster/DataFileError.h"
@@ -145,14 +146,19 @@ bool TShapeManager::SaveToStream(TStream& AStream, TMyShape AShape, const TRect&
 
 bool TShapeManager::SaveToFile(const QString& FileName, TMyShape AShape, const TRect& ABounds) {
   // The safe file is made inside the guard: a folder that does not exist, a
-  // read-only file or file system fail here, and are reported as a failed
-  // write is.
+  // read-only file or file system fail here. A file that cannot be made or
+  // written (a full disk, which may show in the middle of the body) says
+  // which and why, as every file the program saves does; a shape that
+  // cannot be written is invalid data.
   try {
     TSafeFile File(FileName);
     TSafeFileStream Stream(File);
-    if (!SaveToStream(Stream, AShape, ABounds)) return false;
+    WriteBody(Stream, AShape, ABounds);
     File.Commit();
     return true;
+  } catch (const ESafeFileError& E) {
+    if (ShowLoadErrors) ReportFileError(QString::fromUtf8(E.what()));
+    return false;
   } catch (const std::exception&) {
     if (ShowLoadErrors) ShowInvalidDataFileError(FileName);
     return false;
@@ -236,10 +242,18 @@ bool TShapeManager::LoadFromStream(TStream& AStream, TMyShape& AShape, TRect& AB
 
 bool TShapeManager::LoadFromFile(const QString& FileName, TMyShape& AShape, TRect& ABounds) {
   // A file that cannot be opened (missing, unreadable, a folder, a named
-  // pipe, which is refused without waiting) fails as a bad file does.
+  // pipe, which is refused without waiting) says why under the heading of
+  // every file the program cannot read; only a file that reads but holds no
+  // shape is invalid data.
   std::optional<TFileReadStream> Stream;
   try {
-    Stream.emplace(FileName);
+    Stream.emplace(FileName, TFileUse::ReadData);
+  } catch (const EStreamError& E) {
+    Clear();
+    // The system's reason comes naming the file; a name that is no regular
+    // file comes as the reason alone.
+    if (ShowLoadErrors) ReportFileError(E.FileName().isEmpty() ? FileNotReadText(FileName, E.Text()) : E.Text());
+    return false;
   } catch (const std::exception&) {
     return LoadFailed(FileName);
   }

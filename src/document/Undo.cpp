@@ -28,6 +28,22 @@ std::unique_ptr<TLayerData> CopyLayerData(const TLayerData* Src) {
 
 TRect WholeRect(const TBitmap* B) { return B ? BitmapRect(*B) : TRect{}; }
 
+// What a Prepare made, given back unless it completed.
+class TPrepareScope {
+public:
+  explicit TPrepareScope(TUndoItem& Item) : FItem(Item) {}
+  ~TPrepareScope() {
+    if (!FDone) FItem.Unprepare();
+  }
+  TPrepareScope(const TPrepareScope&) = delete;
+  TPrepareScope& operator=(const TPrepareScope&) = delete;
+  void Done() { FDone = true; }
+
+private:
+  TUndoItem& FItem;
+  bool FDone = false;
+};
+
 } // namespace
 
 int UndoCapacityFromDepth(int Depth) { return 2 * std::clamp(Depth, 1, INT_MAX / 2); }
@@ -63,7 +79,7 @@ void TUndoList::MakeRoomForItem(TDropped& Dropped) {
   }
 }
 
-TUndoItem* TUndoList::AddItem(std::unique_ptr<TUndoItem> Item, TDropped& Dropped) {
+TUndoItem* TUndoList::AddItem(std::unique_ptr<TUndoItem>&& Item, TDropped& Dropped) {
   // Appending cannot fail once room is made.
   FList.reserve(FList.size() + 1);
   FActionList.reserve(FActionList.size() + 1);
@@ -81,7 +97,7 @@ TUndoItem* TUndoList::Add(std::unique_ptr<TUndoItem> Item) {
   return AddItem(std::move(Item), Dropped);
 }
 
-TUndoItem* TUndoList::AddKeepingDropped(std::unique_ptr<TUndoItem> Item) {
+TUndoItem* TUndoList::AddKeepingDropped(std::unique_ptr<TUndoItem>&& Item) {
   TDropped Keep;
   Keep.Id = Item->Id();
   Keep.CountBefore = Count();
@@ -147,15 +163,10 @@ void TUndoList::Undo() {
 void TUndoList::Redo() {
   TUndoItem* Item = NextUndo();
   if (!Item) return;
+  // Not redone (memory short), it stays the record to redo: the cursor
+  // moves once it is done.
+  Item->Redo();
   ++FItemIndex;
-  try {
-    Item->Redo();
-  } catch (...) {
-    // Not redone (memory short): it stays the record to redo, or the next
-    // Undo would undo what never happened.
-    --FItemIndex;
-    throw;
-  }
 }
 
 void TUndoList::UndoAll() {
@@ -213,9 +224,25 @@ void TUndoItem::SetFlag(int Index, int Value) {
   if (Index >= 1 && Index <= 10) FFlags[static_cast<size_t>(Index - 1)] = Value;
 }
 
-void TUndoItem::Undo() { FUndoList.UndoAll(); }
+void TUndoItem::Undo() {
+  Prepare(true);
+  UndoSubRecords();
+}
 
-void TUndoItem::Redo() { FUndoList.RedoAll(); }
+void TUndoItem::Redo() {
+  Prepare(false);
+  RedoSubRecords();
+}
+
+void TUndoItem::Prepare(bool ForUndo) {
+  TPrepareScope Scope(*this);
+  for (int I = 0; I < FUndoList.Count(); ++I) FUndoList.GetItem(I)->Prepare(ForUndo);
+  Scope.Done();
+}
+
+void TUndoItem::Unprepare() noexcept {
+  for (int I = 0; I < FUndoList.Count(); ++I) FUndoList.GetItem(I)->Unprepare();
+}
 
 int64_t TUndoItem::GetMemSize() const { return FUndoList.GetMemSize(); }
 
@@ -258,9 +285,15 @@ void TUndoBmpItem::TakeSnapshot(const TBitmap* Bmp, const TBitmap* Mask, const T
   const TBitmap* Ref = FType == utMask ? Mask : Bmp;
   TRect R = Rgn;
   if (!Ref || !ClipToBitmap(R, *Ref)) R = TRect{};
+  // Both copies are made before the record takes them: one that cannot be
+  // made throws and leaves the record as it was.
+  TBmp24 BmpData;
+  TBmp8 MaskData;
+  if (SavesBitmap()) BmpData.Assign(Bmp, R);
+  if (SavesMask()) MaskData.Assign(Mask, R);
   FRgn = R;
-  if (SavesBitmap()) FBmpData.Assign(Bmp, R);
-  if (SavesMask()) FMaskData.Assign(Mask, R);
+  FBmpData = std::move(BmpData);
+  FMaskData = std::move(MaskData);
 }
 
 TRect TUndoBmpItem::LiveRect() const {
@@ -275,26 +308,61 @@ bool TUndoBmpItem::IsEqualSize() {
   return (!SavesBitmap() || BmpSame) && (!SavesMask() || MaskSame);
 }
 
+void TUndoBmpItem::PrepareData() {
+  if (FDataReady) return;
+  // A whole-bitmap record whose bitmap changed size: sizes are exchanged
+  // too, which takes new blocks.
+  if (FMode == umImage && !IsEqualSize()) {
+    TPrepareScope Scope(*this);
+    if (SavesBitmap() && FBmp) FBmpExchange.emplace(FBmpData, *FBmp);
+    if (SavesMask() && FMask) FMaskExchange.emplace(FMaskData, *FMask);
+    Scope.Done();
+  }
+  FDataReady = true;
+}
+
 void TUndoBmpItem::SwapData() {
-  if (FMode == umRegion || IsEqualSize()) {
-    const TRect R = LiveRect();
-    if (SavesBitmap() && FBmp) FBmpData.SwapWith(*FBmp, R);
-    if (SavesMask() && FMask) FMaskData.SwapWith(*FMask, R);
+  PrepareData();
+  FDataReady = false;
+  if (DataPrepared()) {
+    if (FBmpExchange) FBmpExchange->Commit();
+    if (FMaskExchange) FMaskExchange->Commit();
+    FBmpExchange.reset();
+    FMaskExchange.reset();
+    // Told once both are in place.
+    if (SavesBitmap() && FBmp) FBmp->Changed();
+    if (SavesMask() && FMask) FMask->Changed();
     return;
   }
-  // A whole-bitmap record whose bitmap changed size: sizes are exchanged too.
-  if (SavesBitmap() && FBmp) FBmpData.SwapWith(*FBmp);
-  if (SavesMask() && FMask) FMaskData.SwapWith(*FMask);
+  const TRect R = LiveRect();
+  if (SavesBitmap() && FBmp) FBmpData.SwapWith(*FBmp, R);
+  if (SavesMask() && FMask) FMaskData.SwapWith(*FMask, R);
+}
+
+void TUndoBmpItem::Prepare(bool ForUndo) {
+  TPrepareScope Scope(*this);
+  PrepareData();
+  TUndoItem::Prepare(ForUndo);
+  Scope.Done();
+}
+
+void TUndoBmpItem::Unprepare() noexcept {
+  FBmpExchange.reset();
+  FMaskExchange.reset();
+  FDataReady = false;
+  TUndoItem::Unprepare();
 }
 
 void TUndoBmpItem::Undo() {
+  Prepare(true);
   SwapData();
-  TUndoItem::Undo();
+  UndoSubRecords();
 }
 
 void TUndoBmpItem::Redo() {
+  Prepare(false);
   SwapData();
-  TUndoItem::Redo();
+  RedoSubRecords();
 }
 
 void TUndoBmpItem::Restore() {
@@ -362,8 +430,9 @@ TUndoLayerItem::TUndoLayerItem(TLayerItem& LayerItem, const TRect& Rgn, TUndoTyp
     : TUndoLayerItem(LayerItem, TSaved{umRegion, UndoType, Rgn}) {}
 
 void TUndoLayerItem::Retake(const TLayerItem& LayerItem) {
-  InitLayerItem(LayerItem);
+  // The pixels first: when they cannot be copied the record stays whole.
   ResetData(&LayerItem.Bitmap(), &LayerItem.Mask(), BitmapRect(LayerItem.Bitmap()));
+  InitLayerItem(LayerItem);
 }
 
 LayerNavigator& TUndoLayerItem::Navigation() const {
@@ -393,8 +462,6 @@ void TUndoLayerItem::SwapProperties() {
   FProperties.AssignProperties(Live);
 }
 
-void TUndoLayerItem::SwapPosition() { std::swap(GetLayerItem().Pos, FProperties.Pos); }
-
 void TUndoLayerItem::UpdateThumb() {
   if (!FNavigator) return;
   // Only a picture of the layer, remade at its next change: memory that runs
@@ -406,17 +473,39 @@ void TUndoLayerItem::UpdateThumb() {
   }
 }
 
-void TUndoLayerItem::Undo() {
-  SwapProperties();
+void TUndoLayerItem::Prepare(bool ForUndo) {
+  TPrepareScope Scope(*this);
   BindLiveLayer();
-  TUndoBmpItem::Undo();
+  TUndoBmpItem::Prepare(ForUndo);
+  // The background's new size takes the composite's new pixels too.
+  if (FLayerIndex == 0 && DataPrepared() && SavesBitmap() && !FCompositeRoom)
+    FCompositeRoom.emplace(Navigation().Image(), FBmpData.Width(), FBmpData.Height());
+  Scope.Done();
+}
+
+void TUndoLayerItem::Unprepare() noexcept {
+  FCompositeRoom.reset();
+  TUndoBmpItem::Unprepare();
+}
+
+void TUndoLayerItem::SwapLayer() {
+  BindLiveLayer();
+  SwapData();
+  SwapProperties();
+  FCompositeRoom.reset();
+}
+
+void TUndoLayerItem::Undo() {
+  Prepare(true);
+  SwapLayer();
+  UndoSubRecords();
   UpdateThumb();
 }
 
 void TUndoLayerItem::Redo() {
-  SwapProperties();
-  BindLiveLayer();
-  TUndoBmpItem::Redo();
+  Prepare(false);
+  SwapLayer();
+  RedoSubRecords();
   UpdateThumb();
 }
 
@@ -449,19 +538,48 @@ TUndoCreateDeleteLayer::TUndoCreateDeleteLayer(TLayerItem& LayerItem)
                      LayerItem.LayerType == ltBitmap ? TSaved{umImage, utAll, {}} : TSaved{umRegion, utBitmap, {}}),
       FData(LayerItem.LayerType == ltData ? CopyLayerData(LayerItem.Data()) : nullptr) {}
 
+// What RecreateLayer puts back that needs memory: a bitmap layer's pixels,
+// or a data layer's data with its rendering (in a layer of the saved
+// properties, which the rendering completes).
+struct TUndoCreateDeleteLayer::TRecreated {
+  TBitmap Bmp, Mask;
+  std::unique_ptr<TLayerData> Data;
+  TLayerItem Rendered;
+};
+
+TUndoCreateDeleteLayer::~TUndoCreateDeleteLayer() = default;
+
+std::unique_ptr<TUndoCreateDeleteLayer::TRecreated> TUndoCreateDeleteLayer::MakeRecreated() const {
+  auto R = std::make_unique<TRecreated>();
+  const TLayerItem& P = FProperties;
+  if (P.LayerType == ltData) {
+    R->Rendered.AssignProperties(P);
+    R->Rendered.SetData(CopyLayerData(FData.get()));
+    if (R->Rendered.Data()) R->Rendered.Data()->PrepareBitmaps(R->Rendered);
+    R->Data = R->Rendered.ReleaseData();
+  } else if (P.LayerType != ltAdjust && P.LayerType != ltColor) {
+    if (FBmpData.Memory()) FBmpData.AssignTo(R->Bmp);
+    if (FMaskData.Memory()) FMaskData.AssignTo(R->Mask);
+  }
+  return R;
+}
+
+// The layer is not in the stack to be bound: only its pixels are made.
+void TUndoCreateDeleteLayer::Prepare(bool ForUndo) {
+  if (Recreates(ForUndo) && !FRecreated) FRecreated = MakeRecreated();
+}
+
+void TUndoCreateDeleteLayer::Unprepare() noexcept { FRecreated.reset(); }
+
 void TUndoCreateDeleteLayer::RecreateLayer() {
   TMyImageLayered& Image = Navigation().Image();
   const TLayerItem& P = FProperties;
   // The layer's pixels and data first: when memory is short, nothing has
   // moved yet.
-  TBitmap Bmp, Mask;
-  std::unique_ptr<TLayerData> Data;
-  if (P.LayerType == ltData) {
-    Data = CopyLayerData(FData.get());
-  } else if (P.LayerType != ltAdjust && P.LayerType != ltColor) {
-    if (FBmpData.Memory()) FBmpData.AssignTo(Bmp);
-    if (FMaskData.Memory()) FMaskData.AssignTo(Mask);
-  }
+  const std::unique_ptr<TRecreated> Made = FRecreated ? std::move(FRecreated) : MakeRecreated();
+  TBitmap& Bmp = Made->Bmp;
+  TBitmap& Mask = Made->Mask;
+  std::unique_ptr<TLayerData>& Data = Made->Data;
   // The panel adds above its current layer.
   Image.SetLayerIndex(FLayerIndex - 1);
   Navigation().ResetLayerIndex();
@@ -483,9 +601,16 @@ void TUndoCreateDeleteLayer::RecreateLayer() {
   if (!L) return;
   const bool ShowChanged = L->Visible != P.Visible || L->Locked != P.Locked;
   // Every saved property comes back, the shadow of data layers and the
-  // stored extra values included.
-  L->AssignProperties(P);
-  if (L->LayerType == ltData && L->Data()) L->Data()->PrepareBitmaps(*L);
+  // stored extra values included; a data layer's as its rendering made
+  // them, with its pixels.
+  if (L->LayerType == ltData && L->Data()) {
+    L->AssignProperties(Made->Rendered);
+    L->Bitmap().Swap(Made->Rendered.Bitmap());
+    L->Mask().Swap(Made->Rendered.Mask());
+    L->Bitmap().Changed();
+  } else {
+    L->AssignProperties(P);
+  }
   if (ShowChanged) Navigation().UpdateThumb(Image.LayerIndex());
 }
 
@@ -531,16 +656,34 @@ void TUndoMergeLayers::SetSupIndex(int Value) {
   FUndoSup->SetNavigator(FNavigator);
 }
 
-void TUndoMergeLayers::Undo() {
-  TUndoLayerItem::Undo();
+void TUndoMergeLayers::Prepare(bool ForUndo) {
+  TPrepareScope Scope(*this);
+  TUndoLayerItem::Prepare(ForUndo);
   FUndoSup->SetNavigator(FNavigator);
+  FUndoSup->Prepare(ForUndo);
+  Scope.Done();
+}
+
+void TUndoMergeLayers::Unprepare() noexcept {
+  FUndoSup->Unprepare();
+  TUndoLayerItem::Unprepare();
+}
+
+void TUndoMergeLayers::Undo() {
+  Prepare(true);
+  // The upper layer first: its return to the panel is the one part that
+  // may still run out of memory, and the panel then takes it back whole;
+  // the lower layer's exchange is made and cannot fail.
   FUndoSup->Undo();
+  SwapLayer();
+  UpdateThumb();
 }
 
 void TUndoMergeLayers::Redo() {
-  TUndoLayerItem::Redo();
-  FUndoSup->SetNavigator(FNavigator);
+  Prepare(false);
+  SwapLayer();
   FUndoSup->Redo();
+  UpdateThumb();
 }
 
 int64_t TUndoMergeLayers::GetMemSize() const { return TUndoLayerItem::GetMemSize() + FUndoSup->GetMemSize(); }
@@ -580,9 +723,8 @@ void TUndoMergeAll::SaveLayers(bool All) {
 }
 
 TLayerItem& TUndoMergeAll::SwapBackground() {
-  TLayerItem& Bkg = BindLiveLayer();
-  SwapData();
-  SwapProperties();
+  SwapLayer();
+  TLayerItem& Bkg = GetLayerItem();
   if (FSavesData) {
     std::unique_ptr<TLayerData> Live = Bkg.ReleaseData();
     Bkg.SetData(std::move(FData));
@@ -592,14 +734,18 @@ TLayerItem& TUndoMergeAll::SwapBackground() {
 }
 
 void TUndoMergeAll::Undo() {
+  Prepare(true);
+  // The layers first, the lowest first, so that each finds the indexes
+  // below it whole: their return to the panel may still run out of memory,
+  // the background's exchange is made and cannot fail.
+  for (int I = 0; I < UndoList().Count(); ++I) UndoList().GetItem(I)->Undo();
   TLayerItem& Bkg = SwapBackground();
   Bkg.Visible = FIsBkgVisible;
   UpdateThumb();
-  // The lowest layer first, so that each finds the indexes below it whole.
-  for (int I = 0; I < UndoList().Count(); ++I) UndoList().GetItem(I)->Undo();
 }
 
 void TUndoMergeAll::Redo() {
+  Prepare(false);
   TLayerItem& Bkg = SwapBackground();
   Bkg.Visible = true;
   UpdateThumb();
@@ -635,33 +781,60 @@ void TUndoShowHideAll::Redo() {
 TUndoTextData::TUndoTextData(TLayerItem& LayerItem)
     : TUndoLayerItem(LayerItem, TRect{}, utBitmap), FData(CopyLayerData(LayerItem.Data())) {}
 
-void TUndoTextData::SwapTextData() {
+// What the exchange of a text needs that can fail.
+struct TUndoTextData::TRendered {
+  // The layer as the saved text renders it, at the saved position.
+  TLayerItem Layer;
+  // A copy of the live text, which the record keeps after the exchange.
+  std::unique_ptr<TLayerData> Live;
+};
+
+TUndoTextData::~TUndoTextData() = default;
+
+void TUndoTextData::Prepare(bool) {
+  if (FRendered) return;
   TLayerItem& L = GetLayerItem();
-  // An empty bitmap makes the data render again.
-  L.Bitmap().ReleaseImage();
-  L.Mask().ReleaseImage();
-  if (!L.Data() || !FData) return;
-  // The live data object stays the same object; only its content changes.
-  const std::unique_ptr<TLayerData> Live = CopyLayerData(L.Data());
-  L.Data()->Assign(*FData);
-  FData->Assign(*Live);
+  auto R = std::make_unique<TRendered>();
+  R->Layer.AssignProperties(L);
+  R->Layer.Pos = FProperties.Pos;
+  // The saved text, or without one the live text again.
+  if (L.Data()) {
+    if (FData) R->Live = CopyLayerData(L.Data());
+    R->Layer.SetData(CopyLayerData(FData ? FData.get() : L.Data()));
+    if (R->Layer.Data()) R->Layer.Data()->PrepareBitmaps(R->Layer);
+  }
+  FRendered = std::move(R);
 }
 
+void TUndoTextData::Unprepare() noexcept { FRendered.reset(); }
+
 void TUndoTextData::SwapAndRender() {
-  SwapTextData();
-  SwapPosition();
+  Prepare(true);
+  const std::unique_ptr<TRendered> R = std::move(FRendered);
   TLayerItem& L = GetLayerItem();
-  if (L.Data()) L.Data()->PrepareBitmaps(L);
+  // The live data object stays the same object; only its content changes.
+  if (R->Live && FData) {
+    L.Data()->Assign(*FData);
+    FData->Assign(*R->Live);
+  }
+  const TPoint LivePos = L.Pos;
+  // What rendering sets of the layer (opacity, shadow) comes with it.
+  L.AssignProperties(R->Layer);
+  FProperties.Pos = LivePos;
+  L.Bitmap().Swap(R->Layer.Bitmap());
+  L.Mask().Swap(R->Layer.Mask());
+  L.Bitmap().Canvas().Font = R->Layer.Bitmap().Canvas().Font;
+  L.Bitmap().Changed();
   UpdateThumb();
 }
 
 // ---- Expanding a layer -------------------------------------------------------------------
 
 TUndoExpandLayer::TExpansion TUndoExpandLayer::Expand(TLayerItem& LayerItem, const TRect& Rgn, const TRect& RExpand,
-                                                      TMyImageLayered& Image) {
+                                                      TMyImageLayered& Image, TReplacedBitmaps& Replaced) {
   TExpansion E;
   E.OldBounds = LayerItem.BoundsRect();
-  E.Expanded = Image.ExpandLayer(LayerItem, RExpand);
+  E.Expanded = Image.ExpandLayer(LayerItem, RExpand, &Replaced);
   E.NewBounds = LayerItem.BoundsRect();
   // The region stays on the same pixels of the grown layer.
   E.Rgn = E.Expanded ? OffsetRect(Rgn, E.OldBounds.Left - E.NewBounds.Left, E.OldBounds.Top - E.NewBounds.Top) : Rgn;
@@ -670,32 +843,69 @@ TUndoExpandLayer::TExpansion TUndoExpandLayer::Expand(TLayerItem& LayerItem, con
 
 TUndoExpandLayer::TUndoExpandLayer(TLayerItem& LayerItem, const TRect& Rgn, const TRect& RExpand,
                                    TMyImageLayered& Image)
-    : TUndoExpandLayer(LayerItem, Expand(LayerItem, Rgn, RExpand, Image)) {}
+    : TUndoExpandLayer(LayerItem, Rgn, RExpand, Image, TReplacedBitmaps{}) {}
+
+TUndoExpandLayer::TUndoExpandLayer(TLayerItem& LayerItem, const TRect& Rgn, const TRect& RExpand,
+                                   TMyImageLayered& Image, TReplacedBitmaps&& Replaced) try
+    : TUndoExpandLayer(LayerItem, Expand(LayerItem, Rgn, RExpand, Image, Replaced)) {
+} catch (...) {
+  // The pixels could not be saved: the layer gets its own bitmaps back,
+  // which asks for no memory, and no record leaves it grown.
+  Replaced.PutBack(LayerItem);
+}
 
 TUndoExpandLayer::TUndoExpandLayer(TLayerItem& LayerItem, const TExpansion& E)
     : TUndoLayerItem(LayerItem, E.Rgn, utAll), FOldBounds(E.OldBounds), FNewBounds(E.NewBounds),
       FAutoExpanded(E.Expanded), FOX(E.OldBounds.Left - E.NewBounds.Left), FOY(E.OldBounds.Top - E.NewBounds.Top) {}
 
-void TUndoExpandLayer::RestoreSize() {
+// The layer's bitmap and mask at one of its two sizes, made before either
+// changes.
+struct TUndoExpandLayer::TSizeSteps {
+  TReplacedBitmaps Fitted;
+};
+
+TUndoExpandLayer::~TUndoExpandLayer() = default;
+
+void TUndoExpandLayer::PrepareSize(bool Old) {
+  if (!FAutoExpanded || FSizeSteps) return;
+  auto Steps = std::make_unique<TSizeSteps>();
+  Steps->Fitted.Fit(GetLayerItem(), Old ? FOldBounds : FNewBounds);
+  FSizeSteps = std::move(Steps);
+}
+
+void TUndoExpandLayer::ApplySize(bool Old) {
   if (!FAutoExpanded) return;
-  TLayerItem& L = GetLayerItem();
-  ExpandBitmap(L.Bitmap(), FOldBounds.Width(), FOldBounds.Height(), -FOX, -FOY);
-  ExpandBitmap(L.Mask(), FOldBounds.Width(), FOldBounds.Height(), -FOX, -FOY);
-  L.Pos = FOldBounds.TopLeft();
+  PrepareSize(Old);
+  const std::unique_ptr<TSizeSteps> Steps = std::move(FSizeSteps);
+  Steps->Fitted.Exchange(GetLayerItem());
+}
+
+void TUndoExpandLayer::RestoreSize() { ApplySize(true); }
+
+void TUndoExpandLayer::Prepare(bool ForUndo) {
+  TPrepareScope Scope(*this);
+  TUndoLayerItem::Prepare(ForUndo);
+  PrepareSize(ForUndo);
+  Scope.Done();
+}
+
+void TUndoExpandLayer::Unprepare() noexcept {
+  FSizeSteps.reset();
+  TUndoLayerItem::Unprepare();
 }
 
 void TUndoExpandLayer::Undo() {
-  TUndoLayerItem::Undo();
-  RestoreSize();
+  Prepare(true);
+  SwapLayer();
+  UndoSubRecords();
+  ApplySize(true);
   UpdateThumb();
 }
 
 void TUndoExpandLayer::Redo() {
-  if (FAutoExpanded) {
-    TLayerItem& L = GetLayerItem();
-    ExpandBitmap(L.Bitmap(), FNewBounds.Width(), FNewBounds.Height(), FOX, FOY);
-    ExpandBitmap(L.Mask(), FNewBounds.Width(), FNewBounds.Height(), FOX, FOY);
-    L.Pos = FNewBounds.TopLeft();
-  }
-  TUndoLayerItem::Redo();
+  Prepare(false);
+  ApplySize(false);
+  SwapLayer();
+  RedoSubRecords();
+  UpdateThumb();
 }

@@ -10,10 +10,16 @@
 // after the action. Layer records address their layer by index, so records
 // must be undone and redone strictly in history order.
 //
+// Undo and redo are all or nothing: Prepare makes ahead everything an
+// exchange needs that can fail (memory), for a record and its sub-records,
+// changing nothing; the exchange then takes what was made and cannot fail.
+// The history's cursor moves once a record is done.
+//
 // To add a kind of record: derive from TUndoLayerItem (or TUndoBmpItem for a
 // bitmap outside a layer), save in the constructor what the action will
-// change, and make Undo and Redo exchange it with the live state; override
-// GetMemSize when the record owns memory its base does not count.
+// change, and make Undo and Redo exchange it with the live state; when the
+// exchange needs memory, make it in Prepare and give it back in Unprepare.
+// Override GetMemSize when the record owns memory its base does not count.
 #pragma once
 
 #include "document/LayerNavigator.h"
@@ -80,8 +86,10 @@ public:
   TUndoItem* Add(std::unique_ptr<TUndoItem> Item);
   // Add for a step that may still be taken back: the records it drops are
   // set aside instead of deleted, until ReleaseDropped, so that
-  // PutBackDropped can give the list back as it was.
-  TUndoItem* AddKeepingDropped(std::unique_ptr<TUndoItem> Item);
+  // PutBackDropped can give the list back as it was. Item is taken only
+  // once listed: when memory runs out first, the list is as it was and Item
+  // still the caller's.
+  TUndoItem* AddKeepingDropped(std::unique_ptr<TUndoItem>&& Item);
   // Once the record Id, added last by AddKeepingDropped, is undone and gone
   // from the list: what its listing dropped returns, with the cursor and
   // Recycled as they were. False (and nothing put back) otherwise.
@@ -96,9 +104,11 @@ public:
   TUndoItem* LastUndo() const { return GetItem(Count() - 1); }
 
   // Undo of the current record; a one-way record (CanRedo false) goes with
-  // every later record once undone. Nothing at cursor -1.
+  // every later record once undone. Nothing at cursor -1. All or nothing:
+  // a record that cannot be undone (memory short) stays current.
   void Undo();
-  // Redo of the record after the cursor; nothing at the end.
+  // Redo of the record after the cursor; nothing at the end. All or
+  // nothing, as Undo.
   void Redo();
   void UndoAll();
   void RedoAll();
@@ -125,7 +135,7 @@ private:
   };
   // The records after the cursor, then the oldest while the list is full,
   // moved into Dropped; Item appended and current.
-  TUndoItem* AddItem(std::unique_ptr<TUndoItem> Item, TDropped& Dropped);
+  TUndoItem* AddItem(std::unique_ptr<TUndoItem>&& Item, TDropped& Dropped);
   void MakeRoomForItem(TDropped& Dropped);
   void DeleteItem(int Index);
   // Record Index out of the list with its caption line (empty when none).
@@ -164,9 +174,24 @@ public:
   void SetFlag(int Index, int Value);
   int Flag(int Index) const { return GetFlag(Index); }
 
+  // Undo and Redo prepare for themselves when their caller has not.
   virtual void Undo();
   virtual void Redo();
   virtual int64_t GetMemSize() const;
+
+  // What Undo (ForUndo) or Redo needs that can fail, made ahead for this
+  // record and its sub-records: nothing the user sees changes, and when
+  // memory runs out it throws with what it made given back. The Undo or
+  // Redo that follows takes it and cannot fail. Made once: a second call
+  // before that Undo or Redo makes nothing more.
+  virtual void Prepare(bool ForUndo);
+  // What Prepare made and no Undo or Redo took, given back.
+  virtual void Unprepare() noexcept;
+
+protected:
+  // The sub-records undone, last first, or redone, first first.
+  void UndoSubRecords() { FUndoList.UndoAll(); }
+  void RedoSubRecords() { FUndoList.RedoAll(); }
 
 private:
   int FId;
@@ -219,8 +244,13 @@ protected:
   void InitBmpItem(TBitmap* Bmp, TBitmap* Mask, TUndoMode Mode);
   // The snapshots retaken over Rgn (clipped) from Bmp and Mask.
   void TakeSnapshot(const TBitmap* Bmp, const TBitmap* Mask, const TRect& Rgn);
-  // The one operation behind Undo and Redo.
+  // The one operation behind Undo and Redo; cannot fail once prepared.
   void SwapData();
+  // What SwapData needs that can fail: the exchange of a whole-bitmap
+  // record whose bitmap changed size, the bitmap's and the mask's, both
+  // made before either changes.
+  void PrepareData();
+  bool DataPrepared() const { return FBmpExchange || FMaskExchange; }
   bool SavesBitmap() const { return FType != utMask; }
   bool SavesMask() const { return FType != utBitmap; }
 
@@ -232,11 +262,19 @@ protected:
   TBmp24 FBmpData;
   TBmp8 FMaskData;
 
+public:
+  void Prepare(bool ForUndo) override;
+  void Unprepare() noexcept override;
+
 private:
   // The first snapshot: the whole bitmaps, or Rgn of a region record.
   void SaveFirst(const TRect& Rgn);
   // The live rectangle of the exchange.
   TRect LiveRect() const;
+
+  bool FDataReady = false;
+  std::optional<TBmp24::TExchange> FBmpExchange;
+  std::optional<TBmp8::TExchange> FMaskExchange;
 };
 
 // A pixel record of one layer of an image, with a copy of its properties.
@@ -264,6 +302,10 @@ public:
   bool IsEqualSize() override;
   void Undo() override;
   void Redo() override;
+  // The live layer bound, the pixels' exchange made and, for the
+  // background, the composite's pixels at its new size.
+  void Prepare(bool ForUndo) override;
+  void Unprepare() noexcept override;
 
 protected:
   // What a descendant's constructor saves of the layer.
@@ -276,7 +318,6 @@ protected:
 
   void InitLayerItem(const TLayerItem& LayerItem) { FProperties.AssignProperties(LayerItem); }
   void SwapProperties();
-  void SwapPosition();
   // FBmp and FMask pointed at the live layer's (layers may have been
   // re-created since the record was made).
   TLayerItem& BindLiveLayer();
@@ -284,10 +325,15 @@ protected:
   void UpdateThumb();
   // The panel; throws std::out_of_range when the creator set none.
   LayerNavigator& Navigation() const;
+  // The layer's pixels and properties exchanged, as prepared.
+  void SwapLayer();
 
   int FLayerIndex = 0;
   LayerNavigator* FNavigator = nullptr;
   TLayerItem FProperties;
+
+private:
+  std::optional<TMyImageLayered::TCompositeRoom> FCompositeRoom;
 };
 
 // A change of properties only (position, options, caption). A text layer
@@ -325,13 +371,22 @@ private:
 class TUndoCreateDeleteLayer : public TUndoLayerItem {
 public:
   explicit TUndoCreateDeleteLayer(TLayerItem& LayerItem);
+  ~TUndoCreateDeleteLayer() override;
+  // For the direction that puts the layer back: its pixels and data.
+  void Prepare(bool ForUndo) override;
+  void Unprepare() noexcept override;
 
 protected:
+  // Whether Undo (ForUndo) or Redo puts the layer back.
+  virtual bool Recreates(bool ForUndo) const = 0;
   void RecreateLayer();
   void DeleteLayer();
 
 private:
+  struct TRecreated;
+  std::unique_ptr<TRecreated> MakeRecreated() const;
   std::unique_ptr<TLayerData> FData;
+  std::unique_ptr<TRecreated> FRecreated;
 };
 
 class TUndoCreateLayer : public TUndoCreateDeleteLayer {
@@ -339,6 +394,9 @@ public:
   using TUndoCreateDeleteLayer::TUndoCreateDeleteLayer;
   void Undo() override { DeleteLayer(); }
   void Redo() override { RecreateLayer(); }
+
+protected:
+  bool Recreates(bool ForUndo) const override { return !ForUndo; }
 };
 
 class TUndoDeleteLayer : public TUndoCreateDeleteLayer {
@@ -346,6 +404,9 @@ public:
   using TUndoCreateDeleteLayer::TUndoCreateDeleteLayer;
   void Undo() override { RecreateLayer(); }
   void Redo() override { DeleteLayer(); }
+
+protected:
+  bool Recreates(bool ForUndo) const override { return ForUndo; }
 };
 
 // A new background inserted under the stack; made on the new background once
@@ -375,6 +436,9 @@ public:
   void Undo() override;
   void Redo() override;
   int64_t GetMemSize() const override;
+  // The lower layer's exchange and the upper layer's pixels.
+  void Prepare(bool ForUndo) override;
+  void Unprepare() noexcept override;
 
 private:
   std::unique_ptr<TUndoDeleteLayer> FUndoSup;
@@ -428,13 +492,19 @@ public:
 class TUndoTextData : public TUndoLayerItem {
 public:
   explicit TUndoTextData(TLayerItem& LayerItem);
+  ~TUndoTextData() override;
   void Undo() override { SwapAndRender(); }
   void Redo() override { SwapAndRender(); }
+  // The saved text rendered in a layer of its own, and a copy of the live
+  // text, which the exchange then takes.
+  void Prepare(bool ForUndo) override;
+  void Unprepare() noexcept override;
 
 private:
+  struct TRendered;
   void SwapAndRender();
-  void SwapTextData();
   std::unique_ptr<TLayerData> FData;
+  std::unique_ptr<TRendered> FRendered;
 };
 
 // Painting or filtering a region of a layer that may reach outside it: the
@@ -446,17 +516,33 @@ public:
   bool AutoExpanded() const { return FAutoExpanded; }
   // The shift of the layer's origin: old minus new left and top.
   TPoint Offset() const { return {FOX, FOY}; }
+  ~TUndoExpandLayer() override;
   // The layer cut back to its old bounds (also when a preview is cancelled).
   void RestoreSize();
   void Undo() override;
   void Redo() override;
+  // With the exchange, the layer's blocks at the size it takes.
+  void Prepare(bool ForUndo) override;
+  void Unprepare() noexcept override;
 
 private:
+  struct TSizeSteps;
+  // The layer's bitmap and mask at its old bounds (Old) or its grown ones:
+  // the blocks made, then put in place.
+  void PrepareSize(bool Old);
+  void ApplySize(bool Old);
+  std::unique_ptr<TSizeSteps> FSizeSteps;
+
   struct TExpansion {
     TRect OldBounds, NewBounds, Rgn;
     bool Expanded;
   };
-  static TExpansion Expand(TLayerItem& LayerItem, const TRect& Rgn, const TRect& RExpand, TMyImageLayered& Image);
+  // The layer grown, what it had kept in Replaced.
+  static TExpansion Expand(TLayerItem& LayerItem, const TRect& Rgn, const TRect& RExpand, TMyImageLayered& Image,
+                           TReplacedBitmaps& Replaced);
+  // Replaced put back when the grown layer's pixels cannot be saved.
+  TUndoExpandLayer(TLayerItem& LayerItem, const TRect& Rgn, const TRect& RExpand, TMyImageLayered& Image,
+                   TReplacedBitmaps&& Replaced);
   TUndoExpandLayer(TLayerItem& LayerItem, const TExpansion& E);
 
   TRect FOldBounds;

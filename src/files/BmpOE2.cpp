@@ -412,7 +412,7 @@ TImageIOResult ReadWithImportPlugin(const QString& FileName, TBitmap& Bitmap) {
 // replace a read-only file: refused here as every other writer's safe file
 // refuses it.
 void CheckTargetWritable(const QString& FileName) {
-  if (IsReadOnlyFile(FileName)) throw ESafeFileError(FileName, Tr(TrId::GetOeMsgReadOnlyFile));
+  if (const QString Why = ReadOnlyReason(FileName); !Why.isEmpty()) throw ESafeFileError(FileName, Why);
 }
 
 TImageIOResult WriteLmiFile(const QString& FileName, TMyImageLayered* Image) {

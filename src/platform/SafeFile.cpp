@@ -152,6 +152,7 @@ bool WriteAll(int Fd, const char* Data, size_t Size) {
 }
 
 int64_t WriteLimit = -1;
+int AccessError = 0;
 bool UnnamedAllowed = true;
 
 std::string RecordPath;
@@ -201,8 +202,10 @@ TSafeFile::TSafeFile(const QString& FileName, const QString& PassName)
   CheckTarget();
   struct stat Existing;
   const bool Exists = ::stat(FTarget.c_str(), &Existing) == 0;
-  if (Exists && IsReadOnlyFile(FileName)) Fail(Tr(TrId::GetOeMsgReadOnlyFile));
-  if (Exists) FMode = static_cast<int>(Existing.st_mode & 07777);
+  if (Exists) {
+    if (const QString Why = ReadOnlyReason(FileName); !Why.isEmpty()) Fail(Why);
+    FMode = static_cast<int>(Existing.st_mode & 07777);
+  }
   RemoveLeftTemporaries(Folder, BaseOf(FTarget));
   CreateTemporary(Folder);
   FBuffer.reserve(BufferSize);
@@ -274,12 +277,19 @@ void TSafeFile::WriteOut(const char* Data, size_t Size) {
   FOnDisk += static_cast<int64_t>(Size);
 }
 
-bool IsReadOnlyFile(const QString& FileName) {
+QString ReadOnlyReason(const QString& FileName) {
   const std::string Path = LocalPath(FileName);
   struct stat St;
-  if (::stat(Path.c_str(), &St) != 0 || S_ISDIR(St.st_mode)) return false;
-  return (St.st_mode & 0222) == 0 || ::access(Path.c_str(), W_OK) != 0;
+  if (::stat(Path.c_str(), &St) != 0 || S_ISDIR(St.st_mode)) return QString();
+  // The system checks the file system before the file's permissions, and
+  // so does the reason given.
+  const int Error = AccessError != 0 ? AccessError : ::access(Path.c_str(), W_OK) == 0 ? 0 : errno;
+  if (Error == EROFS) return SystemErrorText(Error);
+  if (Error != 0 || (St.st_mode & 0222) == 0) return Tr(TrId::GetOeMsgReadOnlyFile);
+  return QString();
 }
+
+void SetSafeFileAccessError(int Error) { AccessError = Error; }
 
 void SetSafeFileWriteLimit(int64_t Bytes) { WriteLimit = Bytes; }
 

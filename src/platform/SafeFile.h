@@ -59,8 +59,8 @@ QString SaveErrorReason(const std::exception& Error);
 class TSafeFile {
 public:
   // Throws ESafeFileError when the temporary file cannot be created, or the
-  // target exists and is not a regular file (after links are followed) or is
-  // a read-only file (IsReadOnlyFile); nothing is then written.
+  // target exists and is not a regular file (after links are followed) or
+  // may not be replaced (ReadOnlyReason); nothing is then written.
   explicit TSafeFile(const QString& FileName);
   // As above; Commit gives the file the name PassName (in the target's
   // folder, where no file may exist) just before renaming it over the target,
@@ -106,10 +106,19 @@ private:
   std::vector<char> FBuffer;
 };
 
-// The file exists and may not be replaced: it has no write permission bit
-// at all (the read-only attribute of a file, which even the superuser's saves
-// keep to), or this process may not write it.
-bool IsReadOnlyFile(const QString& FileName);
+// Why the existing file FileName may not be replaced, in the interface's
+// language; empty when it may be, when it does not exist or is a folder. On
+// a read-only file system, that system's own reason (the file's permissions
+// would not help there); else "Le fichier est en lecture seule." for a file
+// without any write permission bit (the read-only attribute of a file, which
+// even the superuser's saves keep to) or one this process may not write.
+QString ReadOnlyReason(const QString& FileName);
+
+// Test seam: the write check of ReadOnlyReason answers Error for every file,
+// as the system does on a read-only file system (EROFS), which a test cannot
+// mount without privileges; 0 (the start value) asks the system.
+// Process-wide, interface thread only.
+void SetSafeFileAccessError(int Error);
 
 // Test seam: every safe file fails with "no space left" once this many bytes
 // of it would reach the disk; a negative value (the start value) sets no

@@ -142,23 +142,36 @@ void TBmp24::SwapWith(TBitmap& Bitmap, const TRect& Sel) {
 }
 
 void TBmp24::SwapWith(TBitmap& Bitmap) {
-  // Everything that can fail is allocated before anything changes.
+  TExchange(*this, Bitmap).Commit();
+  Bitmap.Changed();
+}
+
+TBmp24::TExchange::TExchange(TBmp24& Snapshot, TBitmap& Bitmap)
+    : FSnapshot(Snapshot), FBitmap(Bitmap), FNew(Snapshot.FWidth, Snapshot.FHeight, pf24bit) {
   TBitmap Scratch;
   int64_t Bytes = 0;
   const TBitmap& From = ExchangeSource(Bitmap, Scratch, 3, Bytes);
-  std::unique_ptr<uint8_t[]> Mem(Bytes > 0 ? new uint8_t[static_cast<size_t>(Bytes)] : nullptr);
+  TPixelBuffer Mem = Bytes > 0 ? MakePixelBuffer(Bytes) : TPixelBuffer();
   const size_t OldRowBytes = static_cast<size_t>(From.Width()) * 3;
   for (int Y = 0; Y < From.Height(); ++Y) std::memcpy(Mem.get() + Y * OldRowBytes, From.ScanLine(Y), OldRowBytes);
-  TBmp24 Old;
-  Old.FMem = std::move(Mem);
-  Old.FWidth = Bytes > 0 ? From.Width() : 0;
-  Old.FHeight = Bytes > 0 ? From.Height() : 0;
-  Old.SaveTransparency(Bitmap);
-  AssignTo(Bitmap);
-  std::swap(FMem, Old.FMem);
-  std::swap(FWidth, Old.FWidth);
-  std::swap(FHeight, Old.FHeight);
-  std::swap(FTransparent, Old.FTransparent);
-  std::swap(FTransparentColor, Old.FTransparentColor);
-  std::swap(FTransparentAuto, Old.FTransparentAuto);
+  FOld.FMem = std::move(Mem);
+  FOld.FWidth = Bytes > 0 ? From.Width() : 0;
+  FOld.FHeight = Bytes > 0 ? From.Height() : 0;
+  FOld.SaveTransparency(Bitmap);
+  const size_t RowBytes = static_cast<size_t>(Snapshot.FWidth) * 3;
+  for (int Y = 0; Y < FNew.Height(); ++Y)
+    std::memcpy(FNew.ScanLine(Y), Snapshot.FMem.get() + Y * RowBytes, RowBytes);
+}
+
+void TBmp24::TExchange::Commit() {
+  FBitmap.Swap(FNew);
+  FSnapshot.RestoreTransparency(FBitmap);
+  std::swap(FSnapshot.FMem, FOld.FMem);
+  std::swap(FSnapshot.FWidth, FOld.FWidth);
+  std::swap(FSnapshot.FHeight, FOld.FHeight);
+  std::swap(FSnapshot.FTransparent, FOld.FTransparent);
+  std::swap(FSnapshot.FTransparentColor, FOld.FTransparentColor);
+  std::swap(FSnapshot.FTransparentAuto, FOld.FTransparentAuto);
+  FNew.ReleaseImage();
+  FOld.Clear();
 }

@@ -11,6 +11,7 @@
 
 #include "platform/Bitmap.h"
 #include "platform/Colors.h"
+#include "platform/PixelMemory.h"
 #include "platform/Types.h"
 
 #include <cstdint>
@@ -21,6 +22,8 @@ public:
   TBmp24() = default;
   TBmp24(const TBmp24&) = delete;
   TBmp24& operator=(const TBmp24&) = delete;
+  TBmp24(TBmp24&&) noexcept = default;
+  TBmp24& operator=(TBmp24&&) noexcept = default;
 
   const uint8_t* Memory() const { return FMem.get(); }
   int Width() const { return FWidth; }
@@ -31,9 +34,10 @@ public:
   TColor TransparentColor() const { return FTransparentColor; }
 
   void Clear();
-  // Saves Sel clipped to Bitmap. A rectangle that clips to nothing, a
-  // bitmap that is not 24-bit or memory that cannot be had leave the
-  // snapshot empty, as Clear does; the return says whether pixels were saved.
+  // Saves Sel clipped to Bitmap. A rectangle that clips to nothing or a
+  // bitmap that is not 24-bit leave the snapshot empty, as Clear does; the
+  // return says whether pixels were saved. Memory that cannot be had throws
+  // EPixelAllocError, the snapshot left as it was.
   bool Assign(const TBitmap* Bitmap, const TRect& Sel);
   bool Assign(const TBitmap* Bitmap);
   // The saved pixels into Sel, then the saved transparency settings.
@@ -60,13 +64,16 @@ public:
   // Exchanges the whole bitmap with the snapshot, sizes included. Throws
   // std::bad_alloc, leaving both as they were, when memory runs out.
   void SwapWith(TBitmap& Bitmap);
+  // SwapWith(Bitmap) in two steps (below).
+  class TExchange;
   // Only the saved transparency settings written to Bitmap, its pixels left.
   void RestoreTransparency(TBitmap& Bitmap) const;
 
 private:
   void SaveTransparency(const TBitmap& Bitmap);
 
-  std::unique_ptr<uint8_t[]> FMem;
+  // From the pixel allocator, so that its testing limit reaches the copies.
+  TPixelBuffer FMem;
   int FWidth = 0;
   int FHeight = 0;
   bool FTransparent = false;
@@ -74,4 +81,24 @@ private:
   // The bitmap took its transparent colour from its bottom-left pixel rather
   // than from a fixed setting; restored as such.
   bool FTransparentAuto = false;
+};
+
+// SwapWith(Bitmap) in two steps, so that a record exchanging a bitmap and
+// its mask changes both or neither: the constructor builds the bitmap the
+// snapshot becomes and the snapshot of the bitmap, changing nothing
+// (throws std::bad_alloc); Commit exchanges them, once, and cannot fail.
+// The bitmap's change notification is the caller's, once every exchange
+// is committed.
+class TBmp24::TExchange {
+public:
+  TExchange(TBmp24& Snapshot, TBitmap& Bitmap);
+  TExchange(const TExchange&) = delete;
+  TExchange& operator=(const TExchange&) = delete;
+  void Commit();
+
+private:
+  TBmp24& FSnapshot;
+  TBitmap& FBitmap;
+  TBitmap FNew;
+  TBmp24 FOld;
 };

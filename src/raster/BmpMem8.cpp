@@ -54,12 +54,15 @@ void TBmp8::AssignTo(TBitmap& Bitmap, const TRect& Sel) const {
   ForEachPixel<1>(Bitmap, R, FMem.get(), [](uint8_t* P, const uint8_t* S) { SetGrey(P, *S); });
 }
 
+void TBmp8::MakeBitmap(TBitmap& Copy, const TBitmap& Like) const {
+  if (FMem) ForEachPixel<1>(Copy, BitmapRect(Copy), FMem.get(), [](uint8_t* P, const uint8_t* S) { SetGrey(P, *S); });
+  Copy.Transparent = Like.Transparent;
+  Copy.SetTransparentColor(Like.TransparentMode() == TTransparentMode::tmAuto ? clDefault : Like.TransparentColor());
+}
+
 void TBmp8::AssignTo(TBitmap& Bitmap) const {
   TBitmap Copy(FWidth, FHeight, pf24bit);
-  if (FMem) ForEachPixel<1>(Copy, BitmapRect(Copy), FMem.get(), [](uint8_t* P, const uint8_t* S) { SetGrey(P, *S); });
-  Copy.Transparent = Bitmap.Transparent;
-  Copy.SetTransparentColor(Bitmap.TransparentMode() == TTransparentMode::tmAuto ? clDefault
-                                                                                : Bitmap.TransparentColor());
+  MakeBitmap(Copy, Bitmap);
   Bitmap.Swap(Copy);
   Bitmap.Changed();
 }
@@ -90,19 +93,29 @@ void TBmp8::SwapWith(TBitmap& Bitmap, const TRect& Sel) {
 }
 
 void TBmp8::SwapWith(TBitmap& Bitmap) {
-  // Everything that can fail is allocated before anything changes.
+  TExchange(*this, Bitmap).Commit();
+  Bitmap.Changed();
+}
+
+TBmp8::TExchange::TExchange(TBmp8& Snapshot, TBitmap& Bitmap)
+    : FSnapshot(Snapshot), FBitmap(Bitmap), FNew(Snapshot.FWidth, Snapshot.FHeight, pf24bit) {
   TBitmap Scratch;
   int64_t Bytes = 0;
   const TBitmap& From = ExchangeSource(Bitmap, Scratch, 1, Bytes);
-  TBmp8 Old;
   if (Bytes > 0) {
-    Old.FMem.reset(new uint8_t[static_cast<size_t>(Bytes)]);
-    Old.FWidth = From.Width();
-    Old.FHeight = From.Height();
-    ForEachPixel<1>(From, BitmapRect(From), Old.FMem.get(), [](const uint8_t* P, uint8_t* S) { *S = P[0]; });
+    FOld.FMem = MakePixelBuffer(Bytes);
+    FOld.FWidth = From.Width();
+    FOld.FHeight = From.Height();
+    ForEachPixel<1>(From, BitmapRect(From), FOld.FMem.get(), [](const uint8_t* P, uint8_t* S) { *S = P[0]; });
   }
-  AssignTo(Bitmap);
-  std::swap(FMem, Old.FMem);
-  std::swap(FWidth, Old.FWidth);
-  std::swap(FHeight, Old.FHeight);
+  Snapshot.MakeBitmap(FNew, Bitmap);
+}
+
+void TBmp8::TExchange::Commit() {
+  FBitmap.Swap(FNew);
+  std::swap(FSnapshot.FMem, FOld.FMem);
+  std::swap(FSnapshot.FWidth, FOld.FWidth);
+  std::swap(FSnapshot.FHeight, FOld.FHeight);
+  FNew.ReleaseImage();
+  FOld.Clear();
 }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "platform/Bitmap.h"
+#include "platform/PixelMemory.h"
 #include "platform/Types.h"
 
 #include <cstdint>
@@ -19,6 +20,8 @@ public:
   TBmp8() = default;
   TBmp8(const TBmp8&) = delete;
   TBmp8& operator=(const TBmp8&) = delete;
+  TBmp8(TBmp8&&) noexcept = default;
+  TBmp8& operator=(TBmp8&&) noexcept = default;
 
   const uint8_t* Memory() const { return FMem.get(); }
   int Width() const { return FWidth; }
@@ -27,8 +30,9 @@ public:
 
   void Clear();
   // Saves the first byte of each pixel of Sel clipped to Bitmap. A rectangle
-  // that clips to nothing, a bitmap that is not 24-bit or memory that cannot
-  // be had leave the snapshot empty; the return says whether bytes were saved.
+  // that clips to nothing or a bitmap that is not 24-bit leave the snapshot
+  // empty; the return says whether bytes were saved. Memory that cannot be
+  // had throws EPixelAllocError, the snapshot left as it was.
   bool Assign(const TBitmap* Bitmap, const TRect& Sel);
   bool Assign(const TBitmap* Bitmap);
   // Each saved byte into all three bytes of its pixel.
@@ -48,9 +52,30 @@ public:
   // Exchanges the whole bitmap with the snapshot, sizes included. Throws
   // std::bad_alloc, leaving both as they were, when memory runs out.
   void SwapWith(TBitmap& Bitmap);
+  // SwapWith(Bitmap) in two steps (below).
+  class TExchange;
 
 private:
-  std::unique_ptr<uint8_t[]> FMem;
+  // A 24-bit grey copy of the snapshot, with Like's transparency settings.
+  void MakeBitmap(TBitmap& Copy, const TBitmap& Like) const;
+
+  // From the pixel allocator, so that its testing limit reaches the copies.
+  TPixelBuffer FMem;
   int FWidth = 0;
   int FHeight = 0;
+};
+
+// SwapWith(Bitmap) in two steps, as TBmp24::TExchange.
+class TBmp8::TExchange {
+public:
+  TExchange(TBmp8& Snapshot, TBitmap& Bitmap);
+  TExchange(const TExchange&) = delete;
+  TExchange& operator=(const TExchange&) = delete;
+  void Commit();
+
+private:
+  TBmp8& FSnapshot;
+  TBitmap& FBitmap;
+  TBitmap FNew;
+  TBmp8 FOld;
 };

@@ -39,15 +39,17 @@ const TBitmap& ExchangeSource(const TBitmap& Bitmap, TBitmap& Scratch, int Bytes
 }
 
 bool PrepareSnapshot(const TBitmap* Bitmap, const TRect& Sel, int BytesPerPixel, int64_t CurrentBytes,
-                     std::unique_ptr<uint8_t[]>& Mem, TRect& R) {
+                     TPixelBuffer& Mem, TRect& R) {
   R = Sel;
   if (!Bitmap || Bitmap->PixelFormat() != pf24bit || !ClipToBitmap(R, *Bitmap)) return false;
+  // A size that cannot be addressed (-1) is refused by the allocator.
   const int64_t Bytes = SnapshotBytes(R.Width(), R.Height(), BytesPerPixel);
-  if (Bytes <= 0) return false;
+  if (Bytes == 0) return false;
   if (Mem && CurrentBytes == Bytes) return true;
-  Mem.reset();
-  Mem.reset(new (std::nothrow) uint8_t[static_cast<size_t>(Bytes)]);
-  return Mem != nullptr;
+  // The new block before the old one goes: a copy that cannot be made
+  // leaves the snapshot whole.
+  Mem = MakePixelBuffer(Bytes);
+  return true;
 }
 
 } // namespace snapshot_detail

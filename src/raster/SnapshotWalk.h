@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/Bitmap.h"
+#include "platform/PixelMemory.h"
 #include "platform/Types.h"
 
 #include <cstdint>
@@ -55,9 +56,10 @@ const TBitmap& ExchangeSource(const TBitmap& Bitmap, TBitmap& Scratch, int Bytes
 
 // Readies Mem for a snapshot of Sel clipped to Bitmap (R) at BytesPerPixel,
 // keeping the buffer when it already holds CurrentBytes of the right size.
-// False, with Mem released, when Bitmap is missing or not 24-bit, Sel clips
-// to nothing or the memory cannot be had.
+// False, Mem left alone, when Bitmap is missing or not 24-bit or Sel clips
+// to nothing: there is nothing to save. Memory that cannot be had throws
+// EPixelAllocError from the pixel allocator, Mem left as it was.
 bool PrepareSnapshot(const TBitmap* Bitmap, const TRect& Sel, int BytesPerPixel, int64_t CurrentBytes,
-                     std::unique_ptr<uint8_t[]>& Mem, TRect& R);
+                     TPixelBuffer& Mem, TRect& R);
 
 } // namespace snapshot_detail

@@ -188,6 +188,44 @@ void FlipRotateBitmap(TBitmap& Bitmap, int Code) {
   }
 }
 
+namespace {
+
+bool IsQuarterTurn(int Code) { return Code == 2 || Code == 3; }
+
+} // namespace
+
+TFlipRotateStep::TFlipRotateStep(TBitmap& Bitmap, int Code)
+    : FBitmap(Bitmap), FCode(Code),
+      FInPlace(Bitmap.Empty() || Code < 0 || Code > 4 || (!IsQuarterTurn(Code) && Bitmap.PixelFormat() == pf24bit)) {
+  if (FInPlace) return;
+  if (IsQuarterTurn(Code)) {
+    RotateBitmap90To(Bitmap, FBuilt, Code == 2);
+  } else {
+    FBuilt.Assign(Bitmap);
+    FlipRotateBitmap(FBuilt, Code);
+  }
+}
+
+int TFlipRotateStep::Width() const {
+  if (!FInPlace) return FBuilt.Width();
+  return FBitmap.Width();
+}
+
+int TFlipRotateStep::Height() const {
+  if (!FInPlace) return FBuilt.Height();
+  return FBitmap.Height();
+}
+
+void TFlipRotateStep::Apply() {
+  if (FInPlace) {
+    FlipRotateBitmap(FBitmap, FCode);
+    return;
+  }
+  FBitmap.Swap(FBuilt);
+  FBuilt.ReleaseImage();
+  FBitmap.Changed();
+}
+
 void AutoCropLayer(TBitmap& Bitmap, TBitmap& Mask, TPoint& Pos) {
   const TRect R = AutoCropRect(Mask, 0, clWhite);
   if (R.IsEmpty() || R == BitmapRect(Mask)) return;

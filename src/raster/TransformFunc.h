@@ -63,6 +63,29 @@ void BleedColorsIntoTransparent(TBitmap& Bitmap, const TBitmap& Mask, int Radius
 // quarter turn anticlockwise, 4 a half turn; other codes and empty bitmaps
 // nothing.
 void FlipRotateBitmap(TBitmap& Bitmap, int Code);
+// FlipRotateBitmap in two steps, so that several bitmaps change all or none:
+// the constructor builds what needs memory (the turned copy of a quarter
+// turn, or of a bitmap that is not 24-bit) and changes nothing, throwing
+// EPixelAllocError when memory runs out; Apply then changes the bitmap with
+// what was built, or in place for a 24-bit flip or half turn, and cannot
+// fail (but for the bitmap's change notification).
+class TFlipRotateStep {
+public:
+  TFlipRotateStep(TBitmap& Bitmap, int Code);
+  TFlipRotateStep(const TFlipRotateStep&) = delete;
+  TFlipRotateStep& operator=(const TFlipRotateStep&) = delete;
+  // The bitmap's size once Apply is done.
+  int Width() const;
+  int Height() const;
+  // Once only.
+  void Apply();
+
+private:
+  TBitmap& FBitmap;
+  int FCode;
+  bool FInPlace;
+  TBitmap FBuilt;
+};
 // Bitmap and mask cropped to the mask without its border of 255, Pos moved so
 // that the pixels stay in place. Nothing when the mask is all 255 or has no
 // such border.

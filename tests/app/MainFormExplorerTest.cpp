@@ -10,6 +10,7 @@
 #include "files/ui/Explor.h"
 #include "ui/SpecialEdit.h"
 #include "support/CutCaptions.h"
+#include "support/NoFileOverride.h"
 #include "support/PipeWatchdog.h"
 #include "support/WaitFor.h"
 #include "ui/UtilsDPI.h"
@@ -20,6 +21,8 @@
 #include <QMenu>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+
+#include <utility>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -232,10 +235,12 @@ TEST_F(MainFormExplorerTest, AThumbnailOfTheMasksFolderOpensTheMaskOverlayWithIt
   Dialog->reject();
 }
 
-// "Charger cette forme" on selection files that changed after the listing:
-// removed, now a named pipe, a folder or unreadable. Each gives the shared
-// message once, naming the file, and leaves the rectangle, hidden, with no
-// busy cursor; the program goes on.
+// Selection files of the selections folder that went bad after the listing,
+// used as the selection: a message naming the file and why it cannot be
+// read (as a person meets a file without permissions, the superuser too);
+// the selection falls back to the rectangle, hidden, and no busy cursor
+// stays. One deleted since is named as gone before any use, and the list
+// is made again without it.
 TEST_F(MainFormExplorerTest, ShapeFilesGoneBadAfterTheListingLeaveTheRectangle) {
   // The selections folder is looked for at start.
   Form.reset();
@@ -252,16 +257,22 @@ TEST_F(MainFormExplorerTest, ShapeFilesGoneBadAfterTheListingLeaveTheRectangle) 
   B->Explore(Sel, QString(), false);
   ASSERT_TRUE(WaitUntil([&] { return !B->Processing() && B->ListView->count() == 4; }));
 
-  ASSERT_TRUE(QFile::remove(Gone));
   ASSERT_TRUE(QFile::remove(Pipe));
   ASSERT_EQ(::mkfifo(QFile::encodeName(Pipe).constData(), 0600), 0);
   ASSERT_TRUE(QFile::remove(Folder));
   ASSERT_TRUE(QDir().mkdir(Folder));
   ASSERT_TRUE(QFile::setPermissions(Locked, {}));
-  QStringList Files{Gone, Pipe, Folder};
-  // The superuser reads a file without permissions.
-  if (::geteuid() != 0) Files << Locked;
-  for (const QString& F : Files) {
+  const auto NotRead = [](const QString& F, const char* Reason) {
+    return "Impossible de lire le fichier \"" + F + "\" !\r" + QString::fromUtf8(Reason);
+  };
+  const char* NotRegular = "Ce n'est pas un fichier ordinaire : un tube nommé, un périphérique ou un dossier ne se "
+                           "lit pas comme un fichier de données.";
+  const std::pair<QString, QString> Cases[] = {
+      {Pipe, NotRead(Pipe, NotRegular)},
+      {Folder, NotRead(Folder, NotRegular)},
+      {Locked, NotRead(Locked, "L'accès est refusé.")},
+  };
+  for (const auto& [F, Message] : Cases) {
     SCOPED_TRACE(F.toStdString());
     Form->ChangerForme(ssLosange, false, 1);
     Messages.Shown.clear();
@@ -269,14 +280,67 @@ TEST_F(MainFormExplorerTest, ShapeFilesGoneBadAfterTheListingLeaveTheRectangle) 
     B->MenuActionClick();
     ASSERT_TRUE(B->MenuActionSel->isVisible());
     TPipeWatchdog Watch(Pipe);
-    B->MenuActionSel->trigger();
+    {
+      const TNoFileOverride AsAPerson;
+      B->MenuActionSel->trigger();
+    }
     EXPECT_FALSE(Watch.Stop()) << "waited on the pipe";
-    EXPECT_EQ(Messages.Shown, QStringList{"Fichier de données invalide !\n" + F});
+    EXPECT_EQ(Messages.Shown, QStringList{Message});
     EXPECT_EQ(Form->Sel()->Shape(), ssRect);
     EXPECT_FALSE(Form->Sel()->Visible());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   }
   QFile::setPermissions(Locked, QFile::ReadOwner | QFile::WriteOwner);
+
+  Form->ChangerForme(ssLosange, false, 1);
+  Messages.Shown.clear();
+  Select(B, Gone);
+  ASSERT_TRUE(QFile::remove(Gone));
+  B->MenuActionSel->trigger();
+  EXPECT_EQ(Messages.Shown, QStringList{NotRead(Gone, "Le fichier ou le dossier n'existe pas.")});
+  EXPECT_EQ(Form->Sel()->Shape(), ssLosange);
+  EXPECT_FALSE(B->Processing());
+  EXPECT_EQ(B->FindImage(Gone), nullptr);
+  EXPECT_NE(B->FindImage(Locked), nullptr);
+}
+
+// F4 shows the browser on the folder it showed last, F5 lists it. A picture
+// deleted after the listing, double-clicked: a message naming it, nothing
+// opens, and the list is made again without it; the next one opens.
+TEST_F(MainFormExplorerTest, APictureDeletedAfterTheListingIsNamedAndLeavesTheList) {
+  Form.reset();
+  TIniFile(State.MainIniFile).WriteString("Explorer", "Dir", Folder->path());
+  Form = Start();
+  TScopedMsgDlgAnswers Scope(Messages.Provider());
+  Form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+  QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_F4);
+  TExplorForm* B = Form->Explorer();
+  ASSERT_TRUE(B && B->isVisible());
+  QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_F5);
+  ASSERT_EQ(B->ListView->count(), 3);
+  const auto DoubleClick = [B](const QString& FileName) {
+    const QListWidgetItem* Item = B->FindImage(FileName);
+    ASSERT_NE(Item, nullptr);
+    B->ListView->scrollToItem(Item);
+    DoubleClickThroughWindow(B->ListView->viewport(), B->ListView->visualItemRect(Item).center());
+  };
+
+  ASSERT_TRUE(QFile::remove(File("b")));
+  DoubleClick(File("b"));
+  EXPECT_EQ(Messages.Shown, QStringList{QString::fromUtf8("Impossible de lire le fichier \"%1\" !\rLe fichier ou le "
+                                                          "dossier n'existe pas.")
+                                            .arg(File("b"))});
+  EXPECT_FALSE(Form->UneImage());
+  EXPECT_FALSE(B->Processing());
+  EXPECT_EQ(B->ListView->count(), 2);
+  EXPECT_EQ(B->FindImage(File("b")), nullptr);
+
+  Messages.Shown.clear();
+  DoubleClick(File("c"));
+  EXPECT_TRUE(Messages.Shown.isEmpty());
+  ASSERT_TRUE(Form->UneImage());
+  EXPECT_EQ(Form->NomFichier(), File("c"));
 }
 
 // F5 from the main window: a hidden browser opens on the folder it showed

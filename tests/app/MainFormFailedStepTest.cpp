@@ -7,14 +7,18 @@
 #include "MainFormFixture.h"
 
 #include "../support/ImageCompare.h"
+#include "dialogs/ui/Redim.h"
+#include "dialogs/ui/SelParams.h"
 #include "filters/ui/BlurForms.h"
 
-#include <QPushButton>
 #include "platform/MemoryReserve.h"
 #include "platform/PixelMemory.h"
 #include "support/WindowClick.h"
+#include "ui/SpinEdit.h"
 
+#include <QCheckBox>
 #include <QMenuBar>
+#include <QPushButton>
 
 #include <optional>
 
@@ -42,31 +46,20 @@ protected:
   // whose handler may fail; with Granted, memory runs out after that many
   // blocks of a few rows while the item's click is handled, and only then.
   void ClickMenu(const QStringList& Path, std::optional<int> Granted = {}) {
-    QMenu* Menu = OpenTopMenu(*Form, Path.first().toLatin1().constData());
-    for (int I = 1; I < Path.size(); ++I) {
-      QAction* Item = Form->MenuItem(Path[I]);
-      ASSERT_NE(Item, nullptr) << Path[I].toStdString();
-      ASSERT_TRUE(Item->isEnabled()) << Path[I].toStdString();
-      if (QMenu* Sub = Item->menu()) {
-        ClickThroughWindow(Menu, Menu->actionGeometry(Item).center());
-        ASSERT_TRUE(WaitUntil([Sub] { return Sub->isVisible(); })) << Path[I].toStdString();
-        Menu = Sub;
-      } else {
-        std::optional<TPixelAllocLimit> Short;
-        if (Granted) Short.emplace(Rows, *Granted);
-        FailingClickThroughWindow(Menu, Menu->actionGeometry(Item).center());
-      }
-    }
-    EXPECT_TRUE(WaitUntil([] { return !QApplication::activePopupWidget(); }));
+    std::optional<TShortMemory> Short;
+    if (Granted) Short = TShortMemory{Rows, *Granted};
+    ClickMenuPath(*Form, Path, Short);
   }
   static constexpr int64_t Rows = int64_t(96) * 3 * 8;
-  void CtrlZ() {
+  void CtrlZ() { Keys("Ctrl+Z"); }
+  // Keys to the main window, active again once a menu or dialog closed.
+  void Keys(const char* Sequence) {
     ASSERT_TRUE(WaitUntil([this] {
       if (QApplication::activeWindow() == Form.get() && !QApplication::activePopupWidget()) return true;
       Form->activateWindow();
       return false;
     }));
-    QTest::keySequence(Form.get(), QKeySequence(QStringLiteral("Ctrl+Z")));
+    QTest::keySequence(Form.get(), QKeySequence(QString::fromLatin1(Sequence)));
   }
 
   // What a failed command must leave as it found it.
@@ -395,6 +388,220 @@ TEST_F(MainFormFailedStepTest, ANewLayerThatRunsOutOfMemoryChangesNothing) {
   CtrlZ();
   EXPECT_EQ(Layers(), 1);
   EXPECT_TRUE(ImagesMatch(Form->LeBitmap(), *Picture));
+}
+
+// A layer's pixels, position and caption.
+struct TLayerCopy {
+  TBitmap Bitmap;
+  TPoint Pos;
+  QString Caption;
+  explicit TLayerCopy(const TLayerItem& L) : Pos(L.Pos), Caption(L.Caption) { Bitmap.Assign(L.Bitmap()); }
+  void ExpectSame(const TLayerItem& L) const {
+    EXPECT_EQ(L.Caption, Caption);
+    EXPECT_EQ(L.Pos, Pos);
+    EXPECT_TRUE(ImagesMatch(L.Bitmap(), Bitmap));
+  }
+};
+
+// Calque > Supprimer with memory running out at each allocation in turn,
+// the undo record's copy of the layer first: refused with the message and
+// nothing changed, or done; once done, Ctrl+Z gives the layer back whole,
+// never as a layer of nothing, and Ctrl+Y deletes it again.
+TEST_F(MainFormFailedStepTest, ADeletedLayerComesBackWithItsPixels) {
+  const PBitmap Picture = Bands(96, 64);
+  Form->NouvelleImage(nullptr, Picture.get(), QString(), srcNew, 16777216);
+  ClickMenu({"MenuCalque", "MenuCalqueDupliquer"});
+  // Pixels of its own, so that a layer given back wrong shows.
+  ClickMenu({"MenuReglage", "MenuReglageNegatif"});
+  ASSERT_EQ(Form->Image().Layers().Count(), 2);
+  const TLayerCopy Layer(Form->Image().Layers()[1]);
+  int Reports = 0;
+  const TScopedMsgDlgAnswers Answers([&](const TMsgDlgRequest&) {
+    ++Reports;
+    return TMsgDlgAnswer{mrOk, QString()};
+  });
+  int Refused = 0;
+  for (int Granted = 0; Form->Image().Layers().Count() == 2; ++Granted) {
+    ASSERT_LT(Granted, 60) << "the delete never completes";
+    SCOPED_TRACE("memory out after " + std::to_string(Granted) + " blocks");
+    const TState Before(*Form);
+    Reports = 0;
+    ClickMenu({"MenuCalque", "MenuCalqueSupprimer"}, Granted);
+    if (Form->Image().Layers().Count() == 1) break;
+    ++Refused;
+    EXPECT_EQ(Reports, 1);
+    ExpectUnchanged(Before);
+    EXPECT_EQ(Form->Image().LayerIndex(), 1);
+    Layer.ExpectSame(Form->Image().Layers()[1]);
+  }
+  EXPECT_GE(Refused, 1);
+  for (int Round = 0; Round < 2; ++Round) {
+    CtrlZ();
+    ASSERT_EQ(Form->Image().Layers().Count(), 2);
+    Layer.ExpectSame(Form->Image().Layers()[1]);
+    Keys("Ctrl+Y");
+    EXPECT_EQ(Form->Image().Layers().Count(), 1);
+  }
+}
+
+// Calque > Nouveau > "Vierge..." whose Ok runs out of memory at each
+// allocation in turn (its layer, then the undo record's copy of it): the
+// new layer goes, once, and the layers around it stay; the step before is
+// still the one Ctrl+Z undoes.
+TEST_F(MainFormFailedStepTest, ANewBlankLayerWithoutItsRecordLeavesTheOtherLayers) {
+  const PBitmap Picture = Bands(96, 64);
+  Form->NouvelleImage(nullptr, Picture.get(), QString(), srcNew, 16777216);
+  ClickMenu({"MenuCalque", "MenuCalqueDupliquer"});
+  ClickMenu({"MenuCalque", "MenuCalqueDupliquer"});
+  // The new layer goes above the current one, under the last.
+  SelectLayer(*Form->LayerNav(), 1);
+  const auto Captions = [this] {
+    QStringList C;
+    for (int I = 0; I < Form->Image().Layers().Count(); ++I) C << Form->Image().Layers()[I].Caption;
+    return C;
+  };
+  const QStringList Stack = Captions();
+  ASSERT_EQ(Stack.size(), 3);
+  int Reports = 0;
+  const TScopedMsgDlgAnswers Answers([&](const TMsgDlgRequest&) {
+    ++Reports;
+    return TMsgDlgAnswer{mrOk, QString()};
+  });
+  int Refused = 0;
+  for (int Granted = 0;; ++Granted) {
+    ASSERT_LT(Granted, 60) << "the new layer never comes";
+    SCOPED_TRACE("memory out after " + std::to_string(Granted) + " blocks");
+    const TState Before(*Form);
+    ClickMenu({"MenuCalque", "MenuCalqueNouveau", "MenuCalqueVierge"});
+    auto* D = Form->findChild<TSelParamsForm*>();
+    ASSERT_TRUE(D && WaitUntil([D] { return D->isVisible(); }));
+    Reports = 0;
+    {
+      const TPixelAllocLimit Short(Rows, Granted);
+      FailingClickThroughWindow(D->BOk);
+    }
+    EXPECT_TRUE(WaitUntil([D] { return !D->isVisible(); }));
+    if (Form->Image().Layers().Count() == 4) break;
+    ++Refused;
+    // A repaint short of memory meanwhile says so too.
+    EXPECT_GE(Reports, 1);
+    EXPECT_EQ(Captions(), Stack);
+    EXPECT_EQ(Form->Image().LayerIndex(), 1);
+    ExpectUnchanged(Before);
+  }
+  // Refused before anything, then without the layer or its record.
+  EXPECT_GE(Refused, 2);
+  CtrlZ();
+  EXPECT_EQ(Captions(), Stack);
+  CtrlZ();
+  EXPECT_EQ(Form->Image().Layers().Count(), 2);
+}
+
+// Image > "Taille de l'image..." (Ctrl+H), every layer following, that runs
+// out of memory after Filtre > Flou was undone: the change is taken back by
+// its step alone, so that "Refaire Flou", Repeat's "Flou" and the current
+// layer stay; the message names what the whole change needed, each time.
+TEST_F(MainFormFailedStepTest, ARefusedResizeKeepsRedoRepeatAndTheCurrentLayer) {
+  const PBitmap Picture = Bands(96, 64);
+  Form->NouvelleImage(nullptr, Picture.get(), QString(), srcNew, 16777216);
+  // A layer larger than the image and without a mask, so that its result
+  // at 1200 x 800 is the one block of the change the limit refuses: the
+  // background's and the take-back's fit under it. (A layer already at its
+  // new size would need a block of that size for its undo's copy.)
+  const PBitmap Large = Bands(192, 128);
+  Form->LayerNav()->AddLayer(Large.get(), nullptr, {0, 0}, 100, QStringLiteral("#1"));
+  Form->Image().Layers()[1].Mask().ReleaseImage();
+  SelectLayer(*Form->LayerNav(), 1);
+  ClickMenu({"MenuFiltre", "MenuAttenuation", "MenuFiltreFlou"});
+  CtrlZ();
+  const auto ExpectKept = [this] {
+    Form->RefreshMenuStates();
+    EXPECT_EQ(Form->MenuItem("MenuEditionRedo")->text(), QStringLiteral("Refaire Flou"));
+    EXPECT_EQ(Form->LastFilter().Caption, QStringLiteral("Flou"));
+    EXPECT_EQ(Form->Image().LayerIndex(), 1);
+  };
+  ExpectKept();
+  QStringList Shown;
+  const TScopedMsgDlgAnswers Answers([&](const TMsgDlgRequest& R) {
+    Shown << R.Msg;
+    return TMsgDlgAnswer{mrOk, QString()};
+  });
+  int Refused = 0;
+  QString First;
+  for (int Granted = 0; Form->LeFond().Width() == 96; ++Granted) {
+    ASSERT_LT(Granted, 60) << "the resize never completes";
+    SCOPED_TRACE("memory out after " + std::to_string(Granted) + " blocks");
+    const TState Before(*Form);
+    Keys("Ctrl+H");
+    auto* D = Form->findChild<TRedimForm*>();
+    ASSERT_TRUE(D && WaitUntil([D] { return D->isVisible(); }));
+    ASSERT_TRUE(D->CBTous->isVisible() && D->CBTous->isChecked());
+    D->EdiL->setFocus();
+    D->EdiL->selectAll();
+    QTest::keyClick(D->EdiL, Qt::Key_Delete);
+    QTest::keyClicks(D->EdiL, QStringLiteral("600"));
+    ASSERT_EQ(D->EdiH->text(), QStringLiteral("400"));
+    Shown.clear();
+    {
+      const TPixelAllocLimit Short(1000000, Granted);
+      FailingClickThroughWindow(D->BOk);
+    }
+    EXPECT_TRUE(WaitUntil([D] { return !D->isVisible(); }));
+    if (Form->LeFond().Width() == 600) break;
+    ++Refused;
+    ASSERT_EQ(Shown.size(), 1);
+    // The same text as the refusal before any change, which names the
+    // whole need.
+    if (Refused == 1) First = Shown[0];
+    EXPECT_EQ(Shown[0].toStdString(), First.toStdString());
+    ExpectUnchanged(Before);
+    ExpectKept();
+    EXPECT_EQ(Form->Image().Layers()[1].Bitmap().Width(), 192);
+  }
+  // Refused before any change, then after its step was prepared.
+  EXPECT_GE(Refused, 2);
+  EXPECT_EQ(Form->Image().Layers()[1].Bitmap().Width(), 1200);
+  CtrlZ();
+  EXPECT_EQ(Form->LeFond().Width(), 96);
+  EXPECT_EQ(Form->Image().Layers()[1].Bitmap().Width(), 192);
+}
+
+// A command whose step is made on the background (Image > Transformation >
+// Rotation 180° > Fond) makes the background current and hides the
+// selection only once its record exists: a record that finds no memory
+// leaves the layer current and the selection shown.
+TEST_F(MainFormFailedStepTest, ABackgroundStepWithoutItsRecordLeavesTheLayerAndTheSelection) {
+  const PBitmap Picture = Bands(96, 64);
+  Form->NouvelleImage(nullptr, Picture.get(), QString(), srcNew, 16777216);
+  ClickMenu({"MenuCalque", "MenuCalqueDupliquer"});
+  ASSERT_EQ(Form->Image().LayerIndex(), 1);
+  ClickMenu({"MenuSelection", "MenuSelTout"});
+  ASSERT_TRUE(Form->Sel()->Visible());
+  int Reports = 0;
+  const TScopedMsgDlgAnswers Answers([&](const TMsgDlgRequest&) {
+    ++Reports;
+    return TMsgDlgAnswer{mrOk, QString()};
+  });
+  int Refused = 0;
+  for (int Granted = 0;; ++Granted) {
+    ASSERT_LT(Granted, 60) << "the rotation never completes";
+    SCOPED_TRACE("memory out after " + std::to_string(Granted) + " blocks");
+    const TState Before(*Form);
+    Reports = 0;
+    ClickMenu({"MenuImage", "MenuImageTransform", "MenuImageRot180", "MenuImageRot180_1"}, Granted);
+    if (Form->ListeUndo().CurrentUndo()->Id() != Before.CurrentId) break;
+    ++Refused;
+    EXPECT_EQ(Reports, 1);
+    ExpectUnchanged(Before);
+    EXPECT_EQ(Form->Image().LayerIndex(), 1);
+    // The record's copy and the scratch copy come first; a failure after
+    // them is the rotation's, whose step had hidden the selection.
+    if (Granted < 2) EXPECT_TRUE(Form->Sel()->Visible());
+  }
+  EXPECT_GE(Refused, 2);
+  // Done: on the background, the selection hidden.
+  EXPECT_EQ(Form->Image().LayerIndex(), 0);
+  EXPECT_FALSE(Form->Sel()->Visible());
 }
 
 } // namespace

@@ -12,9 +12,11 @@
 #include "files/BmpOE2.h"
 #include "files/ui/BmpOE2.h"
 #include "platform/IniFile.h"
+#include "platform/PixelMemory.h"
 #include "raster/DataFileError.h"
 #include "support/MsgAnswers.h"
 #include "support/WaitFor.h"
+#include "support/WindowClick.h"
 #include "ui/MsgDlg.h"
 
 #include <QAction>
@@ -32,6 +34,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 
 using PBitmap = std::unique_ptr<TBitmap>;
 
@@ -126,6 +129,36 @@ protected:
     QTest::mouseClick(Bar, Qt::LeftButton, {}, Bar->actionGeometry(Menu->menuAction()).center());
     EXPECT_TRUE(WaitUntil([Menu] { return Menu->isVisible(); })) << Name;
     return Menu;
+  }
+  // Clicks through the menu bar as a person does: the top menu, its
+  // submenus, then the item (which must be enabled), each through the
+  // window; the menus close. While the item's
+  // click is handled, and only then, Short (when given) limits the pixel
+  // allocator (TPixelAllocLimit's bytes and blocks granted first), so that
+  // its handler may fail.
+  struct TShortMemory {
+    int64_t Bytes;
+    int64_t Granted;
+  };
+  static void ClickMenuPath(TMainForm& Form, const QStringList& Path, std::optional<TShortMemory> Short = {}) {
+    Form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Form));
+    QMenu* Menu = OpenTopMenu(Form, Path.first().toLatin1().constData());
+    for (int I = 1; I < Path.size(); ++I) {
+      QAction* Item = Form.MenuItem(Path[I]);
+      ASSERT_NE(Item, nullptr) << Path[I].toStdString();
+      ASSERT_TRUE(Item->isEnabled()) << Path[I].toStdString();
+      if (QMenu* Sub = Item->menu()) {
+        ClickThroughWindow(Menu, Menu->actionGeometry(Item).center());
+        ASSERT_TRUE(WaitUntil([Sub] { return Sub->isVisible(); })) << Path[I].toStdString();
+        Menu = Sub;
+      } else {
+        std::optional<TPixelAllocLimit> Limit;
+        if (Short) Limit.emplace(Short->Bytes, Short->Granted);
+        FailingClickThroughWindow(Menu, Menu->actionGeometry(Item).center());
+      }
+    }
+    EXPECT_TRUE(WaitUntil([] { return !QApplication::activePopupWidget(); }));
   }
   // The menus' rules, with a selection again where a command before hid it,
   // so that a walk over the menus reaches the items that need one.

@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <vector>
 
@@ -235,10 +236,10 @@ TEST_F(MainFormPrintTest, APipeNamedAsThePdfFileIsRefusedAtOnce) {
 }
 
 // A print to a file is written whole or not at all. Printed onto an old
-// file: a disk that fills up, a folder that does not exist and a cancel each
-// leave the old file as it was and nothing beside it, the first two with a
-// message that says why; a print that goes through replaces it with one page
-// per copy.
+// file: a disk that fills up, a read-only file system, a folder that does
+// not exist and a cancel each leave the old file as it was and nothing
+// beside it, all but the cancel with a message that says why; a print that
+// goes through replaces it with one page per copy.
 TEST_F(MainFormPrintTest, APrintToAFileReplacesTheOldOneOnlyWhenWholeAndSaysWhyItFailed) {
   const TNoPrinter NoPrinter;
   TScopedMsgDlgAnswers Answers(Messages.Provider());
@@ -278,6 +279,16 @@ TEST_F(MainFormPrintTest, APrintToAFileReplacesTheOldOneOnlyWhenWholeAndSaysWhyI
     Print(30, QString(), false);
     SetSafeFileWriteLimit(-1);
     EXPECT_EQ(Messages.Shown, QStringList{"Impossible d'imprimer sur \"" + Old + "\".\rLe disque est plein."});
+    EXPECT_EQ(Bytes(Old), OldBytes);
+    EXPECT_EQ(QDir(Dir.path()).entryList(All, QDir::Name), Before);
+  }
+  {
+    SCOPED_TRACE("the old file on a read-only file system");
+    SetSafeFileAccessError(EROFS);
+    Print(1, QString(), false);
+    SetSafeFileAccessError(0);
+    EXPECT_EQ(Messages.Shown,
+              QStringList{"Impossible d'imprimer sur \"" + Old + "\".\rLe système de fichiers est en lecture seule."});
     EXPECT_EQ(Bytes(Old), OldBytes);
     EXPECT_EQ(QDir(Dir.path()).entryList(All, QDir::Name), Before);
   }

@@ -7,11 +7,18 @@
 
 #include "document/ui/ImgForm.h"
 #include "platform/PixelMemory.h"
+#include "platform/SafeFile.h"
 #include "support/SpecialFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <functional>
+#include <string>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -89,6 +96,48 @@ TEST_F(MainFormSaveTargetTest, ASaveThatRunsOutOfMemorySaysSo) {
   EXPECT_EQ(After.readAll(), Bytes);
   EXPECT_TRUE(W->Modified());
   EXPECT_TRUE(Form->MenuItem("MenuFichierEnregistrer")->isEnabled());
+}
+
+// File > "Enregistrer" onto a file that is read-only, and onto one on a
+// read-only file system: the message names the file and says which on its
+// second line; the file stays as it was and the picture unsaved.
+TEST_F(MainFormSaveTargetTest, ASaveOntoAReadOnlyFileOrFileSystemSaysWhich) {
+  TScopedMsgDlgAnswers Answers(Messages.Provider());
+  auto Form = Start();
+  OpenThroughMenu(*Form, "pic.png", *Bands(200, 100));
+  TNewImgForm* W = Form->EnfantActif();
+  ASSERT_NE(W, nullptr);
+  const QString File = Path("pic.png");
+  const std::string LocalFile = QFile::encodeName(File).toStdString();
+  const auto Bytes = [&] {
+    QFile F(File);
+    return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray();
+  };
+  const QByteArray Before = Bytes();
+  const struct {
+    const char* Reason;
+    std::function<void()> Condition, Restore;
+  } Cases[] = {
+      {"Le fichier est en lecture seule.", [&] { ::chmod(LocalFile.c_str(), 0444); },
+       [&] { ::chmod(LocalFile.c_str(), 0644); }},
+      // A file system mounted read-only, which a test cannot mount.
+      {"Le système de fichiers est en lecture seule.", [] { SetSafeFileAccessError(EROFS); },
+       [] { SetSafeFileAccessError(0); }},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Reason);
+    Form->LeBitmap().Assign(TBitmap(200, 100, pf24bit, clBlack));
+    W->FlagUndoModified = true;
+    Messages.Shown.clear();
+    Case.Condition();
+    ClickMenuPath(*Form, {"MenuFichier", "MenuFichierEnregistrer"});
+    Case.Restore();
+    EXPECT_EQ(Messages.Shown,
+              QStringList{QString::fromUtf8("Impossible d'enregistrer l'image dans le fichier \"%1\" !\r%2")
+                              .arg(File, QString::fromUtf8(Case.Reason))});
+    EXPECT_EQ(Bytes(), Before);
+    EXPECT_TRUE(W->Modified());
+  }
 }
 
 } // namespace

@@ -8,7 +8,9 @@
 #include "document/ui/ImgForm.h"
 #include "document/ui/MyImageLayeredView.h"
 #include "document/ui/SelectionControl.h"
+#include "platform/SafeFile.h"
 #include "raster/Polygon24.h"
+#include "support/NoFileOverride.h"
 #include "support/PipeWatchdog.h"
 #include "support/Printers.h"
 
@@ -19,7 +21,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -196,28 +202,51 @@ TEST_F(MainFormSelCommandsTest, SelectionFilesSaveAndLoadCentred) {
   EXPECT_TRUE(Asked[2].FileName.endsWith("02.lms")) << Asked[2].FileName.toStdString();
 }
 
-// Files that cannot be read as a selection: the shared message once, naming
-// the file; the selection falls back to the rectangle, hidden; no busy
-// cursor stays; and the next file loads.
+// Selection > "Charger une forme..." on files that cannot be read as a
+// selection: one message naming the file, with the system's reason when
+// the file cannot be read at all (as the superuser too, who reads past
+// permissions otherwise) and the shared message when it reads but holds no
+// shape; the selection falls back to the rectangle, hidden; no busy cursor
+// stays; and the next file loads.
 TEST_F(MainFormSelCommandsTest, ShapeFilesThatCannotBeReadLeaveTheRectangle) {
   TScopedMsgDlgAnswers Answers(Messages.Provider());
-  const QString Pipe = Path("pipe.lms"), Folder = Path("folder.lms"), Locked = Path("locked.lms");
+  const QString Pipe = Path("pipe.lms"), Folder = Path("folder.lms"), Locked = Path("locked.lms"),
+                Text = Path("text.lms");
   ASSERT_EQ(::mkfifo(QFile::encodeName(Pipe).constData(), 0600), 0);
   ASSERT_TRUE(QDir().mkdir(Folder));
   ASSERT_TRUE(TShapeManager().SaveToFile(Locked, ssEllipse, {0, 0, 40, 30}));
   ASSERT_TRUE(QFile::setPermissions(Locked, {}));
-  QStringList Files{Pipe, Folder, Path("missing.lms"), Path("nowhere/zone.lms")};
-  // The superuser reads a file without permissions.
-  if (::geteuid() != 0) Files << Locked;
-  for (const QString& File : Files) {
+  {
+    QFile F(Text);
+    ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+    F.write("a shopping list\r\n");
+  }
+  const auto NotRead = [](const QString& File, const char* Reason) {
+    return "Impossible de lire le fichier \"" + File + "\" !\r" + QString::fromUtf8(Reason);
+  };
+  const char* NotRegular = "Ce n'est pas un fichier ordinaire : un tube nommé, un périphérique ou un dossier ne se "
+                           "lit pas comme un fichier de données.";
+  const char* Missing = "Le fichier ou le dossier n'existe pas.";
+  const std::pair<QString, QString> Cases[] = {
+      {Pipe, NotRead(Pipe, NotRegular)},
+      {Folder, NotRead(Folder, NotRegular)},
+      {Path("missing.lms"), NotRead(Path("missing.lms"), Missing)},
+      {Path("nowhere/zone.lms"), NotRead(Path("nowhere/zone.lms"), Missing)},
+      {Locked, NotRead(Locked, "L'accès est refusé.")},
+      {Text, "Fichier de données invalide !\n" + Text},
+  };
+  for (const auto& [File, Message] : Cases) {
     SCOPED_TRACE(File.toStdString());
     Form->ChangerForme(ssLosange, false, 1);
     Messages.Shown.clear();
     SetFileDialogProvider([File](TFileDialogState&) { return QStringList{File}; });
     TPipeWatchdog Watch(Pipe);
-    Trigger("MenuSelCharger");
+    {
+      const TNoFileOverride AsAPerson;
+      ClickMenuPath(*Form, {"MenuSelection", "MenuSelCharger"});
+    }
     EXPECT_FALSE(Watch.Stop()) << "waited on the pipe";
-    EXPECT_EQ(Messages.Shown, QStringList{"Fichier de données invalide !\n" + File});
+    EXPECT_EQ(Messages.Shown, QStringList{Message});
     EXPECT_EQ(Sel().Shape(), ssRect);
     EXPECT_FALSE(Sel().Visible());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -225,21 +254,23 @@ TEST_F(MainFormSelCommandsTest, ShapeFilesThatCannotBeReadLeaveTheRectangle) {
   ASSERT_TRUE(QFile::setPermissions(Locked, QFile::ReadOwner | QFile::WriteOwner));
   SetFileDialogProvider([Locked](TFileDialogState&) { return QStringList{Locked}; });
   Messages.Shown.clear();
-  Trigger("MenuSelCharger");
+  ClickMenuPath(*Form, {"MenuSelection", "MenuSelCharger"});
   EXPECT_TRUE(Messages.Shown.isEmpty());
   EXPECT_EQ(Sel().Shape(), ssEllipse);
   EXPECT_TRUE(Sel().Visible());
 }
 
-// Where a selection file cannot be written: the shared message once, naming
-// the file; the selection stays as it was, nothing is written, and the
-// numbered name is proposed again. The superuser writes into a read-only
-// folder, but keeps to a read-only file.
+// Selection > "Enregistrer la forme..." where a selection file cannot be
+// written: one message naming the file with the reason on its second line,
+// as every save gives it; the selection stays as it was, nothing is
+// written, and the numbered name is proposed again. The superuser writes
+// into a read-only folder, but keeps to a read-only file.
 TEST_F(MainFormSelCommandsTest, ShapeFilesThatCannotBeWrittenAreReported) {
   TScopedMsgDlgAnswers Answers(Messages.Provider());
-  const QString Folder = Path("folder.lms"), Locked = Path("locked.lms"), Closed = Path("closed");
+  const QString Folder = Path("folder.lms"), Locked = Path("locked.lms"), Closed = Path("closed"),
+                Mounted = Path("mounted.lms");
   ASSERT_TRUE(QDir().mkdir(Folder));
-  ASSERT_TRUE(TShapeManager().SaveToFile(Locked, ssEllipse, {0, 0, 40, 30}));
+  for (const QString& F : {Locked, Mounted}) ASSERT_TRUE(TShapeManager().SaveToFile(F, ssEllipse, {0, 0, 40, 30}));
   const QByteArray Kept = [&] {
     QFile F(Locked);
     return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray();
@@ -247,34 +278,55 @@ TEST_F(MainFormSelCommandsTest, ShapeFilesThatCannotBeWrittenAreReported) {
   ASSERT_TRUE(QFile::setPermissions(Locked, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
   ASSERT_TRUE(QDir().mkdir(Closed));
   ASSERT_TRUE(QFile::setPermissions(Closed, QFile::ReadOwner | QFile::ExeOwner));
-  QStringList Files{Path("nowhere/zone.lms"), Folder, Locked};
-  if (::geteuid() != 0) Files << Closed + "/zone.lms";
+  struct TCase {
+    QString File;
+    const char* Reason;
+    std::function<void()> Condition = [] {}, Restore = [] {};
+  };
+  std::vector<TCase> Cases{
+      {Path("nowhere/zone.lms"), "Le fichier ou le dossier n'existe pas."},
+      {Folder, "Ce n'est pas un fichier ordinaire : un tube nommé, un périphérique ou un dossier n'est jamais "
+               "remplacé par un enregistrement."},
+      {Locked, "Le fichier est en lecture seule."},
+      // A disk that fills up, and a file on a read-only file system.
+      {Path("full.lms"), "Le disque est plein.", [] { SetSafeFileWriteLimit(10); }, [] { SetSafeFileWriteLimit(-1); }},
+      {Mounted, "Le système de fichiers est en lecture seule.", [] { SetSafeFileAccessError(EROFS); },
+       [] { SetSafeFileAccessError(0); }},
+  };
+  if (::geteuid() != 0) Cases.push_back({Closed + "/zone.lms", "L'accès est refusé."});
   Trigger("MenuSelTout");
   Trigger("MenuSelLosange");
   Sel().SetBmpSelRect({4, 6, 64, 46});
   QString First;
-  for (const QString& File : Files) {
-    SCOPED_TRACE(File.toStdString());
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.File.toStdString());
     Messages.Shown.clear();
     QString Proposed;
     SetFileDialogProvider([&](TFileDialogState& S) {
       Proposed = S.FileName;
-      return QStringList{File};
+      return QStringList{Case.File};
     });
-    Trigger("MenuSelEnregistrer");
+    Case.Condition();
+    ClickMenuPath(*Form, {"MenuSelection", "MenuSelEnregistrer"});
+    Case.Restore();
     if (First.isEmpty()) First = Proposed;
     EXPECT_EQ(Proposed, First);
-    EXPECT_EQ(Messages.Shown, QStringList{"Fichier de données invalide !\n" + File});
+    EXPECT_EQ(Messages.Shown, QStringList{"Impossible d'enregistrer le fichier \"" + Case.File + "\" !\r" +
+                                          QString::fromUtf8(Case.Reason)});
     EXPECT_TRUE(Sel().Visible());
     EXPECT_EQ(Sel().Shape(), ssLosange);
     EXPECT_EQ(Sel().BmpSelRect(), (TRect{4, 6, 64, 46}));
   }
-  QFile F(Locked);
-  ASSERT_TRUE(F.open(QIODevice::ReadOnly));
-  EXPECT_EQ(F.readAll(), Kept);
+  for (const QString& F : {Locked, Mounted}) {
+    QFile File(F);
+    ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+    EXPECT_EQ(File.readAll(), Kept);
+  }
+  EXPECT_FALSE(QFileInfo::exists(Path("full.lms")));
   EXPECT_TRUE(QDir(Folder).isEmpty());
   EXPECT_TRUE(QDir(Closed).isEmpty());
   EXPECT_FALSE(QFileInfo::exists(Path("nowhere")));
+  EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Hidden | QDir::Files).filter(".tmp"), QStringList());
   QFile::setPermissions(Closed, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 

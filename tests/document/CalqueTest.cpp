@@ -10,6 +10,7 @@
 #include "LayerStackState.h"
 #include "document/TxtData.h"
 #include "document/Undo.h"
+#include "platform/PixelMemory.h"
 #include "raster/Rotation24.h"
 #include "raster/TransformFunc.h"
 
@@ -207,6 +208,41 @@ TEST_P(FlipRotateTest, LayersKeepTheirPlaceOnTheBackground) {
   List.Redo();
   FlipRotateAllLayers(Nav, C.Code);
   EXPECT_EQ(Diff(State(), After), "");
+}
+
+// The background and every layer built first, then swapped in: memory that
+// runs out at any of the blocks (the background's, each layer's, the
+// composite's) leaves every layer as it was; once it suffices, the result
+// is the background's turn followed by the layers'.
+TEST_P(FlipRotateTest, AShortageAtAnyBlockChangesNothing) {
+  const FlipCase C = GetParam();
+  Build();
+  FlipRotateBitmap(Layer(0).Bitmap(), C.RasterCode);
+  FlipRotateAllLayers(Nav, C.Code);
+  const Stack After = State();
+  Image.Layers().Clear();
+  Build();
+  const Stack Before = State();
+  int Refused = 0;
+  for (int Granted = 0; Granted < 20; ++Granted) {
+    SCOPED_TRACE("memory out after " + std::to_string(Granted) + " blocks");
+    try {
+      const TPixelAllocLimit Short(1, Granted);
+      TFlipRotation(Image, C.Code, TFlipBackground::Included).SwapIn();
+    } catch (const std::bad_alloc&) {
+      ++Refused;
+      EXPECT_EQ(Diff(State(), Before), "");
+      continue;
+    }
+    EXPECT_EQ(Diff(State(), After), "");
+    EXPECT_EQ(Image.Bitmap().Width(), Layer(0).Bitmap().Width()) << "the composite follows the background";
+    EXPECT_EQ(Image.Bitmap().Height(), Layer(0).Bitmap().Height());
+    break;
+  }
+  // A quarter turn needs a block for the background (it has no mask), the
+  // composite, layer 1's bitmap and mask and layer 2's bitmap; a flip and a
+  // half turn are made in place.
+  EXPECT_EQ(Refused, C.W == 30 ? 0 : 5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, FlipRotateTest,

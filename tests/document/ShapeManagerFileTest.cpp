@@ -267,8 +267,8 @@ TEST_F(ShapeFile, FilesAreWrittenWholeAndNamedInErrors) {
   EXPECT_FALSE(N.LoadFromFile(Bad.fileName(), Shape, R));
   ASSERT_EQ(Reports.size(), 1u);
   EXPECT_TRUE(Reports[0].contains(Bad.fileName()));
-  // A file that cannot be opened fails as a bad one does, the outline read
-  // before included.
+  // A file that cannot be opened fails too, with one message naming it; the
+  // outline read before goes as with a bad file.
   const QString Missing = QDir(Dir.path()).filePath(QStringLiteral("missing.lms"));
   ASSERT_TRUE(N.LoadFromFile(Name, Shape, R));
   Reports.clear();

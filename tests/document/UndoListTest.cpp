@@ -112,19 +112,35 @@ TEST_F(UndoListTest, DroppedRecordsComeBackWhenTheStepIsTakenBack) {
   EXPECT_EQ(Captions(L), (std::vector<std::string>{"1", "2"}));
 }
 
-// A record whose redo fails (memory short) stays the one to redo.
-TEST_F(UndoListTest, FailedRedoLeavesTheCursor) {
+// A record whose undo or redo fails (memory short) stays the one to undo or
+// redo: the cursor moves once a record is done.
+TEST_F(UndoListTest, FailedUndoOrRedoLeavesTheCursor) {
   struct Failing : LogItem {
     using LogItem::LogItem;
-    void Redo() override { throw std::bad_alloc(); }
+    bool Fails = false;
+    void Undo() override {
+      if (Fails) throw std::bad_alloc();
+      LogItem::Undo();
+    }
+    void Redo() override {
+      if (Fails) throw std::bad_alloc();
+      LogItem::Redo();
+    }
   };
   TUndoList L(10);
   Add(L, "1");
-  TUndoItem* Two = L.Add(std::make_unique<Failing>(Log, "2"));
+  auto* Two = static_cast<Failing*>(L.Add(std::make_unique<Failing>(Log, "2")));
+  Two->Fails = true;
+  EXPECT_THROW(L.Undo(), std::bad_alloc);
+  EXPECT_EQ(L.ItemIndex(), 1);
+  EXPECT_EQ(L.CurrentUndo(), Two);
+  Two->Fails = false;
   L.Undo();
+  Two->Fails = true;
   EXPECT_THROW(L.Redo(), std::bad_alloc);
   EXPECT_EQ(L.ItemIndex(), 0);
   EXPECT_EQ(L.NextUndo(), Two);
+  EXPECT_EQ(Log, (std::vector<std::string>{"u2"}));
 }
 
 TEST_F(UndoListTest, CursorWalksAndStopsAtBothEnds) {

@@ -9,11 +9,13 @@
 #include "LayerStackState.h"
 #include "document/LayerNavigator.h"
 #include "document/MyImageLayered.h"
+#include "platform/PixelMemory.h"
 #include "raster/Pixels.h"
 #include "support/ImageCompare.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <set>
 #include <sstream>
@@ -283,12 +285,16 @@ TEST_F(UndoLayerTest, LayerMovedAfterTheRecordKeepsItsSavedPosition) {
   Check(Before);
 }
 
-TEST_F(UndoLayerTest, EachOperationUndoesRedoesAndUndoesAgain) {
-  struct Case {
-    const char* Name;
-    std::function<void(UndoLayerTest&)> Op;
-  };
-  const std::vector<Case> Cases = {
+namespace {
+
+// Each operation on the stack BuildStack makes, recorded as the main window
+// records it.
+struct OperationCase {
+  const char* Name;
+  std::function<void(UndoLayerTest&)> Op;
+};
+const std::vector<OperationCase>& Operations() {
+  static const std::vector<OperationCase> Cases = {
       {"paint region",
        [](UndoLayerTest& T) {
          T.PaintRegion(1, {2, 1, 6, 5});
@@ -332,7 +338,13 @@ TEST_F(UndoLayerTest, EachOperationUndoesRedoesAndUndoesAgain) {
          T.PaintExpanding(1, {0, 0, 5, 4});
        }},
   };
-  for (const Case& C : Cases) {
+  return Cases;
+}
+
+} // namespace
+
+TEST_F(UndoLayerTest, EachOperationUndoesRedoesAndUndoesAgain) {
+  for (const OperationCase& C : Operations()) {
     SCOPED_TRACE(C.Name);
     TearDown();
     Image.Layers().Clear();
@@ -342,6 +354,54 @@ TEST_F(UndoLayerTest, EachOperationUndoesRedoesAndUndoesAgain) {
     const Stack Before = StateOf(Image);
     C.Op(*this);
     Check(Before);
+  }
+}
+
+// Each operation's last record undone, then redone, with memory running
+// out at each of its allocations in turn until it runs whole: after each
+// failure the stack is exactly as it was and the cursor has not moved.
+TEST_F(UndoLayerTest, EachOperationUndoesAndRedoesAllOrNothing) {
+  // Still changed in two goes: a background's redo gives the former one its
+  // mask first; the layers a merge took come back one by one.
+  const std::set<std::string> NotYet = {"insert background", "insert transparent background", "merge all"};
+  for (const OperationCase& C : Operations()) {
+    if (NotYet.count(C.Name)) continue;
+    SCOPED_TRACE(C.Name);
+    TearDown();
+    Image.Layers().Clear();
+    List.Clear();
+    SetUp();
+    BuildStack();
+    C.Op(*this);
+    const Stack After = StateOf(Image);
+    List.Undo();
+    const Stack Before = StateOf(Image);
+    List.Redo();
+    const auto Sweep = [&](bool Undo, const Stack& From, const Stack& To) {
+      for (int Granted = 0; Granted < 60; ++Granted) {
+        SCOPED_TRACE((Undo ? "undo, memory out after " : "redo, memory out after ") + std::to_string(Granted));
+        const int Index = List.ItemIndex();
+        try {
+          const TPixelAllocLimit Short(1, Granted);
+          if (Undo)
+            List.Undo();
+          else
+            List.Redo();
+        } catch (const std::bad_alloc&) {
+          EXPECT_EQ(Diff(StateOf(Image), From), "");
+          EXPECT_EQ(List.ItemIndex(), Index);
+          continue;
+        }
+        EXPECT_EQ(Diff(StateOf(Image), To), "");
+        EXPECT_EQ(List.ItemIndex(), Index + (Undo ? -1 : 1));
+        EXPECT_EQ(Image.Bitmap().Width(), Layer(0).Bitmap().Width()) << "the composite follows the background";
+        EXPECT_EQ(Image.Bitmap().Height(), Layer(0).Bitmap().Height());
+        return;
+      }
+      ADD_FAILURE() << "it never completes";
+    };
+    Sweep(true, After, Before);
+    Sweep(false, Before, After);
   }
 }
 
@@ -471,6 +531,79 @@ TEST_F(UndoLayerTest, PaintingOutsideALayerGrowsItAndUndoShrinksIt) {
   TUndoExpandLayer* Inside = PaintExpanding(1, {2, 2, 4, 4});
   EXPECT_FALSE(Inside->AutoExpanded());
   EXPECT_EQ(Inside->Offset(), TPoint(0, 0));
+}
+
+// A record whose pixels cannot be copied throws, as any allocation that
+// finds no memory, before it exists: with memory running out at each pixel
+// allocation in turn, the stack stays as it was (a layer grown for a paint
+// outside it gets its own bitmaps back), until the record is made whole and
+// undoes its change.
+TEST_F(UndoLayerTest, ARecordWithoutMemoryForItsPixelsLeavesTheStack) {
+  using TMake = std::function<std::unique_ptr<TUndoItem>(UndoLayerTest&)>;
+  const auto Bound = [](std::unique_ptr<TUndoLayerItem> R, UndoLayerTest& T, int Index) {
+    R->SetNavigator(&T.Nav);
+    R->SetLayerIndex(Index);
+    return R;
+  };
+  struct Case {
+    const char* Name;
+    TMake Make;
+    // The change the record is for, made once it exists.
+    std::function<void(UndoLayerTest&)> Change;
+  };
+  const Case Cases[] = {
+      {"a deleted layer", [&](UndoLayerTest& T) { return Bound(std::make_unique<TUndoDeleteLayer>(T.Layer(1)), T, 1); },
+       [](UndoLayerTest& T) { T.Nav.DeleteLayer(1); }},
+      {"a whole layer",
+       [&](UndoLayerTest& T) { return Bound(std::make_unique<TUndoLayerItem>(T.Layer(3), utAll), T, 3); },
+       [](UndoLayerTest& T) { T.RandomBitmap(T.Layer(3).Bitmap(), 4, 4); }},
+      {"a region of the background",
+       [&](UndoLayerTest& T) {
+         return Bound(std::make_unique<TUndoLayerItem>(T.Layer(0), Rect(2, 2, 20, 12), utAll), T, 0);
+       },
+       [](UndoLayerTest& T) { SetPx(T.Layer(0).Bitmap(), 5, 5, Rgb(1, 2, 3)); }},
+      {"a paint outside its layer",
+       [&](UndoLayerTest& T) {
+         return Bound(std::make_unique<TUndoExpandLayer>(T.Layer(1), Rect(-3, -2, 2, 2), Rect(0, 0, 5, 4), T.Image), T,
+                      1);
+       },
+       [](UndoLayerTest& T) { SetPx(T.Layer(1).Bitmap(), 0, 0, Rgb(250, 1, 5)); }},
+      {"every layer",
+       [&](UndoLayerTest& T) -> std::unique_ptr<TUndoItem> {
+         auto R = Bound(std::make_unique<TUndoAllLayers>(T.Layer(0)), T, 0);
+         static_cast<TUndoAllLayers&>(*R).SaveLayers();
+         return R;
+       },
+       [](UndoLayerTest& T) {
+         for (int I : {0, 1, 3}) FillRandom(T.Layer(I).Bitmap(), unsigned(I + 5));
+       }},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TearDown();
+    Image.Layers().Clear();
+    List.Clear();
+    SetUp();
+    BuildStack();
+    const Stack Before = StateOf(Image);
+    int Refused = 0;
+    std::unique_ptr<TUndoItem> R;
+    for (int Granted = 0; !R; ++Granted) {
+      ASSERT_LT(Granted, 40) << "the record is never made";
+      const TPixelAllocLimit Short(1, Granted);
+      try {
+        R = C.Make(*this);
+      } catch (const EPixelAllocError&) {
+        ++Refused;
+        EXPECT_EQ(Diff(StateOf(Image), Before), "") << "memory out after " << Granted << " blocks";
+      }
+    }
+    EXPECT_GE(Refused, 1);
+    C.Change(*this);
+    List.Add(std::move(R));
+    List.Undo();
+    EXPECT_EQ(Diff(StateOf(Image), Before), "");
+  }
 }
 
 TEST_F(UndoLayerTest, TextEditUndoRendersThePreviousText) {

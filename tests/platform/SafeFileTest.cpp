@@ -11,9 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
-#include <functional>
 #include <fcntl.h>
+#include <functional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -187,17 +188,43 @@ TEST(SafeFile, AReadOnlyFileIsNeverReplaced) {
   QTemporaryDir Dir;
   const QString Name = Dir.filePath("locked.bin");
   PutFile(Name, "old");
-  EXPECT_FALSE(IsReadOnlyFile(Name));
-  EXPECT_FALSE(IsReadOnlyFile(Dir.filePath("missing.bin")));
-  EXPECT_FALSE(IsReadOnlyFile(Dir.path()));
-  ::chmod(QFile::encodeName(Name).constData(), 0444);
-  // No write bit at all: refused even for the superuser, whose renames the
-  // folder would otherwise allow.
-  EXPECT_TRUE(IsReadOnlyFile(Name));
-  EXPECT_THROW(TSafeFile{Name}, ESafeFileError);
-  EXPECT_THROW(PatchFileHead(Name, 1, [](std::vector<uint8_t>& Head) { return !Head.empty(); }), ESafeFileError);
-  EXPECT_EQ(FileBytes(Name), "old");
-  EXPECT_EQ(Entries(Dir), QStringList{"locked.bin"});
+  EXPECT_EQ(ReadOnlyReason(Name), QString());
+  EXPECT_EQ(ReadOnlyReason(Dir.filePath("missing.bin")), QString());
+  EXPECT_EQ(ReadOnlyReason(Dir.path()), QString());
+  const QString ReadOnlyFile = QString::fromUtf8("Le fichier est en lecture seule.");
+  const QString ReadOnlySystem = QString::fromUtf8("Le système de fichiers est en lecture seule.");
+  // The system's answer to the write check (EROFS stands for a file on a
+  // read-only file system, which a test cannot mount), and the file's mode.
+  // A file without any write bit is refused even for the superuser, whose
+  // renames the folder would otherwise allow; a read-only file system is
+  // named as such whatever the file's mode.
+  const struct {
+    int AccessError;
+    mode_t Mode;
+    QString Reason;
+  } Cases[] = {
+      {0, 0444, ReadOnlyFile},
+      {EACCES, 0644, ReadOnlyFile},
+      {EROFS, 0644, ReadOnlySystem},
+      {EROFS, 0444, ReadOnlySystem},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(testing::Message() << "error " << Case.AccessError << ", mode " << std::oct << Case.Mode);
+    ::chmod(QFile::encodeName(Name).constData(), Case.Mode);
+    SetSafeFileAccessError(Case.AccessError);
+    EXPECT_EQ(ReadOnlyReason(Name), Case.Reason);
+    try {
+      TSafeFile File{Name};
+      ADD_FAILURE() << "a safe file over a file that may not be replaced";
+    } catch (const ESafeFileError& E) {
+      EXPECT_EQ(E.Reason(), Case.Reason);
+      EXPECT_EQ(QString::fromUtf8(E.what()), "Impossible d'enregistrer le fichier \"" + Name + "\" !\r" + Case.Reason);
+    }
+    EXPECT_THROW(PatchFileHead(Name, 1, [](std::vector<uint8_t>& Head) { return !Head.empty(); }), ESafeFileError);
+    SetSafeFileAccessError(0);
+    EXPECT_EQ(FileBytes(Name), "old");
+    EXPECT_EQ(Entries(Dir), QStringList{"locked.bin"});
+  }
 }
 
 TEST(SafeFile, AWriteLimitFailsLikeAFullDisk) {

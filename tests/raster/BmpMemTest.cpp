@@ -1,3 +1,4 @@
+#include "platform/PixelMemory.h"
 #include "raster/BmpMem24.h"
 #include "raster/BmpMem8.h"
 #include "raster/Pixels.h"
@@ -126,6 +127,46 @@ TEST(BmpMem, FailedAssignEmptiesTheSnapshot) {
     S8.SwapWith(B, Rect(0, 0, 4, 4));
     EXPECT_IMAGES_MATCH(B, Copy);
   }
+}
+
+// A copy that cannot be had throws as every pixel allocation does (through
+// the pixel allocator, so that its testing limit reaches it), and the
+// snapshot keeps what it held: never a snapshot of nothing taken for a copy.
+TEST(BmpMem, AssignWithoutMemoryThrowsAndKeepsTheSnapshot) {
+  TBitmap Old(4, 4), New(30, 20);
+  FillRandom(Old, 7);
+  FillRandom(New, 8);
+  Old.Transparent = true;
+  Old.SetTransparentColor(0x102030);
+  TBmp24 S24;
+  TBmp8 S8;
+  ASSERT_TRUE(S24.Assign(&Old));
+  ASSERT_TRUE(S8.Assign(&Old));
+  {
+    // The larger copies (1800 and 600 bytes) fail, the old ones are smaller.
+    const TPixelAllocLimit Short(100);
+    EXPECT_THROW(S24.Assign(&New), EPixelAllocError);
+    EXPECT_THROW(S8.Assign(&New, Rect(0, 0, 30, 20)), EPixelAllocError);
+  }
+  EXPECT_EQ(S24.Width(), 4);
+  EXPECT_EQ(S24.Height(), 4);
+  EXPECT_EQ(S8.Width(), 4);
+  EXPECT_EQ(S8.Height(), 4);
+  EXPECT_EQ(S24.TransparentColor(), TColor(0x102030));
+  TBitmap Back24(4, 4), Back8(4, 4);
+  S24.AssignTo(Back24, WholeBitmapRect);
+  S8.AssignTo(Back8, WholeBitmapRect);
+  EXPECT_IMAGES_MATCH(Back24, Old);
+  for (int Y = 0; Y < 4; ++Y)
+    for (int X = 0; X < 4; ++X) EXPECT_EQ(Px(Back8, X, Y), Grey(Px(Old, X, Y).Blue));
+  // A snapshot that never held pixels stays empty.
+  TBmp24 Fresh;
+  {
+    const TPixelAllocLimit Short(100);
+    EXPECT_THROW(Fresh.Assign(&New), EPixelAllocError);
+  }
+  EXPECT_EQ(Fresh.Memory(), nullptr);
+  EXPECT_EQ(Fresh.Width(), 0);
 }
 
 TEST(BmpMem, AlphaBlendByPercent) {

@@ -11,6 +11,7 @@
 #include <QWindow>
 
 #include <functional>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -18,17 +19,31 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
-// Clicks Target (which must be on screen) at At, its centre by default.
-inline void ClickThroughWindow(QWidget* Target, QPoint At = QPoint(-1, -1)) {
+// The window of Target (which must be on screen) and At, its centre by
+// default, in that window; no window when Target is not on screen.
+inline std::pair<QWindow*, QPoint> WindowPoint(QWidget* Target, QPoint At) {
   QWindow* Window = Target->window()->windowHandle();
   if (!Window || !Target->isVisible()) {
     ADD_FAILURE() << "a click needs a widget on screen";
-    return;
+    return {nullptr, QPoint()};
   }
   if (At == QPoint(-1, -1)) At = Target->rect().center();
-  const QPoint InWindow = Window->mapFromGlobal(Target->mapToGlobal(At));
+  return {Window, Window->mapFromGlobal(Target->mapToGlobal(At))};
+}
+
+// Clicks Target (which must be on screen) at At, its centre by default.
+inline void ClickThroughWindow(QWidget* Target, QPoint At = QPoint(-1, -1)) {
+  const auto [Window, InWindow] = WindowPoint(Target, At);
+  if (!Window) return;
   QTest::mousePress(Window, Qt::LeftButton, {}, InWindow);
   QTest::mouseRelease(Window, Qt::LeftButton, {}, InWindow);
+}
+
+// A double click there: two clicks close enough in time that the
+// application makes the second a double click.
+inline void DoubleClickThroughWindow(QWidget* Target, QPoint At = QPoint(-1, -1)) {
+  const auto [Window, InWindow] = WindowPoint(Target, At);
+  if (Window) QTest::mouseDClick(Window, Qt::LeftButton, {}, InWindow);
 }
 
 // A click whose handler fails: the failure unwinds through Qt's own frames,

@@ -19,21 +19,20 @@
 namespace {
 
 // One flip or turn: its submenu, the items "Fond" and "Tous les calques",
-// the code recorded for every layer and the background's own change.
+// and the code recorded for every layer.
 struct TFlipRotate {
   const char* Menu;
   const char* Background;
   const char* AllLayers;
   int Code; // 1 rows reversed, 2 columns reversed, 3 clockwise, 4 anticlockwise, 5 half turn
-  void (TLayerItem::*Apply)();
 };
 
 constexpr TFlipRotate FlipRotates[] = {
-    {"MenuImageSymHoriz", "MenuImageSymHoriz1", "MenuImageSymHoriz2", 1, &TLayerItem::FlipVert},
-    {"MenuImageSymVerti", "MenuImageSymVerti1", "MenuImageSymVerti2", 2, &TLayerItem::FlipHorz},
-    {"MenuImageRot90", "MenuImageRot90_1", "MenuImageRot90_2", 3, &TLayerItem::Rotate270},
-    {"MenuImageRot270", "MenuImageRot270_1", "MenuImageRot270_2", 4, &TLayerItem::Rotate90},
-    {"MenuImageRot180", "MenuImageRot180_1", "MenuImageRot180_2", 5, &TLayerItem::Rotate180},
+    {"MenuImageSymHoriz", "MenuImageSymHoriz1", "MenuImageSymHoriz2", 1},
+    {"MenuImageSymVerti", "MenuImageSymVerti1", "MenuImageSymVerti2", 2},
+    {"MenuImageRot90", "MenuImageRot90_1", "MenuImageRot90_2", 3},
+    {"MenuImageRot270", "MenuImageRot270_1", "MenuImageRot270_2", 4},
+    {"MenuImageRot180", "MenuImageRot180_1", "MenuImageRot180_2", 5},
 };
 
 bool IsQuarterTurn(int Code) { return Code == 3 || Code == 4; }
@@ -45,11 +44,11 @@ void FlipRotateClick(TMainForm& F, const TFlipRotate& T, bool AllLayers) {
   if (AllLayers && IsFlip(T.Code) && F.RefuseTextLayers()) return;
   TActionBracket Bracket(F);
   F.PreparerUndo(miBkgAll, CleanMenuCaption(F.MenuItem(QString::fromLatin1(T.Menu))->text()));
-  (F.Image().Layers()[0].*T.Apply)();
-  if (AllLayers) {
-    F.ListeUndo().CurrentUndo()->SetFlag(7, T.Code);
-    FlipRotateAllLayers(*F.LayerNav(), T.Code);
-  }
+  // Every layer's result is built before the first one changes.
+  TFlipRotation Turn(F.Image(), T.Code, AllLayers ? TFlipBackground::Included : TFlipBackground::Alone);
+  if (AllLayers) F.ListeUndo().CurrentUndo()->SetFlag(7, T.Code);
+  Turn.SwapIn();
+  if (AllLayers) F.LayerNav()->Synchronize(false);
   if (IsQuarterTurn(T.Code)) {
     F.TailleChangee();
   } else {

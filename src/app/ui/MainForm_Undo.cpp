@@ -22,6 +22,9 @@
 #include <QMenu>
 #include <QToolBar>
 
+#include <new>
+#include <vector>
+
 namespace {
 
 // What the selection masks and the layer commands need of the main window,
@@ -123,90 +126,136 @@ std::unique_ptr<TUndoLayerItem> TMainForm::NewUndoRecord(TModifInfo Info, TLayer
 void TMainForm::PreparerUndo(TModifInfo Info, const QString& Titre) {
   TNewImgForm* W = EnfantActif();
   if (!W) return;
-  // A command that comes in the middle of a stroke follows it as a step of
-  // its own.
-  EndStrokeInProgress();
-  ForceUpdateImages();
-  FlagAutoExpand = false;
-  if (UndoHidesSelection(Info)) MasquerSelection();
-  Info = AdjustModifInfo(Info, DessinerSurAlpha(), HasAlpha());
-  TMyImageLayered& Img = Image();
-  TOpenStep Before = StateBeforeStep(*W, Img.LayerIndex());
-  TUndoList& List = *W->ListeUndo;
-  const auto* Current = dynamic_cast<const TUndoLayerItem*>(List.CurrentUndo());
-  // A fade works on the change it fades; without one there is nothing to do.
-  if (Info == miAttenuer && !Current) return;
-  int Index = Img.LayerIndex();
-  if (Info == miAttenuer) {
-    Index = Current->LayerIndex();
-  } else if (UndoOnBackground(Info)) {
-    Index = 0;
-    Img.SetLayerIndex(0);
-    W->LayerNav->ResetLayerIndex();
-  }
-  if (Index < 0 || Index >= Img.Layers().Count() || (Info == miMergeLayers && Index < 1)) return;
-  TLayerItem& Layer = Img.Layers()[Index];
-  const TUndoType Type = Info == miAttenuer ? Current->UndoType() : UndoTypeOf(Info);
-  const TRect Region = UndoStartsEmpty(Info) ? TRect{0, 0, 0, 0} : Info == miAttenuer ? Current->Region() : LaSelection();
+  // A new layer's record is made once the layer is in place: when its step
+  // cannot be made (memory), the layer goes again, as its undo would take
+  // it. Here only: the command that added the layer leaves that to this.
+  const int NewLayer = Info == miCreateLayer ? Image().LayerIndex() : 0;
+  bool Opened = false;
+  const auto Prepare = [&] {
+    // A command that comes in the middle of a stroke follows it as a step of
+    // its own.
+    EndStrokeInProgress();
+    ForceUpdateImages();
+    FlagAutoExpand = false;
+    // The selection is hidden, and the background made current, only once
+    // the step is listed: a record that cannot be made changes neither. The
+    // kinds that do so save whole layers, whatever the selection.
+    const bool HideSelection = UndoHidesSelection(Info);
+    Info = AdjustModifInfo(Info, DessinerSurAlpha(), HasAlpha());
+    TMyImageLayered& Img = Image();
+    TOpenStep Before = StateBeforeStep(*W, Img.LayerIndex());
+    TUndoList& List = *W->ListeUndo;
+    const auto* Current = dynamic_cast<const TUndoLayerItem*>(List.CurrentUndo());
+    // A fade works on the change it fades; without one there is nothing to do.
+    if (Info == miAttenuer && !Current) return;
+    const bool OnBackground = Info != miAttenuer && UndoOnBackground(Info);
+    const int Index = Info == miAttenuer ? Current->LayerIndex() : OnBackground ? 0 : Img.LayerIndex();
+    if (Index < 0 || Index >= Img.Layers().Count() || (Info == miMergeLayers && Index < 1)) return;
+    TLayerItem& Layer = Img.Layers()[Index];
+    const TUndoType Type = Info == miAttenuer ? Current->UndoType() : UndoTypeOf(Info);
+    const TRect Region = UndoStartsEmpty(Info) ? TRect{0, 0, 0, 0}
+                         : Info == miAttenuer  ? Current->Region()
+                                               : LaSelection();
 
-  std::unique_ptr<TUndoLayerItem> Item;
-  // The step is made whole before it is listed: a record or copy that runs
-  // out of memory leaves the list and the layers as they were.
+    // The step is made whole, then listed and opened: a record, copy or
+    // listing that runs out of memory leaves the list and the layers as they
+    // were.
+    std::unique_ptr<TUndoItem> Step;
+    TUndoExpandLayer* Expand = nullptr;
+    int Id = 0;
+    bool IsListed = false;
+    try {
+      std::unique_ptr<TUndoLayerItem> Item = NewUndoRecord(Info, Layer, Index, Type, Region);
+      Expand = dynamic_cast<TUndoExpandLayer*>(Item.get());
+      Item->Caption = UndoTitle(Titre, AddShortcut);
+      Item->SetNavigator(W->LayerNav);
+      if (Info == miMergeLayers) {
+        Item->SetLayerIndex(Index - 1);
+        static_cast<TUndoMergeLayers*>(Item.get())->SetSupIndex(Index);
+      } else {
+        Item->SetLayerIndex(Index);
+      }
+      Item->SetFlag(1, Img.ColorCount);
+      Item->SetFlag(2, Info);
+      Item->SetFlag(4, Round(Img.ResolutionX * 1000));
+      Step = std::move(Item);
+      switch (BmpUndoCopyOf(Info)) {
+      case TScratchCopy::Bitmap:
+        BmpUndo.Assign(Layer.Bitmap());
+        break;
+      case TScratchCopy::Mask:
+        BmpUndo.Assign(Layer.Mask());
+        break;
+      case TScratchCopy::None:
+        break;
+      }
+      if (MaskUndoCopiesMask(Info)) MaskUndo.Assign(Layer.Mask());
+      Id = Step->Id();
+      List.AddKeepingDropped(std::move(Step));
+      IsListed = true;
+      OpenStep(std::move(Before), *List.CurrentUndo());
+      Opened = true;
+    } catch (...) {
+      // Taken apart backwards; the record is alive until it leaves the list.
+      std::erase_if(FOpenSteps, [Id](const TOpenStep& S) { return S.Id == Id; });
+      if (Expand) {
+        try {
+          Expand->RestoreSize();
+        } catch (const std::bad_alloc&) {
+          // The layer stays grown, its picture whole: the margin is clear.
+        }
+      }
+      if (IsListed) {
+        List.DeleteLast();
+        List.PutBackDropped(Id);
+      }
+      FlagAutoExpand = false;
+      BmpUndo.Assign(TBitmap());
+      MaskUndo.Assign(TBitmap());
+      throw;
+    }
+    // Open: what follows is taken back with the step when it fails.
+    if (HideSelection) MasquerSelection();
+    if (OnBackground) {
+      Img.SetLayerIndex(0);
+      W->LayerNav->ResetLayerIndex();
+    }
+    MajUndoRedo();
+  };
   try {
-    Item = NewUndoRecord(Info, Layer, Index, Type, Region);
-    Item->Caption = UndoTitle(Titre, AddShortcut);
-    Item->SetNavigator(W->LayerNav);
-    if (Info == miMergeLayers) {
-      Item->SetLayerIndex(Index - 1);
-      static_cast<TUndoMergeLayers*>(Item.get())->SetSupIndex(Index);
-    } else {
-      Item->SetLayerIndex(Index);
-    }
-    switch (BmpUndoCopyOf(Info)) {
-    case TScratchCopy::Bitmap:
-      BmpUndo.Assign(Layer.Bitmap());
-      break;
-    case TScratchCopy::Mask:
-      BmpUndo.Assign(Layer.Mask());
-      break;
-    case TScratchCopy::None:
-      break;
-    }
-    if (MaskUndoCopiesMask(Info)) MaskUndo.Assign(Layer.Mask());
+    Prepare();
   } catch (...) {
-    if (auto* Expand = dynamic_cast<TUndoExpandLayer*>(Item.get())) Expand->RestoreSize();
-    BmpUndo.Assign(TBitmap());
-    MaskUndo.Assign(TBitmap());
-    // A new layer's record is made once the layer is in place: without it
-    // the layer goes again, as its undo would take it.
-    if (Info == miCreateLayer && Index > 0) {
-      Item.reset();
-      W->LayerNav->DeleteLayer(Index);
-      Img.SetLayerIndex(Index - 1);
+    // Once the step is open, its transaction owns the layer.
+    if (!Opened && NewLayer > 0 && NewLayer < Image().Layers().Count()) {
+      W->LayerNav->DeleteLayer(NewLayer);
+      Image().SetLayerIndex(NewLayer - 1);
       W->LayerNav->ResetLayerIndex();
     }
     throw;
   }
-  Item->SetFlag(1, Img.ColorCount);
-  Item->SetFlag(2, Info);
-  Item->SetFlag(4, Round(Img.ResolutionX * 1000));
-  OpenStep(std::move(Before), *List.AddKeepingDropped(std::move(Item)));
-  MajUndoRedo();
 }
 
 // ---- Undo and redo -----------------------------------------------------------------------------------------------
 
 namespace {
 
-// The image's colour count and resolution exchanged with those the record
-// keeps in flags 1 and 4.
-void SwapImageFlags(TMyImageLayered& Img, TUndoItem& R) {
-  const int Colors = R.GetFlag(1);
-  const int Resolution = R.GetFlag(4);
-  R.SetFlag(1, Img.ColorCount);
-  R.SetFlag(4, Round(Img.ResolutionX * 1000));
-  Img.ColorCount = Colors;
-  Img.ResolutionX = Resolution / 1000.0;
+// The colour count and resolution a record keeps in flags 1 and 4: those
+// of the image on the far side of the record.
+struct TImageFlags {
+  int Colors;
+  int Resolution;
+  explicit TImageFlags(const TUndoItem& R) : Colors(R.GetFlag(1)), Resolution(R.GetFlag(4)) {}
+};
+
+// The image takes Kept's values; R, unless the undo took it away, keeps the
+// image's values from before.
+void ExchangeImageFlags(TMyImageLayered& Img, TUndoItem* R, const TImageFlags& Kept) {
+  if (R) {
+    R->SetFlag(1, Img.ColorCount);
+    R->SetFlag(4, Round(Img.ResolutionX * 1000));
+  }
+  Img.ColorCount = Kept.Colors;
+  Img.ResolutionX = Kept.Resolution / 1000.0;
 }
 
 // Every layer above the background moved by (DX, DY).
@@ -220,6 +269,11 @@ void OffsetUpperLayers(TMyImageLayered& Img, int DX, int DY) {
 
 } // namespace
 
+// Undo and Redo are all or nothing: what can fail (the upper layers turned
+// the other way, the record's own exchange) comes first and changes
+// nothing when memory runs out; the history's cursor moves once the record
+// is done, and what follows it cannot fail but for the view.
+
 void TMainForm::Undo() {
   EndStrokeInProgress();
   TNewImgForm* W = EnfantActif();
@@ -229,27 +283,26 @@ void TMainForm::Undo() {
   const int OldIndex = Img.LayerIndex();
   const QSize OldSize(LeFond().Width(), LeFond().Height());
   // The record's index as its undo leaves it (a reorder swaps it back); a
-  // one-way record goes with the undo, so its index is read first.
+  // one-way record goes with the undo, so all it tells is read first.
   const auto* Layer = dynamic_cast<const TUndoLayerItem*>(R);
   const bool Kept = R->CanRedo;
   int RecordIndex = Layer ? Layer->LayerIndex() : OldIndex;
   const bool Merge = dynamic_cast<const TUndoMergeLayers*>(R) != nullptr;
-  const bool Expansion = dynamic_cast<const TUndoExpandLayer*>(R) != nullptr;
+  const auto* Expansion = dynamic_cast<const TUndoExpandLayer*>(R);
+  const bool MovesTampon = Expansion && R->GetFlag(9) == 1;
   const int DX = R->GetFlag(5), DY = R->GetFlag(6), Turn = R->GetFlag(7);
-  SwapImageFlags(Img, *R);
-  if (Expansion && R->GetFlag(9) == 1 && StrokeTools())
-    StrokeTools()->OffsetTampon(*static_cast<const TUndoExpandLayer*>(R), true);
-  try {
-    W->ListeUndo->Undo();
-  } catch (...) {
-    // The record stays current: the image keeps the colour count and
-    // resolution that go with it.
-    SwapImageFlags(Img, *R);
-    throw;
-  }
+  const TImageFlags Flags(*R);
+  TFlipRotation TurnBack(Img, -Turn, TFlipBackground::Apart);
+  W->ListeUndo->Undo();
+  TurnBack.SwapIn();
+  ExchangeImageFlags(Img, Kept ? R : nullptr, Flags);
+  if (MovesTampon && Kept && StrokeTools()) StrokeTools()->OffsetTampon(*Expansion, true);
   if (Layer && Kept) RecordIndex = Layer->LayerIndex();
   OffsetUpperLayers(Img, -DX, -DY);
-  FlipRotateAllLayers(*W->LayerNav, -Turn);
+  if (Turn != 0) W->LayerNav->Synchronize(false);
+  // The Edit menu says what was done before the view follows, which may
+  // still run short.
+  MajUndoRedo();
   const bool SameSize = OldSize == QSize(LeFond().Width(), LeFond().Height());
   if (RecordIndex != 0 || SameSize) {
     RefreshBitmap();
@@ -272,12 +325,16 @@ void TMainForm::Redo() {
   TMyImageLayered& Img = Image();
   const int OldIndex = Img.LayerIndex();
   const QSize OldSize(LeFond().Width(), LeFond().Height());
+  const int Turn = R->GetFlag(7);
+  TFlipRotation TurnAgain(Img, Turn, TFlipBackground::Apart);
   W->ListeUndo->Redo();
-  SwapImageFlags(Img, *R);
+  TurnAgain.SwapIn();
+  ExchangeImageFlags(Img, R, TImageFlags(*R));
   if (const auto* Expand = dynamic_cast<const TUndoExpandLayer*>(R); Expand && R->GetFlag(9) == 1 && StrokeTools())
     StrokeTools()->OffsetTampon(*Expand, false);
   OffsetUpperLayers(Img, R->GetFlag(5), R->GetFlag(6));
-  FlipRotateAllLayers(*W->LayerNav, R->GetFlag(7));
+  if (Turn != 0) W->LayerNav->Synchronize(false);
+  MajUndoRedo();
   const auto* Layer = dynamic_cast<const TUndoLayerItem*>(R);
   const int RecordIndex = Layer ? Layer->LayerIndex() : OldIndex;
   const bool SameSize = OldSize == QSize(LeFond().Width(), LeFond().Height());

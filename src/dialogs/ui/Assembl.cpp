@@ -63,15 +63,14 @@ void TAssemblerForm::BOkClick() {
   const TPoint At = Side == 0 ? TPoint{W, 0} : Side == 1 ? TPoint{0, H} : TPoint{0, 0};
   TActionBracket Action(*Host);
   Host->PreparerUndo(UndoKindBkgAll, Host->TitreMenu(QStringLiteral("MenuEditionAssembler")));
-  if (!GuardMemory(*Host, int64_t(NewW) * NewH * 3, [&] {
-        EnlargeCanvas(Host->BmpUndo(), Host->LeFond(), NewW, NewH, F, Anchors[Side]);
-        CopyBitmap24(Clip, Host->LeFond(), At.X, At.Y);
-        if (Rgba) {
-          EnlargeCanvasInPlace(Host->LeMasque(), NewW, NewH, clWhite, Anchors[Side]);
-          CopyBitmap24(ClipMask, Host->LeMasque(), At.X, At.Y);
-        }
-      }))
-    return;
+  NeedingMemory(int64_t(NewW) * NewH * 3, [&] {
+    EnlargeCanvas(Host->BmpUndo(), Host->LeFond(), NewW, NewH, F, Anchors[Side]);
+    CopyBitmap24(Clip, Host->LeFond(), At.X, At.Y);
+    if (Rgba) {
+      EnlargeCanvasInPlace(Host->LeMasque(), NewW, NewH, clWhite, Anchors[Side]);
+      CopyBitmap24(ClipMask, Host->LeMasque(), At.X, At.Y);
+    }
+  });
   // On the left and on top the old picture moved by the clipboard's size.
   const int DX = Side == 2 ? w : 0, DY = Side == 3 ? h : 0;
   if (DX != 0 || DY != 0) {

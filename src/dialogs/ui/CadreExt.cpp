@@ -83,11 +83,10 @@ void TCadreExtForm::ApplyFrame(QObject* Sender) {
   TActionBracket Action(*Host);
   const QString Titre = Host->TitreMenu(QStringLiteral("MenuImageEncadrerExt"));
   Host->PreparerUndo(UndoKindBkgAll, Titre);
-  if (!GuardMemory(*Host, int64_t(W) * H * 3, [&] {
-        MakeFrameCanvas(Motif);
-        CopyBitmap24(Host->BmpUndo(), Host->LeFond(), N, N);
-      }))
-    return;
+  NeedingMemory(int64_t(W) * H * 3, [&] {
+    MakeFrameCanvas(Motif);
+    CopyBitmap24(Host->BmpUndo(), Host->LeFond(), N, N);
+  });
   EndOuterCanvas(*Host, N, N);
   Edit->DernierFiltre(Titre, Sender, [this](QObject* S) { ApplyFrame(S); }, 0);
 }

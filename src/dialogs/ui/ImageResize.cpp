@@ -12,6 +12,7 @@
 #include "raster/TransformFunc.h"
 
 #include <new>
+#include <stdexcept>
 
 namespace {
 
@@ -23,16 +24,6 @@ public:
   TKeepProgressStart(const TKeepProgressStart&) = delete;
   TKeepProgressStart& operator=(const TKeepProgressStart&) = delete;
 };
-
-// When the layers above could not follow (LayersDone false), the background
-// is taken back and the user told; then the views follow the new size.
-void EndGeometryChange(TImageDialogHost& Host, bool LayersDone) {
-  // A layer too large to transform leaves every layer as it was: the
-  // background goes back too, so that the image stays whole.
-  if (!LayersDone) Host.AnnulerFiltre(true);
-  Host.TailleChangee();
-  if (!LayersDone) ShowMsgDlg(Tr(TrId::GetOeMsgTooLarge), mdkWarning, {mdbOk});
-}
 
 } // namespace
 
@@ -65,18 +56,18 @@ bool ChangeImageGeometry(TImageDialogHost& Host, const QString& Titre, int64_t B
   if (!MemoryAvailable(Needed)) return false;
   TActionBracket Action(Host);
   Host.PreparerUndo(UndoKindBkgAll, Titre);
-  bool LayersDone = true;
-  const bool Done = GuardMemory(Host, Needed, [&] {
+  NeedingMemory(Needed, [&] {
     if (Layers)
       if (auto* Record = dynamic_cast<TUndoAllLayers*>(Host.CurrentUndo())) Record->SaveLayers();
     Background();
     if (!Layers) return;
     TKeepProgressStart Keep;
-    LayersDone = Follow();
+    // Their sizes were checked above; a layer that cannot follow after all
+    // fails the change, and its step takes the background back too.
+    if (!Follow()) throw std::runtime_error(Tr(TrId::GetOeMsgTooLarge).toStdString());
   });
-  if (!Done) return false;
-  EndGeometryChange(Host, LayersDone);
-  return LayersDone;
+  Host.TailleChangee();
+  return true;
 }
 
 QString NoMemoryText(int64_t Needed) { return Format(Tr(TrId::GetOeMsgNoMemoryNew), {FormatByteSize(Needed, false)}); }
@@ -89,16 +80,10 @@ bool MemoryAvailable(int64_t Needed) {
   return false;
 }
 
-bool GuardMemory(TImageDialogHost& Host, int64_t Needed, const std::function<void()>& Work) {
+void NeedingMemory(int64_t Needed, const std::function<void()>& Work) {
   try {
     Work();
-    return true;
   } catch (const std::bad_alloc&) {
-    // Layers that had followed go back with the background.
-    if (TUndoItem* Record = Host.CurrentUndo()) Record->UndoList().UndoAll();
-    Host.AnnulerFiltre(true);
-    Host.TailleChangee();
-    ReportNoMemory(Needed);
-    return false;
+    throw EPixelAllocError(Needed);
   }
 }

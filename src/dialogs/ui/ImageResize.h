@@ -24,8 +24,9 @@ bool ResizeImage(TImageDialogHost& Host, const QString& Titre, int NewL, int New
 // above), Follow (they follow; false when one cannot), undo restoring them
 // all. Refused before anything changes, false answered, when a layer's
 // result is larger than the readers open (a warning) or when the memory of
-// all the results together cannot be had (the no-memory message); memory
-// running out on the way takes everything back.
+// all the results together cannot be had (the no-memory message). A
+// failure on the way (memory, as NeedingMemory says) leaves it as an
+// exception: the step's transaction takes everything back.
 bool ChangeImageGeometry(TImageDialogHost& Host, const QString& Titre, int64_t BkgBytes, const TLayersResult* Layers,
                          const std::function<void()>& Background, const std::function<bool()>& Follow);
 
@@ -35,8 +36,8 @@ void ReportNoMemory(int64_t Needed);
 // Needed bytes of pixel memory can be had before a change starts; else the
 // no-memory message and false, nothing changed.
 bool MemoryAvailable(int64_t Needed);
-// Work, a change made after its undo step was prepared; when memory runs out
-// the step is taken back with its pixels (and the layers its sub-steps
-// saved), the user told how much the change needed (Needed bytes) and false
-// answered.
-bool GuardMemory(TImageDialogHost& Host, int64_t Needed, const std::function<void()>& Work);
+// Work, a change made after its undo step was prepared, whose results take
+// Needed bytes in all: memory that runs out in it fails it as needing that
+// much (EPixelAllocError), so that the report tells the whole change's
+// need. The step's transaction takes the change back, not this.
+void NeedingMemory(int64_t Needed, const std::function<void()>& Work);

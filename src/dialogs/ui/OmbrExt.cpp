@@ -191,12 +191,11 @@ void TOmbreExtForm::ApplyShadow(QObject* Sender) {
   TActionBracket Action(*Host);
   const QString Titre = Host->TitreMenu(QStringLiteral("MenuImageOmbrageExt"));
   Host->PreparerUndo(UndoKindBkgAll, Titre);
-  if (!GuardMemory(*Host, int64_t(W) * H * 3, [&] {
-        MakeShadowCanvas(Motif, At);
-        PaintShadow(At.Shadow.X, At.Shadow.Y, OldW, OldH);
-        PlacePicture(At, OldW, OldH);
-      }))
-    return;
+  NeedingMemory(int64_t(W) * H * 3, [&] {
+    MakeShadowCanvas(Motif, At);
+    PaintShadow(At.Shadow.X, At.Shadow.Y, OldW, OldH);
+    PlacePicture(At, OldW, OldH);
+  });
   EndOuterCanvas(*Host, ROffset.Left, ROffset.Top);
   Edit->DernierFiltre(Titre, Sender, [this](QObject* S) { ApplyShadow(S); }, 0);
 }

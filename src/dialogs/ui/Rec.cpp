@@ -151,11 +151,10 @@ void TRecadrerForm::BOkClick() {
     return;
   TActionBracket Action(*Host);
   Host->PreparerUndo(UndoKindBkgAll, Host->TitreMenu(QStringLiteral("MenuImageZone")));
-  if (!GuardMemory(*Host, int64_t(NewL) * NewH * 3, [&] {
-        ResizeBackground(NewL, NewH, Motif.BmpEmpty() ? nullptr : &Motif.Bmp(),
-                         Motif.MaskEmpty() ? nullptr : &Motif.Mask());
-      }))
-    return;
+  NeedingMemory(int64_t(NewL) * NewH * 3, [&] {
+    ResizeBackground(NewL, NewH, Motif.BmpEmpty() ? nullptr : &Motif.Bmp(),
+                     Motif.MaskEmpty() ? nullptr : &Motif.Mask());
+  });
   if (TUndoItem* Record = Host->CurrentUndo()) {
     Record->SetFlag(5, RPos.Left);
     Record->SetFlag(6, RPos.Top);

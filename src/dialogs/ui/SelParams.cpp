@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <climits>
 #include <new>
+#include <optional>
 
 namespace {
 
@@ -361,7 +362,7 @@ void TSelParamsForm::ApplyLayer(const TRect& T) {
   else
     Base.PreparerUndo(UndoKindLayerAll, windowTitle());
   Layer = Base.Image().CurrentLayer();
-  if (!SameSize && !GuardMemory(Base, Needed, [&] { Layer->Scale(T.Width(), T.Height()); })) return;
+  if (!SameSize) NeedingMemory(Needed, [&] { Layer->Scale(T.Width(), T.Height()); });
   Layer->Pos = {T.Left, T.Top};
   Base.RefreshBitmap();
   Base.LayerChanged();
@@ -375,31 +376,25 @@ void TSelParamsForm::ApplyNewLayer(const TRect& T) {
   // The layer and the copy its undo step keeps.
   const int64_t Needed = 2 * LayerBytes(T.Width(), T.Height(), Transparent);
   if (!MemoryAvailable(Needed)) return;
-  int Index = -1;
-  try {
+  std::optional<TIniBmpInfo> Options;
+  if (CBOptions->isEnabled() && CBOptions->isChecked()) Host.LoadIniBmp(Options.emplace());
+  // The layer is whole, options included, when its step is made; a step that
+  // cannot be made takes the layer away again (PreparerUndo).
+  NeedingMemory(Needed, [&] {
     TBitmap Bmp(T.Width(), T.Height(), pf24bit, Transparent ? clWhite : ColorEdit->Color());
     TBitmap Mask;
     if (Transparent) Mask.Assign(TBitmap(T.Width(), T.Height(), pf24bit, clWhite));
-    Index = Base.LayerNav().AddLayer(&Bmp, Transparent ? &Mask : nullptr, {T.Left, T.Top}, 100,
-                                     NextLayerName(Base.Image()));
-    if (CBOptions->isEnabled() && CBOptions->isChecked()) {
-      TIniBmpInfo Info;
-      Host.LoadIniBmp(Info);
+    Base.LayerNav().AddLayer(&Bmp, Transparent ? &Mask : nullptr, {T.Left, T.Top}, 100, NextLayerName(Base.Image()));
+    if (Options) {
       TLayerItem& Layer = *Base.Image().CurrentLayer();
-      Layer.Opacity = Info.Opacity;
-      Layer.ShadowInfos = Info.Shadow;
-      Base.LayerChanged();
+      Layer.Opacity = Options->Opacity;
+      Layer.ShadowInfos = Options->Shadow;
     }
-    Base.RefreshBitmap();
-    Host.SelectLayerTool();
     Base.PreparerUndo(UndoKindCreateLayer, Base.TitreMenu(QStringLiteral("MenuCalqueNouveau")) + QStringLiteral(" > ") +
                                                Base.TitreMenu(QStringLiteral("MenuCalqueVierge")));
-  } catch (const std::bad_alloc&) {
-    // Memory ran out after all: no layer without its undo step.
-    if (Index >= 0) Base.LayerNav().DeleteLayer(Index);
-    Base.RefreshBitmap();
-    ReportNoMemory(Needed);
-    return;
-  }
+  });
+  if (Options) Base.LayerChanged();
+  Base.RefreshBitmap();
+  Host.SelectLayerTool();
   Base.MajMenus();
 }

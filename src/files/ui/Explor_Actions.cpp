@@ -7,6 +7,8 @@
 #include "files/BmpExtOE.h"
 #include "files/ui/ExplorerHost.h"
 #include "i18n/LibLang.h"
+#include "i18n/SystemError.h"
+#include "platform/RegularFile.h"
 #include "raster/FoncUtils.h"
 #include "ui/MsgDlg.h"
 
@@ -16,6 +18,8 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
+
+#include <cerrno>
 
 TExplorUses TExplorForm::MenuActionClick() {
   const TExplorFolders F = Host.Folders();
@@ -36,6 +40,13 @@ TExplorUses TExplorForm::MenuActionClick() {
 void TExplorForm::RunUse(TExplorUse Use, bool Ask) {
   const QString File = CurrentImage();
   if (File.isEmpty()) return;
+  // Deleted or moved away since the listing: no use would find it, and the
+  // open would say nothing. Said here, naming it, and the list is made again.
+  if (!QFileInfo::exists(File)) {
+    ShowMsgDlg(FileNotReadText(File, SystemErrorText(ENOENT)), mdkError, {mdbOk});
+    Actualiser();
+    return;
+  }
   switch (Use) {
   case TExplorUse::Sel:
     Host.ChargerForme(File);

@@ -18,10 +18,14 @@ run: build-release
 	build/release/bin/lumaretique
 
 build-test: bootstrap
-	@cmake -S . -B build/test -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Debug -DLUMA_SANITIZE=ON -DLUMA_BUILD_BENCH=OFF >/dev/null
+	@cmake -S . -B build/test -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Debug -DLUMA_SANITIZE=ON -DLUMA_BUILD_BENCH=OFF \
+	  $(TEST_CONFIG) >/dev/null
 	@cmake --build build/test -j $(JOBS)
 
-test: build-test
+# The starts under a memory cap run the release program: a sanitized one
+# cannot run under a limit on its address space.
+test: TEST_CONFIG = -DLUMA_RELEASE_PROGRAM=$(CURDIR)/build/release/bin/lumaretique
+test: build-release build-test
 	cd build/test && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
 
 bench: bootstrap

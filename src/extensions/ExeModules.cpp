@@ -1,5 +1,6 @@
 #include "extensions/ExeModules.h"
 
+#include "platform/EventPump.h"
 #include "platform/IniFile.h"
 #include "platform/PrivateFolder.h"
 #include "raster/FoncUtils.h"
@@ -171,7 +172,7 @@ bool RunExeAndWait(const QString& Exe, const QString& Parameters, bool) {
   if (!Process.waitForStarted()) return false;
   while (!Process.waitForFinished(WaitStepMs)) {
     if (Process.state() == QProcess::NotRunning) break;
-    QCoreApplication::processEvents();
+    PumpEvents();
   }
   return true;
 }

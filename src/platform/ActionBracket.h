@@ -3,7 +3,10 @@
 // dropped-failure line of platform; used by every layer that runs commands.
 //
 // TActionBracket: the host's DebutAction on entry, its FinAction at the end,
-// so that a failed command leaves no busy cursor or status behind. THost is
+// so that a failed command leaves no busy cursor or status behind: it ends
+// as the failure leaves its scope, before any report. A bracket inside an
+// event that a running command lets through ends only its own action, not
+// that command's (the main window nests them by event). THost is
 // anything with DebutAction and FinAction: the main window, or one of the
 // interfaces it serves the lower layers through. The arguments after the
 // host are those of its DebutAction; where that takes a status text and a

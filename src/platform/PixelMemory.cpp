@@ -1,5 +1,7 @@
 #include "platform/PixelMemory.h"
 
+#include "platform/MemoryRoom.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
@@ -11,6 +13,10 @@ namespace {
 constexpr int64_t HugePage = int64_t(2) << 20;
 // Below this a huge page would waste more than it saves.
 constexpr int64_t HugeFrom = 2 * HugePage;
+
+// From this size a block is weighed against the room the interface keeps:
+// below it the reading of that room would cost more than the block.
+constexpr int64_t RoomCheckedFrom = int64_t(1) << 20;
 
 // The smallest request that fails (TPixelAllocLimit); workers allocate too.
 std::atomic<int64_t> FailFrom{INT64_MAX};
@@ -33,6 +39,8 @@ uint8_t* AllocatePixels(int64_t Bytes, size_t Alignment) {
   const int64_t Align = Huge ? HugePage : int64_t(std::max<size_t>(Alignment, sizeof(void*)));
   const int64_t Rounded = std::max<int64_t>((Bytes + Align - 1) / Align * Align, Align);
   if (uint64_t(Rounded) > SIZE_MAX) throw EPixelAllocError(Bytes);
+  // The C allocator maps an aligned block with its alignment besides.
+  if (Bytes >= RoomCheckedFrom && MemoryRoom() - (Rounded + Align) < InterfaceMargin) throw EPixelAllocError(Bytes);
   void* P = std::aligned_alloc(size_t(Align), size_t(Rounded));
   if (!P) throw EPixelAllocError(Bytes);
 #if defined(MADV_HUGEPAGE)

@@ -1,5 +1,6 @@
 // The one allocator of pixel memory: bitmaps, work buffers of the resampler
-// and the layered file's block buffers. No dependency beyond the C library.
+// and the layered file's block buffers. No dependency beyond the C library
+// and MemoryRoom.
 //
 // A block of a few megabytes and up is aligned on 2 MB and asks the kernel
 // for huge pages: writing a fresh 72 MB bitmap the first time then costs a
@@ -28,7 +29,9 @@ private:
 // Bytes of memory aligned on Alignment (a power of two, at most 2 MB), not
 // initialised; released with std::free. Through the C allocator, which
 // answers null when memory runs out (also under the address sanitizer, whose
-// operator new aborts instead): throws EPixelAllocError then.
+// operator new aborts instead): throws EPixelAllocError then, and also for
+// a block of a megabyte and up that would leave less than the interface's
+// margin (platform/MemoryRoom.h), so that the windows can still say so.
 uint8_t* AllocatePixels(int64_t Bytes, size_t Alignment = 32);
 
 // Whether Bytes of pixel memory can be had now: a block asked for and given

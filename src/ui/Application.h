@@ -9,6 +9,13 @@
 // interface thread; when the outermost one returns, the command it ran is
 // done, and the work kept for that moment runs (WhenCommandDone).
 //
+// An event for a platform window (a click, a key, an expose) only goes on to
+// its widgets, the one under the pointer or with the focus: the window and
+// the widget it hands the event to are one event from the loop. Any other
+// event may run a command, and what it handles meanwhile (a nested loop, a
+// repaint, an event its pump lets through: platform/EventPump.h) is inside
+// that command.
+//
 // It is also the one net of the interface thread: an exception that leaves
 // the handler of an event (or a work kept for later) ends that event, which
 // answers false, and goes to the reporter the main window installs, which
@@ -22,8 +29,10 @@
 // failure (the reporter reads it), what came before was not.
 //
 // Header only, so that every widget test program makes this object without
-// linking more. Depends on QtWidgets.
+// linking more. Depends on QtWidgets and platform's event pump.
 #pragma once
+
+#include "platform/EventPump.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -45,17 +54,16 @@ public:
     if (QThread::currentThread() != thread()) return QApplication::notify(Receiver, Event);
     bool Result = false;
     {
-      const TInEvent In(FDepth);
-      const uint64_t Number = ++FEventNumber;
+      const TInEvent In(*this, ++FEventNumber, !(Receiver && Receiver->isWindowType()));
       try {
         Result = QApplication::notify(Receiver, Event);
       } catch (...) {
         // Reported inside the event: work kept for later waits for the
         // report's dialog to close.
-        Report(std::current_exception(), Number);
+        Report(std::current_exception(), In);
       }
     }
-    if (FDepth == 0) RunWaiting();
+    if (FDepth == 0 && !CommandPumping()) RunWaiting();
     return Result;
   }
 
@@ -64,18 +72,28 @@ public:
   // true. Interface thread only.
   void WhenCommandDone(std::function<bool()> Work) {
     FWaiting.push_back(std::move(Work));
-    if (FDepth == 0) RunWaiting();
+    if (FDepth == 0 && !CommandPumping()) RunWaiting();
   }
 
   // The number of the event or work begun last.
   uint64_t EventNumber() const { return FEventNumber; }
+  // The number of the innermost event or work being handled (the one the
+  // caller runs in); 0 outside any.
+  uint64_t InnermostEventNumber() const { return FInnermost ? FInnermost->Number : 0; }
   // While a failure is reported: the number of the event or work that
   // failed; 0 otherwise.
   uint64_t FailedEventNumber() const { return FFailedEvent; }
   // While a failure is reported: whether the event that failed came from
-  // the loop itself (or was a work kept for later), not from inside another
-  // event still under way.
+  // the loop itself (or was a work kept for later), not from inside a
+  // command still under way.
   bool FailedEventOutermost() const { return FFailedOutermost; }
+  // Whether the event or work of that number is being handled still (a
+  // failure's own, while it is reported).
+  bool EventUnderWay(uint64_t Number) const {
+    for (const TInEvent* In = FInnermost; In; In = In->Outer)
+      if (In->Number == Number) return true;
+    return false;
+  }
 
   // Reporter shows each failure caught in an event while Owner lives; a
   // later call replaces it. Interface thread only.
@@ -92,13 +110,35 @@ public:
   }
 
 private:
+  // An event or a work being handled, innermost first: what runs inside it
+  // sees it, with the ones it runs inside.
   struct TInEvent {
-    explicit TInEvent(int& Depth) : D(Depth) { ++D; }
-    ~TInEvent() { --D; }
+    TInEvent(TApplication& App, uint64_t Number, bool Command)
+        : A(App), Number(Number), Command(Command), Outer(App.FInnermost) {
+      A.FInnermost = this;
+      ++A.FDepth;
+    }
+    ~TInEvent() {
+      A.FInnermost = Outer;
+      --A.FDepth;
+    }
     TInEvent(const TInEvent&) = delete;
     TInEvent& operator=(const TInEvent&) = delete;
-    int& D;
+    TApplication& A;
+    const uint64_t Number;
+    // Not a platform window's: it may run a command.
+    const bool Command;
+    const TInEvent* const Outer;
   };
+
+  // Whether In runs inside no command: every event it is handled inside
+  // only hands it on, and no command pumps the events.
+  static bool Outermost(const TInEvent& In) {
+    if (CommandPumping()) return false;
+    for (const TInEvent* Under = In.Outer; Under; Under = Under->Outer)
+      if (Under->Command) return false;
+    return true;
+  }
 
   void RunWaiting() {
     // A work that opens windows handles events, which end here again.
@@ -108,11 +148,11 @@ private:
     for (std::function<bool()>& Work : std::exchange(FWaiting, {})) {
       // A work that fails is done: it is reported, and the others still run.
       bool Done = true;
-      const uint64_t Number = ++FEventNumber;
+      const TInEvent In(*this, ++FEventNumber, true);
       try {
         Done = Work();
       } catch (...) {
-        Report(std::current_exception(), Number);
+        Report(std::current_exception(), In);
       }
       if (!Done) Kept.push_back(std::move(Work));
     }
@@ -122,23 +162,25 @@ private:
     FRunning = false;
   }
 
-  void Report(const std::exception_ptr& Error, uint64_t Number) noexcept {
+  void Report(const std::exception_ptr& Error, const TInEvent& In) noexcept {
     // A failure while a report is shown (its dialog's own events) is not
     // reported again: one dialog, never a cascade.
     if (FReporter && FReporterOwner && !FReporting) {
       FReporting = true;
-      FFailedEvent = Number;
-      FFailedOutermost = FDepth <= 1;
+      FFailedEvent = In.Number;
+      FFailedOutermost = Outermost(In);
       try {
         // A copy: the report may install another reporter meanwhile.
         const TErrorReporter Reporter = FReporter;
         Reporter(Error);
         FReporting = false;
         FFailedEvent = 0;
+        FFailedOutermost = false;
         return;
       } catch (...) {
         FReporting = false;
         FFailedEvent = 0;
+        FFailedOutermost = false;
         Stderr("the report of a failure failed", std::current_exception());
       }
     }
@@ -165,6 +207,7 @@ private:
   }
 
   int FDepth = 0;
+  const TInEvent* FInnermost = nullptr;
   uint64_t FEventNumber = 0;
   uint64_t FFailedEvent = 0;
   bool FFailedOutermost = false;
@@ -179,6 +222,20 @@ private:
 inline uint64_t CurrentEventNumber() {
   const auto* App = dynamic_cast<const TApplication*>(QCoreApplication::instance());
   return App ? App->EventNumber() : 0;
+}
+
+// TApplication::InnermostEventNumber of the running application; 0 without
+// one.
+inline uint64_t InnermostEventNumber() {
+  const auto* App = dynamic_cast<const TApplication*>(QCoreApplication::instance());
+  return App ? App->InnermostEventNumber() : 0;
+}
+
+// TApplication::EventUnderWay of the running application; without one,
+// nothing is known to be over.
+inline bool EventUnderWay(uint64_t Number) {
+  const auto* App = dynamic_cast<const TApplication*>(QCoreApplication::instance());
+  return !App || App->EventUnderWay(Number);
 }
 
 // TApplication::WhenCommandDone on the running application. A host that made

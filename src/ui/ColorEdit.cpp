@@ -1,5 +1,6 @@
 #include "ui/ColorEdit.h"
 
+#include "platform/EventPump.h"
 #include "raster/FoncUtils.h"
 #include "ui/CompUtils.h"
 #include "ui/DrawUtils.h"
@@ -90,7 +91,7 @@ void TColorEdit::SwatchClick() {
   QPointer<TColorEdit> Self(this);
   FColorDialog->setCurrentColor(ToQColor(Color()));
   if (FColorDialog->exec() != QDialog::Accepted || !Self) return;
-  QCoreApplication::processEvents();
+  PumpEvents();
   if (Self && FColorDialog) SetColor(FromQColor(FColorDialog->selectedColor()));
 }
 

@@ -1,5 +1,6 @@
 #include "ui/DlgMain.h"
 
+#include "platform/EventPump.h"
 #include "platform/IniFile.h"
 #include "platform/NumberFormat.h"
 #include "platform/Rounding.h"
@@ -277,7 +278,7 @@ void TMainDialogForm::keyPressEvent(QKeyEvent* Event) {
 void TMainDialogForm::CloseOk() {
   DialogOk = true;
   done(QDialog::Accepted);
-  QCoreApplication::processEvents();
+  PumpEvents();
 }
 
 void TMainDialogForm::ShowAndWait() {

@@ -2,6 +2,7 @@
 
 #include "i18n/LibLang.h"
 #include "platform/MemoryReserve.h"
+#include "platform/MemoryRoom.h"
 #include "ui/DlgColors.h"
 #include "ui/DlgEx.h"
 #include "ui/DrawUtils.h"
@@ -21,6 +22,7 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -76,6 +78,20 @@ public:
   TRunningScope& operator=(const TRunningScope&) = delete;
 };
 
+// A message that cannot be shown goes to stderr, on one line, and answers
+// as a dialog closed by its frame.
+TMsgDlgAnswer MessageToStderr(const TMsgDlgRequest& Request) noexcept {
+  try {
+    const QString Line = QStringLiteral("%1: %2: %3")
+                             .arg(QCoreApplication::applicationName(), Request.Title, DisplayText(Request.Msg))
+                             .replace(u'\n', u' ');
+    std::fprintf(stderr, "%s\n", qUtf8Printable(Line));
+  } catch (...) {
+    std::fputs("the message dialog could not be built\n", stderr);
+  }
+  return TMsgDlgAnswer{mrCancel, Request.Text};
+}
+
 TMsgDlgAnswer RunDialog(const TMsgDlgRequest& Request, const QString& Caption) {
   // The message may be that memory ran out: the spare room lets it be built.
   const TMemoryReserveGivenBack Spare;
@@ -83,11 +99,19 @@ TMsgDlgAnswer RunDialog(const TMsgDlgRequest& Request, const QString& Caption) {
     TRunningScope Scope;
     return Provider(Request);
   }
+  // The window system's code cannot undo a window half built when memory
+  // runs out on the way: without the room a dialog needs, none is begun.
+  if (MemoryRoom() < MessageRoom) return MessageToStderr(Request);
   QWidget* Owner = QApplication::activeWindow();
   if (!Owner) Owner = MainFormWindow();
   TRunningScope Scope;
-  auto Form = std::make_unique<TMsgDlgForm>(Owner);
-  Form->Prepare(Request.Msg, Request.Kind, Request.Buttons, Caption, Request.Input, Request.Text);
+  std::unique_ptr<TMsgDlgForm> Form;
+  try {
+    Form = std::make_unique<TMsgDlgForm>(Owner);
+    Form->Prepare(Request.Msg, Request.Kind, Request.Buttons, Caption, Request.Input, Request.Text);
+  } catch (const std::bad_alloc&) {
+    return MessageToStderr(Request);
+  }
   if (MsgDlgBeforeShow) MsgDlgBeforeShow(Form.get());
   TMsgDlgAnswer Answer;
   Answer.Result = Form->exec();

@@ -3,7 +3,8 @@
 // start-up is over: a signal sent earlier could come before its handler is
 // installed, and before the files of its command line are open. Editors
 // started with one ConfigHome share their single-instance gate (in a runtime
-// folder under it, unless Extra names one), and only they.
+// folder under it, unless Extra names one), and only they. Another build of
+// the program may be started, under a limit on its address space.
 #pragma once
 
 #include "support/WaitFor.h"
@@ -13,15 +14,21 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <sys/resource.h>
+
 #include <csignal>
+#include <cstdint>
+#include <functional>
 #include <string>
 
 class TEditorProcess {
 public:
   // Started in WorkingDir when one is given; Extra: variables set on top of
-  // this process's environment.
+  // this process's environment. Program: the executable (this build's
+  // editor by default); AddressSpaceCap: its RLIMIT_AS in bytes, 0 for none.
   TEditorProcess(const QString& ConfigHome, const QStringList& Args = {}, const QString& WorkingDir = {},
-                 const QProcessEnvironment& Extra = QProcessEnvironment()) {
+                 const QProcessEnvironment& Extra = QProcessEnvironment(), const QString& Program = LUMA_EXECUTABLE,
+                 int64_t AddressSpaceCap = 0) {
     QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
     Env.insert("QT_QPA_PLATFORM", "offscreen");
     Env.insert("XDG_CONFIG_HOME", ConfigHome);
@@ -40,7 +47,12 @@ public:
     FProcess.setProcessEnvironment(Env);
     FProcess.setReadChannel(QProcess::StandardError);
     if (!WorkingDir.isEmpty()) FProcess.setWorkingDirectory(WorkingDir);
-    FProcess.start(LUMA_EXECUTABLE, Args);
+    if (AddressSpaceCap > 0)
+      FProcess.setChildProcessModifier([AddressSpaceCap] {
+        const rlimit Cap{rlim_t(AddressSpaceCap), rlim_t(AddressSpaceCap)};
+        setrlimit(RLIMIT_AS, &Cap);
+      });
+    FProcess.start(Program, Args);
   }
   ~TEditorProcess() {
     if (FProcess.state() != QProcess::NotRunning) FProcess.kill();
@@ -48,11 +60,14 @@ public:
   }
 
   // Until the editor reports its start-up over; false when it ended first.
-  bool WaitReady() {
-    WaitUntil([this] {
+  // Meanwhile runs between the looks (answers the start's dialogs).
+  bool WaitReady(const std::function<void()>& Meanwhile = {}) {
+    WaitUntil([this, &Meanwhile] {
       FProcess.waitForReadyRead(50);
       Read();
-      return IsReady() || FProcess.state() == QProcess::NotRunning;
+      if (IsReady() || FProcess.state() == QProcess::NotRunning) return true;
+      if (Meanwhile) Meanwhile();
+      return false;
     });
     return IsReady() && FProcess.state() == QProcess::Running;
   }
@@ -77,6 +92,7 @@ public:
   // Still starting counts: until the system has started it the process may
   // yet win any race it runs.
   bool Running() const { return FProcess.state() != QProcess::NotRunning; }
+  qint64 Pid() const { return FProcess.processId(); }
   bool ExitedNormally() const { return FProcess.exitStatus() == QProcess::NormalExit; }
   int ExitCode() const { return FProcess.exitCode(); }
   // Its standard error so far.

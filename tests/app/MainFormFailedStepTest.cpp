@@ -7,20 +7,28 @@
 #include "MainFormFixture.h"
 
 #include "../support/ImageCompare.h"
+#include "app/ui/MainStatusBar.h"
 #include "dialogs/ui/Redim.h"
 #include "dialogs/ui/SelParams.h"
 #include "filters/ui/BlurForms.h"
-
+#include "platform/Clock.h"
+#include "platform/EventPump.h"
 #include "platform/MemoryReserve.h"
 #include "platform/PixelMemory.h"
+#include "raster/FilterEvent.h"
+#include "support/FakeClock.h"
 #include "support/WindowClick.h"
+#include "ui/Application.h"
 #include "ui/SpinEdit.h"
+#include "ui/TrackBar.h"
 
 #include <QCheckBox>
 #include <QMenuBar>
 #include <QPushButton>
 
+#include <atomic>
 #include <optional>
+#include <stdexcept>
 
 namespace {
 
@@ -67,7 +75,7 @@ protected:
     TBitmap Pixels;
     int UndoIndex;
     int CurrentId;
-    QString UndoText, RepeatText;
+    QString UndoText, FadeText, RepeatText;
     int Colors;
     bool Modified;
 
@@ -77,6 +85,7 @@ protected:
       UndoIndex = F.ListeUndo().ItemIndex();
       CurrentId = F.ListeUndo().CurrentUndo() ? F.ListeUndo().CurrentUndo()->Id() : 0;
       UndoText = F.MenuItem("MenuEditionUndo")->text();
+      FadeText = F.MenuItem("MenuAttenuer")->text();
       RepeatText = F.LastFilter().Caption;
       Colors = F.Image().ColorCount;
       Modified = F.EnfantActif()->Modified();
@@ -88,6 +97,7 @@ protected:
     EXPECT_EQ(After.UndoIndex, Before.UndoIndex);
     EXPECT_EQ(After.CurrentId, Before.CurrentId);
     EXPECT_EQ(After.UndoText, Before.UndoText);
+    EXPECT_EQ(After.FadeText, Before.FadeText);
     EXPECT_EQ(After.RepeatText, Before.RepeatText);
     EXPECT_EQ(After.Colors, Before.Colors);
     EXPECT_EQ(After.Modified, Before.Modified);
@@ -226,6 +236,145 @@ TEST_F(MainFormFailedStepTest, AFilterDialogThatRunsOutOfMemoryClosesAndChangesN
     ExpectUnchanged(Before);
   }
   EXPECT_GE(Refused, 1);
+}
+
+// A filter dialog's Ok that runs out of memory, clicked or pressed with Enter
+// as the window system delivers them, takes back the step its dialog
+// prepared when it opened: the picture, the Undo and Fade items and Repeat
+// are as before the dialog, and one message says why.
+TEST_F(MainFormFailedStepTest, AFilterDialogsOkThatRunsOutOfMemoryLeavesNoStep) {
+  const PBitmap Picture = Bands(96, 64);
+  Form->NouvelleImage(nullptr, Picture.get(), QString(), srcNew, 16777216);
+  ClickMenu({"MenuReglage", "MenuReglageNegatif"});
+  ASSERT_EQ(Form->ListeUndo().Count(), 1);
+  // The reports of the Ok's own failures, and of all. The pending events Ok
+  // lets through as its dialog closes may repaint a window, which runs short
+  // of memory too and says so.
+  int OkReports = 0, Reports = 0;
+  const TScopedMsgDlgAnswers Answers([&](const TMsgDlgRequest& R) {
+    ++Reports;
+    OkReports += dynamic_cast<const TApplication&>(*qApp).FailedEventOutermost();
+    EXPECT_EQ(R.Kind, mdkError);
+    return TMsgDlgAnswer{mrOk, QString()};
+  });
+  struct Case {
+    const char* Name;
+    std::function<void(TGaussBlurForm& D)> Ok;
+  };
+  const Case Cases[] = {
+      {"Ok clicked", [](TGaussBlurForm& D) { FailingClickThroughWindow(D.BOk); }},
+      {"Enter pressed", [](TGaussBlurForm& D) { FailingKeyThroughWindow(&D, Qt::Key_Return); }},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    int Refused = 0;
+    for (int Granted = 0;; ++Granted) {
+      ASSERT_LT(Granted, 60) << "the filter never completes";
+      SCOPED_TRACE("memory out after " + std::to_string(Granted) + " blocks");
+      const TState Before(*Form);
+      // The dialog from its menu, its slider moved with the keys while its
+      // live preview is off: Ok has the filter to run.
+      ClickMenu({"MenuFiltre", "MenuOptique", "MenuFiltreFlouGauss"});
+      auto* D = qobject_cast<TGaussBlurForm*>(QApplication::activeWindow());
+      ASSERT_NE(D, nullptr);
+      if (D->CBRealTime->isChecked()) ClickThroughWindow(D->CBRealTime);
+      ASSERT_FALSE(D->CBRealTime->isChecked());
+      D->TBN->setFocus();
+      FailingKeyThroughWindow(D->TBN, Qt::Key_Right);
+      ASSERT_TRUE(D->Changed);
+      OkReports = Reports = 0;
+      {
+        const TPixelAllocLimit Short(Rows, Granted);
+        C.Ok(*D);
+      }
+      EXPECT_TRUE(WaitUntil([] { return !qobject_cast<TGaussBlurForm*>(QApplication::activeWindow()); }));
+      EXPECT_TRUE(Form->CheckActionKey());
+      if (Reports == 0) {
+        Form->RefreshMenuStates();
+        EXPECT_EQ(Form->MenuItem("MenuEditionUndo")->text(), QStringLiteral("Défaire Flou gaussien"));
+        CtrlZ();
+        EXPECT_TRUE(ImagesMatch(Form->LeBitmap(), Before.Pixels));
+        break;
+      }
+      EXPECT_EQ(OkReports, 1);
+      ++Refused;
+      ExpectUnchanged(Before);
+    }
+    EXPECT_GE(Refused, 1);
+  }
+}
+
+// A failure in an event that a running command lets through (its progress
+// handles the pending events: a paint of the picture here) is reported at
+// once, and the command goes on with its busy cursor, its progress and its
+// status until it ends, then they end; its step stays.
+TEST_F(MainFormFailedStepTest, AFailureInsideARunningCommandLeavesItsBusyCursorAndProgress) {
+  const PBitmap Picture = Bands(96, 64);
+  Form->NouvelleImage(nullptr, Picture.get(), QString(), srcNew, 16777216);
+  // Each reading of the clock is ten seconds on: every step of the progress
+  // lets the pending events through. Once the preview runs, the picture is
+  // to be painted again, and the first paint the progress lets through
+  // fails.
+  class TSteppingClock final : public TClock {
+  public:
+    std::function<void()> OnRead;
+    TMonoTime Now() const override {
+      if (OnRead && QThread::currentThread() == qApp->thread()) OnRead();
+      return std::chrono::seconds(FSeconds += 10);
+    }
+
+  private:
+    mutable std::atomic<int64_t> FSeconds{0};
+  } Clock;
+  const TScopedClock UseClock(Clock);
+  struct TFailingPaint final : QObject {
+    bool Armed = false;
+    bool eventFilter(QObject*, QEvent* Event) override {
+      if (Event->type() != QEvent::Paint || !CommandPumping() || !std::exchange(Armed, false)) return false;
+      throw std::runtime_error("paint");
+    }
+  } Paint;
+  ClickMenu({"MenuFiltre", "MenuOptique", "MenuFiltreFlouGauss"});
+  auto* D = qobject_cast<TGaussBlurForm*>(QApplication::activeWindow());
+  ASSERT_NE(D, nullptr);
+  bool Asked = false;
+  Clock.OnRead = [&] {
+    if (Asked || !D->PreviewRunning() || !IsProgressRunning()) return;
+    Asked = Paint.Armed = true;
+    Form->EnfantActif()->Image->update();
+  };
+  qApp->installEventFilter(&Paint);
+  struct TSeen {
+    bool Busy, Progress;
+    QString Status;
+  };
+  std::vector<TSeen> Reports;
+  const auto Busy = [] {
+    return QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+  };
+  const TScopedMsgDlgAnswers Answers([&](const TMsgDlgRequest&) {
+    Reports.push_back({Busy(), IsProgressRunning(), Form->StatusBar()->PanelText(0)});
+    return TMsgDlgAnswer{mrOk, QString()};
+  });
+  FailingClickThroughWindow(D->BApercu);
+  Clock.OnRead = nullptr;
+  qApp->removeEventFilter(&Paint);
+  ASSERT_TRUE(Asked);
+  EXPECT_FALSE(Paint.Armed);
+  ASSERT_EQ(Reports.size(), 1u);
+  EXPECT_TRUE(Reports[0].Busy);
+  EXPECT_TRUE(Reports[0].Progress);
+  EXPECT_NE(Reports[0].Status, QStringLiteral("Prêt"));
+  // Ended with the preview.
+  EXPECT_FALSE(Busy());
+  EXPECT_FALSE(IsProgressRunning());
+  EXPECT_EQ(Form->StatusBar()->PanelText(0), QStringLiteral("Prêt"));
+  EXPECT_FALSE(ImagesMatch(Form->LeBitmap(), *Picture));
+  ClickThroughWindow(D->BOk);
+  EXPECT_TRUE(WaitUntil([D] { return !D->isVisible(); }));
+  Form->RefreshMenuStates();
+  EXPECT_EQ(Form->MenuItem("MenuEditionUndo")->text(), QStringLiteral("Défaire Flou gaussien"));
+  EXPECT_EQ(Reports.size(), 1u);
 }
 
 // The records a failed command's step dropped when it was listed come back:

@@ -58,6 +58,22 @@ inline void FailingClickThroughWindow(QWidget* Target, QPoint At = QPoint(-1, -1
   ClickThroughWindow(Target, At);
 }
 
+// A key pressed and released as the window system delivers it: to the
+// window of Target (which must be on screen), whose focus widget takes it
+// (Target's own or, when none has the focus, the window itself). Its handler
+// may fail, as above.
+inline void FailingKeyThroughWindow(QWidget* Target, Qt::Key Key) {
+  QWindow* Window = Target->window()->windowHandle();
+  if (!Window || !Target->isVisible()) {
+    ADD_FAILURE() << "a key needs a window on screen";
+    return;
+  }
+#if defined(__SANITIZE_ADDRESS__)
+  const __lsan::ScopedDisabler QtFrames;
+#endif
+  QTest::keyClick(Window, Key);
+}
+
 // Command run from a posted event, as a click on a menu item runs it (for
 // an item deep in submenus, or a command that must meet a shortage of its
 // own, made inside it): a failure in it ends in the application's net. The

@@ -7,6 +7,7 @@
 // stderr) and the program goes on, inside a modal dialog's loop too.
 #include "ui/Application.h"
 
+#include "platform/EventPump.h"
 #include "support/WaitFor.h"
 #include "support/WindowClick.h"
 
@@ -115,6 +116,19 @@ TEST(ApplicationTest, WorkAskedForInACommandRunsWhenTheCommandIsDone) {
   EXPECT_FALSE(RanInside);
   EXPECT_EQ(Runs, 1);
   Send(Other);
+  EXPECT_EQ(Runs, 1);
+}
+
+// A command run outside any event (at start-up) that pumps events: work
+// asked for in one of them waits for the command, not for that event.
+TEST(ApplicationTest, WorkAskedForWhileACommandPumpsWaitsForTheCommand) {
+  TReceiver Pumped, Later;
+  int Runs = 0;
+  Pumped.Handler = [&] { WhenCommandDone([&] { return ++Runs > 0; }); };
+  QCoreApplication::postEvent(&Pumped, new QEvent(CommandEvent));
+  PumpEvents();
+  EXPECT_EQ(Runs, 0);
+  Send(Later);
   EXPECT_EQ(Runs, 1);
 }
 
@@ -249,7 +263,11 @@ namespace {
 TEST(ApplicationTest, TheReporterKnowsWhichEventFailedAndWhatBeganInsideIt) {
   TReceiver Outer, Inner, Later;
   uint64_t OuterNumber = 0, InnerNumber = 0, FailedNumber = 0;
-  Inner.Handler = [&] { InnerNumber = CurrentEventNumber(); };
+  bool OuterUnderWay = false;
+  Inner.Handler = [&] {
+    InnerNumber = CurrentEventNumber();
+    OuterUnderWay = EventUnderWay(OuterNumber);
+  };
   Outer.Handler = [&] {
     OuterNumber = CurrentEventNumber();
     Send(Inner);
@@ -261,11 +279,98 @@ TEST(ApplicationTest, TheReporterKnowsWhichEventFailedAndWhatBeganInsideIt) {
   // The failed event is the outer one; the inner one began inside it.
   EXPECT_EQ(FailedNumber, OuterNumber);
   EXPECT_GT(InnerNumber, OuterNumber);
+  EXPECT_TRUE(OuterUnderWay);
+  EXPECT_FALSE(EventUnderWay(OuterNumber));
   EXPECT_EQ(App().FailedEventNumber(), 0u);
   uint64_t LaterNumber = 0;
   Later.Handler = [&] { LaterNumber = CurrentEventNumber(); };
   Send(Later);
   EXPECT_GT(LaterNumber, InnerNumber);
+}
+
+// Whether a failed event came from the loop or from inside a command still
+// under way: a window and the widget it hands a click or a key to are one
+// event from the loop; what a command sends, pumps or runs in a dialog's
+// loop is inside it, and so is what a command run outside any event pumps.
+TEST(ApplicationTest, TheReporterKnowsWhetherTheFailedEventRanInsideACommand) {
+  TReceiver Failing;
+  Failing.Handler = [] { throw std::runtime_error("inner"); };
+  struct Case {
+    const char* Name;
+    // Makes the failure happen, with Buttons on screen.
+    std::function<void(TTwoButtons& Buttons)> Run;
+    bool Outermost;
+  };
+  const Case Cases[] = {
+      {"a click through the window", [](TTwoButtons& B) { FailingClickThroughWindow(B.Fails); }, true},
+      {"Enter through the window of a dialog, which clicks its default button",
+       [](TTwoButtons&) {
+         QDialog Dialog;
+         auto* Row = new QHBoxLayout(&Dialog);
+         auto* Ok = new QPushButton(QStringLiteral("Ok"), &Dialog);
+         Ok->setDefault(true);
+         Row->addWidget(Ok);
+         QObject::connect(Ok, &QPushButton::clicked, [] { throw std::runtime_error("ok"); });
+         Dialog.show();
+         ASSERT_TRUE(WaitUntil([&] { return Dialog.windowHandle() && Dialog.windowHandle()->isExposed(); }));
+         FailingKeyThroughWindow(&Dialog, Qt::Key_Return);
+       },
+       true},
+      {"a work kept for the end of a command",
+       [](TTwoButtons& B) {
+         B.Fail = [] { WhenCommandDone([]() -> bool { throw std::runtime_error("work"); }); };
+         ClickThroughWindow(B.Fails);
+       },
+       true},
+      {"an event a command sends",
+       [&](TTwoButtons& B) {
+         B.Fail = [&] { Send(Failing); };
+         ClickThroughWindow(B.Fails);
+       },
+       false},
+      {"an event a command's pump lets through",
+       [&](TTwoButtons& B) {
+         B.Fail = [&] {
+           QCoreApplication::postEvent(&Failing, new QEvent(CommandEvent));
+           PumpEvents();
+         };
+         ClickThroughWindow(B.Fails);
+       },
+       false},
+      {"a click in the loop of a dialog a command runs",
+       [](TTwoButtons& B) {
+         B.Fail = [] {
+           QDialog Dialog;
+           auto* Row = new QHBoxLayout(&Dialog);
+           auto* Fails = new QPushButton(QStringLiteral("Fails"), &Dialog);
+           Row->addWidget(Fails);
+           QObject::connect(Fails, &QPushButton::clicked, [] { throw std::runtime_error("in the dialog"); });
+           QTimer::singleShot(0, &Dialog, [&] {
+             ASSERT_TRUE(WaitUntil([&] { return Dialog.windowHandle() && Dialog.windowHandle()->isExposed(); }));
+             FailingClickThroughWindow(Fails);
+             Dialog.accept();
+           });
+           Dialog.exec();
+         };
+         ClickThroughWindow(B.Fails);
+       },
+       false},
+      {"an event pumped by a command run outside any event",
+       [&](TTwoButtons&) {
+         QCoreApplication::postEvent(&Failing, new QEvent(CommandEvent));
+         PumpEvents();
+       },
+       false},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TTwoButtons Buttons;
+    std::vector<bool> Outermost;
+    TReports Reports([&] { Outermost.push_back(App().FailedEventOutermost()); });
+    C.Run(Buttons);
+    EXPECT_EQ(Outermost, std::vector<bool>{C.Outermost});
+    EXPECT_FALSE(App().FailedEventOutermost());
+  }
 }
 
 } // namespace

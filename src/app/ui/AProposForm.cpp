@@ -2,6 +2,7 @@
 
 #include "app/ui/ProgramMain.h"
 #include "i18n/LibLang.h"
+#include "platform/EventPump.h"
 #include "platform/WindowSystemFlush.h"
 #include "raster/FoncUtils.h"
 #include "ui/DlgColors.h"
@@ -120,7 +121,7 @@ void TAProposForm::ShowAndPaint() {
   const auto Exposed = [this] { return windowHandle() && windowHandle()->isExposed(); };
   const QDeadlineTimer Deadline(ExposeWaitMs);
   while (!Exposed() && !Deadline.hasExpired()) {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
+    PumpEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
     if (!Exposed()) QThread::msleep(5);
   }
   repaint();

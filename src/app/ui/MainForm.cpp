@@ -13,6 +13,7 @@
 #include "i18n/InterfaceLocale.h"
 #include "i18n/LibLang.h"
 #include "i18n/TraductionMnu.h"
+#include "platform/EventPump.h"
 #include "raster/FoncUtils.h"
 #include "ui/Application.h"
 #include "ui/ColorEdit.h"
@@ -675,7 +676,7 @@ void TMainForm::ProgressCallback(uint8_t Stage, int Value, int) { StatusProgress
 void TMainForm::HandlePendingMessages() {
   // Not from inside a paint (a list row whose sample reports progress): the
   // events would paint in the middle of that paint.
-  if (!PaintUnderWay()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+  if (!PaintUnderWay()) PumpEvents(QEventLoop::AllEvents);
 }
 
 void TMainForm::UpdateActiveImage() {
@@ -713,6 +714,7 @@ void TMainForm::FormPaint() {
   // The window is whole: the hand-offs of later starts, kept until now, open.
   if (FOneInstance) FOneInstance->SetReceiverReady();
   setFocus();
+  FStartupOver = true;
   qCInfo(LogStartup, "ready");
 }
 

@@ -131,6 +131,9 @@ public:
   // Set by the creation when it found a first instance and handed the
   // command line to it: this window is never shown and the process ends.
   bool FlagOneInstanceExit = false;
+  // The first paint's work is done: the window is up, the command line's
+  // files are open.
+  bool StartupOver() const { return FStartupOver; }
   void SetOpenFileHook(std::function<void(const QString&)> Hook);
   // Files dropped on the window: local files open like those of the
   // command line, their names kept whole however long.
@@ -206,6 +209,15 @@ public:
   // The bracket of every command: may it run now (a beep or a warning when
   // not), and its begin (status text, hourglass) and end (progress reset,
   // ready text, cursor).
+  //
+  // Actions nest by event: DebutAction in an event that began none yet
+  // begins a level of its own, inside the levels of the events it runs in
+  // (a command whose progress lets a click or a paint through); called again
+  // in the same event it only changes the level's text and cursor. FinAction
+  // ends the innermost level, and with it those of events that are over
+  // without ending theirs; the level below gets its text and cursor back,
+  // and the end of the last one resets the progress, says Ready and gives
+  // the cursor back.
   bool ActionPossible(const QObject* Sender);
   // The sender of the command Item runs: the toolbar button clicked, else
   // Item itself.
@@ -216,6 +228,12 @@ public:
   bool SelectingWithMouse() const;
   void DebutAction(const QString& Msg, bool ChangerCurseur);
   void FinAction();
+  // A failure's report: the levels begun under the failed event's number or
+  // later end (those a bracket held have ended as the failure left them);
+  // the levels of the commands it ran inside stay. With no level left after
+  // a failure from the loop (Outermost), what no level holds (a progress)
+  // ends too.
+  void EndFailedActions(uint64_t FailedEvent, bool Outermost);
   void DebutDialogueEx();
   void FinDialogueEx();
 
@@ -501,6 +519,19 @@ private:
   std::unique_ptr<TBitmap> FSaveBitmap;
   bool FCheckFormatLoss = false;
   bool FHourglass = false;
+  // The actions begun and not ended, innermost last: the event each began
+  // in, its status text, and whether it wants the busy cursor.
+  struct TActionLevel {
+    uint64_t Event = 0;
+    QString Status;
+    bool Busy = false;
+  };
+  std::vector<TActionLevel> FActions;
+  // The levels of events that are over go.
+  void DropEndedActions();
+  // The status and cursor of the innermost level, or the whole end when
+  // none is left.
+  void ShowActionLevel();
   bool FClosing = false;
 
   TStartupState FState;
@@ -518,6 +549,7 @@ private:
   TMainStatusBar* FStatusBar = nullptr;
   int FToolBarHeight = 28;
   bool FPainted = false;
+  bool FStartupOver = false;
   bool FClipboardHasImage = false;
   QString FSavedStatus;
   QString FProgressFormat;
@@ -632,6 +664,9 @@ private:
   TUndoItem* StepToCancel() const;
   TLastFilter FLastFilter;
   std::vector<TOpenStep> FOpenSteps;
+  // Gone with the window's members, before the widget it is goes: the work
+  // that closes the steps may run from the events of that end.
+  std::shared_ptr<const bool> FStepsAlive = std::make_shared<const bool>(true);
   bool FTakingBack = false;
   std::unique_ptr<TLayerCommandHost> FSelMaskHost;
   // ---- end of undo, redo and repeat ----

@@ -18,6 +18,7 @@
 #include "platform/Rounding.h"
 #include "raster/FilterEvent.h"
 #include "raster/FoncUtils.h"
+#include "ui/Application.h"
 #include "ui/HintGate.h"
 #include "ui/MsgDlg.h"
 #include "ui/SimplePanel.h"
@@ -33,6 +34,7 @@
 #include <QToolBar>
 
 #include <cmath>
+#include <algorithm>
 
 // ---- The active image ----------------------------------------------------------------------------------------
 
@@ -119,19 +121,57 @@ bool TMainForm::SelectingWithMouse() const { return UneImage() && EnfantActif()-
 bool TMainForm::DisableMenu() const { return FDialogueForm || VerticesMode > 0 || SelectingWithMouse(); }
 
 void TMainForm::DebutAction(const QString& Msg, bool ChangerCurseur) {
-  SetStatusText(Msg.isEmpty() ? Tr(TrId::GetTrStaProcessing) : Msg);
+  const uint64_t Event = InnermostEventNumber();
+  const bool Nested = FActions.empty() || FActions.back().Event != Event;
+  // Room first: a level that cannot be kept changes nothing.
+  if (Nested) FActions.reserve(FActions.size() + 1);
+  const QString Status = Msg.isEmpty() ? Tr(TrId::GetTrStaProcessing) : Msg;
   // A slide show steps without the busy cursor.
-  if (ChangerCurseur && !IsSlideShowRunning()) {
-    // The work repaints under the XOR outline.
-    HideBrushCursor();
-    if (!FHourglass) {
-      FHourglass = true;
-      QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
+  const bool Busy = ChangerCurseur && !IsSlideShowRunning();
+  if (Nested) {
+    FActions.push_back({Event, Status, Busy});
+  } else {
+    FActions.back().Status = Status;
+    FActions.back().Busy = FActions.back().Busy || Busy;
   }
+  // The work repaints under the XOR outline.
+  if (Busy) HideBrushCursor();
+  ShowActionLevel();
 }
 
 void TMainForm::FinAction() {
+  if (!FActions.empty()) FActions.pop_back();
+  DropEndedActions();
+  ShowActionLevel();
+}
+
+void TMainForm::EndFailedActions(uint64_t FailedEvent, bool Outermost) {
+  const size_t Levels = FActions.size();
+  while (!FActions.empty() && FActions.back().Event >= FailedEvent) FActions.pop_back();
+  DropEndedActions();
+  // The commands it ran inside go on as they were.
+  if (FActions.size() != Levels || (FActions.empty() && Outermost)) ShowActionLevel();
+}
+
+void TMainForm::DropEndedActions() {
+  // An event over without the end of its level (an action that spans
+  // events, a command that returned early) leaves nothing behind.
+  while (!FActions.empty() && !EventUnderWay(FActions.back().Event)) FActions.pop_back();
+}
+
+void TMainForm::ShowActionLevel() {
+  const bool Busy = std::any_of(FActions.begin(), FActions.end(), [](const TActionLevel& L) { return L.Busy; });
+  if (Busy != FHourglass) {
+    FHourglass = Busy;
+    if (Busy)
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+      QApplication::restoreOverrideCursor();
+  }
+  if (!FActions.empty()) {
+    SetStatusText(FActions.back().Status);
+    return;
+  }
   ProgressDisabled = false;
   ProgressCancelled = false;
   SetProgressPasses(1);
@@ -139,10 +179,6 @@ void TMainForm::FinAction() {
   SetProgressTag(0);
   if (IsProgressRunning()) ProgressEnd();
   SetStatusText(Tr(ExplorerBusy() ? TrId::GetTrStaExploring : TrId::GetTrStaReady));
-  if (FHourglass) {
-    FHourglass = false;
-    QApplication::restoreOverrideCursor();
-  }
 }
 
 void TMainForm::SetDialogueForm(QWidget* Form) {

@@ -4,6 +4,7 @@
 #include "dialogs/ui/ImageResize.h"
 
 #include "i18n/LibLang.h"
+#include "platform/MemoryReserve.h"
 #include "platform/PixelMemory.h"
 #include "ui/Application.h"
 #include "ui/MsgDlg.h"
@@ -35,11 +36,17 @@ QString FailureText(const std::exception_ptr& Error) {
 } // namespace
 
 void TMainForm::ReportFailure(const std::exception_ptr& Error) {
+  // The room kept for this report, before anything runs: taking back and
+  // repainting need memory too.
+  const TMemoryReserveGivenBack Spare;
   // What the command had changed goes back with its undo steps, and it
   // leaves no busy cursor, progress or status behind; its pictures stay
-  // open.
-  if (const auto* App = dynamic_cast<const TApplication*>(QCoreApplication::instance()))
+  // open. A command it ran inside goes on with its own.
+  if (const auto* App = dynamic_cast<const TApplication*>(QCoreApplication::instance())) {
     TakeBackSteps(App->FailedEventNumber(), App->FailedEventOutermost());
-  FinAction();
+    EndFailedActions(App->FailedEventNumber(), App->FailedEventOutermost());
+  } else {
+    FinAction();
+  }
   ShowMsgDlg(FailureText(Error), mdkError, {mdbOk});
 }

@@ -10,6 +10,7 @@
 #include "app/ui/MainStatusBar.h"
 #include "document/ui/ImgForm.h"
 #include "document/ui/MyImageLayeredView.h"
+#include "platform/EventPump.h"
 #include "tools/ui/Outils.h"
 #include "extensions/BatchRun.h"
 #include "files/ui/Explor.h"
@@ -230,7 +231,7 @@ bool TMainForm::AppShortCut(int Key) {
     QAction* Explore = MenuItem(QStringLiteral("MenuExplore"));
     if (!Explore->isChecked() && Explore->isEnabled()) {
       Explore->trigger();
-      QCoreApplication::processEvents();
+      PumpEvents();
     }
     if (ExplorerVisible()) FExplorer->Actualiser();
     return true;

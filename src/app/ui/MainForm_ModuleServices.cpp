@@ -14,6 +14,7 @@
 #include "document/ui/MyImageLayeredView.h"
 #include "i18n/LibLang.h"
 #include "platform/Colors.h"
+#include "platform/EventPump.h"
 #include "platform/PixelMemory.h"
 #include "platform/Rounding.h"
 #include "filters/Filtres24.h"
@@ -244,7 +245,7 @@ void ShowModule(QWidget* Window, int32_t Mode, int32_t Center, int32_t Wait, boo
   W->activateWindow();
   // The module waits for its window, the interface running meanwhile.
   if (Wait)
-    while ((W && W->isVisible()) || H->F.isMinimized()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    while ((W && W->isVisible()) || H->F.isMinimized()) PumpEvents(QEventLoop::WaitForMoreEvents);
 }
 
 void ShowModuleForm(void* Form, int32_t Mode, int32_t Center, int32_t Wait) {

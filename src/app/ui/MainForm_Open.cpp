@@ -13,6 +13,7 @@
 #include "i18n/Format.h"
 #include "i18n/LibLang.h"
 #include "platform/ActionBracket.h"
+#include "platform/EventPump.h"
 #include "raster/DataFileError.h"
 #include "raster/FilterEvent.h"
 #include "raster/FoncUtils.h"
@@ -70,7 +71,7 @@ public:
     }
     const int64_t Percent = SpentMs * 100 / std::max<int64_t>(AllowedMs, 1);
     FForm.StatusProgress(ProgressStageReport, int(std::clamp<int64_t>(Percent, 0, 100)));
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    PumpEvents(QEventLoop::AllEvents);
     return !FCancelled;
   }
   void WaitEnded() override {

@@ -7,9 +7,8 @@
 
 #include "ui/Application.h"
 
-#include <QPointer>
-
 #include <algorithm>
+#include <memory>
 
 bool TMainForm::DialogueOpen() const { return FDialogueForm || FModalForm || DialogueEnCours > 0; }
 
@@ -33,8 +32,8 @@ void TMainForm::OpenStep(TOpenStep Step, const TUndoItem& Listed) {
   FOpenSteps.push_back(std::move(Step));
   // Done when the outermost event is over and no dialogue holds the step
   // (a filter dialog works on it until its Ok or Cancel).
-  WhenCommandDone([Form = QPointer<TMainForm>(this), Id] {
-    if (!Form) return true;
+  WhenCommandDone([Form = this, Alive = std::weak_ptr<const bool>(FStepsAlive), Id] {
+    if (Alive.expired()) return true;
     const auto& Steps = Form->FOpenSteps;
     const bool Mine = std::any_of(Steps.begin(), Steps.end(), [Id](const TOpenStep& S) { return S.Id == Id; });
     if (!Mine) return true;

@@ -7,6 +7,7 @@
 #include "platform/Beep.h"
 #include "platform/DesktopColorScheme.h"
 #include "platform/IniFile.h"
+#include "platform/MemoryRoom.h"
 #include "platform/PrivateFolder.h"
 #include "platform/QtImageThreads.h"
 #include "raster/DataFileError.h"
@@ -24,9 +25,34 @@
 #include <QIcon>
 #include <QLoggingCategory>
 
+#include <cstdio>
+#include <exception>
+#include <string>
+
 namespace {
 // The style chosen at start-up, reported with the start-up's messages.
 Q_LOGGING_CATEGORY(LogStyle, "lumaretique.startup", QtWarningMsg)
+
+// Measured with the release program under address-space limits on X11: the
+// application (the window system's libraries, their threads and heaps) and
+// the main window take about 900 MB of address space up to the first paint;
+// with what a file dialog needs after it, the start needs this much. Below
+// it, the start ends before anything can fail inside those libraries.
+constexpr int64_t StartRoom = int64_t(1120) << 20;
+
+// The one line a start that could not make its main window leaves: no
+// dialog can say it, since windows are what cannot be made.
+void MainWindowFailed(const std::exception_ptr& Error) noexcept {
+  std::string What = "not enough memory";
+  try {
+    if (Error) std::rethrow_exception(Error);
+  } catch (const std::exception& E) {
+    What = E.what();
+  } catch (...) {
+    What = "unknown exception";
+  }
+  std::fprintf(stderr, "lumaretique: the main window could not be made: %s\n", What.c_str());
+}
 } // namespace
 
 QIcon ProgramIcon() {
@@ -85,6 +111,13 @@ void InitApplication(const QStringList& Params, const QString& ProgramDir) {
 
 int ProgramMain(int& Argc, char** Argv, const std::function<void(QWidget&)>& OnMainWindow) {
   if (!IsWinVista) return 0;
+  // The window system's libraries do not survive memory running out in
+  // them (a thread not started, an allocation failed inside GLib): without
+  // the room they and the main window need, the start ends before them.
+  if (MemoryRoom() < StartRoom) {
+    MainWindowFailed(nullptr);
+    return 1;
+  }
   SetBeepSound(&QApplication::beep);
   MakeProcessDPIAware();
   DropRelativeRuntimeFolder();
@@ -96,7 +129,8 @@ int ProgramMain(int& Argc, char** Argv, const std::function<void(QWidget&)>& OnM
   const TFileErrorHandler Previous =
       SetFileErrorHandler([](const QString& Message) { ShowMsgDlg(Message, mdkError, {mdbOk}, QString()); });
   int Result = 0;
-  {
+  std::exception_ptr StartFailure;
+  try {
     TMainForm Form(Startup());
     // A later start handed its command line to the first instance: it ends
     // at once, with no window.
@@ -104,10 +138,21 @@ int ProgramMain(int& Argc, char** Argv, const std::function<void(QWidget&)>& OnM
       SetFileErrorHandler(Previous);
       return 0;
     }
+    // Until the first paint's work is done, a failure ends the start: a
+    // window that cannot paint is of no use, and no message could be shown.
+    App.SetErrorReporter(&Form, [&Form, &StartFailure](std::exception_ptr Error) {
+      if (Form.StartupOver()) return Form.ReportFailure(Error);
+      if (!StartFailure) StartFailure = Error;
+      QCoreApplication::exit(1);
+    });
     if (OnMainWindow) OnMainWindow(Form);
     Form.show();
-    Result = QApplication::exec();
+    if (!StartFailure) Result = QApplication::exec();
+  } catch (...) {
+    StartFailure = std::current_exception();
   }
   SetFileErrorHandler(Previous);
-  return Result;
+  if (!StartFailure) return Result;
+  MainWindowFailed(StartFailure);
+  return 1;
 }

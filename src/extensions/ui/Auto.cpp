@@ -11,6 +11,7 @@
 #include "files/ui/BrowseForFolder.h"
 #include "i18n/Format.h"
 #include "i18n/LibLang.h"
+#include "platform/EventPump.h"
 #include "platform/ModalResult.h"
 #include "platform/NumberFormat.h"
 #include "platform/Rounding.h"
@@ -86,7 +87,7 @@ public:
     F.FHost.AfficherInfos();
   }
   void SetCaption(const QString& Caption) override { F.FHost.SetMainCaption(Caption); }
-  void ProcessMessages() override { QCoreApplication::processEvents(); }
+  void ProcessMessages() override { PumpEvents(); }
   bool ConfirmCancel() override {
     return ShowMsgDlg(Tr(TrId::GetTrDlgBatch5), mdkConfirmation, TMsgDlgButtons{mdbYes, mdbNo}) == mrYes;
   }

@@ -5,6 +5,7 @@
 #include "i18n/Format.h"
 #include "i18n/InterfaceLocale.h"
 #include "i18n/LibLang.h"
+#include "platform/EventPump.h"
 #include "platform/Rounding.h"
 #include "platform/SafeFile.h"
 #include "raster/Shadow.h"
@@ -558,7 +559,7 @@ bool TImprForm::EnvoyerData(const std::function<bool()>& GoOn) {
   for (int Page = 0; Page < Pages; ++Page) {
     // A cancel reaches the job between pages: the platform's printers here
     // cannot take back a page once it is drawn.
-    QCoreApplication::processEvents();
+    PumpEvents();
     if (GoOn && !GoOn()) AbortJob();
     if (FAborted) break;
     if (Page > 0) Device->newPage();

@@ -1,6 +1,7 @@
 #include "files/ui/Annuler.h"
 
 #include "i18n/LibLang.h"
+#include "platform/EventPump.h"
 #include "raster/FoncUtils.h"
 
 #include <QApplication>
@@ -39,7 +40,7 @@ void TAnnulerForm::Init(TPrintJob& Job) {
   // meanwhile could close the image being sent.
   setWindowModality(Qt::ApplicationModal);
   show();
-  QApplication::processEvents();
+  PumpEvents();
 }
 
 // Esc is the Cancel button.

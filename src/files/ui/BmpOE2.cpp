@@ -3,6 +3,7 @@
 #include "files/BmpExtOE.h"
 #include "files/BmpOE2.h"
 #include "files/ui/FileDialogLanguage.h"
+#include "platform/EventPump.h"
 #include "raster/FoncUtils.h"
 
 #include <QAbstractItemView>
@@ -132,7 +133,7 @@ QStringList Run(QFileDialog& Dialog, bool* Preview) {
 
 // Once the dialog is gone, the windows it covered repaint before the caller
 // starts its work.
-void HandlePendingEvents() { QCoreApplication::processEvents(); }
+void HandlePendingEvents() { PumpEvents(); }
 
 QString FirstOf(const QStringList& Files) { return Files.isEmpty() ? QString() : Files.first(); }
 

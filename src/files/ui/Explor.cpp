@@ -13,6 +13,7 @@
 #include "i18n/LibLang.h"
 #include "platform/ActionBracket.h"
 #include "platform/Bitmap.h"
+#include "platform/EventPump.h"
 #include "platform/IniFile.h"
 #include "platform/Rounding.h"
 #include "raster/FoncUtils.h"
@@ -605,7 +606,7 @@ bool TExplorForm::AddThumbnail(const QString& FileName) {
   Img.SetSize(0, 0);
   if (++FFileCounter % PumpEvery == 0) {
     const std::shared_ptr<bool> Alive = FAlive;
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    PumpEvents(QEventLoop::AllEvents);
     QThread::msleep(PumpSleepMs);
     if (!*Alive) return false;
   }

@@ -1,0 +1,53 @@
+#include "platform/MemoryRoom.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+// The first bytes of a file of /proc, null-terminated; no allocation, since
+// memory may be what ran out. False when it cannot be read.
+bool ReadHead(const char* Path, char* Buffer, size_t Size) {
+  const int Fd = ::open(Path, O_RDONLY | O_CLOEXEC);
+  if (Fd < 0) return false;
+  size_t Got = 0;
+  while (Got + 1 < Size) {
+    const ssize_t N = ::read(Fd, Buffer + Got, Size - 1 - Got);
+    if (N <= 0) break;
+    Got += size_t(N);
+  }
+  ::close(Fd);
+  Buffer[Got] = '\0';
+  return Got > 0;
+}
+
+// The address space the process may still map; INT64_MAX without a limit.
+int64_t AddressSpaceLeft() {
+  rlimit Limit{};
+  if (getrlimit(RLIMIT_AS, &Limit) != 0 || Limit.rlim_cur == RLIM_INFINITY) return INT64_MAX;
+  // The first field of statm: the pages mapped now.
+  char Text[128];
+  if (!ReadHead("/proc/self/statm", Text, sizeof Text)) return INT64_MAX;
+  const int64_t Mapped = std::strtoll(Text, nullptr, 10) * int64_t(sysconf(_SC_PAGESIZE));
+  const int64_t Cap = int64_t(std::min<rlim_t>(Limit.rlim_cur, rlim_t(INT64_MAX)));
+  return std::max<int64_t>(Cap - Mapped, 0);
+}
+
+// MemAvailable of the system; INT64_MAX when the system does not say.
+int64_t AvailableMemory() {
+  // It comes third, within the first lines.
+  char Text[512];
+  if (!ReadHead("/proc/meminfo", Text, sizeof Text)) return INT64_MAX;
+  const char* Line = std::strstr(Text, "MemAvailable:");
+  if (!Line) return INT64_MAX;
+  return std::strtoll(Line + std::strlen("MemAvailable:"), nullptr, 10) * 1024;
+}
+
+} // namespace
+
+int64_t MemoryRoom() { return std::min(AddressSpaceLeft(), AvailableMemory()); }

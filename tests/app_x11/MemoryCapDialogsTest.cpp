@@ -1,0 +1,110 @@
+// The release program under a limit on its address space near what it
+// needs, on an X server of its own and driven by real key presses: its
+// start opens pictures until memory runs out, each refusal said by a
+// message; then the file dialogs of Open and Save As and the image browser
+// still open, and the program goes on to a clean close. The libraries under
+// the windows do not fail gracefully, so this holds only because the
+// program's own pixels are refused while the interface still has its room.
+#include "app/EditorProcess.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString Xdotool(const QStringList& Args) {
+  QProcess Tool;
+  Tool.start(QStringLiteral("xdotool"), Args);
+  if (!Tool.waitForFinished(int(WaitTimeout.count()))) return {};
+  return QString::fromLocal8Bit(Tool.readAllStandardOutput()).trimmed();
+}
+
+// The ids of the program's windows on screen.
+QStringList Windows(qint64 Pid) {
+  return Xdotool({"search", "--all", "--onlyvisible", "--pid", QString::number(Pid), "--name", ""})
+      .split(u'\n', Qt::SkipEmptyParts);
+}
+
+QString Title(const QString& Window) { return Xdotool({"getwindowname", Window}); }
+
+// A key pressed in Window, focused first as a click would.
+void KeyIn(const QString& Window, const QString& Key) {
+  Xdotool({"windowfocus", "--sync", Window, "key", "--clearmodifiers", Key});
+}
+
+} // namespace
+
+TEST(MemoryCapDialogs, EveryDialogOpensOnceMemoryRanOut) {
+#ifndef LUMA_RELEASE_PROGRAM
+  GTEST_SKIP() << "no release program named (LUMA_RELEASE_PROGRAM, which make test sets)";
+#else
+  QTemporaryDir Home;
+  // A picture that opens (its pixels under a megabyte each), and others of
+  // 69 MB each: none or a few of them open before memory runs out.
+  const QString Small = Home.filePath("small.png"), Big = Home.filePath("big.png");
+  for (const auto& [Path, Side] : {std::pair{Small, 500}, std::pair{Big, 4900}}) {
+    QImage Picture(Side, Side, QImage::Format_RGB32);
+    Picture.fill(qRgb(200, 30, 40));
+    ASSERT_TRUE(Picture.save(Path));
+  }
+  // Files of their own: a file opened twice is refused for that.
+  QStringList Args{Small};
+  for (int I = 1; I <= 4; ++I) {
+    Args << Home.filePath(QStringLiteral("big%1.png").arg(I));
+    ASSERT_TRUE(QFile::copy(Big, Args.last()));
+  }
+  QProcessEnvironment Extra;
+  Extra.insert("QT_QPA_PLATFORM", "xcb");
+  for (const int CapMB : {1280, 1536}) {
+    SCOPED_TRACE(CapMB);
+    // No splash: the only second window is a message.
+    const QString ConfigHome = Home.filePath(QString::number(CapMB));
+    ASSERT_TRUE(QDir().mkpath(ConfigHome + "/Lumaretique 11"));
+    QFile Ini(ConfigHome + "/Lumaretique 11/Lumaretique.ini");
+    ASSERT_TRUE(Ini.open(QIODevice::WriteOnly));
+    Ini.write("[Params]\r\nSplashScreen=0\r\n");
+    Ini.close();
+    TEditorProcess Editor(ConfigHome, Args, {}, Extra, QStringLiteral(LUMA_RELEASE_PROGRAM), int64_t(CapMB) << 20);
+    const qint64 Pid = Editor.Pid();
+    // Each picture that does not fit is said by a message, a second window
+    // that takes the keyboard, answered here.
+    int Messages = 0;
+    ASSERT_TRUE(Editor.WaitReady([&] {
+      if (Windows(Pid).size() < 2) return;
+      ++Messages;
+      Xdotool({"key", "--clearmodifiers", "Return"});
+      WaitUntil([&] { return Windows(Pid).size() < 2 || !Editor.Running(); });
+    })) << Editor.Errors();
+    EXPECT_GE(Messages, 1) << "memory never ran out";
+    const QStringList Before = Windows(Pid);
+    ASSERT_EQ(Before.size(), 1);
+    // The image browser (a panel of the main window), then each file dialog:
+    // it opens over the main window, and closes by Escape.
+    KeyIn(Before[0], "F4");
+    const struct {
+      const char* Key;
+      const char* Title;
+    } Dialogs[] = {{"ctrl+o", "Ouvrir"}, {"ctrl+shift+s", "Enregistrer sous"}};
+    for (const auto& Dialog : Dialogs) {
+      SCOPED_TRACE(Dialog.Key);
+      KeyIn(Before[0], Dialog.Key);
+      ASSERT_TRUE(WaitUntil([&] { return Windows(Pid).size() == 2 || !Editor.Running(); }));
+      ASSERT_TRUE(Editor.Running()) << Editor.Errors();
+      QStringList Shown = Windows(Pid);
+      Shown.removeAll(Before[0]);
+      ASSERT_EQ(Shown.size(), 1);
+      EXPECT_EQ(Title(Shown[0]), QString::fromUtf8(Dialog.Title));
+      KeyIn(Shown[0], "Escape");
+      ASSERT_TRUE(WaitUntil([&] { return Windows(Pid) == Before || !Editor.Running(); }));
+      ASSERT_TRUE(Editor.Running()) << Editor.Errors();
+    }
+    ASSERT_TRUE(Editor.CloseBySignal());
+    EXPECT_TRUE(Editor.ExitedNormally()) << Editor.Errors();
+  }
+#endif
+}

@@ -17,6 +17,7 @@ void* Reserve = nullptr;
 // each message.
 bool Wanted = false;
 int GivenBack = 0;
+void (*GivenBackHook)() = nullptr;
 
 } // namespace
 
@@ -29,8 +30,11 @@ void TakeMemoryReserve() {
 
 bool MemoryReserveHeld() { return Reserve != nullptr; }
 
+void SetMemoryReserveGivenBackHook(void (*Hook)()) { GivenBackHook = Hook; }
+
 TMemoryReserveGivenBack::TMemoryReserveGivenBack() {
   ++GivenBack;
+  if (GivenBackHook) GivenBackHook();
   if (Reserve) {
     munmap(Reserve, ReserveBytes);
     Reserve = nullptr;

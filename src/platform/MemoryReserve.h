@@ -22,3 +22,8 @@ public:
   TMemoryReserveGivenBack(const TMemoryReserveGivenBack&) = delete;
   TMemoryReserveGivenBack& operator=(const TMemoryReserveGivenBack&) = delete;
 };
+
+// A testing seam: Hook runs each time the reserve is given back for a
+// message, where a simulated shortage ends as freed memory ends a real one.
+// nullptr unsets it.
+void SetMemoryReserveGivenBackHook(void (*Hook)());

@@ -23,7 +23,10 @@ std::atomic<int64_t> FailFrom{INT64_MAX};
 // How many such requests still succeed before they fail.
 std::atomic<int64_t> Granted{0};
 
+std::atomic<TPixelAllocFault> Fault{nullptr};
+
 bool Refused(int64_t Bytes) {
+  if (const TPixelAllocFault F = Fault.load(std::memory_order_relaxed); F && F(Bytes)) return true;
   if (Bytes < FailFrom.load(std::memory_order_relaxed)) return false;
   return Granted.fetch_sub(1, std::memory_order_relaxed) <= 0;
 }
@@ -57,6 +60,8 @@ bool PixelMemoryAvailable(int64_t Bytes) {
     return false;
   }
 }
+
+void SetPixelAllocFault(TPixelAllocFault F) { Fault.store(F, std::memory_order_relaxed); }
 
 TPixelAllocLimit::TPixelAllocLimit(int64_t Bytes, int64_t GrantedFirst) {
   Granted.store(GrantedFirst, std::memory_order_relaxed);

@@ -52,6 +52,13 @@ public:
   TPixelAllocLimit& operator=(const TPixelAllocLimit&) = delete;
 };
 
+// A testing seam for a fault-simulation sweep, which counts pixel requests
+// together with the program's other allocations: while set, Fault is asked
+// at each request and true refuses it as when memory runs out. nullptr
+// unsets it. Set it only while no worker allocates.
+using TPixelAllocFault = bool (*)(int64_t Bytes);
+void SetPixelAllocFault(TPixelAllocFault Fault);
+
 struct TFreePixels {
   void operator()(uint8_t* P) const noexcept;
 };

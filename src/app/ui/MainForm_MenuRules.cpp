@@ -29,7 +29,15 @@ public:
 
 protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override {
-    if (Event->type() == QEvent::ShortcutOverride && Watched->isWidgetType()) FForm.RefreshMenuStates();
+    if (Event->type() != QEvent::ShortcutOverride || !Watched->isWidgetType()) return false;
+    // A refresh that fails leaves stale states, under which a disabled item's
+    // short-cut could run: the override stays accepted while the rules are
+    // read, so that when the failure leaves here (the net reports it, once)
+    // the key goes on as an ordinary key and runs no command.
+    const bool Taken = Event->isAccepted();
+    Event->accept();
+    FForm.RefreshMenuStates();
+    Event->setAccepted(Taken);
     return false;
   }
 

@@ -1,0 +1,118 @@
+#include "support/AllocFault.h"
+
+#include "platform/MemoryReserve.h"
+#include "platform/PixelMemory.h"
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <exception>
+#include <pthread.h>
+
+#include <link.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/common_interface_defs.h>
+#endif
+
+namespace {
+
+std::atomic<bool> Armed{false};
+pthread_t ArmedThread;
+int64_t Target = 0;
+int64_t Count = 0;
+TAllocFaultMode Mode = TAllocFaultMode::Transient;
+bool Ended = false;
+
+// The address ranges whose requests may fail: the executable's code (the
+// program's own libraries are linked in statically) and the C++ runtime's
+// (its strings and containers throw std::bad_alloc as the program expects).
+// Qt and GLib below the interface do not fail gracefully: an allocation that
+// fails inside their frames ends the program, as measured, where a real
+// shortage would have struck the program's larger requests first.
+struct TRange {
+  uintptr_t Begin = 0, End = 0;
+  bool Holds(uintptr_t A) const { return A >= Begin && A < End; }
+};
+TRange Ranges[2];
+
+// The executable segment of the module holding Inside.
+TRange CodeOf(const void* Inside) {
+  struct TSearch {
+    uintptr_t Address;
+    TRange Found;
+  } Search{reinterpret_cast<uintptr_t>(Inside), {}};
+  dl_iterate_phdr(
+      [](dl_phdr_info* Info, size_t, void* Data) {
+        auto& S = *static_cast<TSearch*>(Data);
+        for (int I = 0; I < Info->dlpi_phnum; ++I) {
+          const ElfW(Phdr)& P = Info->dlpi_phdr[I];
+          if (P.p_type != PT_LOAD || !(P.p_flags & PF_X)) continue;
+          const TRange R{Info->dlpi_addr + P.p_vaddr, Info->dlpi_addr + P.p_vaddr + P.p_memsz};
+          if (R.Holds(S.Address)) {
+            S.Found = R;
+            return 1;
+          }
+        }
+        return 0;
+      },
+      &Search);
+  return Search.Found;
+}
+
+void MarkCode() {
+  if (Ranges[0].End) return;
+  Ranges[0] = CodeOf(reinterpret_cast<const void*>(&MarkCode));
+  Ranges[1] = CodeOf(reinterpret_cast<const void*>(static_cast<void (*)()>(&std::terminate)));
+}
+
+// LUMA_SWEEP_TRACE=N: allocation N prints where it was made, to find what
+// a sweep's finding at N met.
+bool Trace = false;
+
+bool Refuse() {
+  ++Count;
+  if (Ended) return false;
+#if defined(__SANITIZE_ADDRESS__)
+  if (Trace && Count == Target) __sanitizer_print_stack_trace();
+#endif
+  if (Mode == TAllocFaultMode::Transient) return Count == Target;
+  return Count >= Target;
+}
+
+bool PixelRefused(int64_t) { return Armed.load(std::memory_order_relaxed) && pthread_equal(pthread_self(), ArmedThread) && Refuse(); }
+
+void ReserveGivenBack() {
+  if (Armed.load(std::memory_order_relaxed) && Count >= Target) Ended = true;
+}
+
+} // namespace
+
+TAllocFault::TAllocFault(int64_t N, TAllocFaultMode M) : FN(N) {
+  MarkCode();
+  const char* TraceN = std::getenv("LUMA_SWEEP_TRACE");
+  Trace = TraceN && std::atoll(TraceN) == N;
+  Target = N;
+  Count = 0;
+  Mode = M;
+  Ended = false;
+  ArmedThread = pthread_self();
+  SetPixelAllocFault(&PixelRefused);
+  SetMemoryReserveGivenBackHook(&ReserveGivenBack);
+  Armed.store(true);
+}
+
+TAllocFault::~TAllocFault() {
+  Armed.store(false);
+  SetPixelAllocFault(nullptr);
+  SetMemoryReserveGivenBackHook(nullptr);
+}
+
+int64_t TAllocFault::Counted() const { return Count; }
+
+bool AllocFaultRefuses(const void* Caller) {
+  if (!Armed.load(std::memory_order_relaxed) || !pthread_equal(pthread_self(), ArmedThread)) return false;
+  const auto A = reinterpret_cast<uintptr_t>(Caller);
+  if (!Ranges[0].Holds(A) && !Ranges[1].Holds(A)) return false;
+  return Refuse();
+}

@@ -1,0 +1,39 @@
+// The fault-simulation counter: the program's allocations (every form of
+// operator new, replaced in the test program that links tests/sweep/, and the
+// pixel allocator) counted together while armed, the Nth failing as when
+// memory runs out.
+//
+// Transient: only the Nth fails. Persistent: the Nth and every later one,
+// until the net gives back its reserve for the message (as memory freed ends
+// a real shortage); from there on nothing fails.
+//
+// Only the armed thread counts, so that N names the same allocation at each
+// run; and only requests made by the program's own code fail (see
+// AllocFaultRefuses). Interface thread only, except AllocFaultRefuses.
+#pragma once
+
+#include <cstdint>
+
+enum class TAllocFaultMode { Transient, Persistent };
+
+// While one lives, allocation N (from 1) fails in Mode on this thread.
+class TAllocFault {
+public:
+  TAllocFault(int64_t N, TAllocFaultMode Mode);
+  ~TAllocFault();
+  TAllocFault(const TAllocFault&) = delete;
+  TAllocFault& operator=(const TAllocFault&) = delete;
+
+  // The allocations counted so far (those that failed included).
+  int64_t Counted() const;
+  // Whether allocation N was reached, so that at least one failed.
+  bool Struck() const { return Counted() >= FN; }
+
+private:
+  int64_t FN;
+};
+
+// Whether the allocation that Caller (the return address of the allocating
+// function) makes now fails; counts it when armed. Safe from any thread and
+// before main: it allocates nothing.
+bool AllocFaultRefuses(const void* Caller);

@@ -1,0 +1,109 @@
+// Every command that changes a picture is all or nothing when memory runs
+// out, and so are its Undo and its Redo: each is run again with the 1st, 2nd,
+// 3rd ... allocation failing (transient: that one only; persistent: that one
+// and every later one until the message) until it completes, and after each
+// failure the document and its history are compared in full with the state
+// before. The commands come from the menu table: every item of the menus
+// that change a picture, less those listed below with the reason.
+#include "SweepHarness.h"
+
+#include "raster/RandomGen.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <set>
+
+namespace {
+
+struct TItem {
+  const char* Name;
+  const char* Caption;
+};
+
+const std::pair<const char*, std::vector<TItem>> Tree[] = {
+#include "app/MainFormMenuTree.inc"
+};
+
+// The menus whose items change a picture.
+const char* const SweptMenus[] = {"Edition", "Image", "Calque", "Sélection", "Réglage", "Filtre"};
+
+// Items of those menus the sweep leaves out, each with the reason.
+const std::map<std::string, const char*> LeftOut = {
+    {"MenuEditionUndo", "swept as the Undo of every command"},
+    {"MenuEditionRedo", "swept as the Redo of every command"},
+    {"MenuEditionHistoriques", "a list of the history to pick from: no change of its own"},
+};
+
+// The top menu of a path ("Image > Mode" -> "Image").
+std::string TopOf(const char* Path) {
+  const std::string P(Path);
+  return P.substr(0, P.find(" > "));
+}
+
+// One command of each kind, swept at every ctest run: a pixel command, a
+// filter dialog, an adjustment, a turn of every layer, a layer deleted, a
+// new layer from its dialog, a frame around the image, a merge, an edit, a
+// selection fill and a brush stroke.
+const char* const Core[] = {"MenuFiltreFlou",       "MenuFiltreFlouGauss",   "MenuReglageNegatif",
+                            "MenuImageRot90_2",     "MenuCalqueSupprimer",   "MenuCalqueVierge",
+                            "MenuImageEncadrerExt", "MenuCalqueFusionAll",   "MenuEditionEffacer",
+                            "MenuImageRot180_1",    "MenuCalqueDupliquer",   "MenuEditionRemplirMotif"};
+
+// The swept items in menu order: leaves of the swept menus (an item that
+// opens a submenu is that submenu's path), then the brush stroke. The whole
+// table costs about two minutes a command under the sanitizers (each failing
+// run rebuilds the fixture), far beyond a test run: ctest sweeps the core
+// commands, and LUMA_SWEEP_ALL set sweeps the whole table (by hand, sharded
+// with GTEST_TOTAL_SHARDS).
+std::vector<TSweepCommand> Commands() {
+  const bool All = std::getenv("LUMA_SWEEP_ALL") != nullptr;
+  std::set<std::string> Paths;
+  for (const auto& [Path, Items] : Tree) Paths.insert(Path);
+  std::vector<TSweepCommand> Result;
+  for (const auto& [Path, Items] : Tree) {
+    if (std::find(std::begin(SweptMenus), std::end(SweptMenus), TopOf(Path)) == std::end(SweptMenus)) continue;
+    for (const TItem& I : Items) {
+      if (Paths.count(std::string(Path) + " > " + I.Caption) || LeftOut.count(I.Name)) continue;
+      const bool InCore = std::find_if(std::begin(Core), std::end(Core), [&](const char* C) {
+                            return std::string(C) == I.Name;
+                          }) != std::end(Core);
+      if (All || InCore) Result.push_back(TSweepCommand{I.Name, nullptr});
+    }
+  }
+  Result.push_back(TSweepCommand{nullptr, nullptr, true});
+  return Result;
+}
+
+using TParam = std::tuple<TSweepCommand, TAllocFaultMode>;
+
+class CommandSweepTest : public TSweepHarness, public ::testing::WithParamInterface<TParam> {};
+
+TEST_P(CommandSweepTest, IsAllOrNothing) {
+  const auto& [Command, Mode] = GetParam();
+  // Effects that draw random numbers draw the same ones at every run.
+  const TFixedRandomize Fixed(7);
+  switch (Sweep(Command, Mode, false)) {
+  case TSweepOutcome::Swept:
+    std::printf("[sweep] covered %s\n", Command.Name().c_str());
+    break;
+  case TSweepOutcome::NoStep:
+    std::printf("[sweep] %s adds no step: it does not change the picture\n", Command.Name().c_str());
+    break;
+  case TSweepOutcome::Greyed:
+    GTEST_SKIP() << Command.Name() << " is greyed in the fixture";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Menus, CommandSweepTest,
+                         ::testing::Combine(::testing::ValuesIn(Commands()),
+                                            ::testing::Values(TAllocFaultMode::Transient,
+                                                              TAllocFaultMode::Persistent)),
+                         [](const ::testing::TestParamInfo<TParam>& Info) {
+                           return std::get<0>(Info.param).Name() +
+                                  (std::get<1>(Info.param) == TAllocFaultMode::Transient ? "_Transient"
+                                                                                         : "_Persistent");
+                         });
+
+} // namespace

@@ -1,0 +1,426 @@
+#include "SweepHarness.h"
+
+#include "document/TxtData.h"
+#include "document/ui/MyImageLayeredView.h"
+#include "document/ui/SelectionControl.h"
+#include "raster/RandomGen.h"
+#include "support/DialogWalker.h"
+#include "support/ImageCompare.h"
+#include "support/WindowClick.h"
+#include "tools/ui/Outils.h"
+
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QWindow>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// The dialog's button that accepts it with what it shows: its default
+// button, else the Ok of its button box, else a button named or captioned
+// Ok.
+QPushButton* OkButton(QWidget* Dialog) {
+  const QList<QPushButton*> Buttons = Dialog->findChildren<QPushButton*>();
+  for (QPushButton* B : Buttons)
+    if (B->isVisible() && B->isEnabled() && B->isDefault()) return B;
+  for (QDialogButtonBox* Box : Dialog->findChildren<QDialogButtonBox*>())
+    if (QPushButton* B = Box->button(QDialogButtonBox::Ok); B && B->isVisible()) return B;
+  for (QPushButton* B : Buttons) {
+    const QString Text = B->text().remove('&').trimmed();
+    if (B->isVisible() && B->isEnabled() && (B->objectName() == QLatin1String("BOk") || Text == QLatin1String("OK") ||
+                                             Text == QLatin1String("Ok")))
+      return B;
+  }
+  return nullptr;
+}
+
+// The chain of menus from the menu bar down to Item's menu.
+QList<QMenu*> MenusTo(TMainForm& Form, const QAction* Item) {
+  std::function<bool(QMenu*, QList<QMenu*>&)> Find = [&](QMenu* Menu, QList<QMenu*>& Chain) {
+    Chain << Menu;
+    for (QAction* A : Menu->actions()) {
+      if (A == Item) return true;
+      if (A->menu() && Find(A->menu(), Chain)) return true;
+    }
+    Chain.removeLast();
+    return false;
+  };
+  QList<QMenu*> Chain;
+  for (QAction* Top : Form.menuBar()->actions())
+    if (Top->menu() && Find(Top->menu(), Chain)) return Chain;
+  return {};
+}
+
+// A fault in force for a scope, which records at its end, however the scope
+// ends (a command's failure unwinds through the event that ran it), whether
+// the fault struck. Without a fault nothing is armed. The leak check ignores
+// the scope: a failure unwinding through Qt's frames, built without
+// exceptions, leaves their few locals behind.
+class TArmed {
+public:
+  TArmed(const std::optional<TSweepFault>& Fault, bool& Struck) : FStruck(Struck) {
+    if (Fault) FFault.emplace(Fault->N, Fault->Mode);
+  }
+  ~TArmed() {
+    if (FFault) FStruck = FFault->Struck();
+  }
+  TArmed(const TArmed&) = delete;
+  TArmed& operator=(const TArmed&) = delete;
+
+private:
+#if defined(__SANITIZE_ADDRESS__)
+  const __lsan::ScopedDisabler FQtFrames;
+#endif
+  bool& FStruck;
+  std::optional<TAllocFault> FFault;
+};
+
+std::string ModeName(TAllocFaultMode Mode) { return Mode == TAllocFaultMode::Transient ? "transient" : "persistent"; }
+
+// Enough for any command of small pictures; a sweep that goes beyond never
+// completes.
+constexpr int64_t MaxN = 20000;
+
+// The N after N. Every one while the command's first steps (the undo record,
+// its copies, the first work buffers) are met, then a growing stride through
+// the rest (its repaints and menu updates), so that the whole table stays
+// within minutes under the sanitizers; LUMA_SWEEP_EVERY set, every N (a
+// sweep of some commands run by hand).
+int64_t NextN(int64_t N) {
+  static const bool Every = std::getenv("LUMA_SWEEP_EVERY") != nullptr;
+  if (Every || N < 8) return N + 1;
+  return N + N / 2;
+}
+
+} // namespace
+
+void TSweepHarness::SetUp() {
+  MainFormFixture::SetUp();
+  FAnswers = std::make_unique<TScopedMsgDlgAnswers>([this](const TMsgDlgRequest& R) {
+    if (R.Kind == mdkError) {
+      ++FReports;
+      FMessages << R.Msg;
+    }
+    // A question before a command is answered yes.
+    if (R.Buttons.Contains(mdbYes)) return TMsgDlgAnswer{mrYes, R.Text};
+    return TMsgDlgAnswer{mrOk, R.Text};
+  });
+}
+
+void TSweepHarness::TearDown() {
+  Form.reset();
+  FAnswers.reset();
+  MainFormFixture::TearDown();
+}
+
+void TSweepHarness::MakeFixture(bool FullHistory) {
+  Form.reset();
+  // Two records make a full history.
+  TIniFile(State.MainIniFile).WriteInteger("Params", "History", FullHistory ? 1 : 20);
+  Form = Start();
+  // A small frame: it repaints at every run.
+  Form->resize(640, 480);
+  Form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+  const PBitmap Picture = Bands(24, 16);
+  Form->NouvelleImage(nullptr, Picture.get(), QString(), srcNew, 16777216);
+  ASSERT_TRUE(Form->UneImage());
+  TLayerNavigator& Nav = *Form->EnfantActif()->LayerNav;
+  TBitmap A(14, 10), B(12, 9);
+  FillRandom(A, 1);
+  FillRandom(B, 2);
+  const int First = Nav.AddLayer(&A, nullptr, {3, 2}, 100, QStringLiteral("Calque A"));
+  Nav.AddLayer(&B, nullptr, {9, 5}, 70, QStringLiteral("Calque B"));
+  auto Text = std::make_unique<TTextData>();
+  Text->Lines = QStringList{QStringLiteral("Lu")};
+  Text->TextSize = 8;
+  TTextData& Lines = *Text;
+  const int TextLayer = Nav.AddLayerData(std::move(Text), QStringLiteral("Texte"));
+  TMyImageLayered& Img = Form->Image();
+  // Rendered now, not at the first repaint: the state before is whole.
+  Lines.RenderTextLayer(Img.Layers()[TextLayer]);
+  TLayerItem& Masked = Img.Layers()[First];
+  Masked.CheckCreateMask(false);
+  const int Bytes = Masked.Mask().BitsPerPixel() / 8;
+  for (int Y = 0; Y < Masked.Mask().Height(); ++Y)
+    for (int X = 0; X < Masked.Mask().Width(); ++X)
+      for (int B = 0; B < Bytes; ++B) Masked.Mask().ScanLine(Y)[X * Bytes + B] = uint8_t((X * 37 + Y * 11) & 0xFF);
+  Img.SetLayerIndex(First);
+  Nav.ResetLayerIndex();
+  Nav.Synchronize(true);
+  Form->Sel()->SetBmpSelRect({2, 2, 20, 13});
+  Form->AfficherSelection();
+  // The history: a negative, a blur undone (Redo gives it back, Repeat runs
+  // it again); or, full, both kept.
+  Form->MenuItem("MenuReglageNegatif")->trigger();
+  Form->MenuItem("MenuFiltreFlou")->trigger();
+  if (!FullHistory) Form->MenuItem("MenuEditionUndo")->trigger();
+  Settle();
+  ASSERT_EQ(Form->ListeUndo().Count(), 2);
+  ASSERT_EQ(Form->ListeUndo().Recycled(), false);
+}
+
+void TSweepHarness::Settle() {
+  EXPECT_TRUE(WaitUntil([] { return !QApplication::activePopupWidget() && !DialogShown(); }));
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents();
+}
+
+TSweepRun TSweepHarness::Key(const char* Sequence, std::optional<TSweepFault> Fault) {
+  TSweepRun R;
+  FReports = 0;
+  FMessages.clear();
+  SeedRandom(7);
+  {
+    const TArmed Armed(Fault, R.Struck);
+    QTest::keySequence(Form->windowHandle(), QKeySequence(QString::fromLatin1(Sequence)));
+  }
+  return Finish(R);
+}
+
+TSweepRun TSweepHarness::Stroke(std::optional<TSweepFault> Fault) {
+  TSweepRun R;
+  FReports = 0;
+  FMessages.clear();
+  SeedRandom(7);
+  // The brush with its settings as they come.
+  EXPECT_TRUE(WaitUntil([this] { return Form->Palette() && Form->Palette()->isVisible() && Form->ToolHooks(); }));
+  Form->ToolHooks()->SetTool(6);
+  TMyImageLayeredView* View = Form->EnfantActif()->Image;
+  QWindow* Window = Form->windowHandle();
+  const auto At = [&](int X, int Y) {
+    const TPoint P = View->BmpToClient(TPoint{X, Y});
+    return Window->mapFromGlobal(View->viewport()->mapToGlobal(QPoint(P.X, P.Y)));
+  };
+  const QPoint From = At(5, 4), Through = At(9, 7), To = At(14, 9);
+  {
+    const TArmed Armed(Fault, R.Struck);
+    QTest::mousePress(Window, Qt::LeftButton, {}, From);
+    QTest::mouseMove(Window, Through);
+    QTest::mouseMove(Window, To);
+    QTest::mouseRelease(Window, Qt::LeftButton, {}, To);
+  }
+  return Finish(R);
+}
+
+TSweepRun TSweepHarness::Finish(TSweepRun R) {
+  Settle();
+  R.Reports = FReports;
+  R.Messages = FMessages;
+  R.Busy = QApplication::overrideCursor() != nullptr;
+  return R;
+}
+
+TSweepRun TSweepHarness::Run(const TSweepCommand& Command, std::optional<TSweepFault> Fault) {
+  if (Command.Key) return Key(Command.Key, Fault);
+  if (Command.Stroke) return Stroke(Fault);
+  TSweepRun R;
+  FReports = 0;
+  FMessages.clear();
+  SeedRandom(7);
+  QAction* Item = Form->MenuItem(QString::fromLatin1(Command.Item));
+  if (!Item) {
+    ADD_FAILURE() << Command.Item << ": no such item";
+    return R;
+  }
+  const QList<QMenu*> Chain = MenusTo(*Form, Item);
+  if (Chain.isEmpty()) {
+    ADD_FAILURE() << Command.Item << ": in no menu of the menu bar";
+    return R;
+  }
+  const bool WithDialog = FHasDialog.count(Command.Name()) && FHasDialog[Command.Name()];
+  // The dialog in front once the click shows it: its Ok clicked through its
+  // window, the fault in force then (a dialog that stays is cancelled).
+  QPointer<QWidget> Handled;
+  const auto Accept = [&](QWidget* Dialog) {
+    Handled = Dialog;
+    R.Dialog = true;
+    if (QPushButton* Ok = OkButton(Dialog)) {
+      const TArmed Armed(WithDialog ? Fault : std::nullopt, R.Struck);
+      ClickThroughWindow(Ok);
+    }
+    if (Handled && Handled->isVisible()) {
+      if (auto* D = qobject_cast<QDialog*>(Handled.data()))
+        D->reject();
+      else
+        Handled->close();
+    }
+  };
+  QTimer Driver;
+  Driver.setInterval(5);
+  QObject::connect(&Driver, &QTimer::timeout, [&] {
+    QWidget* Dialog = DialogShown();
+    if (Dialog && Dialog->isVisible() && Dialog != Handled && Dialog != Form.get()) Accept(Dialog);
+  });
+  Form->activateWindow();
+  EXPECT_TRUE(WaitUntil([this] { return QApplication::activeWindow() == Form.get(); }));
+  if (!Fault) {
+    // The run with memory enough goes the user's way: the menus opened
+    // through the menu bar, the item clicked.
+    QMenu* Top = Chain.first();
+    QMenuBar* Bar = Form->menuBar();
+    ClickThroughWindow(Bar, Bar->actionGeometry(Top->menuAction()).center());
+    EXPECT_TRUE(WaitUntil([Top] { return Top->isVisible(); })) << Command.Item;
+    for (int I = 1; I < Chain.size(); ++I) {
+      QMenu* Menu = Chain[I - 1];
+      ClickThroughWindow(Menu, Menu->actionGeometry(Chain[I]->menuAction()).center());
+      EXPECT_TRUE(WaitUntil([Sub = Chain[I]] { return Sub->isVisible(); })) << Command.Item;
+    }
+    if (!Item->isEnabled()) {
+      Chain.first()->close();
+      Settle();
+      R.Reports = -1;
+      return R;
+    }
+    Driver.start();
+    ClickThroughWindow(Chain.last(), Chain.last()->actionGeometry(Item).center());
+  } else {
+    // The runs with a fault trigger the item from a posted event, as the
+    // menu's click does (the click's own handling is not the command's):
+    // opening the submenus again at every N would cost most of the sweep.
+    Form->RefreshMenuStates();
+    Driver.start();
+    bool Ran = false;
+    QMetaObject::invokeMethod(
+        Item,
+        [&] {
+          Ran = true;
+          const TArmed Armed(WithDialog ? std::nullopt : Fault, R.Struck);
+          Item->trigger();
+        },
+        Qt::QueuedConnection);
+    EXPECT_TRUE(WaitUntil([&] { return Ran; }));
+  }
+  // A dialog shown apart, after the click: its Ok from the loop.
+  EXPECT_TRUE(WaitUntil([] { return !QApplication::activePopupWidget(); }));
+  QCoreApplication::processEvents();
+  Driver.stop();
+  if (QWidget* Dialog = DialogShown(); Dialog && Dialog->isVisible() && Dialog != Handled) Accept(Dialog);
+  return Finish(R);
+}
+
+void TSweepHarness::Finding(const std::string& What, TAllocFaultMode Mode, const std::vector<int64_t>& Ns,
+                            const std::string& Detail) {
+  std::string List;
+  for (size_t I = 0; I < Ns.size() && I < 12; ++I) List += (I ? "," : "") + std::to_string(Ns[I]);
+  if (Ns.size() > 12) List += ",... (" + std::to_string(Ns.size()) + " runs)";
+  const std::string Line = What + ", " + ModeName(Mode) + ", N=" + List;
+  std::printf("[sweep] FAULT %s\n%s", Line.c_str(), Detail.c_str());
+  std::fflush(stdout);
+  ADD_FAILURE() << Line;
+}
+
+bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
+                               const std::function<TSweepRun(std::optional<TSweepFault>)>& Act,
+                               const std::function<std::string()>& Done, const std::function<void()>& Again,
+                               const std::function<void()>& Restore) {
+  bool Clean = true;
+  // The findings by what they broke, each with the N that showed it.
+  std::vector<std::pair<std::string, std::vector<int64_t>>> Found;
+  const auto Report = [&] {
+    for (const auto& [Problems, Ns] : Found) Finding(What, Mode, Ns, Problems);
+  };
+  for (int64_t N = 1; N < MaxN; N = NextN(N)) {
+    const TSweepState Before = TSweepState::Of(*Form);
+    const TSweepRun R = Act(TSweepFault{N, Mode});
+    if (!R.Struck) {
+      // Memory enough: the whole result.
+      Report();
+      if (const std::string D = Done(); !D.empty()) {
+        Finding(What + " completes", Mode, {N}, D);
+        return false;
+      }
+      return Clean;
+    }
+    std::string Problems;
+    if (R.Reports > 1)
+      Problems += "  " + std::to_string(R.Reports) + " messages: " + R.Messages.join(" / ").toStdString() + "\n";
+    if (R.Busy) Problems += "  the busy cursor stays\n";
+    if (!Form->CheckActionKey()) Problems += "  the next command is refused\n";
+    const std::string Unchanged = TSweepState::Of(*Form).Diff(Before, true);
+    bool Whole = false;
+    if (R.Reports == 0) {
+      // A failure absorbed: the command is whole, or it did nothing and
+      // said so.
+      if (Unchanged.empty())
+        Problems += "  nothing done, and nothing said\n";
+      else if (const std::string D = Done(); !D.empty())
+        Problems += "  no message, neither whole nor undone:\n" + D;
+      else
+        Whole = true;
+    } else if (!Unchanged.empty()) {
+      Problems += Done().empty() ? "  reported as failed, but done:\n" : "  reported, but changed:\n";
+      Problems += Unchanged;
+    }
+    if (!Problems.empty()) {
+      // Each failing N is listed; the sweep goes on from the state before.
+      const auto Same = std::find_if(Found.begin(), Found.end(), [&](const auto& F) { return F.first == Problems; });
+      if (Same == Found.end())
+        Found.push_back({Problems, {N}});
+      else
+        Same->second.push_back(N);
+      Clean = false;
+      Restore();
+    } else if (Whole) {
+      Again();
+    }
+  }
+  Report();
+  ADD_FAILURE() << What << " never completes";
+  return false;
+}
+
+TSweepOutcome TSweepHarness::Sweep(const TSweepCommand& Command, TAllocFaultMode Mode, bool FullHistory) {
+  const std::string What = Command.Name() + (FullHistory ? " (full history)" : "");
+  // The whole result, with memory enough, in a fixture of its own.
+  MakeFixture(FullHistory);
+  if (HasFailure()) return TSweepOutcome::Swept;
+  const TSweepState Fixture = TSweepState::Of(*Form);
+  const TSweepRun Reference = Run(Command, std::nullopt);
+  if (Reference.Reports < 0) return TSweepOutcome::Greyed;
+  EXPECT_EQ(Reference.Reports, 0) << What << " fails without a fault: " << Reference.Messages.join(" / ").toStdString();
+  FHasDialog[Command.Name()] = Reference.Dialog;
+  const TSweepState Whole = TSweepState::Of(*Form);
+  if (Whole.Ids == Fixture.Ids && Whole.Cursor == Fixture.Cursor) {
+    EXPECT_EQ(Whole.LayersDiff(Fixture), "") << What << " changes the picture without an undo step";
+    return TSweepOutcome::NoStep;
+  }
+  const auto Rebuild = [&] { MakeFixture(FullHistory); };
+  const auto Redone = [&] {
+    Rebuild();
+    Run(Command, std::nullopt);
+  };
+  const auto Undone = [&] {
+    Redone();
+    Key("Ctrl+Z", std::nullopt);
+  };
+  // The command.
+  Rebuild();
+  if (!SweepPhase(
+          What, Mode, [&](std::optional<TSweepFault> F) { return Run(Command, F); },
+          [&] { return TSweepState::Of(*Form).Diff(Whole, false); }, Rebuild, Rebuild))
+    Redone();
+  // Its Undo, then its Redo.
+  const TSweepState Done = TSweepState::Of(*Form);
+  const auto UndoDone = [&] {
+    const TSweepState S = TSweepState::Of(*Form);
+    std::string D = S.LayersDiff(Fixture);
+    if (S.Cursor != Done.Cursor - 1) D += "  the history's cursor did not move back\n";
+    return D;
+  };
+  if (!SweepPhase(
+          What + " Undo", Mode, [&](std::optional<TSweepFault> F) { return Key("Ctrl+Z", F); }, UndoDone,
+          [&] { Key("Ctrl+Y", std::nullopt); }, Redone))
+    Undone();
+  SweepPhase(
+      What + " Redo", Mode, [&](std::optional<TSweepFault> F) { return Key("Ctrl+Y", F); },
+      [&] {
+        const TSweepState S = TSweepState::Of(*Form);
+        return S.LayersDiff(Done) + S.HistoryDiff(Done, false);
+      },
+      [&] { Key("Ctrl+Z", std::nullopt); }, Undone);
+  return TSweepOutcome::Swept;
+}

@@ -1,0 +1,100 @@
+// The fault-simulation sweep's harness: the fixture document, the runs of a
+// command as a person runs it (its menu item clicked through the menu bar,
+// its dialog's Ok clicked with the default values, a key pressed in the
+// window) with the Nth allocation failing, and the checks after each run.
+#pragma once
+
+#include "SweepState.h"
+
+#include "app/MainFormFixture.h"
+#include "support/AllocFault.h"
+
+#include <QKeySequence>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+// One command of the sweep: the object name of its menu item, a key, or a
+// stroke of the brush across the current layer.
+struct TSweepCommand {
+  const char* Item = nullptr;
+  const char* Key = nullptr;
+  bool Stroke = false;
+  std::string Name() const { return Item ? Item : Key ? Key : "BrushStroke"; }
+};
+
+inline void PrintTo(const TSweepCommand& C, std::ostream* Out) { *Out << C.Name(); }
+
+// What a sweep found the command to be.
+enum class TSweepOutcome { Swept, NoStep, Greyed };
+
+// A fault to simulate in a run: allocation N in Mode.
+struct TSweepFault {
+  int64_t N;
+  TAllocFaultMode Mode;
+};
+
+// What a run did.
+struct TSweepRun {
+  bool Struck = false; // the Nth allocation was reached
+  int Reports = 0;     // failure messages shown
+  bool Dialog = false; // a dialog showed and its Ok was clicked
+  bool Busy = false;   // a busy cursor stayed after the run
+  QStringList Messages;
+};
+
+class TSweepHarness : public MainFormFixture {
+protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // The fixture document in a fresh main window: a background and three
+  // layers with distinct pixels (the current one with a mask, the top one a
+  // text), a selection shown, a history of two steps with the second undone
+  // (a Redo record) and Repeat on it. With FullHistory the history holds
+  // two records and is full, nothing to redo.
+  void MakeFixture(bool FullHistory);
+
+  // Runs Command once, with Fault in force while its own event is handled
+  // (the item's click, or its dialog's Ok once the dialog shows).
+  TSweepRun Run(const TSweepCommand& Command, std::optional<TSweepFault> Fault);
+
+  // Sweeps Command for N = 1, 2, ... until it completes, in Mode, then its
+  // Undo and its Redo the same way; each failure of the all-or-nothing rule
+  // is a test failure naming the command, the mode, the phase and N. A
+  // command whose run adds no step does not change the picture; one greyed
+  // in the fixture cannot run.
+  TSweepOutcome Sweep(const TSweepCommand& Command, TAllocFaultMode Mode, bool FullHistory);
+
+  std::unique_ptr<TMainForm> Form;
+
+private:
+  // The Nth allocation failing in a phase (run by Act) for N = 1, 2, ...
+  // until it completes; false once a fault was found.
+  // Done tells how the state differs from the whole result ("" when it is
+  // that); Again brings back the state the phase starts from after a run
+  // that completed in spite of a failure it absorbed, Restore after a run
+  // that broke the rule (from scratch).
+  bool SweepPhase(const std::string& What, TAllocFaultMode Mode,
+                  const std::function<TSweepRun(std::optional<TSweepFault>)>& Act,
+                  const std::function<std::string()>& Done, const std::function<void()>& Again,
+                  const std::function<void()>& Restore);
+  // A fault found: printed for the record and failed.
+  void Finding(const std::string& What, TAllocFaultMode Mode, const std::vector<int64_t>& Ns,
+               const std::string& Detail);
+  TSweepRun Key(const char* Sequence, std::optional<TSweepFault> Fault);
+  TSweepRun Stroke(std::optional<TSweepFault> Fault);
+  // The run's outcome read once it settled.
+  TSweepRun Finish(TSweepRun R);
+  void Settle();
+
+  // Whether a command shows a dialog, from its run with memory enough.
+  std::map<std::string, bool> FHasDialog;
+  int FReports = 0;
+  QStringList FMessages;
+  std::unique_ptr<TScopedMsgDlgAnswers> FAnswers;
+};

@@ -1,0 +1,164 @@
+#include "SweepState.h"
+
+#include "app/ui/MainForm.h"
+#include "document/MyImageLayered.h"
+#include "document/TxtData.h"
+#include "document/ui/ImgForm.h"
+#include "document/ui/SelectionControl.h"
+
+#include <QAction>
+
+#include <cstring>
+#include <sstream>
+
+namespace {
+
+std::shared_ptr<TBitmap> CopyOf(const TBitmap& B) {
+  auto C = std::make_shared<TBitmap>();
+  C->Assign(B);
+  return C;
+}
+
+// An Edit menu item as the user sees it: its caption, "(off)" when greyed.
+QString ItemState(TMainForm& Form, const char* Name) {
+  const QAction* Item = Form.MenuItem(QString::fromLatin1(Name));
+  return Item->text() + (Item->isEnabled() ? QString() : QStringLiteral(" (off)"));
+}
+
+std::string Text(const QString& S) { return S.toStdString(); }
+
+// "" when equal; else the first difference: format, size or first pixel.
+std::string BitmapDiff(const TBitmap& A, const TBitmap& E) {
+  std::ostringstream Out;
+  if (A.Width() != E.Width() || A.Height() != E.Height() || A.PixelFormat() != E.PixelFormat()) {
+    Out << A.Width() << "x" << A.Height() << " format " << int(A.PixelFormat()) << ", expected " << E.Width() << "x"
+        << E.Height() << " format " << int(E.PixelFormat());
+    return Out.str();
+  }
+  if (A.Palette() != E.Palette()) return "palette differs";
+  const int Bytes = TBitmap::BytesPerRow(A.Width(), A.BitsPerPixel());
+  for (int Y = 0; Y < A.Height(); ++Y)
+    if (std::memcmp(A.ScanLine(Y), E.ScanLine(Y), size_t(Bytes)) != 0) {
+      for (int I = 0; I < Bytes; ++I)
+        if (A.ScanLine(Y)[I] != E.ScanLine(Y)[I]) {
+          Out << "byte " << I << " of row " << Y << " is " << int(A.ScanLine(Y)[I]) << ", expected "
+              << int(E.ScanLine(Y)[I]);
+          break;
+        }
+      return Out.str();
+    }
+  return {};
+}
+
+std::ostream& operator<<(std::ostream& O, const TRect& R) {
+  return O << "(" << R.Left << "," << R.Top << "," << R.Right << "," << R.Bottom << ")";
+}
+std::ostream& operator<<(std::ostream& O, const TPoint& P) { return O << "(" << P.X << "," << P.Y << ")"; }
+
+template <class T>
+void Field(std::ostringstream& Out, const char* Name, const T& Actual, const T& Expected) {
+  if (!(Actual == Expected)) Out << "  " << Name << ": " << Actual << ", expected " << Expected << "\n";
+}
+
+void Field(std::ostringstream& Out, const char* Name, const QString& Actual, const QString& Expected) {
+  Field(Out, Name, Text(Actual), Text(Expected));
+}
+
+} // namespace
+
+TSweepState TSweepState::Of(TMainForm& Form) {
+  TSweepState S;
+  Form.RefreshMenuStates();
+  TMyImageLayered& Img = Form.Image();
+  for (int I = 0; I < Img.Layers().Count(); ++I) {
+    const TLayerItem& L = Img.Layers()[I];
+    TSweepLayer C;
+    C.Caption = L.Caption;
+    C.Visible = L.Visible;
+    C.Locked = L.Locked;
+    C.BlendMode = L.BlendMode;
+    C.LayerType = L.LayerType;
+    C.Opacity = L.Opacity;
+    C.Color = L.Color;
+    C.Color2 = L.Color2;
+    C.Pos = L.Pos;
+    C.Infos = QByteArray(reinterpret_cast<const char*>(&L.AdjustInfos), sizeof L.AdjustInfos) +
+              QByteArray(reinterpret_cast<const char*>(&L.ShadowInfos), sizeof L.ShadowInfos);
+    if (const auto* T = dynamic_cast<const TTextData*>(L.Data())) C.Text = T->Lines;
+    C.Bitmap = CopyOf(L.Bitmap());
+    C.Mask = CopyOf(L.Mask());
+    S.Layers.push_back(std::move(C));
+  }
+  S.Current = Img.LayerIndex();
+  const TSelectionControl* Sel = Form.Sel();
+  S.SelVisible = Sel->Visible();
+  S.SelInvert = Sel->Invert();
+  S.SelShape = Sel->Shape();
+  S.SelRect = Sel->BmpSelRect();
+  S.Resolution = Img.ResolutionX;
+  S.Colors = Img.ColorCount;
+  const TUndoList& List = Form.ListeUndo();
+  for (int I = 0; I < List.Count(); ++I) {
+    S.Captions << List.GetItem(I)->Caption;
+    S.Ids.push_back(List.GetItem(I)->Id());
+  }
+  S.Cursor = List.ItemIndex();
+  S.Recycled = List.Recycled();
+  S.Modified = Form.EnfantActif()->Modified();
+  S.UndoItem = ItemState(Form, "MenuEditionUndo");
+  S.RedoItem = ItemState(Form, "MenuEditionRedo");
+  S.RepeatItem = ItemState(Form, "MenuEditionRepeter");
+  S.FadeItem = ItemState(Form, "MenuAttenuer");
+  return S;
+}
+
+std::string TSweepState::LayersDiff(const TSweepState& E) const {
+  std::ostringstream Out;
+  Field(Out, "layers", Layers.size(), E.Layers.size());
+  for (size_t I = 0; I < std::min(Layers.size(), E.Layers.size()); ++I) {
+    const TSweepLayer &A = Layers[I], &X = E.Layers[I];
+    std::ostringstream L;
+    Field(L, "caption", A.Caption, X.Caption);
+    Field(L, "visible", A.Visible, X.Visible);
+    Field(L, "locked", A.Locked, X.Locked);
+    Field(L, "blend mode", A.BlendMode, X.BlendMode);
+    Field(L, "type", A.LayerType, X.LayerType);
+    Field(L, "opacity", A.Opacity, X.Opacity);
+    Field(L, "colour", A.Color, X.Color);
+    Field(L, "colour 2", A.Color2, X.Color2);
+    Field(L, "position", A.Pos, X.Pos);
+    if (A.Infos != X.Infos) L << "  adjustment or shadow settings differ\n";
+    Field(L, "text", A.Text.join('|'), X.Text.join('|'));
+    if (const std::string D = BitmapDiff(*A.Bitmap, *X.Bitmap); !D.empty()) L << "  pixels: " << D << "\n";
+    if (const std::string D = BitmapDiff(*A.Mask, *X.Mask); !D.empty()) L << "  mask: " << D << "\n";
+    if (!L.str().empty()) Out << "layer " << I << " \"" << Text(X.Caption) << "\":\n" << L.str();
+  }
+  return Out.str();
+}
+
+std::string TSweepState::DocumentDiff(const TSweepState& E) const {
+  std::ostringstream Out;
+  Out << LayersDiff(E);
+  Field(Out, "current layer", Current, E.Current);
+  Field(Out, "selection shown", SelVisible, E.SelVisible);
+  Field(Out, "selection inverted", SelInvert, E.SelInvert);
+  Field(Out, "selection shape", SelShape, E.SelShape);
+  Field(Out, "selection", SelRect, E.SelRect);
+  Field(Out, "resolution", Resolution, E.Resolution);
+  Field(Out, "colour count", Colors, E.Colors);
+  return Out.str();
+}
+
+std::string TSweepState::HistoryDiff(const TSweepState& E, bool CompareIds) const {
+  std::ostringstream Out;
+  Field(Out, "history", Captions.join(" | "), E.Captions.join(" | "));
+  if (CompareIds && Ids != E.Ids) Out << "  the history's records are others\n";
+  Field(Out, "history cursor", Cursor, E.Cursor);
+  Field(Out, "recycled", Recycled, E.Recycled);
+  Field(Out, "modified", Modified, E.Modified);
+  Field(Out, "Undo item", UndoItem, E.UndoItem);
+  Field(Out, "Redo item", RedoItem, E.RedoItem);
+  Field(Out, "Repeat item", RepeatItem, E.RepeatItem);
+  Field(Out, "Fade item", FadeItem, E.FadeItem);
+  return Out.str();
+}

@@ -1,0 +1,59 @@
+// What a command, an Undo or a Redo that fails must leave as it found it,
+// taken in full from the main window: the document (every layer's pixels,
+// mask, size, position, caption and properties, the current layer, the
+// selection, the resolution and colour count) and its history (each
+// record's caption and identity, the cursor, Recycled, the modified state,
+// the Edit menu's Undo, Redo, Repeat and Fade items).
+#pragma once
+
+#include "platform/Bitmap.h"
+#include "platform/Types.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class TMainForm;
+
+struct TSweepLayer {
+  QString Caption;
+  bool Visible = true, Locked = false;
+  int BlendMode = 0, LayerType = 0, Opacity = 0;
+  TColor Color = 0, Color2 = 0;
+  TPoint Pos{0, 0};
+  QByteArray Infos; // the adjustment and shadow settings as their bytes
+  QStringList Text; // a text layer's lines
+  std::shared_ptr<TBitmap> Bitmap, Mask;
+};
+
+struct TSweepState {
+  // The document.
+  std::vector<TSweepLayer> Layers;
+  int Current = -1;
+  bool SelVisible = false, SelInvert = false;
+  int SelShape = 0;
+  TRect SelRect{0, 0, 0, 0};
+  double Resolution = 0;
+  int Colors = 0;
+  // The history.
+  QStringList Captions;
+  std::vector<int> Ids;
+  int Cursor = -1;
+  bool Recycled = false, Modified = false;
+  QString UndoItem, RedoItem, RepeatItem, FadeItem;
+
+  static TSweepState Of(TMainForm& Form);
+  // "" when equal, else each difference on a line of its own.
+  std::string DocumentDiff(const TSweepState& Expected) const;
+  // With Ids, the records must be the same ones, not only alike (a state of
+  // another window has others).
+  std::string HistoryDiff(const TSweepState& Expected, bool Ids) const;
+  std::string Diff(const TSweepState& Expected, bool Ids) const {
+    return DocumentDiff(Expected) + HistoryDiff(Expected, Ids);
+  }
+  // The pixels and layers alone (an undo need not show the selection again).
+  std::string LayersDiff(const TSweepState& Expected) const;
+};

@@ -174,10 +174,20 @@ TSweepRun TSweepHarness::Key(const char* Sequence, std::optional<TSweepFault> Fa
   FReports = 0;
   FMessages.clear();
   SeedRandom(7);
+  // The modifiers pressed first and released last, unarmed: the fault is in
+  // force only while the key itself is handled, the event that runs the
+  // command.
+  const QKeyCombination Combo = QKeySequence(QString::fromLatin1(Sequence))[0];
+  QWindow* Window = Form->windowHandle();
+  const Qt::KeyboardModifiers Mods = Combo.keyboardModifiers();
+  if (Mods & Qt::ControlModifier) QTest::keyPress(Window, Qt::Key_Control);
   {
+    // The key alone (QTest::keyPress would press its modifiers again).
     const TArmed Armed(Fault, R.Struck);
-    QTest::keySequence(Form->windowHandle(), QKeySequence(QString::fromLatin1(Sequence)));
+    QTest::simulateEvent(Window, true, Combo.key(), Mods, QString(), false, -1);
   }
+  QTest::simulateEvent(Window, false, Combo.key(), Mods, QString(), false, -1);
+  if (Mods & Qt::ControlModifier) QTest::keyRelease(Window, Qt::Key_Control);
   return Finish(R);
 }
 
@@ -341,19 +351,18 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
     if (R.Busy) Problems += "  the busy cursor stays\n";
     if (!Form->CheckActionKey()) Problems += "  the next command is refused\n";
     const std::string Unchanged = TSweepState::Of(*Form).Diff(Before, true);
-    bool Whole = false;
+    // The state after a failure: the one before, or the whole result (the
+    // change was whole when only showing it failed).
+    const bool Whole = !Unchanged.empty() && Done().empty();
     if (R.Reports == 0) {
       // A failure absorbed: the command is whole, or it did nothing and
       // said so.
       if (Unchanged.empty())
         Problems += "  nothing done, and nothing said\n";
-      else if (const std::string D = Done(); !D.empty())
-        Problems += "  no message, neither whole nor undone:\n" + D;
-      else
-        Whole = true;
-    } else if (!Unchanged.empty()) {
-      Problems += Done().empty() ? "  reported as failed, but done:\n" : "  reported, but changed:\n";
-      Problems += Unchanged;
+      else if (!Whole)
+        Problems += "  no message, neither whole nor undone:\n" + Done();
+    } else if (!Unchanged.empty() && !Whole) {
+      Problems += "  reported, but changed:\n" + Unchanged + "  and not whole:\n" + Done();
     }
     if (!Problems.empty()) {
       // Each failing N is listed; the sweep goes on from the state before.
@@ -397,30 +406,25 @@ TSweepOutcome TSweepHarness::Sweep(const TSweepCommand& Command, TAllocFaultMode
     Redone();
     Key("Ctrl+Z", std::nullopt);
   };
+  // The whole results of its Undo and of its Redo, with memory enough.
+  Key("Ctrl+Z", std::nullopt);
+  const TSweepState UndoWhole = TSweepState::Of(*Form);
+  Key("Ctrl+Y", std::nullopt);
+  const TSweepState RedoWhole = TSweepState::Of(*Form);
+  const auto Differs = [&](const TSweepState& Expected) { return TSweepState::Of(*Form).Diff(Expected, false); };
   // The command.
   Rebuild();
   if (!SweepPhase(
-          What, Mode, [&](std::optional<TSweepFault> F) { return Run(Command, F); },
-          [&] { return TSweepState::Of(*Form).Diff(Whole, false); }, Rebuild, Rebuild))
+          What, Mode, [&](std::optional<TSweepFault> F) { return Run(Command, F); }, [&] { return Differs(Whole); },
+          Rebuild, Rebuild))
     Redone();
   // Its Undo, then its Redo.
-  const TSweepState Done = TSweepState::Of(*Form);
-  const auto UndoDone = [&] {
-    const TSweepState S = TSweepState::Of(*Form);
-    std::string D = S.LayersDiff(Fixture);
-    if (S.Cursor != Done.Cursor - 1) D += "  the history's cursor did not move back\n";
-    return D;
-  };
   if (!SweepPhase(
-          What + " Undo", Mode, [&](std::optional<TSweepFault> F) { return Key("Ctrl+Z", F); }, UndoDone,
-          [&] { Key("Ctrl+Y", std::nullopt); }, Redone))
+          What + " Undo", Mode, [&](std::optional<TSweepFault> F) { return Key("Ctrl+Z", F); },
+          [&] { return Differs(UndoWhole); }, [&] { Key("Ctrl+Y", std::nullopt); }, Redone))
     Undone();
   SweepPhase(
       What + " Redo", Mode, [&](std::optional<TSweepFault> F) { return Key("Ctrl+Y", F); },
-      [&] {
-        const TSweepState S = TSweepState::Of(*Form);
-        return S.LayersDiff(Done) + S.HistoryDiff(Done, false);
-      },
-      [&] { Key("Ctrl+Z", std::nullopt); }, Undone);
+      [&] { return Differs(RedoWhole); }, [&] { Key("Ctrl+Z", std::nullopt); }, Undone);
   return TSweepOutcome::Swept;
 }

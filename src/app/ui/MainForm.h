@@ -635,8 +635,13 @@ public:
   // dialogue holds open any more when the event that failed came from the
   // loop (Outermost), is undone and removed, and the image, its modified
   // state and Repeat are as they were before it. A dialog that worked on
-  // such a step closes. True when a step was taken back.
-  bool TakeBackSteps(uint64_t FailedEvent, bool Outermost);
+  // such a step closes. Answers the number from which the failure's
+  // changes are taken back: the failed event's, or the earliest step's
+  // taken back when that was prepared before it.
+  uint64_t TakeBackSteps(uint64_t FailedEvent, bool Outermost);
+  // A selection hidden under event From or later (by a command that failed)
+  // is shown again as it was.
+  void ShowSelectionHiddenSince(uint64_t From);
 
 private:
   void ConnectUndoCommands();
@@ -668,6 +673,10 @@ private:
   // that closes the steps may run from the events of that end.
   std::shared_ptr<const bool> FStepsAlive = std::make_shared<const bool>(true);
   bool FTakingBack = false;
+  // The window whose shown selection MasquerSelection hid last, and the
+  // event number it was hidden under.
+  QPointer<TNewImgForm> FSelHiddenWindow;
+  uint64_t FSelHiddenEvent = 0;
   std::unique_ptr<TLayerCommandHost> FSelMaskHost;
   // ---- end of undo, redo and repeat ----
 

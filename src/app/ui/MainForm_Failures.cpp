@@ -43,7 +43,8 @@ void TMainForm::ReportFailure(const std::exception_ptr& Error) {
   // leaves no busy cursor, progress or status behind; its pictures stay
   // open. A command it ran inside goes on with its own.
   if (const auto* App = dynamic_cast<const TApplication*>(QCoreApplication::instance())) {
-    TakeBackSteps(App->FailedEventNumber(), App->FailedEventOutermost());
+    const uint64_t From = TakeBackSteps(App->FailedEventNumber(), App->FailedEventOutermost());
+    ShowSelectionHiddenSince(From);
     EndFailedActions(App->FailedEventNumber(), App->FailedEventOutermost());
   } else {
     FinAction();

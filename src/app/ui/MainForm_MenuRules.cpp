@@ -29,20 +29,20 @@ public:
 
 protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override {
+    // A refresh that failed (the net reports it, once) leaves stale states,
+    // under which a disabled item's short-cut could run: the short-cut that
+    // follows runs no command until a refresh succeeds.
+    if (Event->type() == QEvent::Shortcut) return FStale;
     if (Event->type() != QEvent::ShortcutOverride || !Watched->isWidgetType()) return false;
-    // A refresh that fails leaves stale states, under which a disabled item's
-    // short-cut could run: the override stays accepted while the rules are
-    // read, so that when the failure leaves here (the net reports it, once)
-    // the key goes on as an ordinary key and runs no command.
-    const bool Taken = Event->isAccepted();
-    Event->accept();
+    FStale = true;
     FForm.RefreshMenuStates();
-    Event->setAccepted(Taken);
+    FStale = false;
     return false;
   }
 
 private:
   TMainForm& FForm;
+  bool FStale = false;
 };
 
 // The top menus with rules here (the file menu has its own, MenuFichierClick).

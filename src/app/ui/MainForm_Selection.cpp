@@ -9,6 +9,7 @@
 #include "app/ui/MainStatusBar.h"
 #include "i18n/LibLang.h"
 #include "raster/ui/FoncUtils.h"
+#include "ui/Application.h"
 #include "ui/HintGate.h"
 #include "ui/ShortCutHint.h"
 #include "ui/SimplePanel.h"
@@ -52,11 +53,28 @@ void TMainForm::AfficherSelection() {
 void TMainForm::MasquerSelection() {
   FlagBtnSelUndo = false;
   if (!UneImage() || !Sel()) return;
+  if (Sel()->Visible()) {
+    // A command that fails shows it again (ShowSelectionHiddenSince).
+    FSelHiddenWindow = EnfantActif();
+    FSelHiddenEvent = CurrentEventNumber();
+  }
   Sel()->SetVisible(false);
   SetSelectionHint(*ToolBar(1)->findChild<QAction*>("BtnSelection"), TrId::GetTrMnuSelShow,
                    MenuItem("MenuSelSelection"), AddShortcut);
   AfficherInfos();
 }
+
+void TMainForm::ShowSelectionHiddenSince(uint64_t From) {
+  TNewImgForm* W = FSelHiddenWindow;
+  if (!W || FSelHiddenEvent < From || W != EnfantActif() || !Sel() || Sel()->Visible()) return;
+  FSelHiddenWindow = nullptr;
+  // As MasquerSelection left it: its shape, rectangle and points kept.
+  Sel()->SetVisible(true);
+  SetSelectionHint(*ToolBar(1)->findChild<QAction*>("BtnSelection"), TrId::GetTrMnuSelHide,
+                   MenuItem("MenuSelSelection"), AddShortcut);
+  AfficherInfosSelection(Sel()->BmpSelRect());
+}
+
 
 void TMainForm::ChangerForme(TMyShape Shape, bool MultiLine, int Flag) {
   if (!UneImage()) return;

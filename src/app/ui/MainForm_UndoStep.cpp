@@ -53,8 +53,9 @@ TUndoItem* TMainForm::StepToCancel() const {
   return UneImage() && !FTakingBack ? ListeUndo().CurrentUndo() : nullptr;
 }
 
-bool TMainForm::TakeBackSteps(uint64_t FailedEvent, bool Outermost) {
+uint64_t TMainForm::TakeBackSteps(uint64_t FailedEvent, bool Outermost) {
   bool TookBack = false;
+  uint64_t From = FailedEvent;
   TLastFilter LastFilter;
   while (!FOpenSteps.empty()) {
     const TOpenStep Step = FOpenSteps.back();
@@ -84,6 +85,7 @@ bool TMainForm::TakeBackSteps(uint64_t FailedEvent, bool Outermost) {
     // oldest one of a full history) return.
     W->ListeUndo->PutBackDropped(Step.Id);
     TookBack = true;
+    From = std::min(From, Step.Event);
     TMyImageLayered& Img = W->Image->Image();
     Img.Modified = Step.ImageModified;
     W->FlagUndoModified = Step.FlagUndoModified;
@@ -96,7 +98,7 @@ bool TMainForm::TakeBackSteps(uint64_t FailedEvent, bool Outermost) {
       W->LayerNav->ResetLayerIndex();
     }
   }
-  if (!TookBack) return false;
+  if (!TookBack) return From;
   BmpUndo.Assign(TBitmap());
   MaskUndo.Assign(TBitmap());
   // A dialog that was working on the step goes with it; its cancel finds no
@@ -119,5 +121,5 @@ bool TMainForm::TakeBackSteps(uint64_t FailedEvent, bool Outermost) {
   } catch (...) {
     // The view and the menus follow at their next update.
   }
-  return true;
+  return From;
 }

@@ -43,6 +43,7 @@ struct TSweepRun {
   bool Struck = false; // the Nth allocation was reached
   int Reports = 0;     // failure messages shown
   bool Dialog = false; // a dialog showed and its Ok was clicked
+  bool SelectionShownAtDialog = false;
   bool Busy = false;   // a busy cursor stayed after the run
   QStringList Messages;
 };

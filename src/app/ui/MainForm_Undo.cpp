@@ -8,6 +8,7 @@
 #include "app/UndoRules.h"
 #include "app/ui/MainForm.h"
 #include "document/Calque.h"
+#include "document/ui/LayerNavigator.h"
 #include "platform/ActionBracket.h"
 #include "raster/FoncUtils.h"
 
@@ -143,7 +144,8 @@ void TMainForm::PreparerUndo(TModifInfo Info, const QString& Titre) {
     const bool HideSelection = UndoHidesSelection(Info);
     Info = AdjustModifInfo(Info, DessinerSurAlpha(), HasAlpha());
     TMyImageLayered& Img = Image();
-    TOpenStep Before = StateBeforeStep(*W, Img.LayerIndex());
+    // A new layer is current already: the one below it was before.
+    TOpenStep Before = StateBeforeStep(*W, NewLayer > 0 ? NewLayer - 1 : Img.LayerIndex());
     TUndoList& List = *W->ListeUndo;
     const auto* Current = dynamic_cast<const TUndoLayerItem*>(List.CurrentUndo());
     // A fade works on the change it fades; without one there is nothing to do.
@@ -293,8 +295,11 @@ void TMainForm::Undo() {
   const int DX = R->GetFlag(5), DY = R->GetFlag(6), Turn = R->GetFlag(7);
   const TImageFlags Flags(*R);
   TFlipRotation TurnBack(Img, -Turn, TFlipBackground::Apart);
-  W->ListeUndo->Undo();
-  TurnBack.SwapIn();
+  {
+    const TLayerNavigator::THoldSelect Held(W->LayerNav);
+    W->ListeUndo->Undo();
+    TurnBack.SwapIn();
+  }
   ExchangeImageFlags(Img, Kept ? R : nullptr, Flags);
   if (MovesTampon && Kept && StrokeTools()) StrokeTools()->OffsetTampon(*Expansion, true);
   if (Layer && Kept) RecordIndex = Layer->LayerIndex();
@@ -327,8 +332,11 @@ void TMainForm::Redo() {
   const QSize OldSize(LeFond().Width(), LeFond().Height());
   const int Turn = R->GetFlag(7);
   TFlipRotation TurnAgain(Img, Turn, TFlipBackground::Apart);
-  W->ListeUndo->Redo();
-  TurnAgain.SwapIn();
+  {
+    const TLayerNavigator::THoldSelect Held(W->LayerNav);
+    W->ListeUndo->Redo();
+    TurnAgain.SwapIn();
+  }
   ExchangeImageFlags(Img, R, TImageFlags(*R));
   if (const auto* Expand = dynamic_cast<const TUndoExpandLayer*>(R); Expand && R->GetFlag(9) == 1 && StrokeTools())
     StrokeTools()->OffsetTampon(*Expand, false);

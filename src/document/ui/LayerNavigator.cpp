@@ -413,7 +413,7 @@ void TLayerNavigator::ResetLayerIndex() {
   if (FImage.LayerIndex() == FLayerIndex) return;
   FLayerIndex = FImage.LayerIndex();
   update();
-  if (OnSelectLayer) OnSelectLayer(this);
+  if (OnSelectLayer && FSelectHeld == 0) OnSelectLayer(this);
 }
 
 void TLayerNavigator::MakeCurrentLayerVisible() {

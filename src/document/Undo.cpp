@@ -582,22 +582,30 @@ void TUndoCreateDeleteLayer::RecreateLayer() {
   TBitmap& Bmp = Made->Bmp;
   TBitmap& Mask = Made->Mask;
   std::unique_ptr<TLayerData>& Data = Made->Data;
-  // The panel adds above its current layer.
+  // The panel adds above its current layer; when its thumbnail runs short,
+  // the panel takes the layer out again and the current layer is as it was.
+  const int Current = Image.LayerIndex();
   Image.SetLayerIndex(FLayerIndex - 1);
   Navigation().ResetLayerIndex();
-  switch (P.LayerType) {
-  case ltData:
-    Navigation().AddLayerData(std::move(Data), P.Caption);
-    break;
-  case ltAdjust:
-    Navigation().AddLayerAdjust(P.AdjustInfos, P.Opacity, P.Caption);
-    break;
-  case ltColor:
-    Navigation().AddLayerColor(P.Color, P.Opacity, P.Color2 != 0, P.Caption);
-    break;
-  default:
-    Navigation().AddLayer(&Bmp, Mask.Empty() ? nullptr : &Mask, P.Pos, P.Opacity, P.Caption);
-    break;
+  try {
+    switch (P.LayerType) {
+    case ltData:
+      Navigation().AddLayerData(std::move(Data), P.Caption);
+      break;
+    case ltAdjust:
+      Navigation().AddLayerAdjust(P.AdjustInfos, P.Opacity, P.Caption);
+      break;
+    case ltColor:
+      Navigation().AddLayerColor(P.Color, P.Opacity, P.Color2 != 0, P.Caption);
+      break;
+    default:
+      Navigation().AddLayer(&Bmp, Mask.Empty() ? nullptr : &Mask, P.Pos, P.Opacity, P.Caption);
+      break;
+    }
+  } catch (...) {
+    Image.SetLayerIndex(Current);
+    Navigation().ResetLayerIndex();
+    throw;
   }
   TLayerItem* L = Image.CurrentLayer();
   if (!L) return;

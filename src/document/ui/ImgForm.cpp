@@ -24,8 +24,10 @@
 #include <QMenu>
 #include <QPainter>
 #include <QStyle>
+#include <QTimer>
 
 #include <algorithm>
+#include <new>
 #include <utility>
 
 namespace {
@@ -208,6 +210,13 @@ void TNewImgForm::BuildLayerPanel(QWidget* Client) {
   LayerNav->SetLayerNumber(FHost.NumCalque());
   LayerNav->RegisterPopupMenu = MenusOwnerDrawn();
   LayerNav->OnSelectLayer = [this](QObject*) { LayerNavSelectLayer(); };
+  FSelectFollow = new QTimer(this);
+  FSelectFollow->setSingleShot(true);
+  FSelectFollow->setInterval(0);
+  connect(FSelectFollow, &QTimer::timeout, this, [this] {
+    FHost.AfficherInfosCalque();
+    FHost.MajMenus();
+  });
   LayerNav->OnDblClick = [this](QObject*) {
     TImageToolHost* T = ImageToolHost();
     const QPoint P = LayerNav->mapFromGlobal(QCursor::pos());
@@ -240,8 +249,15 @@ void TNewImgForm::StyleLayerNav() {
 // palette's layer page follow it.
 void TNewImgForm::LayerNavSelectLayer() {
   if (FirstActivate) return;
-  FHost.AfficherInfosCalque();
-  FHost.MajMenus();
+  // Commands make layers current midway: showing it must not fail them.
+  // Without the memory for it now, the status and menus follow from the
+  // loop (where running short again is reported on its own).
+  try {
+    FHost.AfficherInfosCalque();
+    FHost.MajMenus();
+  } catch (const std::bad_alloc&) {
+    FSelectFollow->start();
+  }
 }
 
 // The layer order changed in the panel: an undo record of the old index.

@@ -27,6 +27,8 @@
 
 enum TImageSourceType : uint8_t { srcFile, srcNew, srcDuplicate, srcClipboard, srcImport };
 
+class QTimer;
+
 class TNewImgForm : public QMdiSubWindow {
   Q_OBJECT
 public:
@@ -126,6 +128,9 @@ private:
 
   TImageWindowHost& FHost;
   bool FirstActivate = true;
+  // The status and menus brought up to date from the loop, when following
+  // the current layer at once ran short of memory.
+  QTimer* FSelectFollow = nullptr;
   // The window active before this one and whether it was maximised, which
   // Withdraw gives back.
   QPointer<TNewImgForm> FBefore;

@@ -748,7 +748,18 @@ void TUndoMergeAll::Undo() {
   // The layers first, the lowest first, so that each finds the indexes
   // below it whole: their return to the panel may still run out of memory,
   // the background's exchange is made and cannot fail.
-  for (int I = 0; I < UndoList().Count(); ++I) UndoList().GetItem(I)->Undo();
+  TMyImageLayered& Image = Navigation().Image();
+  const int Current = Image.LayerIndex();
+  int Back = 0;
+  try {
+    for (; Back < UndoList().Count(); ++Back) UndoList().GetItem(Back)->Undo();
+  } catch (...) {
+    // All or nothing: those already back go again, the highest first.
+    while (Back > 0) UndoList().GetItem(--Back)->Redo();
+    Image.SetLayerIndex(Current);
+    Navigation().ResetLayerIndex();
+    throw;
+  }
   TLayerItem& Bkg = SwapBackground();
   Bkg.Visible = FIsBkgVisible;
   UpdateThumb();

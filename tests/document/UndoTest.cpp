@@ -362,8 +362,8 @@ TEST_F(UndoLayerTest, EachOperationUndoesRedoesAndUndoesAgain) {
 // failure the stack is exactly as it was and the cursor has not moved.
 TEST_F(UndoLayerTest, EachOperationUndoesAndRedoesAllOrNothing) {
   // Still changed in two goes: a background's redo gives the former one its
-  // mask first; the layers a merge took come back one by one.
-  const std::set<std::string> NotYet = {"insert background", "insert transparent background", "merge all"};
+  // mask first.
+  const std::set<std::string> NotYet = {"insert background", "insert transparent background"};
   for (const OperationCase& C : Operations()) {
     if (NotYet.count(C.Name)) continue;
     SCOPED_TRACE(C.Name);

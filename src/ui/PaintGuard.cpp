@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <exception>
 
 bool PaintUnderWay() {
   // Qt marks a widget for the length of its paint event, whichever way the
@@ -16,7 +17,10 @@ bool PaintUnderWay() {
 }
 
 void RepaintNow(QWidget& Widget) {
-  if (PaintUnderWay()) {
+  // A paint inside a paint waits for the loop; so does one asked while a
+  // failure unwinds (a command's brackets ending), which must reach its
+  // report before anything else can fail.
+  if (std::uncaught_exceptions() > 0 || PaintUnderWay()) {
     Widget.update();
     return;
   }

@@ -15,6 +15,6 @@ class QWidget;
 bool PaintUnderWay();
 
 // Repaints Widget now and hands the drawing to the window system; from
-// inside a paint event only schedules it, and it shows once that paint is
-// over.
+// inside a paint event, or while an exception unwinds, only schedules it,
+// and it shows once the loop runs again.
 void RepaintNow(QWidget& Widget);

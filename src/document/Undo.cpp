@@ -111,13 +111,17 @@ TUndoItem* TUndoList::AddKeepingDropped(std::unique_ptr<TUndoItem>&& Item) {
 
 bool TUndoList::PutBackDropped(int Id) {
   if (FDropped.empty() || FDropped.back().Id != Id) return false;
+  {
+    // The room first: what was dropped stays kept when memory is short.
+    const TDropped& Back = FDropped.back();
+    FList.reserve(size_t(Back.CountBefore));
+    FActionList.reserve(FActionList.size() + Back.OldestLines.size() + Back.LaterLines.size());
+  }
   TDropped Kept = std::move(FDropped.back());
   FDropped.pop_back();
   const bool Gone = std::none_of(FList.begin(), FList.end(), [Id](const auto& Item) { return Item->Id() == Id; });
   const int Left = Kept.CountBefore - int(Kept.Oldest.size()) - int(Kept.Later.size());
   if (!Gone || Count() != Left || FItemIndex != Count() - 1) return false;
-  FList.reserve(size_t(Kept.CountBefore));
-  FActionList.reserve(FActionList.size() + Kept.OldestLines.size() + Kept.LaterLines.size());
   FList.insert(FList.begin(), std::make_move_iterator(Kept.Oldest.begin()), std::make_move_iterator(Kept.Oldest.end()));
   FActionList.insert(FActionList.begin(), Kept.OldestLines.begin(), Kept.OldestLines.end());
   FList.insert(FList.end(), std::make_move_iterator(Kept.Later.begin()), std::make_move_iterator(Kept.Later.end()));

@@ -42,9 +42,9 @@
 #include <cstdio>
 #include <exception>
 #include <functional>
+#include <list>
 #include <string>
 #include <utility>
-#include <vector>
 
 class TApplication final : public QApplication {
 public:
@@ -144,21 +144,29 @@ private:
     // A work that opens windows handles events, which end here again.
     if (FRunning || FWaiting.empty()) return;
     FRunning = true;
-    std::vector<std::function<bool()>> Kept;
-    for (std::function<bool()>& Work : std::exchange(FWaiting, {})) {
+    // Only list splices here, which cannot fail: when memory is short, no
+    // work is lost and the next event runs them again.
+    std::list<std::function<bool()>> Works, Kept;
+    Works.splice(Works.end(), FWaiting);
+    while (!Works.empty()) {
       // A work that fails is done: it is reported, and the others still run.
       bool Done = true;
-      const TInEvent In(*this, ++FEventNumber, true);
-      try {
-        Done = Work();
-      } catch (...) {
-        Report(std::current_exception(), In);
+      {
+        const TInEvent In(*this, ++FEventNumber, true);
+        try {
+          Done = Works.front()();
+        } catch (...) {
+          Report(std::current_exception(), In);
+        }
       }
-      if (!Done) Kept.push_back(std::move(Work));
+      if (Done)
+        Works.pop_front();
+      else
+        Kept.splice(Kept.end(), Works, Works.begin());
     }
     // What came during the run waits behind what was kept.
-    for (std::function<bool()>& Work : FWaiting) Kept.push_back(std::move(Work));
-    FWaiting = std::move(Kept);
+    Kept.splice(Kept.end(), FWaiting);
+    FWaiting.swap(Kept);
     FRunning = false;
   }
 
@@ -212,7 +220,7 @@ private:
   uint64_t FFailedEvent = 0;
   bool FFailedOutermost = false;
   bool FRunning = false;
-  std::vector<std::function<bool()>> FWaiting;
+  std::list<std::function<bool()>> FWaiting;
   QPointer<QObject> FReporterOwner;
   TErrorReporter FReporter;
   bool FReporting = false;

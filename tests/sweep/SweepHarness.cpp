@@ -78,6 +78,15 @@ private:
   std::optional<TAllocFault> FFault;
 };
 
+// Flag set for a scope, however it ends.
+struct TFlagged {
+  explicit TFlagged(bool& Flag) : F(Flag) { F = true; }
+  ~TFlagged() { F = false; }
+  TFlagged(const TFlagged&) = delete;
+  TFlagged& operator=(const TFlagged&) = delete;
+  bool& F;
+};
+
 std::string ModeName(TAllocFaultMode Mode) { return Mode == TAllocFaultMode::Transient ? "transient" : "persistent"; }
 
 // Enough for any command of small pictures; a sweep that goes beyond never
@@ -260,11 +269,15 @@ TSweepRun TSweepHarness::Run(const TSweepCommand& Command, std::optional<TSweepF
         Handled->close();
     }
   };
+  // A dialog that shows while the command still runs (its own loop) gets
+  // its Ok there, inside the command, as a person's click would be; one
+  // that shows once the command returned gets it from the loop below.
+  bool Inside = false;
   QTimer Driver;
   Driver.setInterval(5);
   QObject::connect(&Driver, &QTimer::timeout, [&] {
     QWidget* Dialog = DialogShown();
-    if (Dialog && Dialog->isVisible() && Dialog != Handled && Dialog != Form.get()) Accept(Dialog);
+    if (Inside && Dialog && Dialog->isVisible() && Dialog != Handled && Dialog != Form.get()) Accept(Dialog);
   });
   Form->activateWindow();
   EXPECT_TRUE(WaitUntil([this] { return QApplication::activeWindow() == Form.get(); }));
@@ -287,7 +300,10 @@ TSweepRun TSweepHarness::Run(const TSweepCommand& Command, std::optional<TSweepF
       return R;
     }
     Driver.start();
-    ClickThroughWindow(Chain.last(), Chain.last()->actionGeometry(Item).center());
+    {
+      const TFlagged In(Inside);
+      ClickThroughWindow(Chain.last(), Chain.last()->actionGeometry(Item).center());
+    }
   } else {
     // The runs with a fault trigger the item from a posted event, as the
     // menu's click does (the click's own handling is not the command's):
@@ -300,6 +316,7 @@ TSweepRun TSweepHarness::Run(const TSweepCommand& Command, std::optional<TSweepF
         [&] {
           Ran = true;
           const TArmed Armed(WithDialog ? std::nullopt : Fault, R.Struck);
+          const TFlagged In(Inside);
           Item->trigger();
         },
         Qt::QueuedConnection);

@@ -404,7 +404,12 @@ void TMainForm::AnnulerFiltre(bool Restaure) {
       Bkg->RestoreTransparency();
     if (auto* Expand = dynamic_cast<TUndoExpandLayer*>(Step)) Expand->RestoreSize();
     RefreshBitmap();
+    // What its listing dropped (the records Redo would give back, the oldest
+    // of a full history) comes back with it.
+    const int Id = Step->Id();
     ListeUndo().DeleteLast();
+    ListeUndo().PutBackDropped(Id);
+    std::erase_if(FOpenSteps, [Id](const TOpenStep& S) { return S.Id == Id; });
   }
   BmpUndo.Assign(TBitmap());
   MaskUndo.Assign(TBitmap());

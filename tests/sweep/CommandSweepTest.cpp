@@ -34,6 +34,10 @@ const std::map<std::string, const char*> LeftOut = {
     {"MenuEditionUndo", "swept as the Undo of every command"},
     {"MenuEditionRedo", "swept as the Redo of every command"},
     {"MenuEditionHistoriques", "a list of the history to pick from: no change of its own"},
+    {"MenuCalqueExporter", "writes the layer to a file: the picture does not change"},
+    {"MenuSelEnregistrer", "writes the shape to a file: the picture does not change"},
+    {"MenuCalqueOuvrir", "its file dialog picks the picture to add, which the sweep has none of"},
+    {"MenuSelCharger", "its file dialog picks the shape to load, which the sweep has none of"},
 };
 
 // The top menu of a path ("Image > Mode" -> "Image").
@@ -96,14 +100,35 @@ TEST_P(CommandSweepTest, IsAllOrNothing) {
   }
 }
 
+// A full history drops its oldest record for the new one: a command that
+// fails gives it back. One command of each kind of record.
+const TSweepCommand InFullHistory[] = {{"MenuFiltreFlou"},      {"MenuFiltreFlouGauss"}, {"MenuCalqueSupprimer"},
+                                       {"MenuCalqueDupliquer"}, {"MenuImageRot90_2"},    {"MenuCalqueFusionAll"}};
+
+class FullHistorySweepTest : public TSweepHarness, public ::testing::WithParamInterface<TParam> {};
+
+TEST_P(FullHistorySweepTest, IsAllOrNothing) {
+  const auto& [Command, Mode] = GetParam();
+  const TFixedRandomize Fixed(7);
+  ASSERT_EQ(Sweep(Command, Mode, true), TSweepOutcome::Swept);
+  std::printf("[sweep] covered %s in a full history\n", Command.Name().c_str());
+}
+
+const auto ParamName = [](const ::testing::TestParamInfo<TParam>& Info) {
+  return std::get<0>(Info.param).Name() +
+         (std::get<1>(Info.param) == TAllocFaultMode::Transient ? "_Transient" : "_Persistent");
+};
+
+INSTANTIATE_TEST_SUITE_P(Menus, FullHistorySweepTest,
+                         ::testing::Combine(::testing::ValuesIn(InFullHistory),
+                                            ::testing::Values(TAllocFaultMode::Transient,
+                                                              TAllocFaultMode::Persistent)),
+                         ParamName);
+
 INSTANTIATE_TEST_SUITE_P(Menus, CommandSweepTest,
                          ::testing::Combine(::testing::ValuesIn(Commands()),
                                             ::testing::Values(TAllocFaultMode::Transient,
                                                               TAllocFaultMode::Persistent)),
-                         [](const ::testing::TestParamInfo<TParam>& Info) {
-                           return std::get<0>(Info.param).Name() +
-                                  (std::get<1>(Info.param) == TAllocFaultMode::Transient ? "_Transient"
-                                                                                         : "_Persistent");
-                         });
+                         ParamName);
 
 } // namespace

@@ -46,8 +46,23 @@ std::string TopOf(const char* Path) {
   return P.substr(0, P.find(" > "));
 }
 
-// One command of each kind, swept at every ctest run: a pixel command, a
-// filter dialog, an adjustment, a turn of every layer, a layer deleted, a
+// Commands whose sweep still finds a failure that is not all or nothing,
+// each with what it found; LUMA_SWEEP_ALL set sweeps them too.
+const std::map<std::string, const char*> NotYet = {
+    {"MenuCalqueFond1", "a new background from its dialog: its step half taken back (N=681)"},
+    {"MenuCalqueFond2", "a white background: its redo gives the former background its mask first"},
+    {"MenuCalqueOrdre1", "a layer moved up: the current layer moves when its step fails (N=60)"},
+    {"MenuCalqueOrdre2", "a layer moved down: the current layer moves when its step fails (N=60)"},
+    {"MenuCalqueReglage", "an adjustment layer from its dialog: the layer stays when its step fails"},
+    {"MenuEditionCollageAlpha", "pasted into the alpha channel: changed when reported (N=8)"},
+    {"MenuImageCourbe", "the curve distortion: changed when reported (N=303)"},
+    {"MenuImageRot180_2", "a text layer turned back lands one pixel off when its view update runs short"},
+    {"MenuImageSpirale", "the spiral distortion: changed when reported (N=303)"},
+};
+
+// One command of each kind, swept in both modes at every ctest run (the
+// others in transient mode, both with LUMA_SWEEP_ALL set): a pixel command,
+// a filter dialog, an adjustment, a turn of every layer, a layer deleted, a
 // new layer from its dialog, a frame around the image, a merge, an edit, a
 // selection fill and a brush stroke.
 const char* const Core[] = {"MenuFiltreFlou",       "MenuFiltreFlouGauss",   "MenuReglageNegatif",
@@ -55,32 +70,34 @@ const char* const Core[] = {"MenuFiltreFlou",       "MenuFiltreFlouGauss",   "Me
                             "MenuImageEncadrerExt", "MenuCalqueFusionAll",   "MenuEditionEffacer",
                             "MenuImageRot180_1",    "MenuCalqueDupliquer",   "MenuEditionRemplirMotif"};
 
-// The swept items in menu order: leaves of the swept menus (an item that
-// opens a submenu is that submenu's path), then the brush stroke. The whole
-// table costs about two minutes a command under the sanitizers (each failing
-// run rebuilds the fixture), far beyond a test run: ctest sweeps the core
-// commands, and LUMA_SWEEP_ALL set sweeps the whole table (by hand, sharded
-// with GTEST_TOTAL_SHARDS).
-std::vector<TSweepCommand> Commands() {
+using TParam = std::tuple<TSweepCommand, TAllocFaultMode>;
+
+// The swept items in menu order, each with its modes: leaves of the swept
+// menus (an item that opens a submenu is that submenu's path), then the
+// brush stroke. A command costs seconds a mode under the sanitizers.
+std::vector<TParam> Commands() {
   const bool All = std::getenv("LUMA_SWEEP_ALL") != nullptr;
   std::set<std::string> Paths;
   for (const auto& [Path, Items] : Tree) Paths.insert(Path);
-  std::vector<TSweepCommand> Result;
+  std::vector<TParam> Result;
+  const auto Add = [&](const TSweepCommand& C, bool InCore) {
+    Result.emplace_back(C, TAllocFaultMode::Transient);
+    if (All || InCore) Result.emplace_back(C, TAllocFaultMode::Persistent);
+  };
   for (const auto& [Path, Items] : Tree) {
     if (std::find(std::begin(SweptMenus), std::end(SweptMenus), TopOf(Path)) == std::end(SweptMenus)) continue;
     for (const TItem& I : Items) {
       if (Paths.count(std::string(Path) + " > " + I.Caption) || LeftOut.count(I.Name)) continue;
+      if (!All && NotYet.count(I.Name)) continue;
       const bool InCore = std::find_if(std::begin(Core), std::end(Core), [&](const char* C) {
                             return std::string(C) == I.Name;
                           }) != std::end(Core);
-      if (All || InCore) Result.push_back(TSweepCommand{I.Name, nullptr});
+      Add(TSweepCommand{I.Name, nullptr}, InCore);
     }
   }
-  Result.push_back(TSweepCommand{nullptr, nullptr, true});
+  Add(TSweepCommand{nullptr, nullptr, true}, true);
   return Result;
 }
-
-using TParam = std::tuple<TSweepCommand, TAllocFaultMode>;
 
 class CommandSweepTest : public TSweepHarness, public ::testing::WithParamInterface<TParam> {};
 
@@ -125,10 +142,6 @@ INSTANTIATE_TEST_SUITE_P(Menus, FullHistorySweepTest,
                                                               TAllocFaultMode::Persistent)),
                          ParamName);
 
-INSTANTIATE_TEST_SUITE_P(Menus, CommandSweepTest,
-                         ::testing::Combine(::testing::ValuesIn(Commands()),
-                                            ::testing::Values(TAllocFaultMode::Transient,
-                                                              TAllocFaultMode::Persistent)),
-                         ParamName);
+INSTANTIATE_TEST_SUITE_P(Menus, CommandSweepTest, ::testing::ValuesIn(Commands()), ParamName);
 
 } // namespace

@@ -288,12 +288,16 @@ TSweepRun TSweepHarness::Run(const TSweepCommand& Command, std::optional<TSweepF
     QMenuBar* Bar = Form->menuBar();
     ClickThroughWindow(Bar, Bar->actionGeometry(Top->menuAction()).center());
     EXPECT_TRUE(WaitUntil([Top] { return Top->isVisible(); })) << Command.Item;
-    for (int I = 1; I < Chain.size(); ++I) {
+    bool Greyed = false;
+    for (int I = 1; I < Chain.size() && !Greyed; ++I) {
       QMenu* Menu = Chain[I - 1];
+      // A greyed submenu does not open (a paste without a picture copied).
+      Greyed = !Chain[I]->menuAction()->isEnabled();
+      if (Greyed) break;
       ClickThroughWindow(Menu, Menu->actionGeometry(Chain[I]->menuAction()).center());
       EXPECT_TRUE(WaitUntil([Sub = Chain[I]] { return Sub->isVisible(); })) << Command.Item;
     }
-    if (!Item->isEnabled()) {
+    if (Greyed || !Item->isEnabled()) {
       Chain.first()->close();
       Settle();
       R.Reports = -1;

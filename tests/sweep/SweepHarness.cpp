@@ -258,6 +258,7 @@ TSweepRun TSweepHarness::Run(const TSweepCommand& Command, std::optional<TSweepF
     Handled = Dialog;
     R.Dialog = true;
     R.SelectionShownAtDialog = Form->Sel()->Visible();
+    R.CurrentAtDialog = Form->Image().LayerIndex();
     if (QPushButton* Ok = OkButton(Dialog)) {
       const TArmed Armed(WithDialog ? Fault : std::nullopt, R.Struck);
       ClickThroughWindow(Ok);
@@ -372,10 +373,13 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
       Problems += "  " + std::to_string(R.Reports) + " messages: " + R.Messages.join(" / ").toStdString() + "\n";
     if (R.Busy) Problems += "  the busy cursor stays\n";
     if (!Form->CheckActionKey()) Problems += "  the next command is refused\n";
-    // A dialog's opening may hide the selection; its failed Ok leaves it as
-    // its Cancel does.
+    // A dialog's opening may hide the selection or make the background
+    // current; its failed Ok leaves them as its Cancel does.
     TSweepState Expected = Before;
-    if (R.Dialog) Expected.SelVisible = R.SelectionShownAtDialog;
+    if (R.Dialog) {
+      Expected.SelVisible = R.SelectionShownAtDialog;
+      Expected.Current = R.CurrentAtDialog;
+    }
     const std::string Unchanged = TSweepState::Of(*Form).Diff(Expected, true);
     // The state after a failure: the one before, or the whole result (the
     // change was whole when only showing it failed).

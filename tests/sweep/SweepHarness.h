@@ -43,7 +43,9 @@ struct TSweepRun {
   bool Struck = false; // the Nth allocation was reached
   int Reports = 0;     // failure messages shown
   bool Dialog = false; // a dialog showed and its Ok was clicked
+  // The selection shown and the current layer once the dialog showed.
   bool SelectionShownAtDialog = false;
+  int CurrentAtDialog = -1;
   bool Busy = false;   // a busy cursor stayed after the run
   QStringList Messages;
 };

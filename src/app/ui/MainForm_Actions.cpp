@@ -486,8 +486,21 @@ void TMainForm::PrepareLayerPosUndo(TPoint OldPos) {
 
 void TMainForm::PrepareLayerIndexUndo(int Index) {
   if (!UneImage()) return;
-  if (auto* Item = static_cast<TUndoLayerIndex*>(PrepareLayerInfoUndo(miLayerIndex, Tr(TrId::GetTrLblMoveLayer))))
-    Item->SetOldIndex(Index);
+  // The layer has moved already: without its record, it goes back, as its
+  // undo would take it; once the step is open, the step's transaction owns
+  // it, and makes current again the layer the move started from.
+  const TUndoItem* Before = ListeUndo().CurrentUndo();
+  TUndoLayerIndex* Item = nullptr;
+  try {
+    Item = static_cast<TUndoLayerIndex*>(PrepareLayerInfoUndo(miLayerIndex, Tr(TrId::GetTrLblMoveLayer)));
+  } catch (...) {
+    if (UneImage() && ListeUndo().CurrentUndo() == Before) LayerNav()->Move(Image().LayerIndex(), Index, false);
+    throw;
+  }
+  if (!Item) return;
+  Item->SetOldIndex(Index);
+  for (TOpenStep& Step : FOpenSteps)
+    if (Step.Id == Item->Id()) Step.LayerIndex = Index;
 }
 
 // Titles joined from the cleaned captions of two menu items.

@@ -326,66 +326,63 @@ bool TClipboardData::ReadClipboardPicture(TBitmap& Bmp, bool Sample, bool& Sampl
     Report(Tr(TrId::GetClpMsgNoImage));
     return false;
   }
-  try {
-    // An image held in memory by this process (its own copy, or one another
-    // part of it put there) needs no decoding; encoded images come from other
-    // programs.
-    const QStringList Formats0 = Data->formats();
-    if (Data->hasImage() && std::none_of(Formats0.begin(), Formats0.end(), IsImageType)) {
-      const QImage I = qvariant_cast<QImage>(Data->imageData());
-      if (!I.isNull()) {
-        BitmapFromImage(I, Bmp);
-        return true;
-      }
-    }
-    // Encoded images from other programs, PNG first: the size is read from
-    // the header and checked before any pixel is decoded.
-    QStringList Formats = Formats0;
-    std::stable_partition(Formats.begin(), Formats.end(),
-                          [](const QString& F) { return MimeBase(F) == QLatin1String("image/png"); });
-    for (const QString& F : Formats) {
-      if (!IsImageType(F)) continue;
-      QByteArray Bytes = Data->data(F);
-      QBuffer Buffer(&Bytes);
-      Buffer.open(QIODevice::ReadOnly);
-      QImageReader Reader(&Buffer);
-      Reader.setDecideFormatFromContent(true);
-      const QSize S = Reader.size();
-      if (!S.isValid()) continue;
-      if (!DecodableSize(S)) {
-        Report(Format(Tr(TrId::GetClpMsgTooLarge), {S.width(), S.height()}));
-        return false;
-      }
-      const QImage I = Reader.read();
-      if (I.isNull()) continue;
+  // An image held in memory by this process (its own copy, or one another
+  // part of it put there) needs no decoding; encoded images come from other
+  // programs.
+  const QStringList Formats0 = Data->formats();
+  if (Data->hasImage() && std::none_of(Formats0.begin(), Formats0.end(), IsImageType)) {
+    const QImage I = qvariant_cast<QImage>(Data->imageData());
+    if (!I.isNull()) {
       BitmapFromImage(I, Bmp);
       return true;
     }
-    for (const QString& F : Data->formats()) {
-      if (!IsMetafileType(F)) continue;
-      QByteArray Bytes = Data->data(F);
-      QBuffer Buffer(&Bytes);
-      Buffer.open(QIODevice::ReadOnly);
-      TMyMetaFile Meta;
-      try {
-        Meta.LoadFromDevice(Buffer, QStringLiteral("clipboard"));
-      } catch (const EInvalidGraphic&) {
-        continue;
-      }
-      TBitmap Drawn;
-      Meta.DrawInBitmap(Drawn, true);
-      if (Drawn.Empty()) continue;
-      if (Sample && Drawn.Transparent) {
-        // The metafile's own transparency becomes the side data, in place
-        // of whatever an older copy left.
-        ResetData();
-        TakeFingerprint(Drawn);
-        Sampled = true;
-      }
-      Bmp.Swap(Drawn);
-      return true;
+  }
+  // Encoded images from other programs, PNG first: the size is read from
+  // the header and checked before any pixel is decoded.
+  QStringList Formats = Formats0;
+  std::stable_partition(Formats.begin(), Formats.end(),
+                        [](const QString& F) { return MimeBase(F) == QLatin1String("image/png"); });
+  for (const QString& F : Formats) {
+    if (!IsImageType(F)) continue;
+    QByteArray Bytes = Data->data(F);
+    QBuffer Buffer(&Bytes);
+    Buffer.open(QIODevice::ReadOnly);
+    QImageReader Reader(&Buffer);
+    Reader.setDecideFormatFromContent(true);
+    const QSize S = Reader.size();
+    if (!S.isValid()) continue;
+    if (!DecodableSize(S)) {
+      Report(Format(Tr(TrId::GetClpMsgTooLarge), {S.width(), S.height()}));
+      return false;
     }
-  } catch (const std::bad_alloc&) {
+    const QImage I = Reader.read();
+    if (I.isNull()) continue;
+    BitmapFromImage(I, Bmp);
+    return true;
+  }
+  for (const QString& F : Data->formats()) {
+    if (!IsMetafileType(F)) continue;
+    QByteArray Bytes = Data->data(F);
+    QBuffer Buffer(&Bytes);
+    Buffer.open(QIODevice::ReadOnly);
+    TMyMetaFile Meta;
+    try {
+      Meta.LoadFromDevice(Buffer, QStringLiteral("clipboard"));
+    } catch (const EInvalidGraphic&) {
+      continue;
+    }
+    TBitmap Drawn;
+    Meta.DrawInBitmap(Drawn, true);
+    if (Drawn.Empty()) continue;
+    if (Sample && Drawn.Transparent) {
+      // The metafile's own transparency becomes the side data, in place
+      // of whatever an older copy left.
+      ResetData();
+      TakeFingerprint(Drawn);
+      Sampled = true;
+    }
+    Bmp.Swap(Drawn);
+    return true;
   }
   Report(Tr(TrId::GetClpMsgNoImage));
   return false;

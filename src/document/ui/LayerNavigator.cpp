@@ -574,12 +574,28 @@ void TLayerNavigator::InsertNewBackground(const TBitmap* Bitmap, const TBitmap* 
                                           const QString& Caption) {
   if (FImage.Layers().Count() == 0) return;
   TLayerItem& Old = FImage.Layers()[0];
-  if (Old.LayerType == ltBitmap || Old.LayerType == ltData) Old.CheckCreateMask(false);
-  FImage.InsertNewBackground(Bitmap, Mask, Caption);
-  if (TransparentBkg && !Mask) FImage.Layers()[0].CheckCreateMask(true);
-  AddThumb();
-  MoveThumb(ThumbCount() - 1, 0);
-  UpdateThumb(0);
+  const bool OldHadMask = !Old.Mask().Empty();
+  const int Layers = FImage.Layers().Count(), Thumbs = ThumbCount(), Current = FImage.LayerIndex();
+  bool Moved = false;
+  // All or nothing: when memory runs short on the way, the new background
+  // and its thumbnail go again, and the former one loses the mask it was
+  // given for it (as DeleteBackground takes it).
+  try {
+    if (Old.LayerType == ltBitmap || Old.LayerType == ltData) Old.CheckCreateMask(false);
+    FImage.InsertNewBackground(Bitmap, Mask, Caption);
+    if (TransparentBkg && !Mask) FImage.Layers()[0].CheckCreateMask(true);
+    AddThumb();
+    MoveThumb(ThumbCount() - 1, 0);
+    Moved = true;
+    UpdateThumb(0);
+  } catch (...) {
+    if (ThumbCount() > Thumbs) FThumbList.erase(Moved ? FThumbList.begin() : FThumbList.end() - 1);
+    if (FImage.Layers().Count() > Layers) FImage.Layers().Delete(0);
+    if (!OldHadMask) FImage.Layers()[0].Mask().ReleaseImage();
+    FImage.SetLayerIndex(Current);
+    ResetLayerIndex();
+    throw;
+  }
   ResetLayerIndex();
   update();
 }

@@ -75,7 +75,6 @@ void TMainForm::ShowSelectionHiddenSince(uint64_t From) {
   AfficherInfosSelection(Sel()->BmpSelRect());
 }
 
-
 void TMainForm::ChangerForme(TMyShape Shape, bool MultiLine, int Flag) {
   if (!UneImage()) return;
   TNewImgForm* W = EnfantActif();

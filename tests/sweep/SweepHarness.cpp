@@ -11,6 +11,7 @@
 
 #include <QDialogButtonBox>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QWindow>
 
 #include <algorithm>
@@ -76,15 +77,6 @@ private:
 #endif
   bool& FStruck;
   std::optional<TAllocFault> FFault;
-};
-
-// Flag set for a scope, however it ends.
-struct TFlagged {
-  explicit TFlagged(bool& Flag) : F(Flag) { F = true; }
-  ~TFlagged() { F = false; }
-  TFlagged(const TFlagged&) = delete;
-  TFlagged& operator=(const TFlagged&) = delete;
-  bool& F;
 };
 
 std::string ModeName(TAllocFaultMode Mode) { return Mode == TAllocFaultMode::Transient ? "transient" : "persistent"; }
@@ -306,7 +298,7 @@ TSweepRun TSweepHarness::Run(const TSweepCommand& Command, std::optional<TSweepF
     }
     Driver.start();
     {
-      const TFlagged In(Inside);
+      const QScopedValueRollback In(Inside, true);
       ClickThroughWindow(Chain.last(), Chain.last()->actionGeometry(Item).center());
     }
   } else {
@@ -321,7 +313,7 @@ TSweepRun TSweepHarness::Run(const TSweepCommand& Command, std::optional<TSweepF
         [&] {
           Ran = true;
           const TArmed Armed(WithDialog ? std::nullopt : Fault, R.Struck);
-          const TFlagged In(Inside);
+          const QScopedValueRollback In(Inside, true);
           Item->trigger();
         },
         Qt::QueuedConnection);

@@ -8,7 +8,6 @@
 #include "app/UndoRules.h"
 #include "app/ui/MainForm.h"
 #include "document/Calque.h"
-#include "document/ui/LayerNavigator.h"
 #include "platform/ActionBracket.h"
 #include "raster/FoncUtils.h"
 
@@ -295,11 +294,8 @@ void TMainForm::Undo() {
   const int DX = R->GetFlag(5), DY = R->GetFlag(6), Turn = R->GetFlag(7);
   const TImageFlags Flags(*R);
   TFlipRotation TurnBack(Img, -Turn, TFlipBackground::Apart);
-  {
-    const TLayerNavigator::THoldSelect Held(W->LayerNav);
-    W->ListeUndo->Undo();
-    TurnBack.SwapIn();
-  }
+  W->ListeUndo->Undo();
+  TurnBack.SwapIn();
   ExchangeImageFlags(Img, Kept ? R : nullptr, Flags);
   if (MovesTampon && Kept && StrokeTools()) StrokeTools()->OffsetTampon(*Expansion, true);
   if (Layer && Kept) RecordIndex = Layer->LayerIndex();
@@ -332,11 +328,8 @@ void TMainForm::Redo() {
   const QSize OldSize(LeFond().Width(), LeFond().Height());
   const int Turn = R->GetFlag(7);
   TFlipRotation TurnAgain(Img, Turn, TFlipBackground::Apart);
-  {
-    const TLayerNavigator::THoldSelect Held(W->LayerNav);
-    W->ListeUndo->Redo();
-    TurnAgain.SwapIn();
-  }
+  W->ListeUndo->Redo();
+  TurnAgain.SwapIn();
   ExchangeImageFlags(Img, R, TImageFlags(*R));
   if (const auto* Expand = dynamic_cast<const TUndoExpandLayer*>(R); Expand && R->GetFlag(9) == 1 && StrokeTools())
     StrokeTools()->OffsetTampon(*Expand, false);

@@ -213,10 +213,7 @@ void TNewImgForm::BuildLayerPanel(QWidget* Client) {
   FSelectFollow = new QTimer(this);
   FSelectFollow->setSingleShot(true);
   FSelectFollow->setInterval(0);
-  connect(FSelectFollow, &QTimer::timeout, this, [this] {
-    FHost.AfficherInfosCalque();
-    FHost.MajMenus();
-  });
+  connect(FSelectFollow, &QTimer::timeout, this, &TNewImgForm::FollowCurrentLayer);
   LayerNav->OnDblClick = [this](QObject*) {
     TImageToolHost* T = ImageToolHost();
     const QPoint P = LayerNav->mapFromGlobal(QCursor::pos());
@@ -253,11 +250,15 @@ void TNewImgForm::LayerNavSelectLayer() {
   // Without the memory for it now, the status and menus follow from the
   // loop (where running short again is reported on its own).
   try {
-    FHost.AfficherInfosCalque();
-    FHost.MajMenus();
+    FollowCurrentLayer();
   } catch (const std::bad_alloc&) {
     FSelectFollow->start();
   }
+}
+
+void TNewImgForm::FollowCurrentLayer() {
+  FHost.AfficherInfosCalque();
+  FHost.MajMenus();
 }
 
 // The layer order changed in the panel: an undo record of the old index.

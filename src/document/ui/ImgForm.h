@@ -116,6 +116,8 @@ private:
   void BuildLayerPanel(QWidget* Client);
   void StyleLayerNav();
   void LayerNavSelectLayer();
+  // The status and the menus follow the current layer.
+  void FollowCurrentLayer();
   void LayerNavChangeLayerIndex(int Index);
   void FillImage(TMyImageLayered* Source, const TBitmap* Bitmap, TImageSourceType SrcType, int NbCol);
   void ImageDraw(TDrawStage Stage);

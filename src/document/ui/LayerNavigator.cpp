@@ -413,7 +413,7 @@ void TLayerNavigator::ResetLayerIndex() {
   if (FImage.LayerIndex() == FLayerIndex) return;
   FLayerIndex = FImage.LayerIndex();
   update();
-  if (OnSelectLayer && FSelectHeld == 0) OnSelectLayer(this);
+  if (OnSelectLayer) OnSelectLayer(this);
 }
 
 void TLayerNavigator::MakeCurrentLayerVisible() {

@@ -12,7 +12,6 @@
 
 #include "document/LayerNavigator.h"
 
-#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -96,23 +95,6 @@ public:
   bool RegisterPopupMenu = false;
 
   std::function<void(QObject* Sender)> OnSelectLayer;
-  // While one lives, a current layer reset calls no OnSelectLayer: an undo's
-  // exchange, which cannot fail, changes the current layer, and the caller
-  // brings the status and menus up to date once it is done.
-  class THoldSelect {
-  public:
-    explicit THoldSelect(TLayerNavigator* Nav) : FNav(Nav) {
-      if (FNav) ++FNav->FSelectHeld;
-    }
-    ~THoldSelect() {
-      if (FNav) --FNav->FSelectHeld;
-    }
-    THoldSelect(const THoldSelect&) = delete;
-    THoldSelect& operator=(const THoldSelect&) = delete;
-
-  private:
-    QPointer<TLayerNavigator> FNav;
-  };
   std::function<void(QObject* Sender, int OldIndex, int NewIndex)> OnChangeLayerIndex;
   std::function<void(QObject* Sender)> OnDblClick;
   std::function<void(QObject* Sender)> OnMouseDown;
@@ -165,7 +147,6 @@ private:
   int FBkgWidth = 1, FBkgHeight = 1;
   double FRatio = 1.0;
   int FLayerIndex = -1;
-  int FSelectHeld = 0;
   bool FNeedSynchronize = false;
   // Above 0 while rows or thumbnails are being made: a repaint they cause
   // (a thumbnail's progress repaints the window) neither rebuilds the rows

@@ -49,8 +49,6 @@ std::string TopOf(const char* Path) {
 // Commands whose sweep still finds a failure that is not all or nothing,
 // each with what it found.
 const std::map<std::string, const char*> NotYet = {
-    {"MenuCalqueFond1", "a new background from its dialog: its step taken back leaves it current (N=681)"},
-    {"MenuCalqueFond2", "a new white background with transparency: its step taken back leaves it current (N=454)"},
     {"MenuCalqueReglage", "an adjustment layer from its dialog: the layer stays when its step fails"},
     {"MenuCalqueCouleur", "a colour layer from its dialog: the layer stays when its step fails"},
     {"MenuEditionCollageAlpha", "pasted into the alpha channel: changed when reported (N=8)"},

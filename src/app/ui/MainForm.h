@@ -293,6 +293,9 @@ public:
   void PopCalqueVerrouClick();
   // A new background under the stack, white and transparent.
   void MenuCalqueFondClick(QAction* Item);
+  // Plain inserted as the new background (under a transparent mask when
+  // Transparent), with its step; all or nothing.
+  void InsertBackgroundStep(const TBitmap& Plain, bool Transparent);
   // NomFichier as a new layer centred in the view; an empty name asks for
   // the file, starting in DirDefaut.
   void OuvrirCalque(QString NomFichier, const QString& DirDefaut);
@@ -659,6 +662,9 @@ private:
     TLastFilter LastFilter;
   };
   TOpenStep StateBeforeStep(TNewImgForm& W, int LayerIndex) const;
+  // The layer current before Item's step, when the command changed it
+  // before its record was made: a step taken back makes it current again.
+  void SetStepLayerBefore(const TUndoItem& Item, int LayerIndex);
   // Step is listed: it stays open until the command that prepared it is
   // done (the outermost event over, no dialogue holding it).
   void OpenStep(TOpenStep Step, const TUndoItem& Listed);

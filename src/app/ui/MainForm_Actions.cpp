@@ -499,8 +499,7 @@ void TMainForm::PrepareLayerIndexUndo(int Index) {
   }
   if (!Item) return;
   Item->SetOldIndex(Index);
-  for (TOpenStep& Step : FOpenSteps)
-    if (Step.Id == Item->Id()) Step.LayerIndex = Index;
+  SetStepLayerBefore(*Item, Index);
 }
 
 // Titles joined from the cleaned captions of two menu items.

@@ -40,6 +40,9 @@ public:
   int NbCouleurs() const override { return F.NbCouleurs(); }
   void PreparerUndo(int Kind, const QString& Titre) override { F.PreparerUndo(TModifInfo(Kind), Titre); }
   TUndoItem* CurrentUndo() override { return F.UneImage() ? F.ListeUndo().CurrentUndo() : nullptr; }
+  void InsertBackgroundStep(const TBitmap& Plain, bool Transparent) override {
+    F.InsertBackgroundStep(Plain, Transparent);
+  }
   void AnnulerFiltre(bool Restaure) override { F.AnnulerFiltre(Restaure); }
   void RestaureBitmap() override { F.RestaureBitmap(); }
   void DebutAction(const QString& Msg, bool ChangerCurseur) override { F.DebutAction(Msg, ChangerCurseur); }

@@ -24,8 +24,6 @@
 #include <QAction>
 #include <QPointer>
 
-static_assert(UndoKindInsertBkg == miInsertBkg, "the new background's undo kind is the main window's");
-
 namespace {
 
 class TMainEditDialogHost final : public QObject, public TEditDialogHost {

@@ -77,18 +77,24 @@ void TMainForm::MenuCalqueSupprimerClick(QAction* Item) {
   MajMenus();
 }
 
-void TMainForm::MenuCalqueFondClick(QAction* Item) {
+void TMainForm::MenuCalqueFondClick(QAction*) {
   if (!UneImage()) return;
   TActionBracket Bracket(*this);
+  InsertBackgroundStep(TBitmap(LeFond().Width(), LeFond().Height(), pf24bit, clWhite), true);
+  RefreshBitmap();
+  MajMenus();
+  AfficherInfos();
+}
+
+void TMainForm::InsertBackgroundStep(const TBitmap& Plain, bool Transparent) {
   const bool WasRGBA = ModeRGBA(false);
-  const TBitmap White(LeFond().Width(), LeFond().Height(), pf24bit, clWhite);
   const QString Caption = Image().Layers()[0].Caption;
   const int Index = Image().LayerIndex();
-  InsertBackgroundLayer(*LayerNav(), White, true);
+  InsertBackgroundLayer(*LayerNav(), Plain, Transparent);
   // Made after the insertion, so that redo brings the new background back;
   // without memory for it, the insertion goes again.
   try {
-    PreparerUndo(miInsertBkg, Titre(Item));
+    PreparerUndo(miInsertBkg, TitreMenu(QStringLiteral("MenuCalqueFond")));
   } catch (...) {
     RemoveInsertedBackground(*LayerNav(), WasRGBA, Caption, Index);
     throw;
@@ -96,11 +102,10 @@ void TMainForm::MenuCalqueFondClick(QAction* Item) {
   if (auto* Record = dynamic_cast<TUndoInsertBakground*>(ListeUndo().CurrentUndo())) {
     Record->FOldBkgCaption = Image().Layers()[1].Caption;
     Record->FIsRGBA = WasRGBA;
-    Record->FTransparent = true;
+    Record->FTransparent = Transparent;
+    // The insertion made the new background current.
+    SetStepLayerBefore(*Record, Index);
   }
-  RefreshBitmap();
-  MajMenus();
-  AfficherInfos();
 }
 
 void TMainForm::OuvrirCalque(QString NomFichier, const QString& DirDefaut) {

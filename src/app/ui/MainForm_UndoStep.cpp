@@ -26,6 +26,11 @@ TMainForm::TOpenStep TMainForm::StateBeforeStep(TNewImgForm& W, int LayerIndex) 
   return S;
 }
 
+void TMainForm::SetStepLayerBefore(const TUndoItem& Item, int LayerIndex) {
+  for (TOpenStep& Step : FOpenSteps)
+    if (Step.Id == Item.Id()) Step.LayerIndex = LayerIndex;
+}
+
 void TMainForm::OpenStep(TOpenStep Step, const TUndoItem& Listed) {
   const int Id = Listed.Id();
   Step.Id = Id;

@@ -17,10 +17,6 @@
 
 class QObject;
 
-// The undo kind of a new background slid under the layers, as the main
-// window numbers its kinds.
-constexpr int UndoKindInsertBkg = 19;
-
 class TEditDialogHost {
 public:
   virtual ~TEditDialogHost() = default;

@@ -43,6 +43,9 @@ public:
   virtual void PreparerUndo(int Kind, const QString& Titre) = 0;
   // The record PreparerUndo made, nullptr when none.
   virtual TUndoItem* CurrentUndo() = 0;
+  // Plain inserted as the new background (under a transparent mask when
+  // Transparent), with its step; all or nothing.
+  virtual void InsertBackgroundStep(const TBitmap& Plain, bool Transparent) = 0;
   // Restores when Restaure, then deletes the current undo record.
   virtual void AnnulerFiltre(bool Restaure) = 0;
   // The undo record's saved pixels written back into the layer.

@@ -1,9 +1,7 @@
 #include "dialogs/ui/NewBkg.h"
 
 #include "dialogs/ui/DialogParts.h"
-#include "dialogs/ui/EditDialogHost.h"
 #include "dialogs/ui/ImageResize.h"
-#include "document/Calque.h"
 #include "platform/ActionBracket.h"
 #include "ui/ColorEdit.h"
 
@@ -39,24 +37,8 @@ void TNewBkgForm::InsertBackground() {
   TImageDialogHost* Host = ActiveImageDialogHost();
   if (!Host) return;
   TActionBracket Action(*Host);
-  const bool Rgba = Host->ModeRGBA(false);
-  const TBitmap Plain(Host->LeFond().Width(), Host->LeFond().Height(), pf24bit, ColorEdit->Color());
-  const QString Caption = Host->Image().Layers()[0].Caption;
-  const int Index = Host->Image().LayerIndex();
-  InsertBackgroundLayer(Host->LayerNav(), Plain, false);
-  // The record is made after the insertion: it keeps the new background.
-  // Without memory for it, the insertion goes again.
-  try {
-    Host->PreparerUndo(UndoKindInsertBkg, Host->TitreMenu(QStringLiteral("MenuCalqueFond")));
-  } catch (...) {
-    RemoveInsertedBackground(Host->LayerNav(), Rgba, Caption, Index);
-    throw;
-  }
-  if (auto* Record = dynamic_cast<TUndoInsertBakground*>(Host->CurrentUndo())) {
-    Record->FOldBkgCaption = Host->Image().Layers()[1].Caption;
-    Record->FIsRGBA = Rgba;
-    Record->FTransparent = false;
-  }
+  Host->InsertBackgroundStep(TBitmap(Host->LeFond().Width(), Host->LeFond().Height(), pf24bit, ColorEdit->Color()),
+                             false);
   Host->MajMenus();
   Host->AfficherInfos();
 }

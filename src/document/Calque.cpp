@@ -146,6 +146,13 @@ void RemoveInsertedBackground(LayerNavigator& Nav, bool KeepMask, const QString&
   Nav.ResetLayerIndex();
 }
 
+void RemoveNewLayer(LayerNavigator& Nav, int Index) {
+  if (Index <= 0 || Index >= Nav.Image().Layers().Count()) return;
+  Nav.DeleteLayer(Index);
+  Nav.Image().SetLayerIndex(Index - 1);
+  Nav.ResetLayerIndex();
+}
+
 int AddLayerFromBitmap(LayerNavigator& Nav, const QString& Caption, const TBitmap& Bitmap, const TBitmap* Mask,
                        TPoint Pos) {
   if (Mask) return Nav.AddLayer(&Bitmap, Mask, Pos, 100, Caption);

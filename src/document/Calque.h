@@ -58,6 +58,10 @@ void InsertBackgroundLayer(LayerNavigator& Nav, const TBitmap& Bitmap, bool Tran
 // fails once it is in: the former background takes back its Caption and
 // keeps the mask made for it only when KeepMask, and LayerIndex is current.
 void RemoveInsertedBackground(LayerNavigator& Nav, bool KeepMask, const QString& Caption, int LayerIndex);
+// The layer just added at Index (above the one current then) goes again,
+// for a command that fails before its step is made; the one below it is
+// current again.
+void RemoveNewLayer(LayerNavigator& Nav, int Index);
 // A new layer above the current one: Bitmap with Mask, or without one a
 // bitmap whose alpha or transparent colour becomes its mask. Undo kind:
 // layer creation. The new layer's index.

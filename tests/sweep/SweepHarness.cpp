@@ -251,6 +251,7 @@ TSweepRun TSweepHarness::Run(const TSweepCommand& Command, std::optional<TSweepF
     R.Dialog = true;
     R.SelectionShownAtDialog = Form->Sel()->Visible();
     R.CurrentAtDialog = Form->Image().LayerIndex();
+    R.LayersAtDialog = Form->Image().Layers().Count();
     if (QPushButton* Ok = OkButton(Dialog)) {
       const TArmed Armed(WithDialog ? Fault : std::nullopt, R.Struck);
       ClickThroughWindow(Ok);
@@ -366,11 +367,13 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
     if (R.Busy) Problems += "  the busy cursor stays\n";
     if (!Form->CheckActionKey()) Problems += "  the next command is refused\n";
     // A dialog's opening may hide the selection or make the background
-    // current; its failed Ok leaves them as its Cancel does.
+    // current; its failed Ok leaves them as its Cancel does. A new layer
+    // shown in its dialog goes with its Cancel, and the one current before
+    // is again.
     TSweepState Expected = Before;
     if (R.Dialog) {
       Expected.SelVisible = R.SelectionShownAtDialog;
-      Expected.Current = R.CurrentAtDialog;
+      if (R.LayersAtDialog == int(Before.Layers.size())) Expected.Current = R.CurrentAtDialog;
     }
     const std::string Unchanged = TSweepState::Of(*Form).Diff(Expected, true);
     // The state after a failure: the one before, or the whole result (the

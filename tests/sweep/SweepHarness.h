@@ -43,9 +43,10 @@ struct TSweepRun {
   bool Struck = false; // the Nth allocation was reached
   int Reports = 0;     // failure messages shown
   bool Dialog = false; // a dialog showed and its Ok was clicked
-  // The selection shown and the current layer once the dialog showed.
+  // The selection shown, the current layer and the layers' count once the
+  // dialog showed.
   bool SelectionShownAtDialog = false;
-  int CurrentAtDialog = -1;
+  int CurrentAtDialog = -1, LayersAtDialog = 0;
   bool Busy = false;   // a busy cursor stayed after the run
   QStringList Messages;
 };

@@ -82,8 +82,25 @@ TSweepState TSweepState::Of(TMainForm& Form) {
     C.Color = L.Color;
     C.Color2 = L.Color2;
     C.Pos = L.Pos;
-    C.Infos = QByteArray(reinterpret_cast<const char*>(&L.AdjustInfos), sizeof L.AdjustInfos) +
-              QByteArray(reinterpret_cast<const char*>(&L.ShadowInfos), sizeof L.ShadowInfos);
+    // Field by field: the records' padding holds whatever was there.
+    const TAdjustLayerInfos& A = L.AdjustInfos;
+    const TLayerShadowInfos& H = L.ShadowInfos;
+    C.Infos = QStringLiteral("%1 %2 %3 %4 %5 %6 %7 | %8 %9 %10 %11 %12 %13 %14 %15")
+                  .arg(A.Luminosity)
+                  .arg(A.Reserved1)
+                  .arg(A.Contrast)
+                  .arg(A.Reserved2)
+                  .arg(A.Saturation)
+                  .arg(A.Hue)
+                  .arg(A.Gamma, 0, 'g', 17)
+                  .arg(H.DrawShadow)
+                  .arg(H.Color)
+                  .arg(H.DX)
+                  .arg(H.DY)
+                  .arg(H.Opacity)
+                  .arg(H.Blur)
+                  .arg(int(H.Style))
+                  .arg(H.Reserved);
     if (const auto* T = dynamic_cast<const TTextData*>(L.Data())) C.Text = T->Lines;
     C.Bitmap = CopyOf(L.Bitmap());
     C.Mask = CopyOf(L.Mask());
@@ -127,7 +144,8 @@ std::string TSweepState::LayersDiff(const TSweepState& E) const {
     Field(L, "colour", A.Color, X.Color);
     Field(L, "colour 2", A.Color2, X.Color2);
     Field(L, "position", A.Pos, X.Pos);
-    if (A.Infos != X.Infos) L << "  adjustment or shadow settings differ\n";
+    if (A.Infos != X.Infos)
+      L << "  adjustment and shadow: " << A.Infos.toStdString() << ", expected " << X.Infos.toStdString() << "\n";
     Field(L, "text", A.Text.join('|'), X.Text.join('|'));
     if (const std::string D = BitmapDiff(*A.Bitmap, *X.Bitmap); !D.empty()) L << "  pixels: " << D << "\n";
     if (const std::string D = BitmapDiff(*A.Mask, *X.Mask); !D.empty()) L << "  mask: " << D << "\n";

@@ -24,7 +24,7 @@ struct TSweepLayer {
   int BlendMode = 0, LayerType = 0, Opacity = 0;
   TColor Color = 0, Color2 = 0;
   TPoint Pos{0, 0};
-  QByteArray Infos; // the adjustment and shadow settings as their bytes
+  QString Infos; // the adjustment and shadow settings
   QStringList Text; // a text layer's lines
   std::shared_ptr<TBitmap> Bitmap, Mask;
 };

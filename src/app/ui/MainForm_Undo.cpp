@@ -227,11 +227,7 @@ void TMainForm::PreparerUndo(TModifInfo Info, const QString& Titre) {
     Prepare();
   } catch (...) {
     // Once the step is open, its transaction owns the layer.
-    if (!Opened && NewLayer > 0 && NewLayer < Image().Layers().Count()) {
-      W->LayerNav->DeleteLayer(NewLayer);
-      Image().SetLayerIndex(NewLayer - 1);
-      W->LayerNav->ResetLayerIndex();
-    }
+    if (!Opened && NewLayer > 0) RemoveNewLayer(*W->LayerNav, NewLayer);
     throw;
   }
 }

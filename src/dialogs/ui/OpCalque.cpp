@@ -234,18 +234,32 @@ void TOpCalqueForm::FormHide() {
 
 void TOpCalqueForm::BOkClick() {
   const bool PageColor = PageControl->currentWidget() == TshColor;
-  CloseOk();
-  TLayerDialogHost* Host = ActiveLayerDialogHost();
-  if (!Host) return;
-  TImageDialogHost& Base = *ActiveImageDialogHost();
-  Host->MajOptionsCalques();
-  Base.LayerChanged();
-  Host->SelectLayerTool();
-  if (Nouveau)
-    Base.PreparerUndo(UndoKindCreateLayer, Base.TitreMenu(QStringLiteral("MenuCalqueNouveau")) + QStringLiteral(" > ") +
-                                               Base.TitreMenu(QString::fromLatin1(PageColor ? "MenuCalqueCouleur"
-                                                                                            : "MenuCalqueReglage")));
-  Base.MajMenus();
+  TImageDialogHost* Base = ActiveImageDialogHost();
+  const int Layers = Base ? Base->Image().Layers().Count() : 0;
+  const TUndoItem* Before = Base ? Base->CurrentUndo() : nullptr;
+  try {
+    CloseOk();
+    TLayerDialogHost* Host = ActiveLayerDialogHost();
+    if (!Host) return;
+    Host->MajOptionsCalques();
+    Base->LayerChanged();
+    Host->SelectLayerTool();
+    if (Nouveau)
+      Base->PreparerUndo(UndoKindCreateLayer,
+                         Base->TitreMenu(QStringLiteral("MenuCalqueNouveau")) + QStringLiteral(" > ") +
+                             Base->TitreMenu(QString::fromLatin1(PageColor ? "MenuCalqueCouleur" : "MenuCalqueReglage")));
+    Base->MajMenus();
+  } catch (...) {
+    // Until its step is listed the new layer is the dialog's, and goes as
+    // Cancel takes it (a step that could not be made took it already);
+    // once listed, the step's transaction owns it.
+    const bool Owned = Nouveau && Base && Base->CurrentUndo() == Before && Base->Image().Layers().Count() == Layers;
+    Nouveau = false;
+    if (Owned) RemoveNewLayer(Base->LayerNav(), Base->Image().LayerIndex());
+    hide();
+    if (Owned) Base->RefreshBitmap();
+    throw;
+  }
 }
 
 // ---- Changes --------------------------------------------------------------------------

@@ -873,15 +873,16 @@ TUndoExpandLayer::TExpansion TUndoExpandLayer::Expand(TLayerItem& LayerItem, con
 
 TUndoExpandLayer::TUndoExpandLayer(TLayerItem& LayerItem, const TRect& Rgn, const TRect& RExpand,
                                    TMyImageLayered& Image)
-    : TUndoExpandLayer(LayerItem, Rgn, RExpand, Image, TReplacedBitmaps{}) {}
+    : TUndoExpandLayer(LayerItem, Rgn, RExpand, Image, std::make_unique<TReplacedBitmaps>()) {}
 
 TUndoExpandLayer::TUndoExpandLayer(TLayerItem& LayerItem, const TRect& Rgn, const TRect& RExpand,
-                                   TMyImageLayered& Image, TReplacedBitmaps&& Replaced) try
-    : TUndoExpandLayer(LayerItem, Expand(LayerItem, Rgn, RExpand, Image, Replaced)) {
+                                   TMyImageLayered& Image, std::unique_ptr<TReplacedBitmaps> Replaced) try
+    : TUndoExpandLayer(LayerItem, Expand(LayerItem, Rgn, RExpand, Image, *Replaced)) {
+  FOldBlocks = std::move(Replaced);
 } catch (...) {
   // The pixels could not be saved: the layer gets its own bitmaps back,
   // which asks for no memory, and no record leaves it grown.
-  Replaced.PutBack(LayerItem);
+  Replaced->PutBack(LayerItem);
 }
 
 TUndoExpandLayer::TUndoExpandLayer(TLayerItem& LayerItem, const TExpansion& E)
@@ -913,7 +914,16 @@ void TUndoExpandLayer::ApplySize(bool Old) {
   GetLayerItem().Pos = (Old ? FOldBounds : FNewBounds).TopLeft();
 }
 
-void TUndoExpandLayer::RestoreSize() { ApplySize(true); }
+void TUndoExpandLayer::RestoreSize() {
+  if (FOldBlocks) {
+    FOldBlocks->PutBack(GetLayerItem());
+    FOldBlocks.reset();
+    return;
+  }
+  ApplySize(true);
+}
+
+void TUndoExpandLayer::DropOldBlocks() noexcept { FOldBlocks.reset(); }
 
 void TUndoExpandLayer::Prepare(bool ForUndo) {
   TPrepareScope Scope(*this);

@@ -521,8 +521,12 @@ public:
   // The shift of the layer's origin: old minus new left and top.
   TPoint Offset() const { return {FOX, FOY}; }
   ~TUndoExpandLayer() override;
-  // The layer cut back to its old bounds (also when a preview is cancelled).
+  // The layer cut back to its old bounds (also when a preview is cancelled);
+  // until DropOldBlocks, by giving it back its own blocks, which asks for no
+  // memory.
   void RestoreSize();
+  // Its step listed, the layer's blocks from before it grew are freed.
+  void DropOldBlocks() noexcept;
   void Undo() override;
   void Redo() override;
   // With the exchange, the layer's blocks at the size it takes.
@@ -544,9 +548,10 @@ private:
   // The layer grown, what it had kept in Replaced.
   static TExpansion Expand(TLayerItem& LayerItem, const TRect& Rgn, const TRect& RExpand, TMyImageLayered& Image,
                            TReplacedBitmaps& Replaced);
-  // Replaced put back when the grown layer's pixels cannot be saved.
+  // Replaced put back when the grown layer's pixels cannot be saved, else
+  // kept until DropOldBlocks.
   TUndoExpandLayer(TLayerItem& LayerItem, const TRect& Rgn, const TRect& RExpand, TMyImageLayered& Image,
-                   TReplacedBitmaps&& Replaced);
+                   std::unique_ptr<TReplacedBitmaps> Replaced);
   TUndoExpandLayer(TLayerItem& LayerItem, const TExpansion& E);
 
   TRect FOldBounds;
@@ -554,4 +559,5 @@ private:
   bool FAutoExpanded;
   int FOX;
   int FOY;
+  std::unique_ptr<TReplacedBitmaps> FOldBlocks;
 };

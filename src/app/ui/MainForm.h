@@ -645,6 +645,11 @@ public:
   // A selection hidden under event From or later (by a command that failed)
   // is shown again as it was.
   void ShowSelectionHiddenSince(uint64_t From);
+  // The selection hidden by an Undo or Redo that made another layer
+  // current: part of what it did, it stays hidden when the view fails to
+  // follow the exchange done; taken back with a failed command's step, it
+  // is shown again with the rest.
+  void HideSelectionAfterExchange();
 
 private:
   void ConnectUndoCommands();
@@ -678,6 +683,7 @@ private:
   // Gone with the window's members, before the widget it is goes: the work
   // that closes the steps may run from the events of that end.
   std::shared_ptr<const bool> FStepsAlive = std::make_shared<const bool>(true);
+  // While a failure's steps are taken back.
   bool FTakingBack = false;
   // The window whose shown selection MasquerSelection hid last, and the
   // event number it was hidden under.

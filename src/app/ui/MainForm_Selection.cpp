@@ -64,6 +64,12 @@ void TMainForm::MasquerSelection() {
   AfficherInfos();
 }
 
+void TMainForm::HideSelectionAfterExchange() {
+  const bool Shown = Sel() && Sel()->Visible();
+  MasquerSelection();
+  if (Shown && !FTakingBack) FSelHiddenWindow = nullptr;
+}
+
 void TMainForm::ShowSelectionHiddenSince(uint64_t From) {
   TNewImgForm* W = FSelHiddenWindow;
   if (!W || FSelHiddenEvent < From || W != EnfantActif() || !Sel() || Sel()->Visible()) return;

@@ -199,13 +199,8 @@ void TMainForm::PreparerUndo(TModifInfo Info, const QString& Titre) {
     } catch (...) {
       // Taken apart backwards; the record is alive until it leaves the list.
       std::erase_if(FOpenSteps, [Id](const TOpenStep& S) { return S.Id == Id; });
-      if (Expand) {
-        try {
-          Expand->RestoreSize();
-        } catch (const std::bad_alloc&) {
-          // The layer stays grown, its picture whole: the margin is clear.
-        }
-      }
+      // The layer's own blocks back, which asks for no memory.
+      if (Expand) Expand->RestoreSize();
       if (IsListed) {
         List.DeleteLast();
         List.PutBackDropped(Id);
@@ -216,6 +211,7 @@ void TMainForm::PreparerUndo(TModifInfo Info, const QString& Titre) {
       throw;
     }
     // Open: what follows is taken back with the step when it fails.
+    if (Expand) Expand->DropOldBlocks();
     if (HideSelection) MasquerSelection();
     if (OnBackground) {
       Img.SetLayerIndex(0);
@@ -306,7 +302,7 @@ void TMainForm::Undo() {
     if (Expansion) LayerChanged();
     Img.SetLayerIndex(std::clamp(RecordIndex + (Merge ? 1 : 0), 0, Img.Layers().Count() - 1));
     W->LayerNav->ResetLayerIndex();
-    if (Img.LayerIndex() != OldIndex) MasquerSelection();
+    if (Img.LayerIndex() != OldIndex) HideSelectionAfterExchange();
   } else {
     TailleChangee();
   }
@@ -340,7 +336,7 @@ void TMainForm::Redo() {
     if (dynamic_cast<const TUndoExpandLayer*>(R)) LayerChanged();
     Img.SetLayerIndex(std::clamp(RecordIndex, 0, Img.Layers().Count() - 1));
     W->LayerNav->ResetLayerIndex();
-    if (Img.LayerIndex() != OldIndex) MasquerSelection();
+    if (Img.LayerIndex() != OldIndex) HideSelectionAfterExchange();
   } else {
     TailleChangee();
   }

@@ -7,6 +7,8 @@
 
 #include "ui/Application.h"
 
+#include <QScopedValueRollback>
+
 #include <algorithm>
 #include <memory>
 
@@ -74,6 +76,7 @@ uint64_t TMainForm::TakeBackSteps(uint64_t FailedEvent, bool Outermost) {
     if (Step.Event < FailedEvent && (!Outermost || DialogueOpen())) break;
     FOpenSteps.pop_back();
     try {
+      const QScopedValueRollback Taking(FTakingBack, true);
       Undo();
     } catch (...) {
       // Memory may still be short: the view may fail to follow an undo

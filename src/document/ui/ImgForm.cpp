@@ -214,6 +214,12 @@ void TNewImgForm::BuildLayerPanel(QWidget* Client) {
   FSelectFollow->setSingleShot(true);
   FSelectFollow->setInterval(0);
   connect(FSelectFollow, &QTimer::timeout, this, &TNewImgForm::FollowCurrentLayer);
+  FActivateFollow = new QTimer(this);
+  FActivateFollow->setSingleShot(true);
+  FActivateFollow->setInterval(0);
+  connect(FActivateFollow, &QTimer::timeout, this, [this] {
+    if (GActiveImageWindow == this) FollowActivation(FActivatedAgain);
+  });
   LayerNav->OnDblClick = [this](QObject*) {
     TImageToolHost* T = ImageToolHost();
     const QPoint P = LayerNav->mapFromGlobal(QCursor::pos());
@@ -482,15 +488,29 @@ void TNewImgForm::ActivateImage() {
   if (GActiveImageWindow && !isEnabled() && OpenDialog()) return;
   GActiveImageWindow = this;
   HideOtherSelections(this);
+  const bool Again = !FirstActivate;
+  FirstActivate = false;
+  if (Again) {
+    if (FlagSel >= 0) Sel->SetVisible(FlagSel == 1);
+    FlagSel = -1;
+  }
+  // Commands make windows active midway (the one before again, when a new
+  // one fails): showing it must not fail them. Without the memory for it
+  // now, the view and menus follow from the loop.
+  try {
+    FollowActivation(Again);
+  } catch (const std::bad_alloc&) {
+    FActivatedAgain = Again;
+    FActivateFollow->start();
+  }
+}
+
+void TNewImgForm::FollowActivation(bool Again) {
   Image->UpdatePending();
   TImageToolHost* T = ImageToolHost();
-  if (FirstActivate) {
-    FirstActivate = false;
-  } else {
-    if (T) T->RestaureZoom();
-    if (FlagSel >= 0) Sel->SetVisible(FlagSel == 1);
-    if (Sel->Visible() && T && T->IsLayerTool()) T->SetDefaultTool();
-    FlagSel = -1;
+  if (Again && T) {
+    T->RestaureZoom();
+    if (Sel->Visible() && T->IsLayerTool()) T->SetDefaultTool();
   }
   if (T) T->MajCurseur();
   CheckWindowMenuItem(this);

@@ -130,9 +130,16 @@ private:
 
   TImageWindowHost& FHost;
   bool FirstActivate = true;
+  // The view, tools, menus and status following the window made active;
+  // Again when it was active before (its zoom and tool come back).
+  void FollowActivation(bool Again);
   // The status and menus brought up to date from the loop, when following
   // the current layer at once ran short of memory.
   QTimer* FSelectFollow = nullptr;
+  // The same for following the window made active (FActivatedAgain: as
+  // FollowActivation's Again).
+  QTimer* FActivateFollow = nullptr;
+  bool FActivatedAgain = false;
   // The window active before this one and whether it was maximised, which
   // Withdraw gives back.
   QPointer<TNewImgForm> FBefore;

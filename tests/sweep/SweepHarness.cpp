@@ -1,5 +1,6 @@
 #include "SweepHarness.h"
 
+#include "document/ImageToolHost.h"
 #include "document/TxtData.h"
 #include "document/ui/MyImageLayeredView.h"
 #include "document/ui/SelectionControl.h"
@@ -118,12 +119,27 @@ void TSweepHarness::TearDown() {
 }
 
 void TSweepHarness::MakeFixture(bool FullHistory) {
-  Form.reset();
-  // Two records make a full history.
-  TIniFile(State.MainIniFile).WriteInteger("Params", "History", FullHistory ? 1 : 20);
-  Form = Start();
-  // A small frame: it repaints at every run.
-  Form->resize(640, 480);
+  if (Form && FullHistory == FFullHistory) {
+    // One main window for the test: its pictures go without a question
+    // (answered yes, it would save them), and the tool is the first one
+    // again (a command may pick another).
+    for (TNewImgForm* W : std::vector<TNewImgForm*>(ImageWindows())) {
+      W->ResetModified();
+      W->Image->Image().Modified = false;
+      W->close();
+    }
+    ASSERT_TRUE(WaitUntil([] { return ImageWindows().empty(); }));
+    Settle();
+    ImageToolHost()->SetDefaultTool();
+  } else {
+    Form.reset();
+    // Two records make a full history.
+    TIniFile(State.MainIniFile).WriteInteger("Params", "History", FullHistory ? 1 : 20);
+    FFullHistory = FullHistory;
+    Form = Start();
+    // A small frame: it repaints at every run.
+    Form->resize(640, 480);
+  }
   Form->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
   const PBitmap Picture = Bands(24, 16);

@@ -56,7 +56,7 @@ protected:
   void SetUp() override;
   void TearDown() override;
 
-  // The fixture document in a fresh main window: a background and three
+  // The fixture document in a fresh image window: a background and three
   // layers with distinct pixels (the current one with a mask, the top one a
   // text), a selection shown, a history of two steps with the second undone
   // (a Redo record) and Repeat on it. With FullHistory the history holds
@@ -98,6 +98,8 @@ private:
 
   // Whether a command shows a dialog, from its run with memory enough.
   std::map<std::string, bool> FHasDialog;
+  // The history's kind of the main window made for the test.
+  bool FFullHistory = false;
   int FReports = 0;
   QStringList FMessages;
   std::unique_ptr<TScopedMsgDlgAnswers> FAnswers;

@@ -196,6 +196,9 @@ void TMainDialogForm::showEvent(QShowEvent* Event) {
 
 void TMainDialogForm::hideEvent(QHideEvent* Event) {
   TDialogFormEx::hideEvent(Event);
+  // The wait of ShowAndWait ends however the rest of the hide goes (it may
+  // run short of memory): a hidden dialog is never waited on.
+  if (FWaitLoop && !Event->spontaneous()) FWaitLoop->quit();
   if (Event->spontaneous() || InheritedOnly) return;
   if (DialogMode != TMainDialogMode::dmNone) {
     if (TDialogServices* S = DialogServices()) {
@@ -223,7 +226,6 @@ void TMainDialogForm::hideEvent(QHideEvent* Event) {
   if (FHasSpinEdit && !FIniLoaded)
     for (TCustomSpinEdit* Spin : SpinEdits()) Spin->NormaliseSilently();
   if (DialogParams && SaveToIniFile) SaveIniValues();
-  if (FWaitLoop) FWaitLoop->quit();
 }
 
 void TMainDialogForm::keyPressEvent(QKeyEvent* Event) {

@@ -9,9 +9,11 @@
 #include "support/ImageCompare.h"
 #include "support/WindowClick.h"
 #include "tools/ui/Outils.h"
+#include "ui/SpinEdit.h"
 
 #include <QDialogButtonBox>
 #include <QPushButton>
+#include <QSlider>
 #include <QScopedValueRollback>
 #include <QWindow>
 
@@ -37,6 +39,24 @@ QPushButton* OkButton(QWidget* Dialog) {
       return B;
   }
   return nullptr;
+}
+
+// A value of the dialog changed as a person changes it, for a dialog whose
+// default values change nothing: its first slider one step (back at its
+// end), else its first spin edit by its Up key.
+void Nudge(QWidget* Dialog) {
+  for (QSlider* S : Dialog->findChildren<QSlider*>())
+    if (S->isVisible() && S->isEnabled()) {
+      S->setFocus();
+      QTest::keyClick(S, S->value() < S->maximum() ? Qt::Key_Up : Qt::Key_Down);
+      return;
+    }
+  for (TCustomSpinEdit* E : Dialog->findChildren<TCustomSpinEdit*>())
+    if (E->isVisible() && E->isEnabled()) {
+      E->setFocus();
+      QTest::keyClick(E, Qt::Key_Up);
+      return;
+    }
 }
 
 // The chain of menus from the menu bar down to Item's menu.
@@ -268,6 +288,10 @@ TSweepRun TSweepHarness::Run(const TSweepCommand& Command, std::optional<TSweepF
     R.SelectionShownAtDialog = Form->Sel()->Visible();
     R.CurrentAtDialog = Form->Image().LayerIndex();
     R.LayersAtDialog = Form->Image().Layers().Count();
+    if (FNudge) {
+      Nudge(Dialog);
+      QCoreApplication::processEvents();
+    }
     if (QPushButton* Ok = OkButton(Dialog)) {
       const TArmed Armed(WithDialog ? Fault : std::nullopt, R.Struck);
       ClickThroughWindow(Ok);
@@ -429,12 +453,20 @@ TSweepOutcome TSweepHarness::Sweep(const TSweepCommand& Command, TAllocFaultMode
   MakeFixture(FullHistory);
   if (HasFailure()) return TSweepOutcome::Swept;
   const TSweepState Fixture = TSweepState::Of(*Form);
-  const TSweepRun Reference = Run(Command, std::nullopt);
+  const auto NoStep = [&](const TSweepState& S) { return S.Ids == Fixture.Ids && S.Cursor == Fixture.Cursor; };
+  FNudge = false;
+  TSweepRun Reference = Run(Command, std::nullopt);
   if (Reference.Reports < 0) return TSweepOutcome::Greyed;
+  if (Reference.Dialog && NoStep(TSweepState::Of(*Form))) {
+    // Its dialog's default values changed nothing: again with one changed.
+    FNudge = true;
+    MakeFixture(FullHistory);
+    Reference = Run(Command, std::nullopt);
+  }
   EXPECT_EQ(Reference.Reports, 0) << What << " fails without a fault: " << Reference.Messages.join(" / ").toStdString();
   FHasDialog[Command.Name()] = Reference.Dialog;
   const TSweepState Whole = TSweepState::Of(*Form);
-  if (Whole.Ids == Fixture.Ids && Whole.Cursor == Fixture.Cursor) {
+  if (NoStep(Whole)) {
     EXPECT_EQ(Whole.LayersDiff(Fixture), "") << What << " changes the picture without an undo step";
     return TSweepOutcome::NoStep;
   }

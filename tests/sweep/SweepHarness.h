@@ -98,6 +98,9 @@ private:
 
   // Whether a command shows a dialog, from its run with memory enough.
   std::map<std::string, bool> FHasDialog;
+  // Whether a value of its dialog is changed before its Ok: its default
+  // values change nothing.
+  bool FNudge = false;
   // The history's kind of the main window made for the test.
   bool FFullHistory = false;
   int FReports = 0;

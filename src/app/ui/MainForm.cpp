@@ -44,6 +44,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QSet>
+#include <QTimer>
 #include <QToolBar>
 
 namespace {
@@ -177,6 +178,10 @@ TMainForm::TMainForm(const TStartupState& State) : FState(State) {
   setWindowIcon(ProgramIcon());
   SetMainFormWindow(this);
   SetDialogServices(this);
+  FDialogueFollow = new QTimer(this);
+  FDialogueFollow->setSingleShot(true);
+  FDialogueFollow->setInterval(0);
+  connect(FDialogueFollow, &QTimer::timeout, this, &TMainForm::FollowDialogueForm);
 
   FClient = new QWidget(this);
   setCentralWidget(FClient);

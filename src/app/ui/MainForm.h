@@ -559,6 +559,10 @@ private:
   QStringList FPendingFiles;
   std::function<void(const QString&)> FOpenFileHook;
   QPointer<QWidget> FModalForm, FDialogueForm, FPipetteForm;
+  // The frame following the dialogue form registered (SetDialogueForm),
+  // and the same from the loop when memory ran short for it at once.
+  void FollowDialogueForm();
+  QTimer* FDialogueFollow = nullptr;
   // The toolbar button whose click runs the command under way, if any.
   QPointer<QAction> FButtonSender;
 

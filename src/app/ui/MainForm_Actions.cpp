@@ -31,6 +31,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
 #include <QToolBar>
 
 #include <cmath>
@@ -184,6 +185,17 @@ void TMainForm::ShowActionLevel() {
 void TMainForm::SetDialogueForm(QWidget* Form) {
   if (FDialogueForm == Form) return;
   FDialogueForm = Form;
+  // Dialogs open and close midway through commands (a filter's Ok or
+  // Cancel hides its own): following them must not fail one.
+  try {
+    FollowDialogueForm();
+  } catch (const std::bad_alloc&) {
+    FDialogueFollow->start();
+  }
+}
+
+void TMainForm::FollowDialogueForm() {
+  QWidget* Form = FDialogueForm;
   const bool Free = !Form && VerticesMode == 0;
   // The image belongs to the dialog: no selection drawn, no popup.
   VerifierSelModeEtPopup();

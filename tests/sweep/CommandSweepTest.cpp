@@ -4,14 +4,14 @@
 // and every later one until the message) until it completes, and after each
 // failure the document and its history are compared in full with the state
 // before. The commands come from the menu table: every item of the menus
-// that change a picture, less those listed below with the reason.
+// that change a picture, less those listed below with the reason. The
+// table runs in ctest entries side by side (GTEST_TOTAL_SHARDS).
 #include "SweepHarness.h"
 
 #include "raster/RandomGen.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <set>
 
@@ -53,61 +53,42 @@ const std::map<std::string, const char*> NotYet = {
     {"MenuImageRot180_2", "a text layer turned back lands one pixel off when its view update runs short"},
 };
 
-// One command of each kind, swept in both modes at every ctest run: a pixel
-// command, a filter dialog, an adjustment, a turn of every layer, a layer
-// deleted, a new layer from its dialog, a frame around the image, a merge,
-// an edit, a selection fill and a brush stroke. The whole table costs about
-// twenty minutes of one core under the sanitizers, beyond a test run:
-// LUMA_SWEEP_ALL set sweeps every command of the picture menus in both
-// modes, but those listed above (by hand, sharded with GTEST_TOTAL_SHARDS).
-const char* const Core[] = {"MenuFiltreFlou",       "MenuFiltreFlouGauss",   "MenuReglageNegatif",
-                            "MenuImageRot90_2",     "MenuCalqueSupprimer",   "MenuCalqueVierge",
-                            "MenuImageEncadrerExt", "MenuCalqueFusionAll",   "MenuEditionEffacer",
-                            "MenuImageRot180_1",    "MenuCalqueDupliquer",   "MenuEditionRemplirMotif"};
+const TAllocFaultMode Modes[] = {TAllocFaultMode::Transient, TAllocFaultMode::Persistent};
 
-using TParam = std::tuple<TSweepCommand, TAllocFaultMode>;
-
-// The swept items in menu order, in both modes: leaves of the swept menus
-// (an item that opens a submenu is that submenu's path), then the brush
-// stroke.
-std::vector<TParam> Commands() {
-  const bool All = std::getenv("LUMA_SWEEP_ALL") != nullptr;
+// The swept items in menu order: leaves of the swept menus (an item that
+// opens a submenu is that submenu's path), then the brush stroke.
+std::vector<TSweepCommand> Commands() {
   std::set<std::string> Paths;
   for (const auto& [Path, Items] : Tree) Paths.insert(Path);
-  std::vector<TParam> Result;
-  const auto Add = [&](const TSweepCommand& C) {
-    for (TAllocFaultMode Mode : {TAllocFaultMode::Transient, TAllocFaultMode::Persistent}) Result.emplace_back(C, Mode);
-  };
+  std::vector<TSweepCommand> Result;
   for (const auto& [Path, Items] : Tree) {
     if (std::find(std::begin(SweptMenus), std::end(SweptMenus), TopOf(Path)) == std::end(SweptMenus)) continue;
-    for (const TItem& I : Items) {
-      if (Paths.count(std::string(Path) + " > " + I.Caption) || LeftOut.count(I.Name) || NotYet.count(I.Name))
-        continue;
-      const bool InCore = std::find_if(std::begin(Core), std::end(Core), [&](const char* C) {
-                            return std::string(C) == I.Name;
-                          }) != std::end(Core);
-      if (All || InCore) Add(TSweepCommand{I.Name, nullptr});
-    }
+    for (const TItem& I : Items)
+      if (!Paths.count(std::string(Path) + " > " + I.Caption) && !LeftOut.count(I.Name) && !NotYet.count(I.Name))
+        Result.push_back(TSweepCommand{I.Name, nullptr});
   }
-  Add(TSweepCommand{nullptr, nullptr, true});
+  Result.push_back(TSweepCommand{nullptr, nullptr, true});
   return Result;
 }
 
-class CommandSweepTest : public TSweepHarness, public ::testing::WithParamInterface<TParam> {};
+class CommandSweepTest : public TSweepHarness, public ::testing::WithParamInterface<TSweepCommand> {};
 
+// Both modes in one test: they share its main window.
 TEST_P(CommandSweepTest, IsAllOrNothing) {
-  const auto& [Command, Mode] = GetParam();
+  const TSweepCommand& Command = GetParam();
   // Effects that draw random numbers draw the same ones at every run.
   const TFixedRandomize Fixed(7);
-  switch (Sweep(Command, Mode, false)) {
-  case TSweepOutcome::Swept:
-    std::printf("[sweep] covered %s\n", Command.Name().c_str());
-    break;
-  case TSweepOutcome::NoStep:
-    std::printf("[sweep] %s adds no step: it does not change the picture\n", Command.Name().c_str());
-    break;
-  case TSweepOutcome::Greyed:
-    GTEST_SKIP() << Command.Name() << " is greyed in the fixture";
+  for (TAllocFaultMode Mode : Modes) {
+    switch (Sweep(Command, Mode, false)) {
+    case TSweepOutcome::Swept:
+      std::printf("[sweep] covered %s\n", Command.Name().c_str());
+      break;
+    case TSweepOutcome::NoStep:
+      std::printf("[sweep] %s adds no step: it does not change the picture\n", Command.Name().c_str());
+      return;
+    case TSweepOutcome::Greyed:
+      GTEST_SKIP() << Command.Name() << " is greyed in the fixture";
+    }
   }
 }
 
@@ -116,25 +97,18 @@ TEST_P(CommandSweepTest, IsAllOrNothing) {
 const TSweepCommand InFullHistory[] = {{"MenuFiltreFlou"},      {"MenuFiltreFlouGauss"}, {"MenuCalqueSupprimer"},
                                        {"MenuCalqueDupliquer"}, {"MenuImageRot90_2"},    {"MenuCalqueFusionAll"}};
 
-class FullHistorySweepTest : public TSweepHarness, public ::testing::WithParamInterface<TParam> {};
+class FullHistorySweepTest : public TSweepHarness, public ::testing::WithParamInterface<TSweepCommand> {};
 
 TEST_P(FullHistorySweepTest, IsAllOrNothing) {
-  const auto& [Command, Mode] = GetParam();
+  const TSweepCommand& Command = GetParam();
   const TFixedRandomize Fixed(7);
-  ASSERT_EQ(Sweep(Command, Mode, true), TSweepOutcome::Swept);
+  for (TAllocFaultMode Mode : Modes) ASSERT_EQ(Sweep(Command, Mode, true), TSweepOutcome::Swept);
   std::printf("[sweep] covered %s in a full history\n", Command.Name().c_str());
 }
 
-const auto ParamName = [](const ::testing::TestParamInfo<TParam>& Info) {
-  return std::get<0>(Info.param).Name() +
-         (std::get<1>(Info.param) == TAllocFaultMode::Transient ? "_Transient" : "_Persistent");
-};
+const auto ParamName = [](const ::testing::TestParamInfo<TSweepCommand>& Info) { return Info.param.Name(); };
 
-INSTANTIATE_TEST_SUITE_P(Menus, FullHistorySweepTest,
-                         ::testing::Combine(::testing::ValuesIn(InFullHistory),
-                                            ::testing::Values(TAllocFaultMode::Transient,
-                                                              TAllocFaultMode::Persistent)),
-                         ParamName);
+INSTANTIATE_TEST_SUITE_P(Menus, FullHistorySweepTest, ::testing::ValuesIn(InFullHistory), ParamName);
 
 INSTANTIATE_TEST_SUITE_P(Menus, CommandSweepTest, ::testing::ValuesIn(Commands()), ParamName);
 

@@ -41,24 +41,6 @@ QPushButton* OkButton(QWidget* Dialog) {
   return nullptr;
 }
 
-// A value of the dialog changed as a person changes it, for a dialog whose
-// default values change nothing: its first slider one step (back at its
-// end), else its first spin edit by its Up key.
-void Nudge(QWidget* Dialog) {
-  for (QSlider* S : Dialog->findChildren<QSlider*>())
-    if (S->isVisible() && S->isEnabled()) {
-      S->setFocus();
-      QTest::keyClick(S, S->value() < S->maximum() ? Qt::Key_Up : Qt::Key_Down);
-      return;
-    }
-  for (TCustomSpinEdit* E : Dialog->findChildren<TCustomSpinEdit*>())
-    if (E->isVisible() && E->isEnabled()) {
-      E->setFocus();
-      QTest::keyClick(E, Qt::Key_Up);
-      return;
-    }
-}
-
 // The chain of menus from the menu bar down to Item's menu.
 QList<QMenu*> MenusTo(TMainForm& Form, const QAction* Item) {
   std::function<bool(QMenu*, QList<QMenu*>&)> Find = [&](QMenu* Menu, QList<QMenu*>& Chain) {
@@ -198,6 +180,26 @@ void TSweepHarness::MakeFixture(bool FullHistory) {
   Settle();
   ASSERT_EQ(Form->ListeUndo().Count(), 2);
   ASSERT_EQ(Form->ListeUndo().Recycled(), false);
+}
+
+void TSweepHarness::Nudge(QWidget* Dialog) {
+  // A dialog keeps its values from one Ok to the next: each run starts the
+  // step from the value the control had at the first.
+  for (QSlider* S : Dialog->findChildren<QSlider*>())
+    if (S->isVisible() && S->isEnabled()) {
+      const int From = FNudgedFrom.try_emplace(S, QString::number(S->value())).first->second.toInt();
+      S->setValue(From);
+      S->setFocus();
+      QTest::keyClick(S, From < S->maximum() ? Qt::Key_Up : Qt::Key_Down);
+      return;
+    }
+  for (TCustomSpinEdit* E : Dialog->findChildren<TCustomSpinEdit*>())
+    if (E->isVisible() && E->isEnabled()) {
+      E->setText(FNudgedFrom.try_emplace(E, E->text()).first->second);
+      E->setFocus();
+      QTest::keyClick(E, Qt::Key_Up);
+      return;
+    }
 }
 
 void TSweepHarness::Settle() {
@@ -452,7 +454,7 @@ TSweepOutcome TSweepHarness::Sweep(const TSweepCommand& Command, TAllocFaultMode
   // The whole result, with memory enough, in a fixture of its own.
   MakeFixture(FullHistory);
   if (HasFailure()) return TSweepOutcome::Swept;
-  const TSweepState Fixture = TSweepState::Of(*Form);
+  TSweepState Fixture = TSweepState::Of(*Form);
   const auto NoStep = [&](const TSweepState& S) { return S.Ids == Fixture.Ids && S.Cursor == Fixture.Cursor; };
   FNudge = false;
   TSweepRun Reference = Run(Command, std::nullopt);
@@ -461,6 +463,7 @@ TSweepOutcome TSweepHarness::Sweep(const TSweepCommand& Command, TAllocFaultMode
     // Its dialog's default values changed nothing: again with one changed.
     FNudge = true;
     MakeFixture(FullHistory);
+    Fixture = TSweepState::Of(*Form);
     Reference = Run(Command, std::nullopt);
   }
   EXPECT_EQ(Reference.Reports, 0) << What << " fails without a fault: " << Reference.Messages.join(" / ").toStdString();

@@ -101,6 +101,11 @@ private:
   // Whether a value of its dialog is changed before its Ok: its default
   // values change nothing.
   bool FNudge = false;
+  // A value of the dialog changed as a person changes it: its first slider
+  // one step (back at its end), else its first spin edit by its Up key.
+  void Nudge(QWidget* Dialog);
+  // The value each control nudged had at its first nudge.
+  std::map<const QWidget*, QString> FNudgedFrom;
   // The history's kind of the main window made for the test.
   bool FFullHistory = false;
   int FReports = 0;

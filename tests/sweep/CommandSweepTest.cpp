@@ -49,7 +49,6 @@ std::string TopOf(const char* Path) {
 // Commands whose sweep still finds a failure that is not all or nothing,
 // each with what it found.
 const std::map<std::string, const char*> NotYet = {
-    {"MenuEditionCollageAlpha", "pasted into the alpha channel: changed when reported (N=8)"},
     {"MenuImageRot180_2", "a text layer turned back lands one pixel off when its view update runs short"},
 };
 

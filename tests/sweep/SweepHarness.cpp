@@ -11,6 +11,7 @@
 #include "tools/ui/Outils.h"
 #include "ui/SpinEdit.h"
 
+#include <QClipboard>
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QSlider>
@@ -144,6 +145,10 @@ void TSweepHarness::MakeFixture(bool FullHistory) {
   }
   Form->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+  // A picture of another program copied, for the paste commands.
+  TBitmap Copied(9, 7);
+  FillRandom(Copied, 3);
+  QGuiApplication::clipboard()->setImage(Copied.QImageView().copy());
   const PBitmap Picture = Bands(24, 16);
   Form->NouvelleImage(nullptr, Picture.get(), QString(), srcNew, 16777216);
   ASSERT_TRUE(Form->UneImage());

@@ -59,8 +59,8 @@ protected:
   // The fixture document in a fresh image window: a background and three
   // layers with distinct pixels (the current one with a mask, the top one a
   // text), a selection shown, a history of two steps with the second undone
-  // (a Redo record) and Repeat on it. With FullHistory the history holds
-  // two records and is full, nothing to redo.
+  // (a Redo record) and Repeat on it, and a picture on the clipboard. With
+  // FullHistory the history holds two records and is full, nothing to redo.
   void MakeFixture(bool FullHistory);
 
   // Runs Command once, with Fault in force while its own event is handled

@@ -121,6 +121,21 @@ TPoint TurnedPos(int Code, TPoint P, int w, int h, int W, int H) {
   }
 }
 
+// A text rendered anew at its new angle may be a pixel wider or narrower
+// than its old box turned (w x h against that box): it keeps the box's
+// centre. Half the difference is rounded down, but up across the axis an
+// anticlockwise quarter turn keeps the direction of, so that turning back
+// puts the text exactly where it was (an undo, or a failed command's).
+TPoint TextTurnedPos(int Code, const TLayerItem& L, int w, int h, int W, int H) {
+  const bool Quarter = IsQuarterTurn(Code);
+  const int OldW = Quarter ? L.Bitmap().Height() : L.Bitmap().Width();
+  const int OldH = Quarter ? L.Bitmap().Width() : L.Bitmap().Height();
+  const TPoint P = TurnedPos(Code, L.Pos, OldW, OldH, W, H);
+  const auto HalfDown = [](int D) { return D >= 0 ? D / 2 : -((1 - D) / 2); };
+  const int DX = OldW - w, DY = OldH - h;
+  return {P.X + (RasterCode(Code) == 3 ? -HalfDown(-DX) : HalfDown(DX)), P.Y + HalfDown(DY)};
+}
+
 } // namespace
 
 // One layer's result: its bitmap and mask flipped or turned, or a text
@@ -188,7 +203,8 @@ TFlipRotation::TFlipRotation(TMyImageLayered& Image, int Code, TFlipBackground B
   if (Background == TFlipBackground::Alone) return;
   ForEachMovable(Image, [&](TLayerItem& L) {
     auto Turn = std::make_unique<TLayerTurn>(L, Code, false);
-    Turn->Pos = TurnedPos(Code, L.Pos, Turn->Width(), Turn->Height(), W, H);
+    Turn->Pos = Turn->Rendered ? TextTurnedPos(Code, L, Turn->Width(), Turn->Height(), W, H)
+                               : TurnedPos(Code, L.Pos, Turn->Width(), Turn->Height(), W, H);
     FTurns.push_back(std::move(Turn));
   });
 }

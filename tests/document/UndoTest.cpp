@@ -361,11 +361,11 @@ TEST_F(UndoLayerTest, EachOperationUndoesRedoesAndUndoesAgain) {
 // out at each of its allocations in turn until it runs whole: after each
 // failure the stack is exactly as it was and the cursor has not moved.
 TEST_F(UndoLayerTest, EachOperationUndoesAndRedoesAllOrNothing) {
-  // Still changed in two goes: a background's redo gives the former one its
-  // mask first.
-  const std::set<std::string> NotYet = {"insert background", "insert transparent background"};
+  // A background's redo is the layers panel's insertion, all or nothing in
+  // the real panel (swept through the main window), not in this one.
+  const std::set<std::string> PanelOwned = {"insert background", "insert transparent background"};
   for (const OperationCase& C : Operations()) {
-    if (NotYet.count(C.Name)) continue;
+    if (PanelOwned.count(C.Name)) continue;
     SCOPED_TRACE(C.Name);
     TearDown();
     Image.Layers().Clear();

@@ -11,6 +11,7 @@
 #include "raster/RandomGen.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -49,10 +50,58 @@ std::string TopOf(const char* Path) {
 // Commands whose sweep still finds a failure that is not all or nothing,
 // each with what it found.
 const std::map<std::string, const char*> NotYet = {
-    {"MenuImageRot180_2", "a text layer turned back lands one pixel off when its view update runs short"},
 };
 
-const TAllocFaultMode Modes[] = {TAllocFaultMode::Transient, TAllocFaultMode::Persistent};
+// The layer made current, as a click on it in the layers panel makes it.
+void MakeCurrent(TMainForm& F, int Index) {
+  F.Image().SetLayerIndex(Index);
+  F.LayerNav()->ResetLayerIndex();
+}
+
+// Commands greyed in the fixture as it is, and what a person does first to
+// reach each.
+const std::map<std::string, std::function<void(TMainForm&)>> Reach = {
+    // A layer hidden.
+    {"MenuCalqueFusionAllVisible",
+     [](TMainForm& F) {
+       F.Image().Layers()[2].Visible = false;
+       F.LayerNav()->Synchronize(false);
+     }},
+    // The current layer given a drop shadow.
+    {"MenuCalqueFusionOmbre", [](TMainForm& F) { F.Image().CurrentLayer()->ShadowInfos.DrawShadow = true; }},
+    // A layer above another current.
+    {"MenuCalqueOrdre3", [](TMainForm& F) { MakeCurrent(F, 2); }},
+    {"MenuCalqueOrdre4", [](TMainForm& F) { MakeCurrent(F, 2); }},
+    {"MenuCalqueTxtToCalque", [](TMainForm& F) { MakeCurrent(F, 3); }},
+    // The background current.
+    {"MenuEditionAssembler", [](TMainForm& F) { MakeCurrent(F, 0); }},
+    // The selection kept as the pattern.
+    {"MenuEditionRemplirMotif", [](TMainForm& F) { F.MenuItem("MenuEditionMotif")->trigger(); }},
+    // The background with transparency.
+    {"MenuImageCouleurTrans", [](TMainForm& F) { F.MenuItem("MenuModeRGBA")->trigger(); }},
+    {"MenuModeRGB", [](TMainForm& F) { F.MenuItem("MenuModeRGBA")->trigger(); }},
+    // The selection's shape copied.
+    {"MenuSelColler", [](TMainForm& F) { F.MenuItem("MenuSelCopier")->trigger(); }},
+};
+
+// Persistent mode at every ctest run for one command of each kind: a pixel
+// command, a filter dialog, an adjustment, a turn of every layer, a layer
+// deleted, a new layer from its dialog, a frame around the image, a merge,
+// an edit, a pattern fill, a new window, a paste, and the brush stroke. It
+// costs as much again as the transient table: LUMA_SWEEP_ALL set sweeps
+// every command in it too (by hand, sharded with GTEST_TOTAL_SHARDS).
+const std::set<std::string> PersistentAtEveryRun = {
+    "MenuFiltreFlou",       "MenuFiltreFlouGauss", "MenuReglageNegatif", "MenuImageRot90_2",
+    "MenuCalqueSupprimer",  "MenuCalqueVierge",    "MenuImageEncadrerExt", "MenuCalqueFusionAll",
+    "MenuEditionEffacer",   "MenuImageRot180_1",   "MenuCalqueDupliquer",  "MenuEditionRemplirMotif",
+    "MenuDupliquer",        "MenuEditionCollerIn1", "BrushStroke"};
+
+// The modes Command is swept in.
+std::vector<TAllocFaultMode> ModesOf(const TSweepCommand& Command) {
+  if (std::getenv("LUMA_SWEEP_ALL") || PersistentAtEveryRun.count(Command.Name()))
+    return {TAllocFaultMode::Transient, TAllocFaultMode::Persistent};
+  return {TAllocFaultMode::Transient};
+}
 
 // The swept items in menu order: leaves of the swept menus (an item that
 // opens a submenu is that submenu's path), then the brush stroke.
@@ -63,8 +112,11 @@ std::vector<TSweepCommand> Commands() {
   for (const auto& [Path, Items] : Tree) {
     if (std::find(std::begin(SweptMenus), std::end(SweptMenus), TopOf(Path)) == std::end(SweptMenus)) continue;
     for (const TItem& I : Items)
-      if (!Paths.count(std::string(Path) + " > " + I.Caption) && !LeftOut.count(I.Name) && !NotYet.count(I.Name))
-        Result.push_back(TSweepCommand{I.Name, nullptr});
+      if (!Paths.count(std::string(Path) + " > " + I.Caption) && !LeftOut.count(I.Name) && !NotYet.count(I.Name)) {
+        TSweepCommand C{I.Name, nullptr};
+        if (const auto R = Reach.find(I.Name); R != Reach.end()) C.Reach = R->second;
+        Result.push_back(C);
+      }
   }
   Result.push_back(TSweepCommand{nullptr, nullptr, true});
   return Result;
@@ -77,7 +129,7 @@ TEST_P(CommandSweepTest, IsAllOrNothing) {
   const TSweepCommand& Command = GetParam();
   // Effects that draw random numbers draw the same ones at every run.
   const TFixedRandomize Fixed(7);
-  for (TAllocFaultMode Mode : Modes) {
+  for (TAllocFaultMode Mode : ModesOf(Command)) {
     switch (Sweep(Command, Mode, false)) {
     case TSweepOutcome::Swept:
       std::printf("[sweep] covered %s\n", Command.Name().c_str());
@@ -101,7 +153,7 @@ class FullHistorySweepTest : public TSweepHarness, public ::testing::WithParamIn
 TEST_P(FullHistorySweepTest, IsAllOrNothing) {
   const TSweepCommand& Command = GetParam();
   const TFixedRandomize Fixed(7);
-  for (TAllocFaultMode Mode : Modes) ASSERT_EQ(Sweep(Command, Mode, true), TSweepOutcome::Swept);
+  for (TAllocFaultMode Mode : ModesOf(Command)) ASSERT_EQ(Sweep(Command, Mode, true), TSweepOutcome::Swept);
   std::printf("[sweep] covered %s in a full history\n", Command.Name().c_str());
 }
 

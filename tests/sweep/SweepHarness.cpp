@@ -185,6 +185,10 @@ void TSweepHarness::MakeFixture(bool FullHistory) {
   Settle();
   ASSERT_EQ(Form->ListeUndo().Count(), 2);
   ASSERT_EQ(Form->ListeUndo().Recycled(), false);
+  if (FReach) {
+    FReach(*Form);
+    Settle();
+  }
 }
 
 void TSweepHarness::Nudge(QWidget* Dialog) {
@@ -222,6 +226,10 @@ TSweepRun TSweepHarness::Key(const char* Sequence, std::optional<TSweepFault> Fa
   // force only while the key itself is handled, the event that runs the
   // command.
   const QKeyCombination Combo = QKeySequence(QString::fromLatin1(Sequence))[0];
+  // The key goes to the main window once it is active again (a dialog that
+  // closed gives it back from the loop): a short-cut runs only there.
+  Form->activateWindow();
+  EXPECT_TRUE(WaitUntil([this] { return QApplication::activeWindow() == Form.get(); }));
   QWindow* Window = Form->windowHandle();
   const Qt::KeyboardModifiers Mods = Combo.keyboardModifiers();
   if (Mods & Qt::ControlModifier) QTest::keyPress(Window, Qt::Key_Control);
@@ -456,6 +464,7 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
 
 TSweepOutcome TSweepHarness::Sweep(const TSweepCommand& Command, TAllocFaultMode Mode, bool FullHistory) {
   const std::string What = Command.Name() + (FullHistory ? " (full history)" : "");
+  FReach = Command.Reach;
   // The whole result, with memory enough, in a fixture of its own.
   MakeFixture(FullHistory);
   if (HasFailure()) return TSweepOutcome::Swept;
@@ -492,6 +501,10 @@ TSweepOutcome TSweepHarness::Sweep(const TSweepCommand& Command, TAllocFaultMode
   const TSweepState UndoWhole = TSweepState::Of(*Form);
   Key("Ctrl+Y", std::nullopt);
   const TSweepState RedoWhole = TSweepState::Of(*Form);
+  // Undo gives back the picture before exactly, Redo the one after.
+  EXPECT_NE(UndoWhole.Cursor, Whole.Cursor) << What << " is not undone";
+  EXPECT_EQ(UndoWhole.LayersDiff(Fixture), "") << What << " undone is not the picture it was";
+  EXPECT_EQ(RedoWhole.LayersDiff(Whole), "") << What << " redone is not the picture it made";
   const auto Differs = [&](const TSweepState& Expected) { return TSweepState::Of(*Form).Diff(Expected, false); };
   // The command.
   Rebuild();

@@ -24,6 +24,9 @@ struct TSweepCommand {
   const char* Item = nullptr;
   const char* Key = nullptr;
   bool Stroke = false;
+  // What a person does first to reach a command greyed in the fixture as it
+  // is, done (unarmed) in each fixture made for it.
+  std::function<void(TMainForm&)> Reach;
   std::string Name() const { return Item ? Item : Key ? Key : "BrushStroke"; }
 };
 
@@ -108,6 +111,8 @@ private:
   std::map<const QWidget*, QString> FNudgedFrom;
   // The history's kind of the main window made for the test.
   bool FFullHistory = false;
+  // The command's Reach, for MakeFixture.
+  std::function<void(TMainForm&)> FReach;
   int FReports = 0;
   QStringList FMessages;
   std::unique_ptr<TScopedMsgDlgAnswers> FAnswers;

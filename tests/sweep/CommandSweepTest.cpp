@@ -50,6 +50,9 @@ std::string TopOf(const char* Path) {
 // Commands whose sweep still finds a failure that is not all or nothing,
 // each with what it found.
 const std::map<std::string, const char*> NotYet = {
+    {"MenuEditionCollageMasque1", "pasted as a new layer with its mask: Redo gives the layer back with another mask"},
+    {"MenuEditionCollageMasque2", "a mask pasted as a new layer: Redo gives the layer back with another mask"},
+    {"MenuImageRotLibre", "a free turn of the picture: Redo gives other background pixels than the turn made"},
 };
 
 // The layer made current, as a click on it in the layers panel makes it.

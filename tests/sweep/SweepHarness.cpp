@@ -469,6 +469,7 @@ TSweepOutcome TSweepHarness::Sweep(const TSweepCommand& Command, TAllocFaultMode
   MakeFixture(FullHistory);
   if (HasFailure()) return TSweepOutcome::Swept;
   TSweepState Fixture = TSweepState::Of(*Form);
+  const TNewImgForm* Window = Form->EnfantActif();
   const auto NoStep = [&](const TSweepState& S) { return S.Ids == Fixture.Ids && S.Cursor == Fixture.Cursor; };
   FNudge = false;
   TSweepRun Reference = Run(Command, std::nullopt);
@@ -478,6 +479,7 @@ TSweepOutcome TSweepHarness::Sweep(const TSweepCommand& Command, TAllocFaultMode
     FNudge = true;
     MakeFixture(FullHistory);
     Fixture = TSweepState::Of(*Form);
+    Window = Form->EnfantActif();
     Reference = Run(Command, std::nullopt);
   }
   EXPECT_EQ(Reference.Reports, 0) << What << " fails without a fault: " << Reference.Messages.join(" / ").toStdString();
@@ -488,6 +490,16 @@ TSweepOutcome TSweepHarness::Sweep(const TSweepCommand& Command, TAllocFaultMode
     return TSweepOutcome::NoStep;
   }
   const auto Rebuild = [&] { MakeFixture(FullHistory); };
+  // A new picture window has a history of its own, and a purged history
+  // nothing to undo: the command alone is swept.
+  const bool Undoable = Form->EnfantActif() == Window && Whole.Cursor >= 0;
+  if (!Undoable) {
+    Rebuild();
+    SweepPhase(
+        What, Mode, [&](std::optional<TSweepFault> F) { return Run(Command, F); },
+        [&] { return TSweepState::Of(*Form).Diff(Whole, false); }, Rebuild, Rebuild);
+    return TSweepOutcome::Swept;
+  }
   const auto Redone = [&] {
     Rebuild();
     Run(Command, std::nullopt);

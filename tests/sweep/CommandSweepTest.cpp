@@ -50,9 +50,9 @@ std::string TopOf(const char* Path) {
 // Commands whose sweep still finds a failure that is not all or nothing,
 // each with what it found.
 const std::map<std::string, const char*> NotYet = {
-    {"MenuEditionCollageMasque1", "pasted as a new layer with its mask: Redo gives the layer back with another mask"},
-    {"MenuEditionCollageMasque2", "a mask pasted as a new layer: Redo gives the layer back with another mask"},
     {"MenuImageRotLibre", "a free turn of the picture: Redo gives other background pixels than the turn made"},
+    {"MenuModeIndex", "indexed colours: an Ok that runs short in the reduction leaves its step listed, the picture "
+                      "unchanged (N=6-40)"},
 };
 
 // The layer made current, as a click on it in the layers panel makes it.
@@ -61,8 +61,16 @@ void MakeCurrent(TMainForm& F, int Index) {
   F.LayerNav()->ResetLayerIndex();
 }
 
-// Commands greyed in the fixture as it is, and what a person does first to
-// reach each.
+void MergeLayers(TMainForm& F) { F.MenuItem("MenuCalqueFusionAll")->trigger(); }
+
+void TextToBitmap(TMainForm& F) {
+  MakeCurrent(F, 3);
+  F.MenuItem("MenuCalqueTxtToCalque")->trigger();
+  MakeCurrent(F, 1);
+}
+
+// Commands greyed or refused in the fixture as it is, and what a person
+// does first to reach each.
 const std::map<std::string, std::function<void(TMainForm&)>> Reach = {
     // A layer hidden.
     {"MenuCalqueFusionAllVisible",
@@ -85,6 +93,12 @@ const std::map<std::string, std::function<void(TMainForm&)>> Reach = {
     {"MenuModeRGB", [](TMainForm& F) { F.MenuItem("MenuModeRGBA")->trigger(); }},
     // The selection's shape copied.
     {"MenuSelColler", [](TMainForm& F) { F.MenuItem("MenuSelCopier")->trigger(); }},
+    // The layers merged: these work on a picture of one layer.
+    {"MenuModeIndex", MergeLayers},
+    {"MenuImageMaskTransp", MergeLayers},
+    // The text layer made a bitmap layer: a flip of every layer refuses text.
+    {"MenuImageSymHoriz2", TextToBitmap},
+    {"MenuImageSymVerti2", TextToBitmap},
 };
 
 // Persistent mode at every ctest run for one command of each kind: a pixel

@@ -24,8 +24,8 @@ struct TSweepCommand {
   const char* Item = nullptr;
   const char* Key = nullptr;
   bool Stroke = false;
-  // What a person does first to reach a command greyed in the fixture as it
-  // is, done (unarmed) in each fixture made for it.
+  // What a person does first to reach a command greyed or refused in the
+  // fixture as it is, done (unarmed) in each fixture made for it.
   std::function<void(TMainForm&)> Reach;
   std::string Name() const { return Item ? Item : Key ? Key : "BrushStroke"; }
 };

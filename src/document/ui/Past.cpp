@@ -2,6 +2,7 @@
 
 #include "document/MyImageLayered.h"
 #include "files/ReadLimits.h"
+#include "filters/Filtres24.h"
 #include "i18n/Format.h"
 #include "i18n/LibLang.h"
 #include "raster/Bitmap24.h"
@@ -406,6 +407,15 @@ bool TClipboardData::GetImage(TBitmap& Bmp, TBitmap& Masque) {
   return true;
 }
 
+namespace {
+
+// A picture read as a mask takes its grey levels: a mask's three bytes are
+// equal, and its undo record keeps one of them (a coloured mask came back
+// other than it went).
+void MakeGreyMask(TBitmap& Masque) { Grayscale24(Masque, BitmapRect(Masque)); }
+
+} // namespace
+
 bool TClipboardData::GetWithMask(TBitmap& Bmp, TBitmap& Masque) {
   TBitmap Picture;
   bool Sampled = false;
@@ -417,6 +427,7 @@ bool TClipboardData::GetWithMask(TBitmap& Bmp, TBitmap& Masque) {
   }
   CropBitmapTo(Picture, Bmp, {0, 0, W, Picture.Height()});
   CropBitmapTo(Picture, Masque, {W, 0, 2 * W, Picture.Height()});
+  MakeGreyMask(Masque);
   return true;
 }
 
@@ -427,6 +438,7 @@ bool TClipboardData::GetMask(TBitmap& Bmp, TBitmap& Masque, TColor Color) {
   Picture.Transparent = false;
   NewBitmap24(Bmp, Picture.Width(), Picture.Height(), Color);
   Masque.Swap(Picture);
+  MakeGreyMask(Masque);
   return true;
 }
 

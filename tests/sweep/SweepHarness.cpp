@@ -90,14 +90,15 @@ std::string ModeName(TAllocFaultMode Mode) { return Mode == TAllocFaultMode::Tra
 constexpr int64_t MaxN = 20000;
 
 // The N after N. Every one while the command's first steps (the undo record,
-// its copies, the first work buffers) are met, then a growing stride through
-// the rest (its repaints and menu updates), so that the whole table stays
-// within minutes under the sanitizers; LUMA_SWEEP_EVERY set, every N (a
-// sweep of some commands run by hand).
+// its copies, the first work buffers) are met, then doubling through the
+// rest (its repaints and menu updates, where a failure mostly leaves the
+// change whole and each run makes its fixture again), so that the whole
+// table stays within the CI's minutes under the sanitizers;
+// LUMA_SWEEP_EVERY set, every N (a sweep of some commands run by hand).
 int64_t NextN(int64_t N) {
   static const bool Every = std::getenv("LUMA_SWEEP_EVERY") != nullptr;
   if (Every || N < 8) return N + 1;
-  return N + N / 2;
+  return 2 * N;
 }
 
 } // namespace

@@ -13,9 +13,11 @@ TRect Inflated(const TRect& R, int N) { return {R.Left - N, R.Top - N, R.Right +
 
 TSelectionControl::TSelectionControl(TMyImage* Image)
     : FImage(Image), FUseImageBuffer(Image->inherits("TMyImageLayeredView")) {
-  FImage->FSel = this;
   FTimer.setTimerType(Qt::PreciseTimer);
   connect(&FTimer, &QTimer::timeout, this, [this] { TimerTick(); });
+  // Known to the view once whole: one whose making runs out of memory
+  // leaves the view no pointer to it.
+  FImage->FSel = this;
   FCreated = true;
 }
 

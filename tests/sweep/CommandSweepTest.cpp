@@ -51,8 +51,6 @@ std::string TopOf(const char* Path) {
 // each with what it found.
 const std::map<std::string, const char*> NotYet = {
     {"MenuImageRotLibre", "a free turn of the picture: Redo gives other background pixels than the turn made"},
-    {"MenuModeIndex", "indexed colours: an Ok that runs short in the reduction leaves its step listed, the picture "
-                      "unchanged (N=6-40)"},
 };
 
 // The layer made current, as a click on it in the layers panel makes it.

@@ -63,6 +63,8 @@ void IndexColors24(TBitmap& Bitmap, int Page, int Item, bool Diffusion, int Imag
 
 TIndexForm::TIndexForm(QWidget* Parent) : TColorPreviewForm(Parent) {
   setObjectName(QStringLiteral("IndexForm"));
+  // The open dialog of the main window: its step stays open while it shows.
+  DialogMode = TMainDialogMode::dmDialog;
   if (TFilterHost* H = FilterHost()) setWindowTitle(H->TitreMenu(QStringLiteral("MenuModeIndex")));
   const int Margin = Rescale(16);
   PageControl = new QTabWidget(this);

@@ -32,6 +32,10 @@ public:
   // nullptr). The result is the new layer's index.
   virtual int AddLayer(const TBitmap* Bitmap, const TBitmap* Mask, TPoint Pos, TOpacityRange Opacity,
                        const QString& Caption) = 0;
+  // The same, taking the pixels of Bitmap and Mask, 24-bit ones (an empty
+  // Mask: none), as TMyImageLayered's AddLayer that takes them.
+  virtual int AddLayer(TBitmap&& Bitmap, TBitmap&& Mask, TPoint Pos, TOpacityRange Opacity,
+                       const QString& Caption) = 0;
   virtual int AddLayerData(std::unique_ptr<TLayerData> Data, const QString& Caption) = 0;
   virtual int AddLayerAdjust(const TAdjustLayerInfos& AdjustInfos, TOpacityRange Opacity, const QString& Caption) = 0;
   virtual int AddLayerColor(TColor Color, TOpacityRange Opacity, bool Invert, const QString& Caption) = 0;

@@ -199,6 +199,15 @@ int TMyImageLayered::AddLayer(const TBitmap* Bitmap, const TBitmap* Mask, TPoint
   return AddItem(std::move(Item));
 }
 
+int TMyImageLayered::AddLayer(TBitmap&& Bitmap, TBitmap&& Mask, TPoint Pos, TOpacityRange Opacity,
+                              const QString& Caption) {
+  auto Item = NewLayer(ltBitmap, Opacity, Caption);
+  Item->Bitmap().Swap(Bitmap);
+  if (!Mask.Empty()) Item->Mask().Swap(Mask);
+  Item->Pos = Pos;
+  return AddItem(std::move(Item));
+}
+
 int TMyImageLayered::AddLayer(int Width, int Height, TColor Color, TPoint Pos, TOpacityRange Opacity,
                               const QString& Caption) {
   auto Item = NewLayer(ltBitmap, Opacity, Caption);

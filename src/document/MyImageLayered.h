@@ -108,6 +108,10 @@ public:
   // current, invalidates and returns its index.
   // Copies of Bitmap and Mask (either may be nullptr), made 24-bit.
   int AddLayer(const TBitmap* Bitmap, const TBitmap* Mask, TPoint Pos, TOpacityRange Opacity, const QString& Caption);
+  // Takes the pixels of Bitmap and Mask, 24-bit ones (an empty Mask: none),
+  // instead of copying them: what a caller made for the layer needs no
+  // second block.
+  int AddLayer(TBitmap&& Bitmap, TBitmap&& Mask, TPoint Pos, TOpacityRange Opacity, const QString& Caption);
   // Width x Height of Color, without mask.
   int AddLayer(int Width, int Height, TColor Color, TPoint Pos, TOpacityRange Opacity, const QString& Caption);
   int AddLayerColor(TColor Color, TOpacityRange Opacity, bool Invert, const QString& Caption);

@@ -603,7 +603,9 @@ void TUndoCreateDeleteLayer::RecreateLayer() {
       Navigation().AddLayerColor(P.Color, P.Opacity, P.Color2 != 0, P.Caption);
       break;
     default:
-      Navigation().AddLayer(&Bmp, Mask.Empty() ? nullptr : &Mask, P.Pos, P.Opacity, P.Caption);
+      // The pixels made above go in as they are: a copy would ask as much
+      // memory again as the layer holds.
+      Navigation().AddLayer(std::move(Bmp), std::move(Mask), P.Pos, P.Opacity, P.Caption);
       break;
     }
   } catch (...) {

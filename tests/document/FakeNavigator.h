@@ -27,6 +27,12 @@ public:
     FImage.CurrentLayer()->CheckCreateMask(false);
     return Place(Target);
   }
+  int AddLayer(TBitmap&& Bitmap, TBitmap&& Mask, TPoint Pos, TOpacityRange Opacity, const QString& Caption) override {
+    const int Target = PanelIndex + 1;
+    FImage.AddLayer(std::move(Bitmap), std::move(Mask), Pos, Opacity, Caption);
+    FImage.CurrentLayer()->CheckCreateMask(false);
+    return Place(Target);
+  }
   int AddLayerData(std::unique_ptr<TLayerData> Data, const QString& Caption) override {
     const int Target = PanelIndex + 1;
     FImage.AddLayerData(std::move(Data), Caption);

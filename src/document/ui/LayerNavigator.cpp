@@ -529,6 +529,12 @@ int TLayerNavigator::AddLayer(const TBitmap* Bitmap, const TBitmap* Mask, TPoint
   return AddNewLayer([&] { return FImage.AddLayer(Bitmap, Mask, Pos, Opacity, Caption); }, true);
 }
 
+int TLayerNavigator::AddLayer(TBitmap&& Bitmap, TBitmap&& Mask, TPoint Pos, TOpacityRange Opacity,
+                              const QString& Caption) {
+  return AddNewLayer([&] { return FImage.AddLayer(std::move(Bitmap), std::move(Mask), Pos, Opacity, Caption); },
+                     true);
+}
+
 int TLayerNavigator::AddBitmapAsLayer(const TBitmap& Bitmap, TPoint Pos, TOpacityRange Opacity,
                                       const QString& Caption) {
   return AddNewLayer([&] { return FImage.AddBitmapAsLayer(Bitmap, Pos, Opacity, Caption); }, true);

@@ -34,6 +34,8 @@ public:
   void UpdateThumb(int Index) override;
   int AddLayer(const TBitmap* Bitmap, const TBitmap* Mask, TPoint Pos, TOpacityRange Opacity,
                const QString& Caption) override;
+  int AddLayer(TBitmap&& Bitmap, TBitmap&& Mask, TPoint Pos, TOpacityRange Opacity,
+               const QString& Caption) override;
   int AddLayerData(std::unique_ptr<TLayerData> Data, const QString& Caption) override;
   int AddLayerAdjust(const TAdjustLayerInfos& AdjustInfos, TOpacityRange Opacity, const QString& Caption) override;
   int AddLayerColor(TColor Color, TOpacityRange Opacity, bool Invert, const QString& Caption) override;

@@ -50,7 +50,6 @@ std::string TopOf(const char* Path) {
 // Commands whose sweep still finds a failure that is not all or nothing,
 // each with what it found.
 const std::map<std::string, const char*> NotYet = {
-    {"MenuImageRotLibre", "a free turn of the picture: Redo gives other background pixels than the turn made"},
 };
 
 // The layer made current, as a click on it in the layers panel makes it.

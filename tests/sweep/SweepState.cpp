@@ -36,17 +36,23 @@ std::string BitmapDiff(const TBitmap& A, const TBitmap& E) {
     return Out.str();
   }
   if (A.Palette() != E.Palette()) return "palette differs";
-  const int Bytes = TBitmap::BytesPerRow(A.Width(), A.BitsPerPixel());
-  for (int Y = 0; Y < A.Height(); ++Y)
-    if (std::memcmp(A.ScanLine(Y), E.ScanLine(Y), size_t(Bytes)) != 0) {
-      for (int I = 0; I < Bytes; ++I)
-        if (A.ScanLine(Y)[I] != E.ScanLine(Y)[I]) {
-          Out << "byte " << I << " of row " << Y << " is " << int(A.ScanLine(Y)[I]) << ", expected "
-              << int(E.ScanLine(Y)[I]);
-          break;
-        }
-      return Out.str();
-    }
+  // The pixels only: a row's padding, and the unused bits of its last
+  // byte, hold whatever the buffer held.
+  const int64_t Bits = int64_t(A.Width()) * A.BitsPerPixel();
+  const int Bytes = int((Bits + 7) / 8);
+  const uint8_t LastMask = Bits % 8 ? uint8_t(0xFF00 >> (Bits % 8)) : 0xFF;
+  const auto Byte = [&](const TBitmap& B, int Y, int I) {
+    return I == Bytes - 1 ? uint8_t(B.ScanLine(Y)[I] & LastMask) : B.ScanLine(Y)[I];
+  };
+  for (int Y = 0; Y < A.Height(); ++Y) {
+    if (std::memcmp(A.ScanLine(Y), E.ScanLine(Y), size_t(Bytes)) == 0) continue;
+    for (int I = 0; I < Bytes; ++I)
+      if (Byte(A, Y, I) != Byte(E, Y, I)) {
+        Out << "byte " << I << " of row " << Y << " is " << int(A.ScanLine(Y)[I]) << ", expected "
+            << int(E.ScanLine(Y)[I]);
+        return Out.str();
+      }
+  }
   return {};
 }
 

@@ -178,11 +178,6 @@ TMainForm::TMainForm(const TStartupState& State) : FState(State) {
   setWindowIcon(ProgramIcon());
   SetMainFormWindow(this);
   SetDialogServices(this);
-  FDialogueFollow = new QTimer(this);
-  FDialogueFollow->setSingleShot(true);
-  FDialogueFollow->setInterval(0);
-  connect(FDialogueFollow, &QTimer::timeout, this, &TMainForm::FollowDialogueForm);
-
   FClient = new QWidget(this);
   setCentralWidget(FClient);
   FClient->installEventFilter(this);

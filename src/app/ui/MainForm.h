@@ -32,6 +32,7 @@
 #include "files/ui/SaveOptions.h"
 #include "raster/FilterEvent.h"
 #include "ui/DialogServices.h"
+#include "ui/FollowUp.h"
 #include "ui/GlyphUtils.h"
 
 #include <QHash>
@@ -559,10 +560,9 @@ private:
   QStringList FPendingFiles;
   std::function<void(const QString&)> FOpenFileHook;
   QPointer<QWidget> FModalForm, FDialogueForm, FPipetteForm;
-  // The frame following the dialogue form registered (SetDialogueForm),
-  // and the same from the loop when memory ran short for it at once.
+  // The frame following the dialogue form registered (SetDialogueForm).
   void FollowDialogueForm();
-  QTimer* FDialogueFollow = nullptr;
+  TFollowUp FDialogueFollow{this, [this] { FollowDialogueForm(); }};
   // The toolbar button whose click runs the command under way, if any.
   QPointer<QAction> FButtonSender;
 

@@ -185,13 +185,8 @@ void TMainForm::ShowActionLevel() {
 void TMainForm::SetDialogueForm(QWidget* Form) {
   if (FDialogueForm == Form) return;
   FDialogueForm = Form;
-  // Dialogs open and close midway through commands (a filter's Ok or
-  // Cancel hides its own): following them must not fail one.
-  try {
-    FollowDialogueForm();
-  } catch (const std::bad_alloc&) {
-    FDialogueFollow->start();
-  }
+  // A filter's Ok or Cancel hides its own dialog midway.
+  FDialogueFollow.Run();
 }
 
 void TMainForm::FollowDialogueForm() {

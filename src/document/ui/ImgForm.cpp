@@ -24,7 +24,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QStyle>
-#include <QTimer>
 
 #include <algorithm>
 #include <new>
@@ -210,16 +209,6 @@ void TNewImgForm::BuildLayerPanel(QWidget* Client) {
   LayerNav->SetLayerNumber(FHost.NumCalque());
   LayerNav->RegisterPopupMenu = MenusOwnerDrawn();
   LayerNav->OnSelectLayer = [this](QObject*) { LayerNavSelectLayer(); };
-  FSelectFollow = new QTimer(this);
-  FSelectFollow->setSingleShot(true);
-  FSelectFollow->setInterval(0);
-  connect(FSelectFollow, &QTimer::timeout, this, &TNewImgForm::FollowCurrentLayer);
-  FActivateFollow = new QTimer(this);
-  FActivateFollow->setSingleShot(true);
-  FActivateFollow->setInterval(0);
-  connect(FActivateFollow, &QTimer::timeout, this, [this] {
-    if (GActiveImageWindow == this) FollowActivation(FActivatedAgain);
-  });
   LayerNav->OnDblClick = [this](QObject*) {
     TImageToolHost* T = ImageToolHost();
     const QPoint P = LayerNav->mapFromGlobal(QCursor::pos());
@@ -252,14 +241,7 @@ void TNewImgForm::StyleLayerNav() {
 // palette's layer page follow it.
 void TNewImgForm::LayerNavSelectLayer() {
   if (FirstActivate) return;
-  // Commands make layers current midway: showing it must not fail them.
-  // Without the memory for it now, the status and menus follow from the
-  // loop (where running short again is reported on its own).
-  try {
-    FollowCurrentLayer();
-  } catch (const std::bad_alloc&) {
-    FSelectFollow->start();
-  }
+  FSelectFollow.Run();
 }
 
 void TNewImgForm::FollowCurrentLayer() {
@@ -494,15 +476,9 @@ void TNewImgForm::ActivateImage() {
     if (FlagSel >= 0) Sel->SetVisible(FlagSel == 1);
     FlagSel = -1;
   }
-  // Commands make windows active midway (the one before again, when a new
-  // one fails): showing it must not fail them. Without the memory for it
-  // now, the view and menus follow from the loop.
-  try {
-    FollowActivation(Again);
-  } catch (const std::bad_alloc&) {
-    FActivatedAgain = Again;
-    FActivateFollow->start();
-  }
+  // The one before is made active again when a new one fails.
+  FActivatedAgain = Again;
+  FActivateFollow.Run();
 }
 
 void TNewImgForm::FollowActivation(bool Again) {

@@ -18,6 +18,7 @@
 #include "document/ui/LayerNavigator.h"
 #include "document/ui/MyImageLayeredView.h"
 #include "document/ui/SelectionControl.h"
+#include "ui/FollowUp.h"
 
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -27,7 +28,10 @@
 
 enum TImageSourceType : uint8_t { srcFile, srcNew, srcDuplicate, srcClipboard, srcImport };
 
-class QTimer;
+class TNewImgForm;
+
+// The active image window, or nullptr.
+TNewImgForm* ActiveImageWindow();
 
 class TNewImgForm : public QMdiSubWindow {
   Q_OBJECT
@@ -133,13 +137,15 @@ private:
   // The view, tools, menus and status following the window made active;
   // Again when it was active before (its zoom and tool come back).
   void FollowActivation(bool Again);
-  // The status and menus brought up to date from the loop, when following
-  // the current layer at once ran short of memory.
-  QTimer* FSelectFollow = nullptr;
-  // The same for following the window made active (FActivatedAgain: as
-  // FollowActivation's Again).
-  QTimer* FActivateFollow = nullptr;
+  // The status and menus following the current layer, and the view and
+  // menus following the window made active (FActivatedAgain: as
+  // FollowActivation's Again, which the one from the loop checks is still
+  // the active one).
+  TFollowUp FSelectFollow{this, [this] { FollowCurrentLayer(); }};
   bool FActivatedAgain = false;
+  TFollowUp FActivateFollow{this, [this] {
+                              if (ActiveImageWindow() == this) FollowActivation(FActivatedAgain);
+                            }};
   // The window active before this one and whether it was maximised, which
   // Withdraw gives back.
   QPointer<TNewImgForm> FBefore;
@@ -148,8 +154,6 @@ private:
 
 // Every image window, in creation order.
 const std::vector<TNewImgForm*>& ImageWindows();
-// The active image window, or nullptr.
-TNewImgForm* ActiveImageWindow();
 // The last number given to a generated title.
 int UntitledCount();
 void SetUntitledCount(int Value);

@@ -1,0 +1,48 @@
+#include "ui/FollowUp.h"
+
+#include "support/WaitFor.h"
+
+#include <QObject>
+
+#include <gtest/gtest.h>
+
+#include <new>
+
+namespace {
+
+// Following that runs short of memory does not fail its caller: it is done
+// again from the loop, once; following that works is done at once.
+TEST(FollowUpTest, RunsAgainFromTheLoopWhenMemoryRanShort) {
+  QObject Owner;
+  int Calls = 0, Short = 1;
+  TFollowUp Follow(&Owner, [&] {
+    ++Calls;
+    if (Short > 0) {
+      --Short;
+      throw std::bad_alloc();
+    }
+  });
+  EXPECT_NO_THROW(Follow.Run());
+  EXPECT_EQ(Calls, 1);
+  ASSERT_TRUE(WaitUntil([&] { return Calls == 2; }));
+  Follow.Run();
+  EXPECT_EQ(Calls, 3);
+}
+
+// The retry still pending when its follow-up goes is dropped with it.
+TEST(FollowUpTest, APendingRetryGoesWithIt) {
+  QObject Owner;
+  int Calls = 0;
+  {
+    TFollowUp Follow(&Owner, [&] {
+      ++Calls;
+      throw std::bad_alloc();
+    });
+    Follow.Run();
+  }
+  EXPECT_TRUE(Owner.children().isEmpty());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Calls, 1);
+}
+
+} // namespace

@@ -156,7 +156,8 @@ const std::map<std::string, std::function<void(TMainForm&)>> Reach = {
     // The text layer made a bitmap layer: a flip of every layer refuses text.
     {"MenuImageSymHoriz2", TextToBitmap},
     {"MenuImageSymVerti2", TextToBitmap},
-    // Its Ok skews every layer as it comes, and refuses text too.
+    // The text layer made a bitmap layer: its Ok skews every layer, and
+    // refuses text as the flips do.
     {"MenuImageIncliner", TextToBitmap},
     // The current layer's left columns selected and cleared: a transparent
     // border.

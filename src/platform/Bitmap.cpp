@@ -119,6 +119,9 @@ void TBitmap::Reallocate(int Width, int Height, TPixelFormat Format, int64_t Spa
   FHeight = Height;
   FStride = Stride;
   FFormat = Format;
+  // The bytes that pad each row are no pixel: zero, so that a file written
+  // or a picture compared never carries what the block held before.
+  for (int Y = 0; Y < Height; ++Y) ClearRowPadding(Y);
   // New pixels get a fresh drawing context, as on the platform.
   FCanvas.ResetClip();
 }
@@ -146,7 +149,8 @@ void TBitmap::SetSize(int Width, int Height) {
   const int KeepW = std::min(OldWidth, Width);
   const int KeepH = std::min(OldHeight, Height);
   if (KeepW > 0 && KeepH > 0) {
-    const size_t KeepBytes = static_cast<size_t>(BytesPerRow(KeepW, PixelFormatToBits(FFormat)));
+    // The kept pixels only: the new rows' padding stays zero.
+    const size_t KeepBytes = static_cast<size_t>((int64_t(KeepW) * PixelFormatToBits(FFormat) + 7) / 8);
     for (int Y = 0; Y < KeepH; ++Y)
       std::memcpy(ScanLine(Y), OldPixels + static_cast<ptrdiff_t>(Y) * OldStride,
                   std::min<size_t>(KeepBytes, static_cast<size_t>(OldStride)));

@@ -34,6 +34,18 @@ TEST(Bitmap, SetSizeKeepsOverlapAndFillsNewAreaWithBrush) {
   EXPECT_EQ(B.PixelFormat(), pf24bit);
 }
 
+TEST(Bitmap, RowPaddingIsZeroWhenShrunk) {
+  // Six white pixels a row; five of them leave one padding byte where the
+  // sixth began.
+  TBitmap B(6, 3, pf24bit, clWhite);
+  B.SetSize(5, 3);
+  ASSERT_EQ(B.RowStride(), 16);
+  for (int Y = 0; Y < 3; ++Y) {
+    EXPECT_EQ(B.PixelColor(4, Y), clWhite);
+    EXPECT_EQ(B.ScanLine(Y)[15], 0) << Y;
+  }
+}
+
 TEST(Bitmap, SystemBrushColourIsResolvedWhenFilling) {
   TBitmap B(2, 2, pf24bit, clBtnFace);
   EXPECT_EQ(B.PixelColor(1, 1), RGB(240, 240, 240));

@@ -8,7 +8,12 @@
 // table runs in ctest entries side by side (GTEST_TOTAL_SHARDS).
 #include "SweepHarness.h"
 
+#include "filters/ui/CorrectionForm.h"
 #include "raster/RandomGen.h"
+#include "support/DialogWalker.h"
+#include "tools/ui/DeformControl.h"
+#include "ui/MySlider.h"
+#include "ui/SpinEdit.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -39,6 +44,8 @@ const std::map<std::string, const char*> LeftOut = {
     {"MenuSelEnregistrer", "writes the shape to a file: the picture does not change"},
     {"MenuCalqueOuvrir", "its file dialog picks the picture to add, which the sweep has none of"},
     {"MenuSelCharger", "its file dialog picks the shape to load, which the sweep has none of"},
+    {"MenuTextureAutre", "its texture is a picture picked with the file dialog of its browse button, which the sweep "
+                         "has none of"},
 };
 
 // The top menu of a path ("Image > Mode" -> "Image").
@@ -64,6 +71,58 @@ void TextToBitmap(TMainForm& F) {
   MakeCurrent(F, 3);
   F.MenuItem("MenuCalqueTxtToCalque")->trigger();
   MakeCurrent(F, 1);
+}
+
+// The work area made Width x Height around the picture through its dialog
+// (the sizes typed, Enter): a frame of one colour.
+void WorkArea(TMainForm& F, int Width, int Height) {
+  F.MenuItem("MenuImageZone")->trigger();
+  QWidget* Dialog = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (Dialog = DialogShown()) && Dialog->isVisible(); }));
+  for (const auto& [Name, Value] : {std::pair{"EdiL", Width}, std::pair{"EdiH", Height}}) {
+    auto* Edit = Dialog->findChild<TCustomSpinEdit*>(QLatin1String(Name));
+    ASSERT_NE(Edit, nullptr) << Name;
+    Edit->setFocus();
+    Edit->selectAll();
+    QTest::keyClick(Edit, Qt::Key_Backspace);
+    QTest::keyClicks(Edit, QString::number(Value));
+  }
+  QTest::keyClick(Dialog->focusWidget(), Qt::Key_Return);
+  ASSERT_TRUE(WaitUntil([Dialog] { return !Dialog->isVisible(); }));
+  ASSERT_EQ(F.LeFond().Width(), Width);
+}
+
+// The mouse pressed at From, moved to To and released there, through
+// Target's window (points in Target).
+void DragThroughWindow(QWidget* Target, QPoint From, QPoint To) {
+  QWindow* Window = Target->window()->windowHandle();
+  const auto In = [&](QPoint P) { return Window->mapFromGlobal(Target->mapToGlobal(P)); };
+  QTest::mousePress(Window, Qt::LeftButton, {}, In(From));
+  QTest::mouseMove(Window, In((From + To) / 2));
+  QTest::mouseMove(Window, In(To));
+  QTest::mouseRelease(Window, Qt::LeftButton, {}, In(To));
+}
+
+// The bottom right corner of the layer's frame on the view dragged outward.
+void DragFrameCorner(TMainForm& F, QWidget*) {
+  TDeformControl* Frame = F.VerticesSel;
+  ASSERT_NE(Frame, nullptr);
+  TDeformBoxArray Corners;
+  Frame->GetVertices(Corners);
+  const TPoint From = Frame->BmpToClient(Corners[2]), To = Frame->BmpToClient(TPoint{Corners[2].X + 5, Corners[2].Y + 4});
+  DragThroughWindow(Frame, {From.X, From.Y}, {To.X, To.Y});
+}
+
+// The top cursor of a correction dialog dragged to a third of its edge
+// (the dialog keeps its cursors from one Ok to the next: the same place
+// whatever it starts from).
+void DragTopCursor(TMainForm&, QWidget* Dialog) {
+  auto* Form = qobject_cast<TCorrectionForm*>(Dialog);
+  ASSERT_NE(Form, nullptr);
+  TMySlider* Slider = Form->SliderTop;
+  const TRect Hit = Slider->CursorHitRect(0);
+  const QPoint At((Hit.Left + Hit.Right) / 2, (Hit.Top + Hit.Bottom) / 2);
+  DragThroughWindow(Slider, At, {Slider->ValueToPixel(Slider->Min() + (Slider->Max() - Slider->Min()) / 3), At.y()});
 }
 
 // Commands greyed or refused in the fixture as it is, and what a person
@@ -96,6 +155,46 @@ const std::map<std::string, std::function<void(TMainForm&)>> Reach = {
     // The text layer made a bitmap layer: a flip of every layer refuses text.
     {"MenuImageSymHoriz2", TextToBitmap},
     {"MenuImageSymVerti2", TextToBitmap},
+    // The text layer made a bitmap layer: its Ok skews every layer, and
+    // refuses text as the flips do.
+    {"MenuImageIncliner", TextToBitmap},
+    // The current layer's left columns selected and cleared: a transparent
+    // border.
+    {"MenuCalqueCropTrans",
+     [](TMainForm& F) {
+       F.Sel()->SetBmpSelRect({0, 0, 6, 16});
+       F.AfficherSelection();
+       F.MenuItem("MenuEditionEffacer")->trigger();
+     }},
+    // The work area enlarged: a frame of one colour around the picture.
+    {"MenuImageRecadrerAuto", [](TMainForm& F) { WorkArea(F, 30, 22); }},
+    // The corrections want a picture of 100 pixels at least.
+    {"MenuImageHorizon", [](TMainForm& F) { WorkArea(F, 100, 100); }},
+    {"MenuImagePerspective", [](TMainForm& F) { WorkArea(F, 100, 100); }},
+    // The layers merged, the selection shown again.
+    {"MenuImageTransAutoExt",
+     [](TMainForm& F) {
+       MergeLayers(F);
+       F.AfficherSelection();
+     }},
+    {"MenuImageTransAutoIn",
+     [](TMainForm& F) {
+       MergeLayers(F);
+       F.AfficherSelection();
+     }},
+};
+
+// Commands that a person finishes after the item's click: the gesture, and
+// the key that validates a mode on the view.
+struct TFinish {
+  const char* Key;
+  std::function<void(TMainForm&, QWidget*)> Gesture;
+};
+const std::map<std::string, TFinish> Finish = {
+    {"MenuCalqueTransformDistort", {"Return", DragFrameCorner}},
+    {"MenuCalqueTransformEchelle", {"Return", DragFrameCorner}},
+    {"MenuImageHorizon", {nullptr, DragTopCursor}},
+    {"MenuImagePerspective", {nullptr, DragTopCursor}},
 };
 
 // Persistent mode at every ctest run for one command of each kind: a pixel
@@ -129,6 +228,10 @@ std::vector<TSweepCommand> Commands() {
       if (!Paths.count(std::string(Path) + " > " + I.Caption) && !LeftOut.count(I.Name) && !NotYet.count(I.Name)) {
         TSweepCommand C{I.Name, nullptr};
         if (const auto R = Reach.find(I.Name); R != Reach.end()) C.Reach = R->second;
+        if (const auto F = Finish.find(I.Name); F != Finish.end()) {
+          C.Key = F->second.Key;
+          C.Gesture = F->second.Gesture;
+        }
         Result.push_back(C);
       }
   }

@@ -278,7 +278,7 @@ TSweepRun TSweepHarness::Finish(TSweepRun R) {
 }
 
 TSweepRun TSweepHarness::Run(const TSweepCommand& Command, std::optional<TSweepFault> Fault) {
-  if (Command.Key) return Key(Command.Key, Fault);
+  if (Command.Key && !Command.Item) return Key(Command.Key, Fault);
   if (Command.Stroke) return Stroke(Fault);
   TSweepRun R;
   FReports = 0;
@@ -306,6 +306,10 @@ TSweepRun TSweepHarness::Run(const TSweepCommand& Command, std::optional<TSweepF
     R.LayersAtDialog = Form->Image().Layers().Count();
     if (FNudge) {
       Nudge(Dialog);
+      QCoreApplication::processEvents();
+    }
+    if (Command.Gesture) {
+      Command.Gesture(*Form, Dialog);
       QCoreApplication::processEvents();
     }
     if (QPushButton* Ok = OkButton(Dialog)) {
@@ -369,7 +373,7 @@ TSweepRun TSweepHarness::Run(const TSweepCommand& Command, std::optional<TSweepF
         Item,
         [&] {
           Ran = true;
-          const TArmed Armed(WithDialog ? std::nullopt : Fault, R.Struck);
+          const TArmed Armed(WithDialog || Command.Key ? std::nullopt : Fault, R.Struck);
           const QScopedValueRollback In(Inside, true);
           Item->trigger();
         },
@@ -381,6 +385,24 @@ TSweepRun TSweepHarness::Run(const TSweepCommand& Command, std::optional<TSweepF
   QCoreApplication::processEvents();
   Driver.stop();
   if (QWidget* Dialog = DialogShown(); Dialog && Dialog->isVisible() && Dialog != Handled) Accept(Dialog);
+  if (Command.Key) {
+    // The mode on the view: the person's gesture, then the validation.
+    if (Command.Gesture && !R.Dialog) Command.Gesture(*Form, nullptr);
+    Settle();
+    // The mode stands as a dialog does: a validation that fails leaves what
+    // its start changed, as its Escape does.
+    const bool Shown = Form->Sel()->Visible();
+    const int Current = Form->Image().LayerIndex(), Layers = Form->Image().Layers().Count();
+    TSweepRun V = Key(Command.Key, Fault);
+    // A mode that stands after its validation failed is left as a dialog
+    // that stays is: by its cancel, Escape.
+    if (Form->VerticesMode > 0) Key("Escape", std::nullopt);
+    V.Dialog = true;
+    V.SelectionShownAtDialog = Shown;
+    V.CurrentAtDialog = Current;
+    V.LayersAtDialog = Layers;
+    return V;
+  }
   return Finish(R);
 }
 

@@ -27,6 +27,12 @@ struct TSweepCommand {
   // What a person does first to reach a command greyed or refused in the
   // fixture as it is, done (unarmed) in each fixture made for it.
   std::function<void(TMainForm&)> Reach;
+  // What a person does to finish a command that starts a mode on the view
+  // (Dialog null: a drag of a handle) or shows a dialog whose Ok wants a
+  // gesture first (a cursor dragged), done unarmed once the item is clicked
+  // or the dialog shows. With a Key besides the Item, that key validates the
+  // mode then, with the fault in force.
+  std::function<void(TMainForm&, QWidget* Dialog)> Gesture;
   std::string Name() const { return Item ? Item : Key ? Key : "BrushStroke"; }
 };
 
@@ -45,7 +51,7 @@ struct TSweepFault {
 struct TSweepRun {
   bool Struck = false; // the Nth allocation was reached
   int Reports = 0;     // failure messages shown
-  bool Dialog = false; // a dialog showed and its Ok was clicked
+  bool Dialog = false; // a dialog showed and its Ok was clicked, or a mode was validated
   // The selection shown, the current layer and the layers' count once the
   // dialog showed.
   bool SelectionShownAtDialog = false;

@@ -654,9 +654,14 @@ public:
   // follow the exchange done; taken back with a failed command's step, it
   // is shown again with the rest.
   void HideSelectionAfterExchange();
+  // The current step's change sets the selection's shape and place, which
+  // its record does not keep: called before that change, so that the step
+  // taken back after a failure puts them back.
+  void KeepSelectionInStep();
 
 private:
   void ConnectUndoCommands();
+  struct TSelectionBefore;
   // What a step changes beyond its record, kept from before it is listed.
   struct TOpenStep {
     QPointer<TNewImgForm> Window;
@@ -669,6 +674,8 @@ private:
     bool FlagUndoPurge = false;
     bool Recycled = false;
     TLastFilter LastFilter;
+    // The selection before the step, when its change sets it.
+    std::shared_ptr<const TSelectionBefore> Selection;
   };
   TOpenStep StateBeforeStep(TNewImgForm& W, int LayerIndex) const;
   // The layer current before Item's step, when the command changed it

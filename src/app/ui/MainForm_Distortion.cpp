@@ -144,6 +144,8 @@ void TMainForm::ValidateLayerDistortion() {
     Text->ScaleTextLayer(*Layer, Bounds);
     Layer->Pos = Bounds.TopLeft();
   } else {
+    // The selection becomes the frame: a failure takes it back with the step.
+    KeepSelectionInStep();
     const bool ScaleOnly = Layer->Transformation()->ScaleOnly();
     Layer->ValidateTransform(true);
     KeepTransformNewLayer(*Layer);

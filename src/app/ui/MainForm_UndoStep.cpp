@@ -5,6 +5,8 @@
 // are as they were, and no Undo item names a change that never happened.
 #include "app/ui/MainForm.h"
 
+#include "document/ShapeManager.h"
+#include "document/ui/SelectionControl.h"
 #include "ui/Application.h"
 
 #include <QScopedValueRollback>
@@ -26,6 +28,30 @@ TMainForm::TOpenStep TMainForm::StateBeforeStep(TNewImgForm& W, int LayerIndex) 
   S.Recycled = W.ListeUndo->Recycled();
   S.LastFilter = FLastFilter;
   return S;
+}
+
+struct TMainForm::TSelectionBefore {
+  TMyShape Shape = ssRect;
+  TRect Rect;
+  bool Invert = false;
+  bool Any = false;
+  TPointsDataEx Points;
+};
+
+void TMainForm::KeepSelectionInStep() {
+  const TUndoItem* Current = UneImage() ? ListeUndo().CurrentUndo() : nullptr;
+  if (!Current) return;
+  const auto Step =
+      std::find_if(FOpenSteps.begin(), FOpenSteps.end(), [&](const TOpenStep& S) { return S.Id == Current->Id(); });
+  if (Step == FOpenSteps.end()) return;
+  auto Before = std::make_shared<TSelectionBefore>();
+  TSelectionControl& S = *Sel();
+  Before->Shape = S.Shape();
+  Before->Rect = S.BmpSelRect();
+  Before->Invert = S.Invert();
+  Before->Any = UneSelection();
+  S.ShapeManager().GetPoints(Before->Points, true);
+  Step->Selection = std::move(Before);
 }
 
 void TMainForm::SetStepLayerBefore(const TUndoItem& Item, int LayerIndex) {
@@ -104,6 +130,19 @@ uint64_t TMainForm::TakeBackSteps(uint64_t FailedEvent, bool Outermost) {
     if (Step.LayerIndex >= 0 && Step.LayerIndex < Img.Layers().Count() && Step.LayerIndex != Img.LayerIndex()) {
       Img.SetLayerIndex(Step.LayerIndex);
       W->LayerNav->ResetLayerIndex();
+    }
+    if (const TSelectionBefore* Before = Step.Selection.get()) {
+      TSelectionControl& S = *W->Sel;
+      try {
+        // The outline first: the shape and the rectangle take it as it is.
+        S.ShapeManager().SetPoints(Before->Points);
+        S.SetShape(Before->Shape);
+        S.SetBmpSelRect(Before->Rect);
+        S.SetInvert(Before->Invert);
+        W->UneSelection = Before->Any;
+      } catch (...) {
+        // Memory may still be short: the view may fail to follow.
+      }
     }
   }
   if (!TookBack) return From;

@@ -1,21 +1,31 @@
 #include "SweepHarness.h"
 
+#include "dialogs/ui/OverlayForm.h"
 #include "document/ImageToolHost.h"
 #include "document/TxtData.h"
 #include "document/ui/MyImageLayeredView.h"
 #include "document/ui/SelectionControl.h"
+#include "files/ui/BmpOE2.h"
+#include "filters/ui/CourbesForm.h"
 #include "raster/RandomGen.h"
 #include "support/DialogWalker.h"
 #include "support/ImageCompare.h"
 #include "support/WindowClick.h"
 #include "tools/ui/Outils.h"
+#include "ui/MySlider.h"
 #include "ui/SpinEdit.h"
 
+#include <QAbstractSpinBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDialogButtonBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QScopedValueRollback>
+#include <QToolButton>
 #include <QWindow>
 
 #include <algorithm>
@@ -24,21 +34,21 @@
 
 namespace {
 
-// The dialog's button that accepts it with what it shows: its default
-// button, else the Ok of its button box, else a button named or captioned
-// Ok.
+// The dialog's button that accepts it with what it shows: a button named or
+// captioned Ok, else the Ok of its button box, else its default button (a
+// dialog's focus may make Cancel the default).
 QPushButton* OkButton(QWidget* Dialog) {
   const QList<QPushButton*> Buttons = Dialog->findChildren<QPushButton*>();
-  for (QPushButton* B : Buttons)
-    if (B->isVisible() && B->isEnabled() && B->isDefault()) return B;
-  for (QDialogButtonBox* Box : Dialog->findChildren<QDialogButtonBox*>())
-    if (QPushButton* B = Box->button(QDialogButtonBox::Ok); B && B->isVisible()) return B;
   for (QPushButton* B : Buttons) {
     const QString Text = B->text().remove('&').trimmed();
     if (B->isVisible() && B->isEnabled() && (B->objectName() == QLatin1String("BOk") || Text == QLatin1String("OK") ||
                                              Text == QLatin1String("Ok")))
       return B;
   }
+  for (QDialogButtonBox* Box : Dialog->findChildren<QDialogButtonBox*>())
+    if (QPushButton* B = Box->button(QDialogButtonBox::Ok); B && B->isVisible()) return B;
+  for (QPushButton* B : Buttons)
+    if (B->isVisible() && B->isEnabled() && B->isDefault()) return B;
   return nullptr;
 }
 
@@ -105,6 +115,11 @@ int64_t NextN(int64_t N) {
 
 void TSweepHarness::SetUp() {
   MainFormFixture::SetUp();
+  // The picture an overlay dialog is given: colours under an alpha ramp.
+  QImage Overlay(6, 5, QImage::Format_ARGB32);
+  for (int Y = 0; Y < Overlay.height(); ++Y)
+    for (int X = 0; X < Overlay.width(); ++X) Overlay.setPixel(X, Y, qRgba(40 * X, 50 * Y, 200, 40 * X + 30 * Y + 15));
+  ASSERT_TRUE(Overlay.save(Path(QStringLiteral("overlay.png")), "PNG"));
   FAnswers = std::make_unique<TScopedMsgDlgAnswers>([this](const TMsgDlgRequest& R) {
     if (R.Kind == mdkError) {
       ++FReports;
@@ -192,24 +207,83 @@ void TSweepHarness::MakeFixture(bool FullHistory) {
   }
 }
 
-void TSweepHarness::Nudge(QWidget* Dialog) {
-  // A dialog keeps its values from one Ok to the next: each run starts the
-  // step from the value the control had at the first.
+std::vector<std::function<void()>> TSweepHarness::Nudges(QWidget* Dialog) {
+  std::vector<std::function<void()>> Ways;
+  const auto Changeable = [](const QWidget* W) { return W->isVisible() && W->isEnabled(); };
+  // The control's value as the command's first nudge found it.
+  const auto From = [this](const QString& Now) {
+    if (!FNudgedFrom) FNudgedFrom = Now;
+    return *FNudgedFrom;
+  };
   for (QSlider* S : Dialog->findChildren<QSlider*>())
-    if (S->isVisible() && S->isEnabled()) {
-      const int From = FNudgedFrom.try_emplace(S, QString::number(S->value())).first->second.toInt();
-      S->setValue(From);
-      S->setFocus();
-      QTest::keyClick(S, From < S->maximum() ? Qt::Key_Up : Qt::Key_Down);
-      return;
-    }
+    if (Changeable(S))
+      Ways.push_back([S, From] {
+        const int Start = From(QString::number(S->value())).toInt();
+        S->setValue(Start);
+        S->setFocus();
+        QTest::keyClick(S, Start < S->maximum() ? Qt::Key_Up : Qt::Key_Down);
+      });
+  // A cursor slider's keys move its current cursor.
+  for (TMySlider* S : Dialog->findChildren<TMySlider*>())
+    if (Changeable(S) && S->CurrentCursor() >= 0)
+      Ways.push_back([S, From] {
+        const int Cursor = S->CurrentCursor();
+        const int Start = From(QString::number(S->GetPosition(Cursor))).toInt();
+        S->SetPosProperty(Cursor, Start);
+        S->setFocus();
+        QTest::keyClick(S, Start > S->Min() ? Qt::Key_Left : Qt::Key_Right);
+      });
   for (TCustomSpinEdit* E : Dialog->findChildren<TCustomSpinEdit*>())
-    if (E->isVisible() && E->isEnabled()) {
-      E->setText(FNudgedFrom.try_emplace(E, E->text()).first->second);
-      E->setFocus();
-      QTest::keyClick(E, Qt::Key_Up);
-      return;
-    }
+    if (Changeable(E))
+      Ways.push_back([E, From] {
+        E->setText(From(E->text()));
+        E->setFocus();
+        QTest::keyClick(E, Qt::Key_Up);
+      });
+  // A text typed: a field of its own, not a number's nor a list's.
+  for (QLineEdit* E : Dialog->findChildren<QLineEdit*>())
+    if (Changeable(E) && !E->isReadOnly() && !qobject_cast<TCustomSpinEdit*>(E) &&
+        !qobject_cast<QComboBox*>(E->parentWidget()) && !qobject_cast<QAbstractSpinBox*>(E->parentWidget()))
+      Ways.push_back([E, From] {
+        E->setText(From(E->text()));
+        E->setFocus();
+        E->end(false);
+        QTest::keyClicks(E, QStringLiteral("Lu"));
+      });
+  for (QPlainTextEdit* E : Dialog->findChildren<QPlainTextEdit*>())
+    if (Changeable(E) && !E->isReadOnly())
+      Ways.push_back([E, From] {
+        E->setPlainText(From(E->toPlainText()));
+        E->setFocus();
+        E->moveCursor(QTextCursor::End);
+        QTest::keyClicks(E, QStringLiteral("Lu"));
+      });
+  // An overlay's picture: its browse button clicked, the open dialog
+  // answered with a picture with transparency.
+  if (auto* Overlay = qobject_cast<TOverlayForm*>(Dialog); Overlay && Changeable(Overlay->Browse))
+    Ways.push_back([this, Overlay] {
+      const QString File = Path(QStringLiteral("overlay.png"));
+      SetFileDialogProvider([File](TFileDialogState&) { return QStringList{File}; });
+      ClickThroughWindow(Overlay->Browse);
+      SetFileDialogProvider(nullptr);
+    });
+  // The tone curve: back to the straight line ("Réinitialiser"), then its
+  // middle dragged up through the window.
+  if (auto* Curves = qobject_cast<TCourbesForm*>(Dialog); Curves && Changeable(Curves->Path))
+    Ways.push_back([Curves] {
+      ClickThroughWindow(Curves->BReset);
+      TPathOverlay* Curve = Curves->Path;
+      QWindow* Window = Curves->windowHandle();
+      const auto At = [&](int X, int Y) {
+        const TPoint P = Curve->BmpToClient(TPoint{X, Y});
+        return Window->mapFromGlobal(Curve->mapToGlobal(QPoint(P.X, P.Y)));
+      };
+      QTest::mousePress(Window, Qt::LeftButton, {}, At(128, 127));
+      QTest::mouseMove(Window, At(128, 111));
+      QTest::mouseMove(Window, At(128, 95));
+      QTest::mouseRelease(Window, Qt::LeftButton, {}, At(128, 95));
+    });
+  return Ways;
 }
 
 void TSweepHarness::Settle() {
@@ -304,8 +378,10 @@ TSweepRun TSweepHarness::Run(const TSweepCommand& Command, std::optional<TSweepF
     R.SelectionShownAtDialog = Form->Sel()->Visible();
     R.CurrentAtDialog = Form->Image().LayerIndex();
     R.LayersAtDialog = Form->Image().Layers().Count();
-    if (FNudge) {
-      Nudge(Dialog);
+    const std::vector<std::function<void()>> Ways = Nudges(Dialog);
+    FNudgeWays = int(Ways.size());
+    if (FNudge >= 0 && FNudge < FNudgeWays) {
+      Ways[size_t(FNudge)]();
       QCoreApplication::processEvents();
     }
     if (Command.Gesture) {
@@ -478,6 +554,17 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
       Restore();
     } else if (Whole) {
       Again();
+    } else if (R.Dialog) {
+      // The selection shown again and the layer current again that the
+      // dialog's opening changed, as they were: the next run starts where
+      // this one did (one opened without the selection works on the whole
+      // picture).
+      if (Before.SelVisible && !Form->Sel()->Visible()) Form->AfficherSelection();
+      if (Form->Image().LayerIndex() != Before.Current) {
+        Form->Image().SetLayerIndex(Before.Current);
+        Form->LayerNav()->ResetLayerIndex();
+      }
+      Settle();
     }
   }
   Report();
@@ -494,12 +581,15 @@ TSweepOutcome TSweepHarness::Sweep(const TSweepCommand& Command, TAllocFaultMode
   TSweepState Fixture = TSweepState::Of(*Form);
   const TNewImgForm* Window = Form->EnfantActif();
   const auto NoStep = [&](const TSweepState& S) { return S.Ids == Fixture.Ids && S.Cursor == Fixture.Cursor; };
-  FNudge = false;
+  FNudge = -1;
+  FNudgeWays = 0;
   TSweepRun Reference = Run(Command, std::nullopt);
   if (Reference.Reports < 0) return TSweepOutcome::Greyed;
-  if (Reference.Dialog && NoStep(TSweepState::Of(*Form))) {
-    // Its dialog's default values changed nothing: again with one changed.
-    FNudge = true;
+  // Its dialog's default values changed nothing: again with one value
+  // changed, each way the dialog offers in turn until the run adds a step.
+  for (const int Ways = FNudgeWays; Reference.Dialog && NoStep(TSweepState::Of(*Form)) && FNudge + 1 < Ways;) {
+    ++FNudge;
+    FNudgedFrom.reset();
     MakeFixture(FullHistory);
     Fixture = TSweepState::Of(*Form);
     Window = Form->EnfantActif();

@@ -107,14 +107,20 @@ private:
 
   // Whether a command shows a dialog, from its run with memory enough.
   std::map<std::string, bool> FHasDialog;
-  // Whether a value of its dialog is changed before its Ok: its default
-  // values change nothing.
-  bool FNudge = false;
-  // A value of the dialog changed as a person changes it: its first slider
-  // one step (back at its end), else its first spin edit by its Up key.
-  void Nudge(QWidget* Dialog);
-  // The value each control nudged had at its first nudge.
-  std::map<const QWidget*, QString> FNudgedFrom;
+  // The way of Nudges its dialog's runs change a value by before its Ok
+  // (its default values change nothing), -1 none; every run of the command
+  // takes the same way.
+  int FNudge = -1;
+  // How many ways the last dialog shown offered.
+  int FNudgeWays = 0;
+  // The ways a person changes a value of Dialog, in a fixed order: each
+  // slider by one step (back at its end), each cursor slider by one step,
+  // each spin edit by its Up key, each text field typed "Lu" at its end, an
+  // overlay's picture picked, the tone curve dragged from the straight line.
+  std::vector<std::function<void()>> Nudges(QWidget* Dialog);
+  // The value the control nudged had at its first nudge: a dialog keeps its
+  // values from one Ok to the next, and each run starts from the same one.
+  std::optional<QString> FNudgedFrom;
   // The history's kind of the main window made for the test.
   bool FFullHistory = false;
   // The command's Reach, for MakeFixture.

@@ -140,6 +140,19 @@ protected:
     int64_t Bytes;
     int64_t Granted;
   };
+  // Keys pressed in the main window's window, once it is active again (a
+  // menu or dialog that closed gives the activation back from the loop);
+  // with Short, memory runs out as it says while they are handled.
+  static void PressKeys(TMainForm& Form, const char* Sequence, std::optional<TShortMemory> Short = {}) {
+    ASSERT_TRUE(WaitUntil([&Form] {
+      if (QApplication::activeWindow() == &Form && !QApplication::activePopupWidget()) return true;
+      Form.activateWindow();
+      return false;
+    }));
+    std::optional<TPixelAllocLimit> Limit;
+    if (Short) Limit.emplace(Short->Bytes, Short->Granted);
+    QTest::keySequence(Form.windowHandle(), QKeySequence(QString::fromLatin1(Sequence)));
+  }
   static void ClickMenuPath(TMainForm& Form, const QStringList& Path, std::optional<TShortMemory> Short = {}) {
     Form.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&Form));

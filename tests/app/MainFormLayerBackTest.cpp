@@ -35,14 +35,7 @@ protected:
   // memory runs out after that many layer-sized blocks while they are
   // handled, and only then.
   void Keys(const char* Sequence, std::optional<int> Granted = {}) {
-    ASSERT_TRUE(WaitUntil([this] {
-      if (QApplication::activeWindow() == Form.get() && !QApplication::activePopupWidget()) return true;
-      Form->activateWindow();
-      return false;
-    }));
-    std::optional<TPixelAllocLimit> Short;
-    if (Granted) Short.emplace(ShortOfACopy, *Granted);
-    QTest::keySequence(Form->windowHandle(), QKeySequence(QString::fromLatin1(Sequence)));
+    PressKeys(*Form, Sequence, Granted ? std::optional(TShortMemory{ShortOfACopy, *Granted}) : std::nullopt);
   }
   QString EditItem(const char* Name) const {
     Form->RefreshMenuStates();

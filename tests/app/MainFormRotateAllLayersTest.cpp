@@ -112,14 +112,7 @@ protected:
   }
 
   void Key(const char* Keys, std::optional<int> Granted = {}) {
-    ASSERT_TRUE(WaitUntil([this] {
-      if (QApplication::activeWindow() == Form.get() && !QApplication::activePopupWidget()) return true;
-      Form->activateWindow();
-      return false;
-    }));
-    std::optional<TPixelAllocLimit> Short;
-    if (Granted) Short.emplace(Rows, *Granted);
-    QTest::keySequence(Form->windowHandle(), QKeySequence(QString::fromLatin1(Keys)));
+    PressKeys(*Form, Keys, Granted ? std::optional(TShortMemory{Rows, *Granted}) : std::nullopt);
   }
 
   // Run, with memory running out after 0, 1, 2 ... blocks, until it runs

@@ -16,7 +16,6 @@
 #include "ui/SpinEdit.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -197,24 +196,9 @@ const std::map<std::string, TFinish> Finish = {
     {"MenuImagePerspective", {nullptr, DragTopCursor}},
 };
 
-// Persistent mode at every ctest run for one command of each kind: a pixel
-// command, a filter dialog, an adjustment, a turn of every layer, a layer
-// deleted, a new layer from its dialog, a frame around the image, a merge,
-// an edit, a pattern fill, a new window, a paste, and the brush stroke. It
-// costs as much again as the transient table: LUMA_SWEEP_ALL set sweeps
-// every command in it too (by hand, sharded with GTEST_TOTAL_SHARDS).
-const std::set<std::string> PersistentAtEveryRun = {
-    "MenuFiltreFlou",       "MenuFiltreFlouGauss", "MenuReglageNegatif", "MenuImageRot90_2",
-    "MenuCalqueSupprimer",  "MenuCalqueVierge",    "MenuImageEncadrerExt", "MenuCalqueFusionAll",
-    "MenuEditionEffacer",   "MenuImageRot180_1",   "MenuCalqueDupliquer",  "MenuEditionRemplirMotif",
-    "MenuDupliquer",        "MenuEditionCollerIn1", "BrushStroke"};
-
-// The modes Command is swept in.
-std::vector<TAllocFaultMode> ModesOf(const TSweepCommand& Command) {
-  if (std::getenv("LUMA_SWEEP_ALL") || PersistentAtEveryRun.count(Command.Name()))
-    return {TAllocFaultMode::Transient, TAllocFaultMode::Persistent};
-  return {TAllocFaultMode::Transient};
-}
+// The modes every command is swept in: that allocation failing alone, and
+// every one from there on.
+const TAllocFaultMode Modes[] = {TAllocFaultMode::Transient, TAllocFaultMode::Persistent};
 
 // The swept items in menu order: leaves of the swept menus (an item that
 // opens a submenu is that submenu's path), then the brush stroke.
@@ -246,7 +230,7 @@ TEST_P(CommandSweepTest, IsAllOrNothing) {
   const TSweepCommand& Command = GetParam();
   // Effects that draw random numbers draw the same ones at every run.
   const TFixedRandomize Fixed(7);
-  for (TAllocFaultMode Mode : ModesOf(Command)) {
+  for (TAllocFaultMode Mode : Modes) {
     switch (Sweep(Command, Mode, false)) {
     case TSweepOutcome::Swept:
       std::printf("[sweep] covered %s\n", Command.Name().c_str());
@@ -270,7 +254,7 @@ class FullHistorySweepTest : public TSweepHarness, public ::testing::WithParamIn
 TEST_P(FullHistorySweepTest, IsAllOrNothing) {
   const TSweepCommand& Command = GetParam();
   const TFixedRandomize Fixed(7);
-  for (TAllocFaultMode Mode : ModesOf(Command)) ASSERT_EQ(Sweep(Command, Mode, true), TSweepOutcome::Swept);
+  for (TAllocFaultMode Mode : Modes) ASSERT_EQ(Sweep(Command, Mode, true), TSweepOutcome::Swept);
   std::printf("[sweep] covered %s in a full history\n", Command.Name().c_str());
 }
 

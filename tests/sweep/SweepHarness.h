@@ -33,6 +33,10 @@ struct TSweepCommand {
   // or the dialog shows. With a Key besides the Item, that key validates the
   // mode then, with the fault in force.
   std::function<void(TMainForm&, QWidget* Dialog)> Gesture;
+  // For an item of a popup menu: the right click that opens the popup (on
+  // the picture, in the selection, on a row of the layers panel ...), done
+  // unarmed at every run, which answers the popup shown.
+  std::function<QMenu*(TMainForm&)> Popup;
   std::string Name() const { return Item ? Item : Key ? Key : "BrushStroke"; }
 };
 
@@ -75,6 +79,17 @@ protected:
   // Runs Command once, with Fault in force while its own event is handled
   // (the item's click, or its dialog's Ok once the dialog shows).
   TSweepRun Run(const TSweepCommand& Command, std::optional<TSweepFault> Fault);
+
+  // What a run with memory enough makes of the fixture.
+  struct TReference {
+    TSweepRun Run;
+    TSweepState Fixture; // the state it started from
+    const TNewImgForm* Window = nullptr;
+  };
+  // Command run once with memory enough in a fixture of its own; when its
+  // dialog's default values add no step, again with one value changed, each
+  // way the dialog offers in turn until one does.
+  TReference Reference(const TSweepCommand& Command, bool FullHistory);
 
   // Sweeps Command for N = 1, 2, ... until it completes, in Mode, then its
   // Undo and its Redo the same way; each failure of the all-or-nothing rule

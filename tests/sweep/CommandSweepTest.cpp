@@ -16,6 +16,7 @@
 #include "support/DialogWalker.h"
 #include "support/RightClick.h"
 #include "tools/ui/DeformControl.h"
+#include "tools/ui/PathOverlay.h"
 #include "ui/MySlider.h"
 #include "ui/SpinEdit.h"
 
@@ -245,16 +246,18 @@ QMenu* OnWorkspace(TMainForm& F) {
   return RightClick(Workspace, QPoint(Workspace->width() - 10, Workspace->height() - 10));
 }
 
-// Where a person right-clicks for each popup (the path editor's over the
-// picture, in the path made from the selection). The zoom's list opens from
+// The path editor started on the selection's outline (by its item in the
+// Tools menu) unless it is on, and a right click on the path.
+QMenu* OnPath(TMainForm& F) {
+  if (!F.Path) F.MenuItem("MenuOutilsPathConvertSel")->trigger();
+  return RightClick(Port(F), ViewPoint(F, 11, 7));
+}
+
+// Where a person right-clicks for each popup. The zoom's list opens from
 // its edit, and runs no command that changes a picture.
 const std::map<std::string, QMenu* (*)(TMainForm&)> PopupOpeners = {
     {"PopImg", BesideSelection}, {"PopSel", InSelection}, {"PopCalque", OnCurrentRow},
-    {"PopTortion", InFrame},     {"PopPath", InSelection}, {"PopForm", OnWorkspace}};
-
-// The path editor on the selection's outline, as its item in the Tools
-// menu starts it.
-void PathFromSelection(TMainForm& F) { F.MenuItem("MenuOutilsPathConvertSel")->trigger(); }
+    {"PopTortion", InFrame},     {"PopPath", OnPath},     {"PopForm", OnWorkspace}};
 
 // The distortion frame shown and its corner dragged, as its Return or its
 // popup's "Valider" finds it.
@@ -270,6 +273,7 @@ struct TPopupSweep {
   std::function<void(TMainForm&)> Reach = {};
   const char* Key = nullptr;
   std::function<void(TMainForm&, QWidget*)> Gesture = {};
+  const char* Leave = nullptr;
 };
 const TPopupSweep PopupSweeps[] = {
     // The selection's turns and flips lift its pixels into a new layer.
@@ -285,7 +289,8 @@ const TPopupSweep PopupSweeps[] = {
     {"PopSelDupliquer"},
     {"PopCalqueVisible"},
     {"PopCalqueVerrou"},
-    {"PopPathContourRemplir", PathFromSelection},
+    // Drawn along the path, the editor closed by Escape after it.
+    {"PopPathContourRemplir", nullptr, nullptr, nullptr, "Escape"},
 };
 
 // Commands that a person finishes after the item's click: the gesture, and
@@ -359,6 +364,7 @@ std::vector<TSweepCommand> PopupCommands() {
     C.Key = P.Key;
     C.Reach = P.Reach;
     C.Gesture = P.Gesture;
+    C.Leave = P.Leave;
     C.Popup = PopupOpeners.at(PopupOf(P.Item));
     Result.push_back(C);
   }

@@ -425,6 +425,10 @@ TSweepRun TSweepHarness::Run(const TSweepCommand& Command, std::optional<TSweepF
   // make a layer current or pick a tool, as a person's does).
   if (Command.Popup) {
     QMenu* Top = Command.Popup(*Form);
+    R.Popup = true;
+    R.SelectionShownAtDialog = Form->Sel()->Visible();
+    R.CurrentAtDialog = Form->Image().LayerIndex();
+    R.LayersAtDialog = Form->Image().Layers().Count();
     Chain = MenusTo({Top}, Item);
     if (Chain.isEmpty()) {
       ADD_FAILURE() << Command.Item << ": not in the popup its right click opened";
@@ -510,7 +514,9 @@ TSweepRun TSweepHarness::Run(const TSweepCommand& Command, std::optional<TSweepF
     V.LayersAtDialog = Layers;
     return V;
   }
-  return Finish(R);
+  const TSweepRun Done = Finish(R);
+  if (Command.Leave) Key(Command.Leave, std::nullopt);
+  return Done;
 }
 
 void TSweepHarness::Finding(const std::string& What, TAllocFaultMode Mode, const std::vector<int64_t>& Ns,
@@ -554,9 +560,10 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
     // A dialog's opening may hide the selection or make the background
     // current; its failed Ok leaves them as its Cancel does. A new layer
     // shown in its dialog goes with its Cancel, and the one current before
-    // is again.
+    // is again. A popup's opening may do the same (the layers panel's
+    // picks the layer tool).
     TSweepState Expected = Before;
-    if (R.Dialog) {
+    if (R.Dialog || R.Popup) {
       Expected.SelVisible = R.SelectionShownAtDialog;
       if (R.LayersAtDialog == int(Before.Layers.size())) Expected.Current = R.CurrentAtDialog;
     }
@@ -585,9 +592,9 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
       Restore();
     } else if (Whole) {
       Again();
-    } else if (R.Dialog) {
+    } else if (R.Dialog || R.Popup) {
       // The selection shown again and the layer current again that the
-      // dialog's opening changed, as they were: the next run starts where
+      // dialog's or the popup's opening changed, as they were: the next run starts where
       // this one did (one opened without the selection works on the whole
       // picture).
       if (Before.SelVisible && !Form->Sel()->Visible()) Form->AfficherSelection();

@@ -37,6 +37,9 @@ struct TSweepCommand {
   // the picture, in the selection, on a row of the layers panel ...), done
   // unarmed at every run, which answers the popup shown.
   std::function<QMenu*(TMainForm&)> Popup;
+  // The key that leaves the mode the command works in, pressed unarmed once
+  // it ran (the path editor blocks Undo and the window's closing).
+  const char* Leave = nullptr;
   std::string Name() const { return Item ? Item : Key ? Key : "BrushStroke"; }
 };
 
@@ -56,8 +59,9 @@ struct TSweepRun {
   bool Struck = false; // the Nth allocation was reached
   int Reports = 0;     // failure messages shown
   bool Dialog = false; // a dialog showed and its Ok was clicked, or a mode was validated
+  bool Popup = false;  // a popup opened by its right click
   // The selection shown, the current layer and the layers' count once the
-  // dialog showed.
+  // dialog (or else the popup) showed.
   bool SelectionShownAtDialog = false;
   int CurrentAtDialog = -1, LayersAtDialog = 0;
   bool Busy = false;   // a busy cursor stayed after the run

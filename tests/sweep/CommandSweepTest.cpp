@@ -274,6 +274,8 @@ struct TPopupSweep {
   const char* Key = nullptr;
   std::function<void(TMainForm&, QWidget*)> Gesture = {};
   const char* Leave = nullptr;
+  // Told after the item's name, for a second state it is swept in.
+  const char* Variant = nullptr;
 };
 const TPopupSweep PopupSweeps[] = {
     // The selection's turns and flips lift its pixels into a new layer.
@@ -286,6 +288,10 @@ const TPopupSweep PopupSweeps[] = {
     // bitmap layer, the background too.
     {"PopSelTransform_MenuCalqueTransformDistort", nullptr, "Return", DragFrameCorner},
     {"PopSelTransform_MenuCalqueTransformParams"},
+    {"PopSelTransform_MenuCalqueTransformDistort", [](TMainForm& F) { MakeCurrent(F, 0); }, "Return", DragFrameCorner,
+     nullptr, "OnTheBackground"},
+    {"PopSelTransform_MenuCalqueTransformParams", [](TMainForm& F) { MakeCurrent(F, 0); }, nullptr, nullptr, nullptr,
+     "OnTheBackground"},
     {"PopSelDupliquer"},
     {"PopCalqueVisible"},
     {"PopCalqueVerrou"},
@@ -309,14 +315,15 @@ const std::map<std::string, TFinish> Finish = {
 // Persistent mode at every ctest run for one command of each kind: a pixel
 // command, a filter dialog, an adjustment, a turn of every layer, a layer
 // deleted, a new layer from its dialog, a frame around the image, a merge,
-// an edit, a pattern fill, a new window, a paste, and the brush stroke. It
+// an edit, a pattern fill, a new window, a paste, the brush stroke, and a
+// popup's own command (the selection lifted into a layer). It
 // costs as much again as the transient table: LUMA_SWEEP_ALL set sweeps
 // every command in it too (by hand, sharded with GTEST_TOTAL_SHARDS).
 const std::set<std::string> PersistentAtEveryRun = {
-    "MenuFiltreFlou",       "MenuFiltreFlouGauss", "MenuReglageNegatif", "MenuImageRot90_2",
-    "MenuCalqueSupprimer",  "MenuCalqueVierge",    "MenuImageEncadrerExt", "MenuCalqueFusionAll",
-    "MenuEditionEffacer",   "MenuImageRot180_1",   "MenuCalqueDupliquer",  "MenuEditionRemplirMotif",
-    "MenuDupliquer",        "MenuEditionCollerIn1", "BrushStroke"};
+    "MenuFiltreFlou",      "MenuFiltreFlouGauss",  "MenuReglageNegatif",   "MenuImageRot90_2",
+    "MenuCalqueSupprimer", "MenuCalqueVierge",     "MenuImageEncadrerExt", "MenuCalqueFusionAll",
+    "MenuEditionEffacer",  "MenuImageRot180_1",    "MenuCalqueDupliquer",  "MenuEditionRemplirMotif",
+    "MenuDupliquer",       "MenuEditionCollerIn1", "BrushStroke",          "PopSelDupliquer"};
 
 // The modes Command is swept in.
 std::vector<TAllocFaultMode> ModesOf(const TSweepCommand& Command) {
@@ -354,11 +361,19 @@ std::vector<TSweepCommand> Commands() {
   return Result;
 }
 
+// The popup sweeps that run.
+std::vector<const TPopupSweep*> PopupSweepsRun() {
+  std::vector<const TPopupSweep*> Result;
+  for (const TPopupSweep& P : PopupSweeps)
+    if (!NotYet.count(P.Item)) Result.push_back(&P);
+  return Result;
+}
+
 // The swept popup items, each with the right click that opens its popup.
 std::vector<TSweepCommand> PopupCommands() {
   std::vector<TSweepCommand> Result;
-  for (const TPopupSweep& P : PopupSweeps) {
-    if (NotYet.count(P.Item)) continue;
+  for (const TPopupSweep* Sweep : PopupSweepsRun()) {
+    const TPopupSweep& P = *Sweep;
     TSweepCommand C;
     C.Item = P.Item;
     C.Key = P.Key;
@@ -477,7 +492,8 @@ TEST(PopupItems, EachIsSweptOrRunsABarCommandOrChangesNoPicture) {
       if (const char* Original = OriginalOf(Name)) {
         bool InBar = false;
         for (const auto& [BarPath, BarItems] : Tree)
-          for (const TItem& B : BarItems) InBar = InBar || (TopOf(BarPath).rfind("Pop", 0) != 0 && Original == std::string(B.Name));
+          for (const TItem& B : BarItems)
+            InBar = InBar || (TopOf(BarPath).rfind("Pop", 0) != 0 && Original == std::string(B.Name));
         EXPECT_TRUE(InBar) << Name << "'s original " << Original << " is no item of the menu bar";
       }
     }
@@ -527,7 +543,11 @@ INSTANTIATE_TEST_SUITE_P(Menus, FullHistorySweepTest, ::testing::ValuesIn(InFull
 
 INSTANTIATE_TEST_SUITE_P(Menus, CommandSweepTest, ::testing::ValuesIn(Commands()), ParamName);
 
-INSTANTIATE_TEST_SUITE_P(Popups, CommandSweepTest, ::testing::ValuesIn(PopupCommands()), ParamName);
+INSTANTIATE_TEST_SUITE_P(Popups, CommandSweepTest, ::testing::ValuesIn(PopupCommands()),
+                         [](const ::testing::TestParamInfo<TSweepCommand>& Info) {
+                           const TPopupSweep& P = *PopupSweepsRun().at(Info.index);
+                           return Info.param.Name() + (P.Variant ? std::string("_") + P.Variant : std::string());
+                         });
 
 // The popup items that run a menu bar item's command, by name.
 std::vector<std::string> PopupCopies() {

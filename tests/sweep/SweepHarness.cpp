@@ -647,8 +647,7 @@ TSweepOutcome TSweepHarness::Sweep(const TSweepCommand& Command, TAllocFaultMode
   const TSweepState& Fixture = First.Fixture;
   const TNewImgForm* Window = First.Window;
   const auto NoStep = [&](const TSweepState& S) { return S.Ids == Fixture.Ids && S.Cursor == Fixture.Cursor; };
-  EXPECT_EQ(First.Run.Reports, 0) << What << " fails without a fault: "
-                                  << First.Run.Messages.join(" / ").toStdString();
+  EXPECT_EQ(First.Run.Reports, 0) << What << " fails without a fault: " << First.Run.Messages.join(" / ").toStdString();
   FHasDialog[Command.Name()] = First.Run.Dialog;
   const TSweepState Whole = TSweepState::Of(*Form);
   if (NoStep(Whole)) {

@@ -594,9 +594,9 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
       Again();
     } else if (R.Dialog || R.Popup) {
       // The selection shown again and the layer current again that the
-      // dialog's or the popup's opening changed, as they were: the next run starts where
-      // this one did (one opened without the selection works on the whole
-      // picture).
+      // dialog's or the popup's opening changed, as they were: the next run
+      // starts where this one did (one opened without the selection works
+      // on the whole picture).
       if (Before.SelVisible && !Form->Sel()->Visible()) Form->AfficherSelection();
       if (Form->Image().LayerIndex() != Before.Current) {
         Form->Image().SetLayerIndex(Before.Current);

@@ -1,7 +1,8 @@
 // The fault-simulation sweep's harness: the fixture document, the runs of a
-// command as a person runs it (its menu item clicked through the menu bar,
-// its dialog's Ok clicked with the default values, a key pressed in the
-// window) with the Nth allocation failing, and the checks after each run.
+// command as a person runs it (its menu item clicked through the menu bar
+// or in the popup its right click opened, its dialog's Ok clicked with the
+// default values, a key pressed in the window) with the Nth allocation
+// failing, and the checks after each run.
 #pragma once
 
 #include "SweepState.h"

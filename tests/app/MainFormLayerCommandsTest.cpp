@@ -6,9 +6,11 @@
 #include "document/MyImageLayered.h"
 #include "document/ui/ImgForm.h"
 #include "document/ui/LayerNavigator.h"
+#include "document/ui/MyImageLayeredView.h"
 #include "document/ui/SelectionControl.h"
 #include "support/Pixels.h"
 #include "support/RightClick.h"
+#include "support/WindowClick.h"
 #include "support/WaitFor.h"
 #include "tools/ui/Outils.h"
 #include "ui/OwnerDrawMenus.h"
@@ -586,6 +588,38 @@ TEST_F(MainFormLayerCommandsTest, DistortionFromTheSelectionPopupWorksOnANewLaye
   EXPECT_EQ(State().Layers, Original.Layers);
   ExpectPanelFollows();
   EXPECT_FALSE(Form->ListeUndo().CurrentUndo());
+}
+
+// Through the popups and Escape, as a person does: the frame holds the new
+// layer's step, and its cancel gives the history back as it was, with the
+// record Redo gave back and the layer current before.
+TEST_F(MainFormLayerCommandsTest, DistortionFromTheSelectionPopupCancelledKeepsTheRedoRecord) {
+  Trigger("MenuReglageNegatif");
+  Trigger("MenuEditionUndo");
+  Rebase();
+  Form->Sel()->SetBmpSelRect({100, 60, 150, 90});
+  Form->AfficherSelection();
+  Form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+  TMyImageLayeredView* View = Form->EnfantActif()->Image;
+  const TPoint In = View->BmpToClient(TPoint{120, 75});
+  QMenu* Popup = RightClick(View->viewport(), QPoint(In.X, In.Y));
+  ASSERT_EQ(Popup, Form->MenuNamed("PopSel"));
+  QMenu* Transform = Form->MenuNamed("PopSelTransform");
+  ClickThroughWindow(Popup, Popup->actionGeometry(Transform->menuAction()).center());
+  ASSERT_TRUE(WaitUntil([Transform] { return Transform->isVisible(); }));
+  QAction* Distort = nullptr;
+  for (QAction* A : Transform->actions())
+    if (A->objectName() == QLatin1String("PopSelTransform_MenuCalqueTransformDistort")) Distort = A;
+  ASSERT_TRUE(Distort && Distort->isEnabled());
+  ClickThroughWindow(Transform, Transform->actionGeometry(Distort).center());
+  ASSERT_TRUE(WaitUntil([this] { return Form->VerticesMode == 1 && !QApplication::activePopupWidget(); }));
+  ASSERT_EQ(Img().Layers().Count(), 5);
+  PressKeys(*Form, "Escape");
+  ASSERT_TRUE(WaitUntil([this] { return Form->VerticesMode == 0; }));
+  EXPECT_EQ(State(), Original);
+  EXPECT_EQ(Form->MenuItem("MenuEditionRedo")->text().toStdString(), "Refaire Négatif");
+  EXPECT_TRUE(Form->MenuItem("MenuEditionRedo")->isEnabled());
 }
 
 TEST_F(MainFormLayerCommandsTest, DuplicateFromTheSelectionPopupMakesTheSelectionALayer) {

@@ -4,19 +4,29 @@
 // and every later one until the message) until it completes, and after each
 // failure the document and its history are compared in full with the state
 // before. The commands come from the menu table: every item of the menus
-// that change a picture, less those listed below with the reason. The
+// that change a picture, less those listed below with the reason, and the
+// popup menus' items that have a command of their own (the others are shown
+// to run a menu bar item's command, or listed as changing no picture). The
 // table runs in ctest entries side by side (GTEST_TOTAL_SHARDS).
 #include "SweepHarness.h"
 
+#include "document/ui/ImgForm.h"
+#include "document/ui/LayerNavigator.h"
+#include "document/ui/MyImageLayeredView.h"
 #include "filters/ui/CorrectionForm.h"
 #include "raster/RandomGen.h"
 #include "support/DialogWalker.h"
+#include "support/RightClick.h"
 #include "tools/ui/DeformControl.h"
+#include "tools/ui/PathOverlay.h"
 #include "ui/MySlider.h"
 #include "ui/SpinEdit.h"
 
+#include <QMdiArea>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <set>
 
@@ -183,6 +193,113 @@ const std::map<std::string, std::function<void(TMainForm&)>> Reach = {
      }},
 };
 
+// ---- The popup menus ----------------------------------------------------------------
+
+// The top menu of the popup whose tree holds Item ("" for none).
+std::string PopupOf(const std::string& Item) {
+  for (const auto& [Path, Items] : Tree)
+    for (const TItem& I : Items)
+      if (Item == I.Name && TopOf(Path).rfind("Pop", 0) == 0) return TopOf(Path);
+  return {};
+}
+
+QWidget* Port(TMainForm& F) { return F.EnfantActif()->Image->viewport(); }
+
+// The view's point of picture pixel (X, Y).
+QPoint ViewPoint(TMainForm& F, int X, int Y) {
+  const TPoint P = F.EnfantActif()->Image->BmpToClient(TPoint{X, Y});
+  return {P.X, P.Y};
+}
+
+// The right clicks that open each popup: inside the fixture's selection,
+// (2, 2)-(20, 13), or beside it; on the current layer's row of the layers
+// panel; inside the distortion frame; on the empty workspace.
+QMenu* InSelection(TMainForm& F) { return RightClick(Port(F), ViewPoint(F, 11, 7)); }
+QMenu* BesideSelection(TMainForm& F) { return RightClick(Port(F), ViewPoint(F, 22, 14)); }
+
+// The layer popup on the current layer's row of the layers panel, scrolled
+// to it.
+QMenu* OnCurrentRow(TMainForm& F) {
+  TLayerNavigator* Nav = F.LayerNav();
+  Nav->MakeCurrentLayerVisible();
+  const int Current = F.Image().LayerIndex();
+  for (int Y = 0; Y < Nav->height(); ++Y)
+    if (Nav->ItemAtPos(Nav->width() / 2, Y) == Current) return RightClick(Nav, QPoint(Nav->width() / 2, Y + 2));
+  ADD_FAILURE() << "the current layer has no row in the panel " << Nav->width() << "x" << Nav->height() << " visible "
+                << Nav->isVisible() << " rows " << Nav->ThumbCount() << " top " << Nav->TopItem();
+  return nullptr;
+}
+
+QMenu* InFrame(TMainForm& F) {
+  TDeformControl* Frame = F.VerticesSel;
+  if (!Frame) {
+    ADD_FAILURE() << "no distortion frame";
+    return nullptr;
+  }
+  TDeformBoxArray Corners;
+  Frame->GetVertices(Corners);
+  const TPoint P = Frame->BmpToClient(TPoint{(Corners[0].X + Corners[2].X) / 2, (Corners[0].Y + Corners[2].Y) / 2});
+  return RightClick(Frame, QPoint(P.X, P.Y));
+}
+
+QMenu* OnWorkspace(TMainForm& F) {
+  QWidget* Workspace = F.MdiArea()->viewport();
+  return RightClick(Workspace, QPoint(Workspace->width() - 10, Workspace->height() - 10));
+}
+
+// The path editor started on the selection's outline (by its item in the
+// Tools menu) unless it is on, and a right click on the path.
+QMenu* OnPath(TMainForm& F) {
+  if (!F.Path) F.MenuItem("MenuOutilsPathConvertSel")->trigger();
+  return RightClick(Port(F), ViewPoint(F, 11, 7));
+}
+
+// Where a person right-clicks for each popup. The zoom's list opens from
+// its edit, and runs no command that changes a picture.
+const std::map<std::string, QMenu* (*)(TMainForm&)> PopupOpeners = {
+    {"PopImg", BesideSelection}, {"PopSel", InSelection}, {"PopCalque", OnCurrentRow},
+    {"PopTortion", InFrame},     {"PopPath", OnPath},     {"PopForm", OnWorkspace}};
+
+// The distortion frame shown and its corner dragged, as its Return or its
+// popup's "Valider" finds it.
+void DistortionDragged(TMainForm& F) {
+  F.MenuItem("MenuCalqueTransformDistort")->trigger();
+  DragFrameCorner(F, nullptr);
+}
+
+// Popup items with a command of their own that changes a picture: swept as
+// the menu bar's are, their popup opened by its right click.
+struct TPopupSweep {
+  const char* Item;
+  std::function<void(TMainForm&)> Reach = {};
+  const char* Key = nullptr;
+  std::function<void(TMainForm&, QWidget*)> Gesture = {};
+  const char* Leave = nullptr;
+  // Told after the item's name, for a second state it is swept in.
+  const char* Variant = nullptr;
+};
+const TPopupSweep PopupSweeps[] = {
+    // The selection's turns and flips lift its pixels into a new layer.
+    {"PopSelTransform_MenuTransformSymHoriz"},
+    {"PopSelTransform_MenuTransformSymVerti"},
+    {"PopSelTransform_MenuTransform90h"},
+    {"PopSelTransform_MenuTransform90a"},
+    {"PopSelTransform_MenuTransform180"},
+    // The selection made a layer, then distorted or transformed: on any
+    // bitmap layer, the background too.
+    {"PopSelTransform_MenuCalqueTransformDistort", nullptr, "Return", DragFrameCorner},
+    {"PopSelTransform_MenuCalqueTransformParams"},
+    {"PopSelTransform_MenuCalqueTransformDistort", [](TMainForm& F) { MakeCurrent(F, 0); }, "Return", DragFrameCorner,
+     nullptr, "OnTheBackground"},
+    {"PopSelTransform_MenuCalqueTransformParams", [](TMainForm& F) { MakeCurrent(F, 0); }, nullptr, nullptr, nullptr,
+     "OnTheBackground"},
+    {"PopSelDupliquer"},
+    {"PopCalqueVisible"},
+    {"PopCalqueVerrou"},
+    // Drawn along the path, the editor closed by Escape after it.
+    {"PopPathContourRemplir", nullptr, nullptr, nullptr, "Escape"},
+};
+
 // Commands that a person finishes after the item's click: the gesture, and
 // the key that validates a mode on the view.
 struct TFinish {
@@ -200,6 +317,19 @@ const std::map<std::string, TFinish> Finish = {
 // every one from there on.
 const TAllocFaultMode Modes[] = {TAllocFaultMode::Transient, TAllocFaultMode::Persistent};
 
+// The menu bar's item Name, with what a person does first to reach it and
+// to finish it.
+TSweepCommand BarCommand(const char* Name) {
+  TSweepCommand C;
+  C.Item = Name;
+  if (const auto R = Reach.find(Name); R != Reach.end()) C.Reach = R->second;
+  if (const auto F = Finish.find(Name); F != Finish.end()) {
+    C.Key = F->second.Key;
+    C.Gesture = F->second.Gesture;
+  }
+  return C;
+}
+
 // The swept items in menu order: leaves of the swept menus (an item that
 // opens a submenu is that submenu's path), then the brush stroke.
 std::vector<TSweepCommand> Commands() {
@@ -209,18 +339,152 @@ std::vector<TSweepCommand> Commands() {
   for (const auto& [Path, Items] : Tree) {
     if (std::find(std::begin(SweptMenus), std::end(SweptMenus), TopOf(Path)) == std::end(SweptMenus)) continue;
     for (const TItem& I : Items)
-      if (!Paths.count(std::string(Path) + " > " + I.Caption) && !LeftOut.count(I.Name) && !NotYet.count(I.Name)) {
-        TSweepCommand C{I.Name, nullptr};
-        if (const auto R = Reach.find(I.Name); R != Reach.end()) C.Reach = R->second;
-        if (const auto F = Finish.find(I.Name); F != Finish.end()) {
-          C.Key = F->second.Key;
-          C.Gesture = F->second.Gesture;
-        }
-        Result.push_back(C);
-      }
+      if (!Paths.count(std::string(Path) + " > " + I.Caption) && !LeftOut.count(I.Name) && !NotYet.count(I.Name))
+        Result.push_back(BarCommand(I.Name));
   }
-  Result.push_back(TSweepCommand{nullptr, nullptr, true});
+  Result.push_back(TSweepCommand{.Stroke = true});
   return Result;
+}
+
+// The popup sweeps that run.
+std::vector<const TPopupSweep*> PopupSweepsRun() {
+  std::vector<const TPopupSweep*> Result;
+  for (const TPopupSweep& P : PopupSweeps)
+    if (!NotYet.count(P.Item)) Result.push_back(&P);
+  return Result;
+}
+
+// The swept popup items, each with the right click that opens its popup.
+std::vector<TSweepCommand> PopupCommands() {
+  std::vector<TSweepCommand> Result;
+  for (const TPopupSweep* Sweep : PopupSweepsRun()) {
+    const TPopupSweep& P = *Sweep;
+    TSweepCommand C;
+    C.Item = P.Item;
+    C.Key = P.Key;
+    C.Reach = P.Reach;
+    C.Gesture = P.Gesture;
+    C.Leave = P.Leave;
+    C.Popup = PopupOpeners.at(PopupOf(P.Item));
+    Result.push_back(C);
+  }
+  return Result;
+}
+
+// Popup items that run a menu bar item's very command, and that item: each
+// is shown once to give what its original gives from the same state.
+// (The frame's "Valider" is the distortion's validation, its Return.)
+const std::map<std::string, const char*> RunsBarCommand = {
+    {"PopImgColler", "MenuEditionCollerSel"},
+    {"PopImgSelAll", "MenuSelTout"},
+    {"PopImgRedim", "MenuImageRedim"},
+    {"PopImgZone", "MenuImageZone"},
+    {"PopImgAdapter", "MenuImageAdapter"},
+    {"PopImgUndo", "MenuEditionUndo"},
+    {"PopImgRedo", "MenuEditionRedo"},
+    {"PopSelCR", "MenuEditionContourRempl"},
+    // The current layer cropped, as the Layer menu's item crops it.
+    {"PopSelRecadrer", "MenuCalqueRecadrer"},
+    {"PopSelCouper", "MenuEditionCouper"},
+    {"PopSelCollerIn1", "MenuEditionCollerIn1"},
+    {"PopSelCollerIn2", "MenuEditionCollerIn2"},
+    {"PopSelEffacer", "MenuEditionEffacer"},
+    {"PopSelInvert", "MenuSelInverser"},
+    {"PopSelParams", "MenuSelParams"},
+    {"PopSelMasquer", "MenuSelSelection"},
+    {"PopFormColler", "MenuEditionCollerImg"},
+    {"PopDistorsionValider", "MenuCalqueTransformDistort"},
+    {"PopCalqueRenommer", "MenuCalqueRenommer"},
+    {"PopCalqueOptions", "MenuCalqueOptions"},
+    {"PopCalqueParams", "MenuCalqueParams"},
+    {"PopCalqueRedim", "MenuCalqueTransformEchelle"},
+    {"PopCalqueDistort", "MenuCalqueTransformDistort"},
+    {"PopCalqueTransformParams", "MenuCalqueTransformParams"},
+    {"PopCalqueEditAlpha", "MenuCalqueEditAlpha"},
+    {"PopEditionCollageAlpha", "MenuEditionCollageAlpha"},
+    {"PopCalqueTxtToCalque", "MenuCalqueTxtToCalque"},
+    {"PopCalqueFusionOmbre", "MenuCalqueFusionOmbre"},
+    {"PopCalqueFusionPrev", "MenuCalqueFusionPrev"},
+    {"PopCalqueDupliquer", "MenuCalqueDupliquer"},
+    {"PopCalqueSupprimer", "MenuCalqueSupprimer"},
+};
+
+// Popups' copies of a submenu of the menu bar, named Prefix_Original, that
+// run their original's command.
+const char* const CopiedSubmenus[] = {"PopSelForme_", "PopCalqueOrdre_"};
+
+// The original of a popup item that runs a menu bar item's command, or null.
+const char* OriginalOf(const std::string& Item) {
+  if (const auto R = RunsBarCommand.find(Item); R != RunsBarCommand.end()) return R->second;
+  for (const char* Prefix : CopiedSubmenus)
+    if (Item.rfind(Prefix, 0) == 0) return Item.c_str() + std::strlen(Prefix);
+  return nullptr;
+}
+
+// Popup items that change no picture, by name or, ending in '*', by the
+// start of their names (less those swept); each with the reason.
+const std::map<std::string, const char*> PopupNoChange = {
+    {"PopImgEnregistrer", "writes the picture to its file"},
+    {"PopImgEnregistrerSous", "writes the picture to a file"},
+    {"PopImgFermer", "closes the picture's window"},
+    {"PopImgCopier", "copies to the clipboard"},
+    {"PopImgCopierFusion", "copies to the clipboard"},
+    {"PopSelCopier", "copies to the clipboard"},
+    {"PopSelCopierFusion", "copies to the clipboard"},
+    {"PopImgForme_*", "picks the next selection's shape: the one shown stays"},
+    {"PopSelAucunLissage", "picks how the next selections are smoothed"},
+    {"PopSelLisser", "picks how the next selections are smoothed"},
+    {"PopSelContourProgressif", "picks how the next selections are smoothed"},
+    {"PopSelRatio", "keeps the selection's proportions while it is drawn"},
+    {"PopFormNouveau", "opens the dialog of a new picture"},
+    {"PopFormOuvrir", "opens pictures from files"},
+    {"PopFormFermer", "closes the pictures' windows"},
+    {"PopFormReorganiser", "arranges the windows"},
+    {"PopFormNumeriser", "takes a picture from a scanner"},
+    {"PopZoom*", "zooms the view"},
+    {"PopDistorsionRatio", "keeps the frame's proportions while it is dragged"},
+    {"PopDistorsionAnnuler", "drops the frame: the layer stays as it was"},
+    {"PopPath*", "edits, opens, writes or closes the path, or makes it the selection: the picture stays as it was"},
+};
+
+const char* NoChangeReason(const std::string& Item) {
+  for (const auto& [Key, Reason] : PopupNoChange)
+    if (Key == Item || (Key.back() == '*' && Item.rfind(Key.substr(0, Key.size() - 1), 0) == 0)) return Reason;
+  return nullptr;
+}
+
+// Every item of the popups is swept, runs a menu bar item's command, or
+// changes no picture: a new item with a command of its own is not left out
+// of the sweep unseen.
+TEST(PopupItems, EachIsSweptOrRunsABarCommandOrChangesNoPicture) {
+  std::set<std::string> Paths;
+  for (const auto& [Path, Items] : Tree) Paths.insert(Path);
+  std::set<std::string> Swept;
+  for (const TPopupSweep& P : PopupSweeps) Swept.insert(P.Item);
+  int Seen = 0;
+  for (const auto& [Path, Items] : Tree) {
+    if (TopOf(Path).rfind("Pop", 0) != 0) continue;
+    for (const TItem& I : Items) {
+      const std::string Name = I.Name;
+      if (Name.rfind("Sep", 0) == 0 || Paths.count(std::string(Path) + " > " + I.Caption)) continue;
+      ++Seen;
+      // A start of names covers the items not swept.
+      const int Kinds = Swept.count(Name) || NotYet.count(Name)
+                            ? 1 + int(OriginalOf(Name) != nullptr) + int(PopupNoChange.count(Name))
+                            : int(OriginalOf(Name) != nullptr) + int(NoChangeReason(Name) != nullptr);
+      EXPECT_EQ(Kinds, 1) << Name << " (" << Path << "): swept, running a bar item's command, or changing no "
+                          << "picture, and one of them only";
+      if (const char* Original = OriginalOf(Name)) {
+        bool InBar = false;
+        for (const auto& [BarPath, BarItems] : Tree)
+          for (const TItem& B : BarItems)
+            InBar = InBar || (TopOf(BarPath).rfind("Pop", 0) != 0 && Original == std::string(B.Name));
+        EXPECT_TRUE(InBar) << Name << "'s original " << Original << " is no item of the menu bar";
+      }
+    }
+  }
+  for (const std::string& Name : Swept) EXPECT_FALSE(PopupOf(Name).empty()) << Name << " is in no popup";
+  EXPECT_GT(Seen, 0);
 }
 
 class CommandSweepTest : public TSweepHarness, public ::testing::WithParamInterface<TSweepCommand> {};
@@ -246,8 +510,8 @@ TEST_P(CommandSweepTest, IsAllOrNothing) {
 
 // A full history drops its oldest record for the new one: a command that
 // fails gives it back. One command of each kind of record.
-const TSweepCommand InFullHistory[] = {{"MenuFiltreFlou"},      {"MenuFiltreFlouGauss"}, {"MenuCalqueSupprimer"},
-                                       {"MenuCalqueDupliquer"}, {"MenuImageRot90_2"},    {"MenuCalqueFusionAll"}};
+const TSweepCommand InFullHistory[] = {{.Item = "MenuFiltreFlou"},      {.Item = "MenuFiltreFlouGauss"}, {.Item = "MenuCalqueSupprimer"},
+                                       {.Item = "MenuCalqueDupliquer"}, {.Item = "MenuImageRot90_2"},    {.Item = "MenuCalqueFusionAll"}};
 
 class FullHistorySweepTest : public TSweepHarness, public ::testing::WithParamInterface<TSweepCommand> {};
 
@@ -263,5 +527,61 @@ const auto ParamName = [](const ::testing::TestParamInfo<TSweepCommand>& Info) {
 INSTANTIATE_TEST_SUITE_P(Menus, FullHistorySweepTest, ::testing::ValuesIn(InFullHistory), ParamName);
 
 INSTANTIATE_TEST_SUITE_P(Menus, CommandSweepTest, ::testing::ValuesIn(Commands()), ParamName);
+
+INSTANTIATE_TEST_SUITE_P(Popups, CommandSweepTest, ::testing::ValuesIn(PopupCommands()),
+                         [](const ::testing::TestParamInfo<TSweepCommand>& Info) {
+                           const TPopupSweep& P = *PopupSweepsRun().at(Info.index);
+                           return Info.param.Name() + (P.Variant ? std::string("_") + P.Variant : std::string());
+                         });
+
+// The popup items that run a menu bar item's command, by name.
+std::vector<std::string> PopupCopies() {
+  std::vector<std::string> Result;
+  for (const auto& [Path, Items] : Tree)
+    if (TopOf(Path).rfind("Pop", 0) == 0)
+      for (const TItem& I : Items)
+        if (OriginalOf(I.Name)) Result.push_back(I.Name);
+  return Result;
+}
+
+class PopupCopyTest : public TSweepHarness, public ::testing::WithParamInterface<std::string> {};
+
+// The item clicked in its popup gives the document and the history that its
+// original gives from the same fixture, clicked through the menu bar (its
+// dialog's Ok clicked, a value changed first when the default values change
+// nothing; the distortion frame dragged and validated): a copy given a
+// command of its own, which the sweep would not see, fails here.
+TEST_P(PopupCopyTest, GivesWhatItsOriginalGives) {
+  const std::string Name = GetParam();
+  const TFixedRandomize Fixed(7);
+  TSweepCommand Original = BarCommand(OriginalOf(Name));
+  // The layer popup picks the layer tool as it opens (which hides the
+  // selection): its original runs with that tool picked too.
+  if (PopupOf(Name) == "PopCalque")
+    Original.Reach = [Then = Original.Reach](TMainForm& F) {
+      if (Then) Then(F);
+      F.ToolHooks()->SetTool(13);
+    };
+  TSweepCommand Copy = Original;
+  Copy.Item = Name.c_str();
+  Copy.Popup = PopupOpeners.at(PopupOf(Name));
+  // The frame's "Valider" is clicked once the frame was dragged.
+  if (Name == "PopDistorsionValider") {
+    Copy.Reach = DistortionDragged;
+    Copy.Key = nullptr;
+    Copy.Gesture = nullptr;
+  }
+  const TReference Bar = Reference(Original, false);
+  ASSERT_FALSE(HasFailure());
+  const TSweepState Expected = TSweepState::Of(*Form);
+  const TReference Popup = Reference(Copy, false);
+  ASSERT_FALSE(HasFailure());
+  // Greyed both, or both run (the current shape's item is greyed).
+  ASSERT_EQ(Popup.Run.Reports < 0, Bar.Run.Reports < 0) << Name << " and " << Original.Item << ": one greyed";
+  EXPECT_EQ(TSweepState::Of(*Form).Diff(Expected, false), "") << Name << " gives another result than " << Original.Item;
+}
+
+INSTANTIATE_TEST_SUITE_P(Popups, PopupCopyTest, ::testing::ValuesIn(PopupCopies()),
+                         [](const ::testing::TestParamInfo<std::string>& Info) { return Info.param; });
 
 } // namespace

@@ -52,8 +52,8 @@ QPushButton* OkButton(QWidget* Dialog) {
   return nullptr;
 }
 
-// The chain of menus from the menu bar down to Item's menu.
-QList<QMenu*> MenusTo(TMainForm& Form, const QAction* Item) {
+// The chain of menus from one of Tops down to Item's menu.
+QList<QMenu*> MenusTo(const QList<QMenu*>& Tops, const QAction* Item) {
   std::function<bool(QMenu*, QList<QMenu*>&)> Find = [&](QMenu* Menu, QList<QMenu*>& Chain) {
     Chain << Menu;
     for (QAction* A : Menu->actions()) {
@@ -64,9 +64,16 @@ QList<QMenu*> MenusTo(TMainForm& Form, const QAction* Item) {
     return false;
   };
   QList<QMenu*> Chain;
-  for (QAction* Top : Form.menuBar()->actions())
-    if (Top->menu() && Find(Top->menu(), Chain)) return Chain;
+  for (QMenu* Top : Tops)
+    if (Top && Find(Top, Chain)) return Chain;
   return {};
+}
+
+// The menus of the menu bar.
+QList<QMenu*> BarMenus(TMainForm& Form) {
+  QList<QMenu*> Menus;
+  for (QAction* Top : Form.menuBar()->actions()) Menus << Top->menu();
+  return Menus;
 }
 
 // A fault in force for a scope, which records at its end, however the scope
@@ -358,13 +365,16 @@ TSweepRun TSweepHarness::Run(const TSweepCommand& Command, std::optional<TSweepF
   FReports = 0;
   FMessages.clear();
   SeedRandom(7);
+  // A popup's copy of a submenu is no item of the table.
   QAction* Item = Form->MenuItem(QString::fromLatin1(Command.Item));
+  if (!Item && Command.Popup) Item = Form->findChild<QAction*>(QString::fromLatin1(Command.Item));
   if (!Item) {
     ADD_FAILURE() << Command.Item << ": no such item";
     return R;
   }
-  const QList<QMenu*> Chain = MenusTo(*Form, Item);
-  if (Chain.isEmpty()) {
+  // A popup's chain is known once its right click opened it.
+  QList<QMenu*> Chain = Command.Popup ? QList<QMenu*>() : MenusTo(BarMenus(*Form), Item);
+  if (!Command.Popup && Chain.isEmpty()) {
     ADD_FAILURE() << Command.Item << ": in no menu of the menu bar";
     return R;
   }
@@ -411,12 +421,31 @@ TSweepRun TSweepHarness::Run(const TSweepCommand& Command, std::optional<TSweepF
   });
   Form->activateWindow();
   EXPECT_TRUE(WaitUntil([this] { return QApplication::activeWindow() == Form.get(); }));
-  if (!Fault) {
+  // A popup opens by its right click at every run, unarmed (the click may
+  // make a layer current or pick a tool, as a person's does).
+  if (Command.Popup) {
+    QMenu* Top = Command.Popup(*Form);
+    R.Popup = true;
+    R.SelectionShownAtDialog = Form->Sel()->Visible();
+    R.CurrentAtDialog = Form->Image().LayerIndex();
+    R.LayersAtDialog = Form->Image().Layers().Count();
+    Chain = MenusTo({Top}, Item);
+    if (Chain.isEmpty()) {
+      ADD_FAILURE() << Command.Item << ": not in the popup its right click opened";
+      if (Top) Top->close();
+      Settle();
+      return R;
+    }
+  }
+  if (!Fault || Command.Popup) {
     // The run with memory enough goes the user's way: the menus opened
-    // through the menu bar, the item clicked.
+    // through the menu bar (or the popup's submenus by their clicks), the
+    // item clicked.
     QMenu* Top = Chain.first();
-    QMenuBar* Bar = Form->menuBar();
-    ClickThroughWindow(Bar, Bar->actionGeometry(Top->menuAction()).center());
+    if (!Command.Popup) {
+      QMenuBar* Bar = Form->menuBar();
+      ClickThroughWindow(Bar, Bar->actionGeometry(Top->menuAction()).center());
+    }
     EXPECT_TRUE(WaitUntil([Top] { return Top->isVisible(); })) << Command.Item;
     bool Greyed = false;
     for (int I = 1; I < Chain.size() && !Greyed; ++I) {
@@ -433,6 +462,8 @@ TSweepRun TSweepHarness::Run(const TSweepCommand& Command, std::optional<TSweepF
       R.Reports = -1;
       return R;
     }
+  }
+  if (!Fault) {
     Driver.start();
     {
       const QScopedValueRollback In(Inside, true);
@@ -442,7 +473,11 @@ TSweepRun TSweepHarness::Run(const TSweepCommand& Command, std::optional<TSweepF
     // The runs with a fault trigger the item from a posted event, as the
     // menu's click does (the click's own handling is not the command's):
     // opening the submenus again at every N would cost most of the sweep.
-    Form->RefreshMenuStates();
+    // A popup was opened all the same, and closes as its click closes it.
+    if (Command.Popup)
+      for (auto Menu = Chain.rbegin(); Menu != Chain.rend(); ++Menu) (*Menu)->close();
+    else
+      Form->RefreshMenuStates();
     Driver.start();
     bool Ran = false;
     QMetaObject::invokeMethod(
@@ -479,7 +514,9 @@ TSweepRun TSweepHarness::Run(const TSweepCommand& Command, std::optional<TSweepF
     V.LayersAtDialog = Layers;
     return V;
   }
-  return Finish(R);
+  const TSweepRun Done = Finish(R);
+  if (Command.Leave) Key(Command.Leave, std::nullopt);
+  return Done;
 }
 
 void TSweepHarness::Finding(const std::string& What, TAllocFaultMode Mode, const std::vector<int64_t>& Ns,
@@ -523,9 +560,10 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
     // A dialog's opening may hide the selection or make the background
     // current; its failed Ok leaves them as its Cancel does. A new layer
     // shown in its dialog goes with its Cancel, and the one current before
-    // is again.
+    // is again. A popup's opening may do the same (the layers panel's
+    // picks the layer tool).
     TSweepState Expected = Before;
-    if (R.Dialog) {
+    if (R.Dialog || R.Popup) {
       Expected.SelVisible = R.SelectionShownAtDialog;
       if (R.LayersAtDialog == int(Before.Layers.size())) Expected.Current = R.CurrentAtDialog;
     }
@@ -554,11 +592,11 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
       Restore();
     } else if (Whole) {
       Again();
-    } else if (R.Dialog) {
+    } else if (R.Dialog || R.Popup) {
       // The selection shown again and the layer current again that the
-      // dialog's opening changed, as they were: the next run starts where
-      // this one did (one opened without the selection works on the whole
-      // picture).
+      // dialog's or the popup's opening changed, as they were: the next run
+      // starts where this one did (one opened without the selection works
+      // on the whole picture).
       if (Before.SelVisible && !Form->Sel()->Visible()) Form->AfficherSelection();
       if (Form->Image().LayerIndex() != Before.Current) {
         Form->Image().SetLayerIndex(Before.Current);
@@ -572,31 +610,45 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
   return false;
 }
 
-TSweepOutcome TSweepHarness::Sweep(const TSweepCommand& Command, TAllocFaultMode Mode, bool FullHistory) {
-  const std::string What = Command.Name() + (FullHistory ? " (full history)" : "");
+TSweepHarness::TReference TSweepHarness::Reference(const TSweepCommand& Command, bool FullHistory) {
+  TReference R;
   FReach = Command.Reach;
-  // The whole result, with memory enough, in a fixture of its own.
   MakeFixture(FullHistory);
-  if (HasFailure()) return TSweepOutcome::Swept;
-  TSweepState Fixture = TSweepState::Of(*Form);
-  const TNewImgForm* Window = Form->EnfantActif();
-  const auto NoStep = [&](const TSweepState& S) { return S.Ids == Fixture.Ids && S.Cursor == Fixture.Cursor; };
+  if (HasFailure()) return R;
+  R.Fixture = TSweepState::Of(*Form);
+  R.Window = Form->EnfantActif();
+  const auto NoStep = [&] {
+    const TSweepState S = TSweepState::Of(*Form);
+    return S.Ids == R.Fixture.Ids && S.Cursor == R.Fixture.Cursor;
+  };
   FNudge = -1;
   FNudgeWays = 0;
-  TSweepRun Reference = Run(Command, std::nullopt);
-  if (Reference.Reports < 0) return TSweepOutcome::Greyed;
+  R.Run = Run(Command, std::nullopt);
+  if (R.Run.Reports < 0) return R;
   // Its dialog's default values changed nothing: again with one value
   // changed, each way the dialog offers in turn until the run adds a step.
-  for (const int Ways = FNudgeWays; Reference.Dialog && NoStep(TSweepState::Of(*Form)) && FNudge + 1 < Ways;) {
+  for (const int Ways = FNudgeWays; R.Run.Dialog && NoStep() && FNudge + 1 < Ways;) {
     ++FNudge;
     FNudgedFrom.reset();
     MakeFixture(FullHistory);
-    Fixture = TSweepState::Of(*Form);
-    Window = Form->EnfantActif();
-    Reference = Run(Command, std::nullopt);
+    R.Fixture = TSweepState::Of(*Form);
+    R.Window = Form->EnfantActif();
+    R.Run = Run(Command, std::nullopt);
   }
-  EXPECT_EQ(Reference.Reports, 0) << What << " fails without a fault: " << Reference.Messages.join(" / ").toStdString();
-  FHasDialog[Command.Name()] = Reference.Dialog;
+  return R;
+}
+
+TSweepOutcome TSweepHarness::Sweep(const TSweepCommand& Command, TAllocFaultMode Mode, bool FullHistory) {
+  const std::string What = Command.Name() + (FullHistory ? " (full history)" : "");
+  // The whole result, with memory enough, in a fixture of its own.
+  const TReference First = Reference(Command, FullHistory);
+  if (HasFailure()) return TSweepOutcome::Swept;
+  if (First.Run.Reports < 0) return TSweepOutcome::Greyed;
+  const TSweepState& Fixture = First.Fixture;
+  const TNewImgForm* Window = First.Window;
+  const auto NoStep = [&](const TSweepState& S) { return S.Ids == Fixture.Ids && S.Cursor == Fixture.Cursor; };
+  EXPECT_EQ(First.Run.Reports, 0) << What << " fails without a fault: " << First.Run.Messages.join(" / ").toStdString();
+  FHasDialog[Command.Name()] = First.Run.Dialog;
   const TSweepState Whole = TSweepState::Of(*Form);
   if (NoStep(Whole)) {
     EXPECT_EQ(Whole.LayersDiff(Fixture), "") << What << " changes the picture without an undo step";

@@ -1,7 +1,8 @@
 // The fault-simulation sweep's harness: the fixture document, the runs of a
-// command as a person runs it (its menu item clicked through the menu bar,
-// its dialog's Ok clicked with the default values, a key pressed in the
-// window) with the Nth allocation failing, and the checks after each run.
+// command as a person runs it (its menu item clicked through the menu bar
+// or in the popup its right click opened, its dialog's Ok clicked with the
+// default values, a key pressed in the window) with the Nth allocation
+// failing, and the checks after each run.
 #pragma once
 
 #include "SweepState.h"
@@ -26,13 +27,20 @@ struct TSweepCommand {
   bool Stroke = false;
   // What a person does first to reach a command greyed or refused in the
   // fixture as it is, done (unarmed) in each fixture made for it.
-  std::function<void(TMainForm&)> Reach;
+  std::function<void(TMainForm&)> Reach{};
   // What a person does to finish a command that starts a mode on the view
   // (Dialog null: a drag of a handle) or shows a dialog whose Ok wants a
   // gesture first (a cursor dragged), done unarmed once the item is clicked
   // or the dialog shows. With a Key besides the Item, that key validates the
   // mode then, with the fault in force.
-  std::function<void(TMainForm&, QWidget* Dialog)> Gesture;
+  std::function<void(TMainForm&, QWidget* Dialog)> Gesture{};
+  // For an item of a popup menu: the right click that opens the popup (on
+  // the picture, in the selection, on a row of the layers panel ...), done
+  // unarmed at every run, which answers the popup shown.
+  std::function<QMenu*(TMainForm&)> Popup{};
+  // The key that leaves the mode the command works in, pressed unarmed once
+  // it ran (the path editor blocks Undo and the window's closing).
+  const char* Leave = nullptr;
   std::string Name() const { return Item ? Item : Key ? Key : "BrushStroke"; }
 };
 
@@ -52,8 +60,9 @@ struct TSweepRun {
   bool Struck = false; // the Nth allocation was reached
   int Reports = 0;     // failure messages shown
   bool Dialog = false; // a dialog showed and its Ok was clicked, or a mode was validated
+  bool Popup = false;  // a popup opened by its right click
   // The selection shown, the current layer and the layers' count once the
-  // dialog showed.
+  // dialog (or else the popup) showed.
   bool SelectionShownAtDialog = false;
   int CurrentAtDialog = -1, LayersAtDialog = 0;
   bool Busy = false;   // a busy cursor stayed after the run
@@ -75,6 +84,17 @@ protected:
   // Runs Command once, with Fault in force while its own event is handled
   // (the item's click, or its dialog's Ok once the dialog shows).
   TSweepRun Run(const TSweepCommand& Command, std::optional<TSweepFault> Fault);
+
+  // What a run with memory enough makes of the fixture.
+  struct TReference {
+    TSweepRun Run;
+    TSweepState Fixture; // the state it started from
+    const TNewImgForm* Window = nullptr;
+  };
+  // Command run once with memory enough in a fixture of its own; when its
+  // dialog's default values add no step, again with one value changed, each
+  // way the dialog offers in turn until one does.
+  TReference Reference(const TSweepCommand& Command, bool FullHistory);
 
   // Sweeps Command for N = 1, 2, ... until it completes, in Mode, then its
   // Undo and its Redo the same way; each failure of the all-or-nothing rule

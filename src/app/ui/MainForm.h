@@ -634,7 +634,8 @@ public:
 #include "app/ui/MainForm_Commands.inc"
 
   // A dialogue owns the image: a modeless dialog or module form, a modal
-  // form or a message on screen.
+  // form, a message on screen, or the frame of a layer made from the
+  // selection (it holds that layer's creation step).
   bool DialogueOpen() const;
   // The steps of a command that failed taken back (MainForm_UndoStep.cpp),
   // before its report: each step still open that was prepared under the
@@ -646,6 +647,9 @@ public:
   // changes are taken back: the failed event's, or the earliest step's
   // taken back when that was prepared before it.
   uint64_t TakeBackSteps(uint64_t FailedEvent, bool Outermost);
+  // The current record, a step still open, taken back as a failed
+  // command's is (its cancel); false when it is none.
+  bool TakeBackOpenStep();
   // A selection hidden under event From or later (by a command that failed)
   // is shown again as it was.
   void ShowSelectionHiddenSince(uint64_t From);

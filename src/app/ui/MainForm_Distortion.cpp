@@ -168,8 +168,10 @@ void TMainForm::ValidateLayerDistortion() {
 
 void TMainForm::CancelLayerDistortion() {
   if (!VerticesSel) return;
-  if (FlagTransformNewLayer) {
-    // The layer made from the selection goes again.
+  // The layer made from the selection goes again with its creation step,
+  // which the frame held open: the records its listing dropped (those Redo
+  // gave back) return, and the layer current before is again.
+  if (FlagTransformNewLayer && !TakeBackOpenStep()) {
     DropTransformNewLayer();
     AnnulerFiltre(false);
   }

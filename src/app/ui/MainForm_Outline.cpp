@@ -38,6 +38,9 @@ public:
     const TActionBracket Busy(F);
     if (TLayerItem* Layer = CurrentLayer()) {
       const TPoint Corners[4] = {Points[0], Points[1], Points[2], Points[3]};
+      // The selection becomes the frame: a failure takes it back with the
+      // step.
+      F.KeepSelectionInStep();
       F.EnfantActif()->SetSelVertices(Corners, false);
       Layer->ValidateTransform(true);
       F.KeepTransformNewLayer(*Layer);

@@ -14,7 +14,9 @@
 #include <algorithm>
 #include <memory>
 
-bool TMainForm::DialogueOpen() const { return FDialogueForm || FModalForm || DialogueEnCours > 0; }
+bool TMainForm::DialogueOpen() const {
+  return FDialogueForm || FModalForm || DialogueEnCours > 0 || (!VerticesSel.isNull() && FlagTransformNewLayer);
+}
 
 TMainForm::TOpenStep TMainForm::StateBeforeStep(TNewImgForm& W, int LayerIndex) const {
   TOpenStep S;
@@ -84,6 +86,13 @@ void TMainForm::CloseSteps() {
 
 TUndoItem* TMainForm::StepToCancel() const {
   return UneImage() && !FTakingBack ? ListeUndo().CurrentUndo() : nullptr;
+}
+
+bool TMainForm::TakeBackOpenStep() {
+  const TUndoItem* Current = UneImage() ? ListeUndo().CurrentUndo() : nullptr;
+  if (!Current || FOpenSteps.empty() || FOpenSteps.back().Id != Current->Id()) return false;
+  TakeBackSteps(FOpenSteps.back().Event, true);
+  return true;
 }
 
 uint64_t TMainForm::TakeBackSteps(uint64_t FailedEvent, bool Outermost) {

@@ -35,12 +35,14 @@ namespace {
 // The style chosen at start-up, reported with the start-up's messages.
 Q_LOGGING_CATEGORY(LogStyle, "lumaretique.startup", QtWarningMsg)
 
-// Measured with the release program under address-space limits on X11: the
-// application (the window system's libraries, their threads and heaps) and
-// the main window take about 900 MB of address space up to the first paint;
-// with what a file dialog needs after it, the start needs this much. Below
-// it, the start ends before anything can fail inside those libraries.
-constexpr int64_t StartRoom = int64_t(1120) << 20;
+// Measured with the release program under address-space limits on X11:
+// from here, where its libraries take about 90 MB, the application (the
+// window system's libraries, their threads and the shared heaps) and the
+// main window take about 230 MB more up to the first paint, and a file
+// dialog opened then about 10 MB; the start needs this much, which leaves
+// room for a larger screen's buffers. Below it, the start ends before
+// anything can fail inside those libraries.
+constexpr int64_t StartRoom = int64_t(320) << 20;
 
 // Two heaps for every thread: each thread's own would reserve 64 MB of
 // address space (700 MB before any picture). Shared, they keep their freed

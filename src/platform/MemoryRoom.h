@@ -10,9 +10,11 @@
 #include <cstdint>
 
 // Measured with the release program under address-space limits on X11: a
-// file dialog (its worker thread, the thread's heap and stack, the model and
-// its icons) takes up to 140 MB of address space while it opens and far less
-// memory; the message dialog and a repaint of the main window a few MB.
+// file dialog (its worker thread's stack, the model and its icons) takes
+// about 10 MB of address space while it opens, the program's threads sharing
+// two heaps of the C library; the message dialog and a repaint of the main
+// window a few MB. The rest is for the threads Qt starts when it needs them
+// (8 MB of stack each) and what the libraries allocate for them.
 inline constexpr int64_t InterfaceMargin = int64_t(256) << 20;
 
 // What a message dialog needs to be built and shown.

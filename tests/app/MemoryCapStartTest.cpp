@@ -32,9 +32,10 @@ TEST(MemoryCapStart, EveryCapStartsTheProgramOrEndsItWithOneLine) {
   GTEST_SKIP() << "no release program named (LUMA_RELEASE_PROGRAM, which make test sets)";
 #else
   // From below what the program maps before its window to what it needs
-  // for a start with room to spare.
+  // for a start with room to spare, through the edge where the start stops
+  // refusing (about 410 MB, its threads sharing the C library's heaps).
   int Refused = 0, Started = 0;
-  for (const int CapMB : {400, 500, 600, 700, 800, 900, 1000, 1100, 1600}) {
+  for (const int CapMB : {150, 250, 350, 380, 400, 420, 450, 500, 600, 800}) {
     SCOPED_TRACE(CapMB);
     QTemporaryDir Home;
     TEditorProcess Editor(Home.path(), {}, {}, {}, QStringLiteral(LUMA_RELEASE_PROGRAM), int64_t(CapMB) << 20);

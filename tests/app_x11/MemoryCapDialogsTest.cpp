@@ -5,6 +5,9 @@
 // still open, and the program goes on to a clean close. The libraries under
 // the windows do not fail gracefully, so this holds only because the
 // program's own pixels are refused while the interface still has its room.
+// Several pictures of 12 megapixels fit at each cap: when each thread had a
+// heap of its own, the heaps' reservations took most of the room (none of
+// them opened at 1280 MB, three at 1536 MB).
 #include "app/EditorProcess.h"
 
 #include <QDir>
@@ -12,6 +15,8 @@
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -44,17 +49,18 @@ TEST(MemoryCapDialogs, EveryDialogOpensOnceMemoryRanOut) {
   GTEST_SKIP() << "no release program named (LUMA_RELEASE_PROGRAM, which make test sets)";
 #else
   QTemporaryDir Home;
-  // A picture that opens (its pixels under a megabyte each), and others of
-  // 69 MB each: none or a few of them open before memory runs out.
+  // A picture that opens (its pixels under a megabyte each), and more of
+  // 4000 x 3000 (36 MB each) than fit: some open before memory runs out.
   const QString Small = Home.filePath("small.png"), Big = Home.filePath("big.png");
-  for (const auto& [Path, Side] : {std::pair{Small, 500}, std::pair{Big, 4900}}) {
-    QImage Picture(Side, Side, QImage::Format_RGB32);
+  for (const auto& [Path, Size] : {std::pair{Small, QSize(500, 500)}, std::pair{Big, QSize(4000, 3000)}}) {
+    QImage Picture(Size, QImage::Format_RGB32);
     Picture.fill(qRgb(200, 30, 40));
     ASSERT_TRUE(Picture.save(Path));
   }
   // Files of their own: a file opened twice is refused for that.
+  constexpr int BigCount = 14;
   QStringList Args{Small};
-  for (int I = 1; I <= 4; ++I) {
+  for (int I = 1; I <= BigCount; ++I) {
     Args << Home.filePath(QStringLiteral("big%1.png").arg(I));
     ASSERT_TRUE(QFile::copy(Big, Args.last()));
   }
@@ -71,16 +77,24 @@ TEST(MemoryCapDialogs, EveryDialogOpensOnceMemoryRanOut) {
     Ini.close();
     TEditorProcess Editor(ConfigHome, Args, {}, Extra, QStringLiteral(LUMA_RELEASE_PROGRAM), int64_t(CapMB) << 20);
     const qint64 Pid = Editor.Pid();
-    // Each picture that does not fit is said by a message, a second window
-    // that takes the keyboard, answered here.
+    // Each picture that does not fit is said by a message, a second window,
+    // answered here. It is the window made last (X numbers a client's
+    // windows upwards), focused before the key: a key sent as it appears
+    // could reach the main window. The next one may follow at once, so the
+    // wait is for this window to go.
     int Messages = 0;
     ASSERT_TRUE(Editor.WaitReady([&] {
-      if (Windows(Pid).size() < 2) return;
+      QStringList Shown = Windows(Pid);
+      if (Shown.size() < 2) return;
+      std::sort(Shown.begin(), Shown.end(),
+                [](const QString& A, const QString& B) { return A.toULongLong() < B.toULongLong(); });
+      const QString Message = Shown.last();
       ++Messages;
-      Xdotool({"key", "--clearmodifiers", "Return"});
-      WaitUntil([&] { return Windows(Pid).size() < 2 || !Editor.Running(); });
+      KeyIn(Message, "Return");
+      WaitUntil([&] { return !Windows(Pid).contains(Message) || !Editor.Running(); });
     })) << Editor.Errors();
     EXPECT_GE(Messages, 1) << "memory never ran out";
+    EXPECT_GE(BigCount - Messages, 5) << "too few pictures fit";
     const QStringList Before = Windows(Pid);
     ASSERT_EQ(Before.size(), 1);
     // The image browser (a panel of the main window), then each file dialog:

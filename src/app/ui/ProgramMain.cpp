@@ -29,16 +29,30 @@
 #include <exception>
 #include <string>
 
+#include <malloc.h>
+
 namespace {
 // The style chosen at start-up, reported with the start-up's messages.
 Q_LOGGING_CATEGORY(LogStyle, "lumaretique.startup", QtWarningMsg)
 
-// Measured with the release program under address-space limits on X11: the
-// application (the window system's libraries, their threads and heaps) and
-// the main window take about 900 MB of address space up to the first paint;
-// with what a file dialog needs after it, the start needs this much. Below
-// it, the start ends before anything can fail inside those libraries.
-constexpr int64_t StartRoom = int64_t(1120) << 20;
+// Measured with the release program under address-space limits on X11:
+// from here, where its libraries take about 90 MB, the application (the
+// window system's libraries, their threads and the shared heaps) and the
+// main window take about 230 MB more up to the first paint, and a file
+// dialog opened then about 10 MB; the start needs this much, which leaves
+// room for a larger screen's buffers. Below it, the start ends before
+// anything can fail inside those libraries.
+constexpr int64_t StartRoom = int64_t(320) << 20;
+
+// Two heaps for every thread: each thread's own would reserve 64 MB of
+// address space (700 MB before any picture). Shared, they keep their freed
+// top up to the library's own largest thresholds: trimmed, a filter's bands
+// faulted their buffers in again (half again as slow).
+void ShareThreadHeaps() noexcept {
+  mallopt(M_ARENA_MAX, 2);
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
+}
 
 // The one line a start that could not make its main window leaves: no
 // dialog can say it, since windows are what cannot be made.
@@ -111,6 +125,8 @@ void InitApplication(const QStringList& Params, const QString& ProgramDir) {
 
 int ProgramMain(int& Argc, char** Argv, const std::function<void(QWidget&)>& OnMainWindow) {
   if (!IsWinVista) return 0;
+  // Before any thread exists: a thread keeps the heap it was given.
+  ShareThreadHeaps();
   // The window system's libraries do not survive memory running out in
   // them (a thread not started, an allocation failed inside GLib): without
   // the room they and the main window need, the start ends before them.

@@ -1,5 +1,6 @@
 #include "document/ui/MyCustomImage.h"
 
+#include "platform/QtColor.h"
 #include "platform/Rounding.h"
 #include "raster/Bitmap24.h"
 #include "raster/Shadow.h"
@@ -10,8 +11,12 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QScrollBar>
 #include <QStyle>
+
+#include <new>
+#include <utility>
 
 TMyCustomImage::TMyCustomImage(QWidget* Parent) : QAbstractScrollArea(Parent) {
   setFrameShape(QFrame::NoFrame);
@@ -282,6 +287,20 @@ void TMyCustomImage::PaintAll() {
   viewport()->update();
 }
 
+void TMyCustomImage::KeepPictureWhenShort(const std::function<void()>& Draw) {
+  try {
+    Draw();
+  } catch (const std::bad_alloc&) {
+    BackCanvas().ResetClip();
+    FNeedPaint = true;
+    FDrawnShort = true;
+    return;
+  }
+  // Drawn in full again after a shortage: all of it shows, not only the
+  // part that asked.
+  if (std::exchange(FDrawnShort, false)) viewport()->update();
+}
+
 void TMyCustomImage::PaintWindow() {
   BitmapChanged();
   if (FResetSize) {
@@ -289,24 +308,26 @@ void TMyCustomImage::PaintWindow() {
     RefreshCursor();
     FResetSize = false;
   }
-  EnsureBackBuffer();
-  FNeedPaint = false;
-  ResizePaintBuffer();
-  TCanvas& C = BackCanvas();
-  C.ResetClip();
-  const TBitmap* B = DisplayBitmap();
-  if (!B || B->Empty()) {
-    C.Brush.Style = TBrushStyle::bsSolid;
-    C.Brush.Color = ColorToRGB(FColor);
-    C.FillRect(ClientRect());
-    FLastPaintedRect = ClientRect();
-  } else {
-    FImgZ.Optimized = FOptimizeMode == omAllways || (FOptimizeMode == omReduction && Zoom() < 1.0);
-    UpdateImagePos();
-    PaintImage(true);
-  }
-  C.ResetClip();
-  DoPaint();
+  KeepPictureWhenShort([this] {
+    EnsureBackBuffer();
+    FNeedPaint = false;
+    ResizePaintBuffer();
+    TCanvas& C = BackCanvas();
+    C.ResetClip();
+    const TBitmap* B = DisplayBitmap();
+    if (!B || B->Empty()) {
+      C.Brush.Style = TBrushStyle::bsSolid;
+      C.Brush.Color = ColorToRGB(FColor);
+      C.FillRect(ClientRect());
+      FLastPaintedRect = ClientRect();
+    } else {
+      FImgZ.Optimized = FOptimizeMode == omAllways || (FOptimizeMode == omReduction && Zoom() < 1.0);
+      UpdateImagePos();
+      PaintImage(true);
+    }
+    C.ResetClip();
+    DoPaint();
+  });
 }
 
 void TMyCustomImage::DoPaint() {
@@ -337,10 +358,12 @@ void TMyCustomImage::RepaintRect(TRect R) {
   }
   R = IntersectRect(R, ImgVisibleRect());
   if (R.IsEmpty()) return;
-  TCanvas& C = BackCanvas();
-  C.SetClipRect(R);
-  PaintImage(false);
-  C.ResetClip();
+  KeepPictureWhenShort([this, R] {
+    TCanvas& C = BackCanvas();
+    C.SetClipRect(R);
+    PaintImage(false);
+    C.ResetClip();
+  });
   viewport()->update(QRect(R.Left, R.Top, R.Width(), R.Height()));
 }
 
@@ -438,6 +461,9 @@ void TMyCustomImage::paintEvent(QPaintEvent* Event) {
   QPainter P(viewport());
   const QImage Img = FBack.QImageView();
   P.drawImage(Event->rect().topLeft(), Img, Event->rect());
+  // Where a backing bitmap of the new size could not be had, the margin.
+  for (const QRect& Rest : QRegion(Event->rect()) - QRect(0, 0, FBack.Width(), FBack.Height()))
+    P.fillRect(Rest, ToQColor(FColor));
 }
 
 void TMyCustomImage::MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y, bool) {

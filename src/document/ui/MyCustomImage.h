@@ -198,6 +198,12 @@ protected:
   TImageZoom FImgZ;
 
 private:
+  // Draw runs on the backing bitmap. Without the memory it needs (buffers of
+  // a new size, a layer's shadow) the view keeps the picture it showed last
+  // and draws everything again at the next paint, once memory allows: a
+  // paint is no command, and the command that ran memory short reports it,
+  // once. Nothing else is caught.
+  void KeepPictureWhenShort(const std::function<void()>& Draw);
   void EnsureBackBuffer();
   void DoPaint();
   // The image, frame and grid drawn on Canvas, whose pixels are client pixels.
@@ -221,6 +227,8 @@ private:
   int FOldW = -1, FOldH = -1;
   int FOldPosH = 0, FOldPosV = 0;
   bool FNeedPaint = true;
+  // The last whole paint was short of memory (KeepPictureWhenShort).
+  bool FDrawnShort = false;
   bool FSettingRange = false;
   TRect FLastPaintedRect;
   int FImgCursor = 0;

@@ -4,18 +4,24 @@
 // the picture's window was just made larger: its view needs buffers of the
 // new size, which it cannot get either. The view keeps the picture it showed
 // and draws it in full once memory allows; only the command reports. Driven
-// in the real main window: the menu item clicked through the menu bar, or
-// its key pressed.
+// in the real main window: the menu item clicked through the menu bar, its
+// key pressed, or the Ok of the dialog it opened clicked.
 #include "MainFormFixture.h"
 
 #include "../support/ImageCompare.h"
 #include "dialogs/ui/ImageResize.h"
+#include "dialogs/ui/SelParams.h"
 #include "document/ui/ImgForm.h"
 #include "document/ui/MyImageLayeredView.h"
+
+#include <QPushButton>
 
 #include <vector>
 
 namespace {
+
+// A layer of the 600 x 400 picture.
+constexpr int64_t Layer = 600 * 400 * 3;
 
 struct TRefusedCommand {
   const char* Name;
@@ -23,9 +29,13 @@ struct TRefusedCommand {
   // merge down, or the picture copied to paste as a layer.
   bool TwoLayers;
   bool Copied;
-  // The menu path clicked, or else the keys pressed.
+  // The menu path clicked, or else the keys pressed; with Dialog, the path
+  // opens the dialog (memory enough) whose Ok is clicked.
   QStringList MenuPath;
   const char* Keys;
+  bool Dialog = false;
+  // What the message names: the command's own need, not the view's.
+  int64_t Needed = Layer;
 };
 
 void PrintTo(const TRefusedCommand& C, std::ostream* Os) { *Os << C.Name; }
@@ -78,6 +88,12 @@ TEST_P(MainFormRefusedLayerTest, SaysSoOnceAndLeavesThePictureAndItsHistory) {
   const TRefusedCommand& C = GetParam();
   if (C.TwoLayers) ClickMenuPath(*Form, {"MenuCalque", "MenuCalqueDupliquer"});
   if (C.Copied) PressKeys(*Form, "Ctrl+C");
+  TSelParamsForm* Dialog = nullptr;
+  if (C.Dialog) {
+    ClickMenuPath(*Form, C.MenuPath);
+    Dialog = Form->findChild<TSelParamsForm*>();
+    ASSERT_TRUE(Dialog && WaitUntil([Dialog] { return Dialog->isVisible(); }));
+  }
   ASSERT_TRUE(WaitUntil([this] { return ViewDrawn(); }));
   const TState Before = State();
   Messages.Shown.clear();
@@ -86,7 +102,10 @@ TEST_P(MainFormRefusedLayerTest, SaysSoOnceAndLeavesThePictureAndItsHistory) {
     const TPixelAllocLimit Short(ShortOfACopy);
     TNewImgForm* Window = ActiveImageWindow();
     Window->resize(Window->width() + 40, Window->height() + 30);
-    if (C.Keys) {
+    if (Dialog) {
+      FailingClickThroughWindow(Dialog->BOk);
+      EXPECT_TRUE(WaitUntil([Dialog] { return !Dialog->isVisible(); }));
+    } else if (C.Keys) {
       PressKeys(*Form, C.Keys);
     } else {
       ClickMenuPath(*Form, C.MenuPath);
@@ -95,8 +114,7 @@ TEST_P(MainFormRefusedLayerTest, SaysSoOnceAndLeavesThePictureAndItsHistory) {
     EXPECT_FALSE(ViewDrawn()) << "the view found the memory it needs";
   }
   ASSERT_EQ(Messages.Shown.size(), 1) << Messages.Shown.join(u'|').toStdString();
-  // The command's own need: a layer of the picture.
-  EXPECT_EQ(Messages.Shown[0], NoMemoryText(600 * 400 * 3));
+  EXPECT_EQ(Messages.Shown[0].toStdString(), NoMemoryText(C.Needed).toStdString());
   const TState After = State();
   ASSERT_EQ(After.Layers.size(), Before.Layers.size());
   for (size_t I = 0; I < Before.Layers.size(); ++I) EXPECT_IMAGES_MATCH(*After.Layers[I], *Before.Layers[I]);
@@ -114,7 +132,11 @@ INSTANTIATE_TEST_SUITE_P(
     LayerCommands, MainFormRefusedLayerTest,
     ::testing::Values(TRefusedCommand{"Duplicate", false, false, {"MenuCalque", "MenuCalqueDupliquer"}, nullptr},
                       TRefusedCommand{"MergeDown", true, false, {}, "Ctrl+Return"},
-                      TRefusedCommand{"PasteAsLayer", false, true, {}, "Ctrl+V"}),
+                      TRefusedCommand{"PasteAsLayer", false, true, {}, "Ctrl+V"},
+                      TRefusedCommand{
+                          "NewBlankLayer", false, false, {"MenuCalque", "MenuCalqueNouveau", "MenuCalqueVierge"}, nullptr, true,
+                          // Asked for at once: the layer, its mask and their copies in its step.
+                          4 * Layer}),
     [](const ::testing::TestParamInfo<TRefusedCommand>& Info) { return std::string(Info.param.Name); });
 
 } // namespace

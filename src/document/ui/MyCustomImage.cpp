@@ -44,7 +44,7 @@ void TMyCustomImage::InvalidateView() {
 
 void TMyCustomImage::UpdatePending() {
   if (FLockCount > 0) return;
-  if (FullPaintPending()) PaintAll();
+  if (FullPaintPending()) KeepPictureWhenShort([this] { PaintAll(); });
 }
 
 void TMyCustomImage::ShowClientRect(const TRect& R) {
@@ -308,26 +308,24 @@ void TMyCustomImage::PaintWindow() {
     RefreshCursor();
     FResetSize = false;
   }
-  KeepPictureWhenShort([this] {
-    EnsureBackBuffer();
-    FNeedPaint = false;
-    ResizePaintBuffer();
-    TCanvas& C = BackCanvas();
-    C.ResetClip();
-    const TBitmap* B = DisplayBitmap();
-    if (!B || B->Empty()) {
-      C.Brush.Style = TBrushStyle::bsSolid;
-      C.Brush.Color = ColorToRGB(FColor);
-      C.FillRect(ClientRect());
-      FLastPaintedRect = ClientRect();
-    } else {
-      FImgZ.Optimized = FOptimizeMode == omAllways || (FOptimizeMode == omReduction && Zoom() < 1.0);
-      UpdateImagePos();
-      PaintImage(true);
-    }
-    C.ResetClip();
-    DoPaint();
-  });
+  EnsureBackBuffer();
+  FNeedPaint = false;
+  ResizePaintBuffer();
+  TCanvas& C = BackCanvas();
+  C.ResetClip();
+  const TBitmap* B = DisplayBitmap();
+  if (!B || B->Empty()) {
+    C.Brush.Style = TBrushStyle::bsSolid;
+    C.Brush.Color = ColorToRGB(FColor);
+    C.FillRect(ClientRect());
+    FLastPaintedRect = ClientRect();
+  } else {
+    FImgZ.Optimized = FOptimizeMode == omAllways || (FOptimizeMode == omReduction && Zoom() < 1.0);
+    UpdateImagePos();
+    PaintImage(true);
+  }
+  C.ResetClip();
+  DoPaint();
 }
 
 void TMyCustomImage::DoPaint() {
@@ -358,12 +356,10 @@ void TMyCustomImage::RepaintRect(TRect R) {
   }
   R = IntersectRect(R, ImgVisibleRect());
   if (R.IsEmpty()) return;
-  KeepPictureWhenShort([this, R] {
-    TCanvas& C = BackCanvas();
-    C.SetClipRect(R);
-    PaintImage(false);
-    C.ResetClip();
-  });
+  TCanvas& C = BackCanvas();
+  C.SetClipRect(R);
+  PaintImage(false);
+  C.ResetClip();
   viewport()->update(QRect(R.Left, R.Top, R.Width(), R.Height()));
 }
 
@@ -457,7 +453,7 @@ bool TMyCustomImage::viewportEvent(QEvent* Event) {
 
 void TMyCustomImage::paintEvent(QPaintEvent* Event) {
   if (FLockCount > 0) return;
-  if (FullPaintPending()) PaintWindow();
+  if (FullPaintPending()) KeepPictureWhenShort([this] { PaintWindow(); });
   QPainter P(viewport());
   const QImage Img = FBack.QImageView();
   P.drawImage(Event->rect().topLeft(), Img, Event->rect());

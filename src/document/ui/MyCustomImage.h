@@ -135,7 +135,8 @@ public:
 
   // The whole view must be drawn again at the next paint.
   void InvalidateView();
-  // Draws now what a pending paint would draw (the platform's Update).
+  // Draws now what a pending paint would draw (the platform's Update);
+  // short of memory, the picture shown stays (KeepPictureWhenShort).
   void UpdatePending();
   // The backing bitmap's canvas, for outlines drawn over the picture (XOR
   // rubber bands, the brush outline); ShowClientRect puts a changed part of it
@@ -198,11 +199,13 @@ protected:
   TImageZoom FImgZ;
 
 private:
-  // Draw runs on the backing bitmap. Without the memory it needs (buffers of
-  // a new size, a layer's shadow) the view keeps the picture it showed last
-  // and draws everything again at the next paint, once memory allows: a
-  // paint is no command, and the command that ran memory short reports it,
-  // once. Nothing else is caught.
+  // Draw, a whole paint that follows a change (the paint event, the view
+  // brought up to date inside a command), runs on the backing bitmap.
+  // Without the memory it needs (buffers of a new size, a layer's shadow)
+  // the view keeps the picture it showed last and draws everything again at
+  // the next paint, once memory allows: following is no command, and the
+  // command that ran memory short reports it, once. Nothing else is caught;
+  // PaintAll itself still fails, for a window built that cannot be drawn.
   void KeepPictureWhenShort(const std::function<void()>& Draw);
   void EnsureBackBuffer();
   void DoPaint();

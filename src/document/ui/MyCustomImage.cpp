@@ -1,5 +1,6 @@
 #include "document/ui/MyCustomImage.h"
 
+#include "platform/QtColor.h"
 #include "platform/Rounding.h"
 #include "raster/Bitmap24.h"
 #include "raster/Shadow.h"
@@ -10,8 +11,12 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QScrollBar>
 #include <QStyle>
+
+#include <new>
+#include <utility>
 
 TMyCustomImage::TMyCustomImage(QWidget* Parent) : QAbstractScrollArea(Parent) {
   setFrameShape(QFrame::NoFrame);
@@ -39,7 +44,7 @@ void TMyCustomImage::InvalidateView() {
 
 void TMyCustomImage::UpdatePending() {
   if (FLockCount > 0) return;
-  if (FullPaintPending()) PaintAll();
+  if (FullPaintPending()) KeepPictureWhenShort([this] { PaintAll(); });
 }
 
 void TMyCustomImage::ShowClientRect(const TRect& R) {
@@ -282,6 +287,20 @@ void TMyCustomImage::PaintAll() {
   viewport()->update();
 }
 
+void TMyCustomImage::KeepPictureWhenShort(const std::function<void()>& Draw) {
+  try {
+    Draw();
+  } catch (const std::bad_alloc&) {
+    BackCanvas().ResetClip();
+    FNeedPaint = true;
+    FDrawnShort = true;
+    return;
+  }
+  // Drawn in full again after a shortage: all of it shows, not only the
+  // part that asked.
+  if (std::exchange(FDrawnShort, false)) viewport()->update();
+}
+
 void TMyCustomImage::PaintWindow() {
   BitmapChanged();
   if (FResetSize) {
@@ -434,10 +453,13 @@ bool TMyCustomImage::viewportEvent(QEvent* Event) {
 
 void TMyCustomImage::paintEvent(QPaintEvent* Event) {
   if (FLockCount > 0) return;
-  if (FullPaintPending()) PaintWindow();
+  if (FullPaintPending()) KeepPictureWhenShort([this] { PaintWindow(); });
   QPainter P(viewport());
   const QImage Img = FBack.QImageView();
   P.drawImage(Event->rect().topLeft(), Img, Event->rect());
+  // Where a backing bitmap of the new size could not be had, the margin.
+  for (const QRect& Rest : QRegion(Event->rect()) - QRect(0, 0, FBack.Width(), FBack.Height()))
+    P.fillRect(Rest, ToQColor(FColor));
 }
 
 void TMyCustomImage::MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y, bool) {

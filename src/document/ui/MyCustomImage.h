@@ -135,7 +135,8 @@ public:
 
   // The whole view must be drawn again at the next paint.
   void InvalidateView();
-  // Draws now what a pending paint would draw (the platform's Update).
+  // Draws now what a pending paint would draw (the platform's Update);
+  // short of memory, the picture shown stays (KeepPictureWhenShort).
   void UpdatePending();
   // The backing bitmap's canvas, for outlines drawn over the picture (XOR
   // rubber bands, the brush outline); ShowClientRect puts a changed part of it
@@ -198,6 +199,14 @@ protected:
   TImageZoom FImgZ;
 
 private:
+  // Draw, a whole paint that follows a change (the paint event, the view
+  // brought up to date inside a command), runs on the backing bitmap.
+  // Without the memory it needs (buffers of a new size, a layer's shadow)
+  // the view keeps the picture it showed last and draws everything again at
+  // the next paint, once memory allows: following is no command, and the
+  // command that ran memory short reports it, once. Nothing else is caught;
+  // PaintAll itself still fails, for a window built that cannot be drawn.
+  void KeepPictureWhenShort(const std::function<void()>& Draw);
   void EnsureBackBuffer();
   void DoPaint();
   // The image, frame and grid drawn on Canvas, whose pixels are client pixels.
@@ -221,6 +230,8 @@ private:
   int FOldW = -1, FOldH = -1;
   int FOldPosH = 0, FOldPosV = 0;
   bool FNeedPaint = true;
+  // The last whole paint was short of memory (KeepPictureWhenShort).
+  bool FDrawnShort = false;
   bool FSettingRange = false;
   TRect FLastPaintedRect;
   int FImgCursor = 0;

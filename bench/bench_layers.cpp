@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -25,6 +26,9 @@ public:
   void UpdateThumb(int) override {}
   int AddLayer(const TBitmap* B, const TBitmap* M, TPoint P, TOpacityRange O, const QString& C) override {
     return FImage.AddLayer(B, M, P, O, C);
+  }
+  int AddLayer(TBitmap&& B, TBitmap&& M, TPoint P, TOpacityRange O, const QString& C) override {
+    return FImage.AddLayer(std::move(B), std::move(M), P, O, C);
   }
   int AddLayerData(std::unique_ptr<TLayerData> D, const QString& C) override {
     return FImage.AddLayerData(std::move(D), C);

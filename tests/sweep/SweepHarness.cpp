@@ -562,10 +562,14 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
     // shown in its dialog goes with its Cancel, and the one current before
     // is again. A popup's opening may do the same (the layers panel's
     // picks the layer tool).
+    // Either may also be as before the opening: a failure after the Ok's
+    // repaint (which the view absorbs) is taken back as the command's.
     TSweepState Expected = Before;
     if (R.Dialog || R.Popup) {
-      Expected.SelVisible = R.SelectionShownAtDialog;
-      if (R.LayersAtDialog == int(Before.Layers.size())) Expected.Current = R.CurrentAtDialog;
+      const TSweepState Now = TSweepState::Of(*Form);
+      if (Now.SelVisible != Before.SelVisible) Expected.SelVisible = R.SelectionShownAtDialog;
+      if (R.LayersAtDialog == int(Before.Layers.size()) && Now.Current != Before.Current)
+        Expected.Current = R.CurrentAtDialog;
     }
     const std::string Unchanged = TSweepState::Of(*Form).Diff(Expected, true);
     // The state after a failure: the one before, or the whole result (the

@@ -310,10 +310,8 @@ TEST_F(MainFormExplorerTest, ShapeFilesGoneBadAfterTheListingLeaveTheRectangle) 
 TEST_F(MainFormExplorerTest, APictureDeletedAfterTheListingIsNamedAndLeavesTheList) {
   Form.reset();
   TIniFile(State.MainIniFile).WriteString("Explorer", "Dir", Folder->path());
-  Form = Start();
+  Form = StartActive();
   TScopedMsgDlgAnswers Scope(Messages.Provider());
-  Form->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
   QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_F4);
   TExplorForm* B = Form->Explorer();
   ASSERT_TRUE(B && B->isVisible());
@@ -349,9 +347,7 @@ TEST_F(MainFormExplorerTest, APictureDeletedAfterTheListingIsNamedAndLeavesTheLi
 TEST_F(MainFormExplorerTest, F5ScansTheFolderAgainAndEscapeStopsTheScan) {
   Form.reset();
   TIniFile(State.MainIniFile).WriteString("Explorer", "Dir", Folder->path());
-  Form = Start();
-  Form->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+  Form = StartActive();
   const auto Key = [](Qt::Key K) { QTest::keyClick(static_cast<QWidget*>(nullptr), K); };
   Key(Qt::Key_F5);
   TExplorForm* B = Form->Explorer();

@@ -40,11 +40,7 @@ protected:
   }
   void Start() {
     Form.reset();
-    Form = std::make_unique<TMainForm>(State);
-    Form->resize(1000, 750);
-    Form->show();
-    Form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    Form = StartActive();
   }
   void TearDown() override {
     Form.reset();

@@ -242,6 +242,14 @@ protected:
     EXPECT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
     return Form;
   }
+  // Started and made the active window, as a person's click on it makes it:
+  // keys sent to no widget reach it.
+  std::unique_ptr<TMainForm> StartActive(const QStringList& Params = {}) {
+    auto Form = Start(Params);
+    Form->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    return Form;
+  }
 
   QLocale PreviousLocale;
   QTemporaryDir Dir;

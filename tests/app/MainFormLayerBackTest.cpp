@@ -18,9 +18,7 @@ class MainFormLayerBackTest : public MainFormFixture {
 protected:
   void SetUp() override {
     MainFormFixture::SetUp();
-    Form = Start();
-    Form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    Form = StartActive();
     // 600 x 400: each of its layer's blocks (pixels, mask) is above
     // ShortOfACopy, what the windows draw with is below.
     OpenThroughMenu(*Form, "picture.png", *Bands(600, 400));

@@ -28,9 +28,7 @@ class MainFormMenuEnablingTest : public MainFormFixture {
 protected:
   void SetUp() override {
     MainFormFixture::SetUp();
-    Form = Start();
-    Form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    Form = StartActive();
     Window = Form->NouvelleImage(nullptr, Bands(120, 90).get(), QString(), srcNew, 16777216);
     ASSERT_NE(Window, nullptr);
     Form->MajMenus();

@@ -44,9 +44,7 @@ class MainFormRefusedLayerTest : public MainFormFixture, public ::testing::WithP
 protected:
   void SetUp() override {
     MainFormFixture::SetUp();
-    Form = Start();
-    Form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    Form = StartActive();
     OpenThroughMenu(*Form, "picture.png", *Bands(600, 400));
     ASSERT_TRUE(WaitUntil([this] { return Form->UneImage(); }));
   }

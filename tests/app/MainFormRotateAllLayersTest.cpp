@@ -28,9 +28,7 @@ protected:
     MainFormFixture::SetUp();
     if (!QFontDatabase::families().contains(QStringLiteral("DejaVu Sans")))
       GTEST_FAIL() << "DejaVu Sans is missing: run scripts/bootstrap";
-    Form = Start();
-    Form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    Form = StartActive();
   }
   void TearDown() override {
     Form.reset();

@@ -127,5 +127,8 @@ TEST(ProgramMain, QtDialogsSpeakFrench) {
     GTEST_SKIP() << "Qt's translations are not installed";
   QTemporaryDir Dir;
   InitApplication({}, Dir.path() + "/");
+  // As the main window's start does it: no language module in the program's
+  // folder, the interface's own French.
+  EXPECT_FALSE(LoadLanguageModule(Dir.path() + "/"));
   EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QString::fromUtf8("Voir dans :"));
 }

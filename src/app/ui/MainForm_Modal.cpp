@@ -7,6 +7,7 @@
 #include "document/ui/ImgForm.h"
 #include "document/ui/Past.h"
 #include "platform/ActionBracket.h"
+#include "platform/QtColor.h"
 #include "ui/SpecialEdit.h"
 
 #include <QColorDialog>
@@ -34,11 +35,9 @@ void TMainForm::PreparerModule(QWidget* Form) {
 }
 
 void TMainForm::AfficherPalette(TColor& Couleur) {
-  const TColor C = ColorToRGB(Couleur);
-  GlobalColorDialog->setCurrentColor(QColor(GetRValue(C), GetGValue(C), GetBValue(C)));
+  GlobalColorDialog->setCurrentColor(ToQColor(Couleur));
   if (!ShowModalForm(GlobalColorDialog)) return;
-  const QColor Chosen = GlobalColorDialog->selectedColor();
-  Couleur = RGB(Chosen.red(), Chosen.green(), Chosen.blue());
+  Couleur = FromQColor(GlobalColorDialog->selectedColor());
 }
 
 void TMainForm::HideBrushCursor() {

@@ -3,6 +3,7 @@
 #include "document/LayerUtils.h"
 #include "document/ViewGeometry.h"
 #include "filters/Filtres24.h"
+#include "platform/QtColor.h"
 #include "platform/Rounding.h"
 #include "raster/Bitmap24.h"
 #include "raster/ColorUtils.h"
@@ -31,13 +32,6 @@ namespace {
 
 constexpr int FilmTileSize = 14;
 constexpr int IconDesignSize = 21;
-
-TColor ToTColor(const QColor& C) { return RGB(C.red(), C.green(), C.blue()); }
-
-QColor ToQColor(TColor C) {
-  C = ColorToRGB(C);
-  return QColor(GetRValue(C), GetGValue(C), GetBValue(C));
-}
 
 // The two row marks, drawn by the program: a crossed eye (hidden layer) and a
 // padlock (locked layer), 21 x 21 at 96 dpi, on the light grey of a mark.
@@ -386,7 +380,7 @@ void TLayerNavigator::SetColor(TColor Value) {
 // the outer columns lighter, all softened.
 void TLayerNavigator::RecreateFilmBrush() {
   if (FUseFilmBorder) {
-    const TColor Parent = parentWidget() ? ToTColor(parentWidget()->palette().color(QPalette::Window)) : clBtnFace;
+    const TColor Parent = parentWidget() ? FromQColor(parentWidget()->palette().color(QPalette::Window)) : clBtnFace;
     NewBitmap24(FBmpFilm, FilmTileSize, FilmTileSize, Parent);
     TCanvas& C = FBmpFilm.Canvas();
     C.Brush = TBrush{ColorToRGB(FColor), TBrushStyle::bsSolid};

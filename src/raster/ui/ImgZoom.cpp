@@ -1,5 +1,6 @@
 #include "raster/ui/ImgZoom.h"
 
+#include "platform/QtColor.h"
 #include "raster/RectUtils.h"
 
 #include <QImage>
@@ -8,11 +9,6 @@
 namespace {
 
 QRect ToQRect(const TRect& R) { return QRect(R.Left, R.Top, R.Width(), R.Height()); }
-
-QColor ToQColor(TColor Color) {
-  const TColor C = ColorToRGB(Color);
-  return QColor(GetRValue(C), GetGValue(C), GetBValue(C));
-}
 
 // The bitmap as an opaque image: a 32-bit bitmap's alpha byte is not an
 // opacity for this drawing.

@@ -54,9 +54,9 @@ const std::map<std::string, const char*> LeftOut = {
 };
 
 // The file a person picks in the file dialog of each command that shows one
-// (a name in the test's folder, written by SetUp). An overlay dialog's
+// (a name of TSweepHarness::PickedFile). An overlay dialog's
 // picture is picked through its browse button (TSweepHarness::Nudges).
-const std::map<std::string, const char*> PickedFile = {
+const std::map<std::string, const char*> FileToPick = {
     {"MenuCalqueOuvrir", "picture.png"},
     {"MenuSelCharger", "shape.lms"},
 };
@@ -327,7 +327,7 @@ TSweepCommand BarCommand(const char* Name) {
   TSweepCommand C;
   C.Item = Name;
   if (const auto R = Reach.find(Name); R != Reach.end()) C.Reach = R->second;
-  if (const auto P = PickedFile.find(Name); P != PickedFile.end()) C.File = P->second;
+  if (const auto P = FileToPick.find(Name); P != FileToPick.end()) C.File = P->second;
   if (const auto F = Finish.find(Name); F != Finish.end()) {
     C.Key = F->second.Key;
     C.Gesture = F->second.Gesture;

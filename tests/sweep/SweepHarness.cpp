@@ -20,6 +20,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
@@ -174,16 +175,22 @@ int64_t NextN(int64_t N) {
 
 } // namespace
 
-void TSweepHarness::SetUp() {
-  MainFormFixture::SetUp();
-  // The files a person picks: a picture (an overlay dialog's, a layer's),
-  // colours under an alpha ramp; a selection's shape, an ellipse of the
-  // fixture's selection's size, written by the program's shape writer.
+QString TSweepHarness::PickedFile(const char* Name) { return QDir::home().filePath(QString::fromLatin1(Name)); }
+
+void TSweepHarness::SetUpTestSuite() {
+  // The files a person picks, in the test's home: a picture (an overlay
+  // dialog's, a layer's), colours under an alpha ramp; a selection's shape,
+  // an ellipse of the fixture's selection's size, written by the program's
+  // shape writer.
   QImage Picture(6, 5, QImage::Format_ARGB32);
   for (int Y = 0; Y < Picture.height(); ++Y)
     for (int X = 0; X < Picture.width(); ++X) Picture.setPixel(X, Y, qRgba(40 * X, 50 * Y, 200, 40 * X + 30 * Y + 15));
-  ASSERT_TRUE(Picture.save(Path(QStringLiteral("picture.png")), "PNG"));
-  ASSERT_TRUE(TShapeManager().SaveToFile(Path(QStringLiteral("shape.lms")), ssEllipse, {0, 0, 18, 11}));
+  ASSERT_TRUE(Picture.save(PickedFile("picture.png"), "PNG"));
+  ASSERT_TRUE(TShapeManager().SaveToFile(PickedFile("shape.lms"), ssEllipse, {0, 0, 18, 11}));
+}
+
+void TSweepHarness::SetUp() {
+  MainFormFixture::SetUp();
   FAnswers = std::make_unique<TScopedMsgDlgAnswers>([this](const TMsgDlgRequest& R) {
     if (R.Kind == mdkError) {
       ++FReports;
@@ -326,7 +333,7 @@ std::vector<std::function<void()>> TSweepHarness::Nudges(QWidget* Dialog) {
   // transparency picked in the file dialog.
   if (auto* Overlay = qobject_cast<TOverlayForm*>(Dialog); Overlay && Changeable(Overlay->Browse))
     Ways.push_back([this, Overlay] {
-      const TFilePicker Picker(Path(QStringLiteral("picture.png")));
+      const TFilePicker Picker(PickedFile("picture.png"));
       ClickThroughWindow(Overlay->Browse);
     });
   // The tone curve: back to the straight line ("Réinitialiser"), then its
@@ -450,7 +457,7 @@ TSweepRun TSweepHarness::Run(const TSweepCommand& Command, std::optional<TSweepF
   // allocator's margin); the command proper starts once it is gone.
   std::optional<TArmed> Picked;
   const TFilePicker Picker(
-      Command.File ? Path(QString::fromLatin1(Command.File)) : QString(),
+      Command.File ? PickedFile(Command.File) : QString(),
       [&] {
         if (Handled) return;
         R.Dialog = true;

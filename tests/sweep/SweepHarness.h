@@ -42,8 +42,8 @@ struct TSweepCommand {
   // it ran (the path editor blocks Undo and the window's closing).
   const char* Leave = nullptr;
   // The file a person picks in the file dialog that the command shows (a
-  // name in the test's folder): its path typed into the dialog's name field,
-  // then Return. The fault is in force from the dialog's end.
+  // name of PickedFile): its path typed into the dialog's name field, then
+  // Return. The fault is in force from the dialog's end.
   const char* File = nullptr;
   std::string Name() const { return Item ? Item : Key ? Key : "BrushStroke"; }
 };
@@ -69,11 +69,17 @@ struct TSweepRun {
   // dialog (or else the popup) showed.
   bool SelectionShownAtDialog = false;
   int CurrentAtDialog = -1, LayersAtDialog = 0;
-  bool Busy = false;   // a busy cursor stayed after the run
+  bool Busy = false; // a busy cursor stayed after the run
   QStringList Messages;
 };
 
 class TSweepHarness : public MainFormFixture {
+public:
+  // The files a person picks in the file dialogs, written once into the
+  // test's home.
+  static void SetUpTestSuite();
+  static QString PickedFile(const char* Name);
+
 protected:
   void SetUp() override;
   void TearDown() override;

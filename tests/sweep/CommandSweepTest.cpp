@@ -51,10 +51,14 @@ const std::map<std::string, const char*> LeftOut = {
     {"MenuEditionHistoriques", "a list of the history to pick from: no change of its own"},
     {"MenuCalqueExporter", "writes the layer to a file: the picture does not change"},
     {"MenuSelEnregistrer", "writes the shape to a file: the picture does not change"},
-    {"MenuCalqueOuvrir", "its file dialog picks the picture to add, which the sweep has none of"},
-    {"MenuSelCharger", "its file dialog picks the shape to load, which the sweep has none of"},
-    {"MenuTextureAutre", "its texture is a picture picked with the file dialog of its browse button, which the sweep "
-                         "has none of"},
+};
+
+// The file a person picks in the file dialog of each command that shows one
+// (a name of TSweepHarness::PickedFile). An overlay dialog's
+// picture is picked through its browse button (TSweepHarness::Nudges).
+const std::map<std::string, const char*> FileToPick = {
+    {"MenuCalqueOuvrir", "picture.png"},
+    {"MenuSelCharger", "shape.lms"},
 };
 
 // The top menu of a path ("Image > Mode" -> "Image").
@@ -323,6 +327,7 @@ TSweepCommand BarCommand(const char* Name) {
   TSweepCommand C;
   C.Item = Name;
   if (const auto R = Reach.find(Name); R != Reach.end()) C.Reach = R->second;
+  if (const auto P = FileToPick.find(Name); P != FileToPick.end()) C.File = P->second;
   if (const auto F = Finish.find(Name); F != Finish.end()) {
     C.Key = F->second.Key;
     C.Gesture = F->second.Gesture;

@@ -2,6 +2,7 @@
 
 #include "dialogs/ui/OverlayForm.h"
 #include "document/ImageToolHost.h"
+#include "document/ShapeManager.h"
 #include "document/TxtData.h"
 #include "document/ui/MyImageLayeredView.h"
 #include "document/ui/SelectionControl.h"
@@ -19,10 +20,13 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSlider>
 #include <QScopedValueRollback>
 #include <QToolButton>
@@ -100,6 +104,57 @@ private:
   std::optional<TAllocFault> FFault;
 };
 
+// Answers each file dialog that shows while it lives as a person does: a
+// click in its name field, the file's path typed over what it proposes,
+// then Return (once more when the list of names the field completes from
+// took the first). Shown runs as a dialog shows, Gone once it is gone.
+// Without a file, a dialog is a failure and is cancelled. The picker made
+// last answers (a dialog's browse button inside a command's run).
+class TFilePicker {
+public:
+  explicit TFilePicker(QString File, std::function<void()> Shown = {}, std::function<void()> Gone = {})
+      : FFile(std::move(File)), FShown(std::move(Shown)), FGone(std::move(Gone)),
+        FOuter(std::exchange(Innermost, this)) {
+    QObject::connect(&FTimer, &QTimer::timeout, [this] { Poll(); });
+    FTimer.start(5);
+  }
+  ~TFilePicker() { Innermost = FOuter; }
+  TFilePicker(const TFilePicker&) = delete;
+  TFilePicker& operator=(const TFilePicker&) = delete;
+
+private:
+  void Poll() {
+    auto* Dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!Dialog || Dialog == FDialog || Innermost != this) return;
+    FDialog = Dialog;
+    if (FShown) FShown();
+    if (FGone) QObject::connect(Dialog, &QObject::destroyed, FGone);
+    auto* Name = Dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (FFile.isEmpty() || !Name) {
+      ADD_FAILURE() << "a file dialog shows: " << (Name ? "the sweep has no file to pick" : "it has no name field");
+      Dialog->reject();
+      return;
+    }
+    QWindow* Window = Dialog->windowHandle();
+    ClickThroughWindow(Name);
+    QTest::keyClick(Window, Qt::Key_A, Qt::ControlModifier);
+    for (const QChar C : FFile) QTest::keyClick(Window, C.toLatin1());
+    if (QApplication::activePopupWidget()) QTest::keyClick(Window, Qt::Key_Return);
+    QTest::keyClick(Window, Qt::Key_Return);
+    if (Dialog->isVisible()) {
+      ADD_FAILURE() << "the file dialog refused " << FFile.toStdString();
+      Dialog->reject();
+    }
+  }
+
+  const QString FFile;
+  const std::function<void()> FShown, FGone;
+  TFilePicker* const FOuter;
+  static inline TFilePicker* Innermost = nullptr;
+  QPointer<QFileDialog> FDialog;
+  QTimer FTimer;
+};
+
 std::string ModeName(TAllocFaultMode Mode) { return Mode == TAllocFaultMode::Transient ? "transient" : "persistent"; }
 
 // Enough for any command of small pictures; a sweep that goes beyond never
@@ -120,13 +175,22 @@ int64_t NextN(int64_t N) {
 
 } // namespace
 
+QString TSweepHarness::PickedFile(const char* Name) { return QDir::home().filePath(QString::fromLatin1(Name)); }
+
+void TSweepHarness::SetUpTestSuite() {
+  // The files a person picks, in the test's home: a picture (an overlay
+  // dialog's, a layer's), colours under an alpha ramp; a selection's shape,
+  // an ellipse of the fixture's selection's size, written by the program's
+  // shape writer.
+  QImage Picture(6, 5, QImage::Format_ARGB32);
+  for (int Y = 0; Y < Picture.height(); ++Y)
+    for (int X = 0; X < Picture.width(); ++X) Picture.setPixel(X, Y, qRgba(40 * X, 50 * Y, 200, 40 * X + 30 * Y + 15));
+  ASSERT_TRUE(Picture.save(PickedFile("picture.png"), "PNG"));
+  ASSERT_TRUE(TShapeManager().SaveToFile(PickedFile("shape.lms"), ssEllipse, {0, 0, 18, 11}));
+}
+
 void TSweepHarness::SetUp() {
   MainFormFixture::SetUp();
-  // The picture an overlay dialog is given: colours under an alpha ramp.
-  QImage Overlay(6, 5, QImage::Format_ARGB32);
-  for (int Y = 0; Y < Overlay.height(); ++Y)
-    for (int X = 0; X < Overlay.width(); ++X) Overlay.setPixel(X, Y, qRgba(40 * X, 50 * Y, 200, 40 * X + 30 * Y + 15));
-  ASSERT_TRUE(Overlay.save(Path(QStringLiteral("overlay.png")), "PNG"));
   FAnswers = std::make_unique<TScopedMsgDlgAnswers>([this](const TMsgDlgRequest& R) {
     if (R.Kind == mdkError) {
       ++FReports;
@@ -265,14 +329,12 @@ std::vector<std::function<void()>> TSweepHarness::Nudges(QWidget* Dialog) {
         E->moveCursor(QTextCursor::End);
         QTest::keyClicks(E, QStringLiteral("Lu"));
       });
-  // An overlay's picture: its browse button clicked, the open dialog
-  // answered with a picture with transparency.
+  // An overlay's picture: its browse button clicked, a picture with
+  // transparency picked in the file dialog.
   if (auto* Overlay = qobject_cast<TOverlayForm*>(Dialog); Overlay && Changeable(Overlay->Browse))
     Ways.push_back([this, Overlay] {
-      const QString File = Path(QStringLiteral("overlay.png"));
-      SetFileDialogProvider([File](TFileDialogState&) { return QStringList{File}; });
+      const TFilePicker Picker(PickedFile("picture.png"));
       ClickThroughWindow(Overlay->Browse);
-      SetFileDialogProvider(nullptr);
     });
   // The tone curve: back to the straight line ("Réinitialiser"), then its
   // middle dragged up through the window.
@@ -379,15 +441,35 @@ TSweepRun TSweepHarness::Run(const TSweepCommand& Command, std::optional<TSweepF
     return R;
   }
   const bool WithDialog = FHasDialog.count(Command.Name()) && FHasDialog[Command.Name()];
-  // The dialog in front once the click shows it: its Ok clicked through its
-  // window, the fault in force then (a dialog that stays is cancelled).
-  QPointer<QWidget> Handled;
-  const auto Accept = [&](QWidget* Dialog) {
-    Handled = Dialog;
-    R.Dialog = true;
+  // The selection shown, the current layer and the layers' count as a
+  // dialog (or the popup) shows.
+  const auto AtDialog = [&] {
     R.SelectionShownAtDialog = Form->Sel()->Visible();
     R.CurrentAtDialog = Form->Image().LayerIndex();
     R.LayersAtDialog = Form->Image().Layers().Count();
+  };
+  // The dialog in front once the click shows it: its Ok clicked through its
+  // window, the fault in force then (a dialog that stays is cancelled).
+  QPointer<QWidget> Handled;
+  // The fault in force from the end of the command's own file dialog until
+  // the command returns: the file dialog is Qt's, whose frames a failure
+  // must not cross (the program keeps it clear of a shortage by the
+  // allocator's margin); the command proper starts once it is gone.
+  std::optional<TArmed> Picked;
+  const TFilePicker Picker(
+      Command.File ? PickedFile(Command.File) : QString(),
+      [&] {
+        if (Handled) return;
+        R.Dialog = true;
+        AtDialog();
+      },
+      [&] {
+        if (Fault && !Handled && !Picked) Picked.emplace(Fault, R.Struck);
+      });
+  const auto Accept = [&](QWidget* Dialog) {
+    Handled = Dialog;
+    R.Dialog = true;
+    AtDialog();
     const std::vector<std::function<void()>> Ways = Nudges(Dialog);
     FNudgeWays = int(Ways.size());
     if (FNudge >= 0 && FNudge < FNudgeWays) {
@@ -399,7 +481,7 @@ TSweepRun TSweepHarness::Run(const TSweepCommand& Command, std::optional<TSweepF
       QCoreApplication::processEvents();
     }
     if (QPushButton* Ok = OkButton(Dialog)) {
-      const TArmed Armed(WithDialog ? Fault : std::nullopt, R.Struck);
+      const TArmed Armed(WithDialog && !Picked ? Fault : std::nullopt, R.Struck);
       ClickThroughWindow(Ok);
     }
     if (Handled && Handled->isVisible()) {
@@ -417,7 +499,9 @@ TSweepRun TSweepHarness::Run(const TSweepCommand& Command, std::optional<TSweepF
   Driver.setInterval(5);
   QObject::connect(&Driver, &QTimer::timeout, [&] {
     QWidget* Dialog = DialogShown();
-    if (Inside && Dialog && Dialog->isVisible() && Dialog != Handled && Dialog != Form.get()) Accept(Dialog);
+    if (Inside && Dialog && Dialog->isVisible() && Dialog != Handled && Dialog != Form.get() &&
+        !qobject_cast<QFileDialog*>(Dialog))
+      Accept(Dialog);
   });
   Form->activateWindow();
   EXPECT_TRUE(WaitUntil([this] { return QApplication::activeWindow() == Form.get(); }));
@@ -426,9 +510,7 @@ TSweepRun TSweepHarness::Run(const TSweepCommand& Command, std::optional<TSweepF
   if (Command.Popup) {
     QMenu* Top = Command.Popup(*Form);
     R.Popup = true;
-    R.SelectionShownAtDialog = Form->Sel()->Visible();
-    R.CurrentAtDialog = Form->Image().LayerIndex();
-    R.LayersAtDialog = Form->Image().Layers().Count();
+    AtDialog();
     Chain = MenusTo({Top}, Item);
     if (Chain.isEmpty()) {
       ADD_FAILURE() << Command.Item << ": not in the popup its right click opened";
@@ -486,6 +568,9 @@ TSweepRun TSweepHarness::Run(const TSweepCommand& Command, std::optional<TSweepF
           Ran = true;
           const TArmed Armed(WithDialog || Command.Key ? std::nullopt : Fault, R.Struck);
           const QScopedValueRollback In(Inside, true);
+          // Ended with the command, however it ends (its failure unwinds
+          // through here to the net).
+          const auto Disarm = qScopeGuard([&] { Picked.reset(); });
           Item->trigger();
         },
         Qt::QueuedConnection);
@@ -653,6 +738,7 @@ TSweepOutcome TSweepHarness::Sweep(const TSweepCommand& Command, TAllocFaultMode
   const auto NoStep = [&](const TSweepState& S) { return S.Ids == Fixture.Ids && S.Cursor == Fixture.Cursor; };
   EXPECT_EQ(First.Run.Reports, 0) << What << " fails without a fault: " << First.Run.Messages.join(" / ").toStdString();
   FHasDialog[Command.Name()] = First.Run.Dialog;
+  EXPECT_TRUE(First.Run.Dialog || !Command.File) << What << " shows no file dialog to pick " << Command.File << " in";
   const TSweepState Whole = TSweepState::Of(*Form);
   if (NoStep(Whole)) {
     EXPECT_EQ(Whole.LayersDiff(Fixture), "") << What << " changes the picture without an undo step";

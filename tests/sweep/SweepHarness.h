@@ -1,8 +1,8 @@
 // The fault-simulation sweep's harness: the fixture document, the runs of a
 // command as a person runs it (its menu item clicked through the menu bar
 // or in the popup its right click opened, its dialog's Ok clicked with the
-// default values, a key pressed in the window) with the Nth allocation
-// failing, and the checks after each run.
+// default values, a file picked in its file dialog, a key pressed in the
+// window) with the Nth allocation failing, and the checks after each run.
 #pragma once
 
 #include "SweepState.h"
@@ -41,6 +41,10 @@ struct TSweepCommand {
   // The key that leaves the mode the command works in, pressed unarmed once
   // it ran (the path editor blocks Undo and the window's closing).
   const char* Leave = nullptr;
+  // The file a person picks in the file dialog that the command shows (a
+  // name of PickedFile): its path typed into the dialog's name field, then
+  // Return. The fault is in force from the dialog's end.
+  const char* File = nullptr;
   std::string Name() const { return Item ? Item : Key ? Key : "BrushStroke"; }
 };
 
@@ -59,17 +63,23 @@ struct TSweepFault {
 struct TSweepRun {
   bool Struck = false; // the Nth allocation was reached
   int Reports = 0;     // failure messages shown
-  bool Dialog = false; // a dialog showed and its Ok was clicked, or a mode was validated
+  bool Dialog = false; // a dialog showed and its Ok was clicked (a file picked), or a mode was validated
   bool Popup = false;  // a popup opened by its right click
   // The selection shown, the current layer and the layers' count once the
   // dialog (or else the popup) showed.
   bool SelectionShownAtDialog = false;
   int CurrentAtDialog = -1, LayersAtDialog = 0;
-  bool Busy = false;   // a busy cursor stayed after the run
+  bool Busy = false; // a busy cursor stayed after the run
   QStringList Messages;
 };
 
 class TSweepHarness : public MainFormFixture {
+public:
+  // The files a person picks in the file dialogs, written once into the
+  // test's home.
+  static void SetUpTestSuite();
+  static QString PickedFile(const char* Name);
+
 protected:
   void SetUp() override;
   void TearDown() override;

@@ -1,7 +1,13 @@
 # The two commands of the README, plus the benchmarks and the fuzzers.
 JOBS ?= $(shell nproc)
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo Ninja || echo "Unix Makefiles")
-SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:fast_unwind_on_malloc=0 \
+# The address sanitizer records where each block was allocated by following
+# the frame pointers (our code keeps them), not by reading the unwind tables
+# at every frame, which took most of the sanitized tests' time. Every block
+# is still checked and every leak still found; a stack stops at the first
+# system library frame built without a frame pointer, which is why the leak
+# suppressions name what such stacks still show (scripts/lsan.supp).
+SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:fast_unwind_on_malloc=1 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=1
 

@@ -41,6 +41,11 @@ struct TSweepCommand {
   // The key that leaves the mode the command works in, pressed unarmed once
   // it ran (the path editor blocks Undo and the window's closing).
   const char* Leave = nullptr;
+  // An item the program adds as it starts (a plug-in's, a module's), which
+  // has no name of its own: the captions a person reads from the menu bar
+  // down to it, " > " between (MenuItemAt). Item then names it in the
+  // sweep's output.
+  const char* Captions = nullptr;
   std::string Name() const { return Item ? Item : Key ? Key : "BrushStroke"; }
 };
 
@@ -68,6 +73,13 @@ struct TSweepRun {
   bool Busy = false;   // a busy cursor stayed after the run
   QStringList Messages;
 };
+
+// The item of Form's menu bar that Captions names (see TSweepCommand), each
+// step shown; null when one is missing or hidden.
+QAction* MenuItemAt(TMainForm& Form, const QString& Captions);
+// A caption as a person reads it: the short-cut marks gone ("&&" shows one
+// '&').
+QString ShownCaption(const QString& Text);
 
 class TSweepHarness : public MainFormFixture {
 protected:

@@ -590,14 +590,18 @@ INSTANTIATE_TEST_SUITE_P(Popups, PopupCopyTest, ::testing::ValuesIn(PopupCopies(
 
 // The items the installed plug-ins add, by the captions a person reads:
 // the 8BF plug-in in its category's submenu, on a packed copy of the
-// selection and, without one, on the layer's own pixels; the module's
-// filter.
+// selection and, without one, on the layer's own pixels; the modules'
+// filter and image command.
 const TSweepCommand PluginItems[] = {
     {.Item = "Plugin8bfInvert", .Captions = "Filtre > 8BF > Test > Invert"},
     {.Item = "Plugin8bfInvertWithoutSelection",
      .Reach = [](TMainForm& F) { F.MasquerSelection(); },
      .Captions = "Filtre > 8BF > Test > Invert"},
     {.Item = "ModuleInverser", .Captions = "Filtre > Module externe > Inverser..."},
+    // The image command of the services' test module works on a picture of
+    // one layer: it puts a smaller background in and sets the resolution
+    // and the colour count through the services.
+    {.Item = "ModuleEssaiDesServices", .Reach = MergeLayers, .Captions = "Image > Module externe > Essai des services"},
 };
 
 // The submenus the program fills with the plug-ins' and the modules'
@@ -606,11 +610,12 @@ const char* const PluginSubmenus[] = {"MenuFiltre8bf", "MenuPluginFiltre", "Menu
 
 // The main window started with what a person installs in its module
 // folder: the 8BF host library with one plug-in (a text file the test host
-// reads: category, name, what it does) and a module whose filter inverts
-// the work rectangle. Both are C libraries of their own, loaded into the
-// program for each run: what they allocate is not the program's, and the
-// sweep's count covers the program's side (the bridge, the module's
-// services, the undo record, the pixels written back).
+// reads: category, name, what it does), a module whose filter inverts the
+// work rectangle and one whose image command calls the services. All are C
+// libraries of their own, loaded into the program for each run: what they
+// allocate is not the program's, and the sweep's count covers the
+// program's side (the bridge, the modules' services, the undo record, the
+// pixels written back).
 class TPluginHarness : public TSweepHarness {
 protected:
   void SetUp() override {
@@ -619,6 +624,7 @@ protected:
     ASSERT_TRUE(QDir().mkpath(Folder));
     ASSERT_TRUE(QFile::link(QStringLiteral(LUMA_8BF_HOST), Folder + QStringLiteral("/8bf_64.lml")));
     ASSERT_TRUE(QFile::link(QStringLiteral(LUMA_FILTER_MODULE), Folder + QStringLiteral("/Inverser.lml")));
+    ASSERT_TRUE(QFile::link(QStringLiteral(LUMA_IMAGE_MODULE), Folder + QStringLiteral("/Services.lml")));
     QFile Plugin(Folder + QStringLiteral("/Invert.8bf"));
     ASSERT_TRUE(Plugin.open(QIODevice::WriteOnly));
     ASSERT_EQ(Plugin.write("Test\nInvert\ninvert\n"), 19);

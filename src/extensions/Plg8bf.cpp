@@ -74,6 +74,20 @@ namespace {
 // A QString's UTF-16 text as the host's wide-string type (the same bytes).
 const char16_t* Utf16(const QString& S) { return reinterpret_cast<const char16_t*>(S.utf16()); }
 
+// The host unloaded however one enumeration or run ends, also when a
+// failure in a callback (the colour dialog short of memory) unwinds through
+// it.
+class THostLoaded {
+public:
+  explicit THostLoaded(TPlg8bfBridge& Bridge) : FBridge(Bridge) {}
+  ~THostLoaded() { FBridge.Unload8bfHost(); }
+  THostLoaded(const THostLoaded&) = delete;
+  THostLoaded& operator=(const THostLoaded&) = delete;
+
+private:
+  TPlg8bfBridge& FBridge;
+};
+
 } // namespace
 
 TPlg8bfBridge::TPlg8bfBridge() = default;
@@ -88,8 +102,11 @@ void TPlg8bfBridge::Set8bfHostPath(const QString& Folder, const QString& FileNam
 
 bool TPlg8bfBridge::Load8bfHost(const QString& Path) {
   Unload8bfHost();
-  if (Path.isEmpty() || !FLibrary.Load(Path)) return false;
+  if (Path.isEmpty()) return false;
+  // Made before the library loads: running out of memory leaves nothing
+  // loaded.
   auto Api = std::make_unique<TApi>();
+  if (!FLibrary.Load(Path)) return false;
   const auto Bind = [this](auto& Entry, const char* Name) {
     Entry = FLibrary.Function<std::remove_reference_t<decltype(Entry)>>(Name);
     return Entry != nullptr;
@@ -119,12 +136,14 @@ void TPlg8bfBridge::Unload8bfHost() {
 
 void TPlg8bfBridge::Enumerate8bfPlugins(const QString& Folder) {
   FItems.clear();
-  if (Load8bfHost(FHostPath)) {
-    TPlg8bfCallbacks::TScope Scope(*this);
-    FApi->SetPath(Utf16(Folder));
-    FApi->PlugInEnumerate(&TPlg8bfCallbacks::Enumerate, 1);
+  {
+    const THostLoaded Host(*this);
+    if (Load8bfHost(FHostPath)) {
+      TPlg8bfCallbacks::TScope Scope(*this);
+      FApi->SetPath(Utf16(Folder));
+      FApi->PlugInEnumerate(&TPlg8bfCallbacks::Enumerate, 1);
+    }
   }
-  Unload8bfHost();
   // Ordinal comparison without regard to case, not the locale's collation.
   std::stable_sort(FItems.begin(), FItems.end(), [](const TPlg8bfItem& A, const TPlg8bfItem& B) {
     if (const int C = A.Category.compare(B.Category, Qt::CaseInsensitive); C != 0) return C < 0;
@@ -143,6 +162,7 @@ void TPlg8bfBridge::RegisterCallbacks(TColorPicker Picker) {
 
 bool TPlg8bfBridge::RunHost(int Index, int Orientation, bool HasAlpha, int Width, int Height, void* Data,
                             int Stride) {
+  const THostLoaded Host(*this);
   if (!Load8bfHost(FHostPath)) return false;
   TPlg8bfCallbacks::TScope Scope(*this);
   if (FCallbacksRegistered) {
@@ -151,9 +171,7 @@ bool TPlg8bfBridge::RunHost(int Index, int Orientation, bool HasAlpha, int Width
   }
   FApi->SetImageOrientation(Orientation);
   FApi->SetImage(HasAlpha ? 1 : 0, Width, Height, Data, Stride, nullptr, 0);
-  const bool Ok = FApi->PlugInLoad(Utf16(FItems[size_t(Index)].FullPath)) == 0 && FApi->PlugInExecute(FWindow) == 0;
-  Unload8bfHost();
-  return Ok;
+  return FApi->PlugInLoad(Utf16(FItems[size_t(Index)].FullPath)) == 0 && FApi->PlugInExecute(FWindow) == 0;
 }
 
 bool TPlg8bfBridge::Run8bfOnBitmap(int Index, TBitmap* Bitmap) {

@@ -13,6 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
+#include <new>
+
 namespace {
 
 class Plg8bfTest : public ::testing::Test {
@@ -191,6 +195,22 @@ TEST_F(Plg8bfTest, CallbacksReachTheColourDialogAndTheProgressService) {
   ProgressCancelled = true;
   const auto Before = Copy(*B);
   EXPECT_FALSE(Bridge.Run8bfOnSelection(0, *B, nullptr, {0, 0, 5, 5}, false));
+  EXPECT_IMAGES_MATCH(*B, *Before);
+}
+
+// A failure inside a callback (the colour dialog short of memory) unwinds
+// through the host, which is then unloaded as after every run, the pixels
+// untouched.
+TEST_F(Plg8bfTest, AFailureInACallbackLeavesTheHostUnloaded) {
+  AddPlugin("a.8bf", "Cat", "Pick", "pick");
+  Enumerate();
+  Bridge.RegisterCallbacks([](TColor&) -> bool { throw std::bad_alloc(); });
+  auto B = Random(4, 3, 4);
+  const auto Before = Copy(*B);
+  EXPECT_THROW(Bridge.Run8bfOnBitmap(0, B.get()), std::bad_alloc);
+  void* Loaded = dlopen(LUMA_8BF_HOST, RTLD_NOW | RTLD_NOLOAD);
+  if (Loaded) dlclose(Loaded);
+  EXPECT_EQ(Loaded, nullptr) << "the host stays loaded";
   EXPECT_IMAGES_MATCH(*B, *Before);
 }
 

@@ -22,6 +22,8 @@
 #include "ui/MySlider.h"
 #include "ui/SpinEdit.h"
 
+#include <QDir>
+#include <QFile>
 #include <QMdiArea>
 
 #include <algorithm>
@@ -588,5 +590,91 @@ TEST_P(PopupCopyTest, GivesWhatItsOriginalGives) {
 
 INSTANTIATE_TEST_SUITE_P(Popups, PopupCopyTest, ::testing::ValuesIn(PopupCopies()),
                          [](const ::testing::TestParamInfo<std::string>& Info) { return Info.param; });
+
+// ---- The plug-ins' items ------------------------------------------------------------
+
+// The items the installed plug-ins add, by the captions a person reads:
+// the 8BF plug-in in its category's submenu, on a packed copy of the
+// selection and, without one, on the layer's own pixels; the modules'
+// filter and image command.
+const TSweepCommand PluginItems[] = {
+    {.Item = "Plugin8bfInvert", .Captions = "Filtre > 8BF > Test > Invert"},
+    {.Item = "Plugin8bfInvertWithoutSelection",
+     .Reach = [](TMainForm& F) { F.MasquerSelection(); },
+     .Captions = "Filtre > 8BF > Test > Invert"},
+    {.Item = "ModuleInverser", .Captions = "Filtre > Module externe > Inverser..."},
+    // The image command of the services' test module works on a picture of
+    // one layer: it puts a smaller background in and sets the resolution
+    // and the colour count through the services.
+    {.Item = "ModuleEssaiDesServices", .Reach = MergeLayers, .Captions = "Image > Module externe > Essai des services"},
+};
+
+// The submenus the program fills with the plug-ins' and the modules'
+// items in the menus the sweep covers.
+const char* const PluginSubmenus[] = {"MenuFiltre8bf", "MenuPluginFiltre", "MenuPluginImage"};
+
+// The main window started with what a person installs in its module
+// folder: the 8BF host library with one plug-in (a text file the test host
+// reads: category, name, what it does), a module whose filter inverts the
+// work rectangle and one whose image command calls the services. All are C
+// libraries of their own, loaded into the program for each run: what they
+// allocate is not the program's, and the sweep's count covers the
+// program's side (the bridge, the modules' services, the undo record, the
+// pixels written back).
+class TPluginHarness : public TSweepHarness {
+protected:
+  void SetUp() override {
+    TSweepHarness::SetUp();
+    const QString Folder = Path(QStringLiteral("Plugins_64"));
+    ASSERT_TRUE(QDir().mkpath(Folder));
+    ASSERT_TRUE(QFile::link(QStringLiteral(LUMA_8BF_HOST), Folder + QStringLiteral("/8bf_64.lml")));
+    ASSERT_TRUE(QFile::link(QStringLiteral(LUMA_FILTER_MODULE), Folder + QStringLiteral("/Inverser.lml")));
+    ASSERT_TRUE(QFile::link(QStringLiteral(LUMA_IMAGE_MODULE), Folder + QStringLiteral("/Services.lml")));
+    QFile Plugin(Folder + QStringLiteral("/Invert.8bf"));
+    ASSERT_TRUE(Plugin.open(QIODevice::WriteOnly));
+    ASSERT_EQ(Plugin.write("Test\nInvert\ninvert\n"), 19);
+  }
+};
+
+// The plug-ins' submenus of the running program show the table's items and
+// only those: an item that vanishes, or one added unswept, fails here.
+class PluginMenusTest : public TPluginHarness {};
+
+TEST_F(PluginMenusTest, ShowTheSweptItemsAndNoOthers) {
+  MakeFixture(false);
+  ASSERT_FALSE(HasFailure());
+  std::set<QAction*> Shown;
+  std::function<void(QMenu*)> Leaves = [&](QMenu* Menu) {
+    for (QAction* A : Menu->actions()) {
+      if (!A->isVisible() || A->isSeparator()) continue;
+      if (A->menu())
+        Leaves(A->menu());
+      else
+        Shown.insert(A);
+    }
+  };
+  for (const char* Name : PluginSubmenus)
+    if (QMenu* Menu = Form->MenuNamed(QString::fromLatin1(Name)); Menu->menuAction()->isVisible()) Leaves(Menu);
+  std::set<QAction*> Swept;
+  for (const TSweepCommand& C : PluginItems) {
+    QAction* Item = MenuItemAt(*Form, QString::fromUtf8(C.Captions));
+    EXPECT_NE(Item, nullptr) << C.Captions << " is not shown";
+    Swept.insert(Item);
+  }
+  for (QAction* A : Shown)
+    EXPECT_TRUE(Swept.count(A)) << ShownCaption(A->text()).toStdString() << " is not swept";
+  EXPECT_EQ(Shown, Swept);
+}
+
+// Each is swept as the menus' items are; greyed in the fixture, it fails.
+class PluginSweepTest : public TPluginHarness, public ::testing::WithParamInterface<TSweepCommand> {};
+
+TEST_P(PluginSweepTest, IsAllOrNothing) {
+  const TFixedRandomize Fixed(7);
+  for (TAllocFaultMode Mode : Modes) ASSERT_EQ(Sweep(GetParam(), Mode, false), TSweepOutcome::Swept);
+  std::printf("[sweep] covered %s\n", GetParam().Name().c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Plugins, PluginSweepTest, ::testing::ValuesIn(PluginItems), ParamName);
 
 } // namespace

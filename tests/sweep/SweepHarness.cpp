@@ -189,6 +189,28 @@ void TSweepHarness::SetUpTestSuite() {
   ASSERT_TRUE(TShapeManager().SaveToFile(PickedFile("shape.lms"), ssEllipse, {0, 0, 18, 11}));
 }
 
+QString ShownCaption(const QString& Text) {
+  QString Shown;
+  for (qsizetype I = 0; I < Text.size(); ++I) {
+    if (Text[I] == u'&' && I + 1 < Text.size()) ++I;
+    Shown += Text[I];
+  }
+  return Shown;
+}
+
+QAction* MenuItemAt(TMainForm& Form, const QString& Captions) {
+  QList<QAction*> Items = Form.menuBar()->actions();
+  QAction* Found = nullptr;
+  for (const QString& Caption : Captions.split(QStringLiteral(" > "))) {
+    const auto At = std::find_if(Items.begin(), Items.end(),
+                                 [&](const QAction* A) { return A->isVisible() && ShownCaption(A->text()) == Caption; });
+    if (At == Items.end()) return nullptr;
+    Found = *At;
+    Items = Found->menu() ? Found->menu()->actions() : QList<QAction*>();
+  }
+  return Found;
+}
+
 void TSweepHarness::SetUp() {
   MainFormFixture::SetUp();
   FAnswers = std::make_unique<TScopedMsgDlgAnswers>([this](const TMsgDlgRequest& R) {
@@ -427,8 +449,10 @@ TSweepRun TSweepHarness::Run(const TSweepCommand& Command, std::optional<TSweepF
   FReports = 0;
   FMessages.clear();
   SeedRandom(7);
-  // A popup's copy of a submenu is no item of the table.
-  QAction* Item = Form->MenuItem(QString::fromLatin1(Command.Item));
+  // A popup's copy of a submenu is no item of the table, nor is a
+  // plug-in's.
+  QAction* Item = Command.Captions ? MenuItemAt(*Form, QString::fromUtf8(Command.Captions))
+                                   : Form->MenuItem(QString::fromLatin1(Command.Item));
   if (!Item && Command.Popup) Item = Form->findChild<QAction*>(QString::fromLatin1(Command.Item));
   if (!Item) {
     ADD_FAILURE() << Command.Item << ": no such item";

@@ -45,6 +45,11 @@ struct TSweepCommand {
   // name of PickedFile): its path typed into the dialog's name field, then
   // Return. The fault is in force from the dialog's end.
   const char* File = nullptr;
+  // An item the program adds as it starts (a plug-in's, a module's), which
+  // has no name of its own: the captions a person reads from the menu bar
+  // down to it, " > " between (MenuItemAt). Item then names it in the
+  // sweep's output.
+  const char* Captions = nullptr;
   std::string Name() const { return Item ? Item : Key ? Key : "BrushStroke"; }
 };
 
@@ -72,6 +77,13 @@ struct TSweepRun {
   bool Busy = false; // a busy cursor stayed after the run
   QStringList Messages;
 };
+
+// The item of Form's menu bar that Captions names (see TSweepCommand), each
+// step shown; null when one is missing or hidden.
+QAction* MenuItemAt(TMainForm& Form, const QString& Captions);
+// A caption as a person reads it: the short-cut marks gone ("&&" shows one
+// '&').
+QString ShownCaption(const QString& Text);
 
 class TSweepHarness : public MainFormFixture {
 public:

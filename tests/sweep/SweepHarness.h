@@ -41,6 +41,9 @@ struct TSweepCommand {
   // The key that leaves the mode the command works in, pressed unarmed once
   // it ran (the path editor blocks Undo and the window's closing).
   const char* Leave = nullptr;
+  // The dialog's Cancel clicked in place of its Ok: the command's whole
+  // result is the state before it, and so is every failure's.
+  bool Cancel = false;
   std::string Name() const { return Item ? Item : Key ? Key : "BrushStroke"; }
 };
 

@@ -3,6 +3,7 @@
 // follows, and one Undo gives back the exact original.
 #include "MainFormFixture.h"
 
+#include "dialogs/ui/RotSelForm.h"
 #include "document/MyImageLayered.h"
 #include "document/ui/ImgForm.h"
 #include "document/ui/LayerNavigator.h"
@@ -13,11 +14,13 @@
 #include "support/WindowClick.h"
 #include "support/WaitFor.h"
 #include "tools/ui/Outils.h"
+#include "ui/TrackBar.h"
 #include "ui/OwnerDrawMenus.h"
 
 #include <QAction>
 #include <QFile>
 #include <QMenu>
+#include <QPushButton>
 #include <QToolButton>
 
 #include <ostream>
@@ -576,18 +579,21 @@ TEST_F(MainFormLayerCommandsTest, DistortionFromTheSelectionPopupWorksOnANewLaye
     if (A->objectName() == QLatin1String("PopSelTransform_MenuCalqueTransformDistort")) Distort = A;
   ASSERT_TRUE(Distort);
   ASSERT_TRUE(Distort->isEnabled()) << "the background's selection can be distorted";
-  Distort->trigger();
+  // Each item runs in an event of its own, as its click runs it: the
+  // frame holds the step its event prepared.
+  FailingInEvent([Distort] { Distort->trigger(); });
   ASSERT_EQ(Img().Layers().Count(), 5) << "the selection became a layer before the frame shows";
   EXPECT_EQ(Img().LayerIndex(), 1);
   EXPECT_EQ(Layer(1).Bitmap().Width(), 60);
   EXPECT_EQ(Form->VerticesMode, 1);
   ExpectPanelFollows();
   // Cancelled, the layer goes again, and with it its step.
-  Form->MenuItem("PopDistorsionAnnuler")->trigger();
+  FailingInEvent([this] { Form->MenuItem("PopDistorsionAnnuler")->trigger(); });
   EXPECT_EQ(Form->VerticesMode, 0);
   EXPECT_EQ(State().Layers, Original.Layers);
   ExpectPanelFollows();
   EXPECT_FALSE(Form->ListeUndo().CurrentUndo());
+  EXPECT_FALSE(Form->ListeUndo().NextUndo()) << "no Redo of the cancelled layer";
 }
 
 // Through the popups and Escape, as a person does: the frame holds the new
@@ -620,6 +626,103 @@ TEST_F(MainFormLayerCommandsTest, DistortionFromTheSelectionPopupCancelledKeepsT
   EXPECT_EQ(State(), Original);
   EXPECT_EQ(Form->MenuItem("MenuEditionRedo")->text().toStdString(), "Refaire Négatif");
   EXPECT_TRUE(Form->MenuItem("MenuEditionRedo")->isEnabled());
+}
+
+// "Transformation paramétrée..." from the selection popup, reached as a
+// person does and cancelled each way its dialog offers: the dialog held the
+// new layer's step, and its cancel gives back the layers, the selection and
+// the history as they were before the right click, with the record Redo
+// gave back and the done one before it left alone.
+TEST_F(MainFormLayerCommandsTest, ParamTransformFromTheSelectionPopupCancelledGivesBackTheHistory) {
+  enum class TCancel { Button, Escape, WindowClosed };
+  const struct {
+    const char* What;
+    int Layer;
+    TCancel How;
+  } Cases[] = {
+      {"Annuler on a layer", 2, TCancel::Button},
+      {"Escape on a layer", 2, TCancel::Escape},
+      {"window closed on a layer", 2, TCancel::WindowClosed},
+      {"Annuler on the background", 0, TCancel::Button},
+  };
+  // The history as the Edit menu shows it.
+  const auto History = [this] {
+    std::string H;
+    const TUndoList& List = Form->ListeUndo();
+    for (int I = 0; I < List.Count(); ++I) H += List.GetItem(I)->Caption.toStdString() + " | ";
+    Form->RefreshMenuStates();
+    for (const char* Name : {"MenuEditionUndo", "MenuEditionRedo"}) {
+      const QAction* Item = Form->MenuItem(Name);
+      H += Item->text().toStdString() + (Item->isEnabled() ? " | " : " (off) | ");
+    }
+    return H + "cursor " + std::to_string(List.ItemIndex());
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.What);
+    Select(C.Layer);
+    Trigger("MenuReglageNegatif");
+    Trigger("MenuFiltreFlou");
+    Trigger("MenuEditionUndo");
+    Form->Sel()->SetBmpSelRect({100, 60, 150, 90});
+    Form->AfficherSelection();
+    Rebase();
+    const std::string HistoryBefore = History();
+    ASSERT_NE(HistoryBefore.find("Refaire Flou | cursor"), std::string::npos) << HistoryBefore;
+    Form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    TMyImageLayeredView* View = Form->EnfantActif()->Image;
+    const TPoint In = View->BmpToClient(TPoint{120, 75});
+    QMenu* Popup = RightClick(View->viewport(), QPoint(In.X, In.Y));
+    ASSERT_EQ(Popup, Form->MenuNamed("PopSel"));
+    QMenu* Transform = Form->MenuNamed("PopSelTransform");
+    ClickThroughWindow(Popup, Popup->actionGeometry(Transform->menuAction()).center());
+    ASSERT_TRUE(WaitUntil([Transform] { return Transform->isVisible(); }));
+    QAction* Params = nullptr;
+    for (QAction* A : Transform->actions())
+      if (A->objectName() == QLatin1String("PopSelTransform_MenuCalqueTransformParams")) Params = A;
+    ASSERT_TRUE(Params && Params->isEnabled());
+    ClickThroughWindow(Transform, Transform->actionGeometry(Params).center());
+    TRotSelForm* D = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+      D = Form->findChild<TRotSelForm*>();
+      return D && D->isVisible() && !QApplication::activePopupWidget();
+    }));
+    ASSERT_EQ(Img().Layers().Count(), 5) << "the selection became a layer before the dialog shows";
+    ASSERT_EQ(Img().LayerIndex(), C.Layer + 1);
+    // The new layer turned, shown through its pending transformation.
+    D->activateWindow();
+    ASSERT_TRUE(WaitUntil([D] { return QApplication::activeWindow() == D; }));
+    D->TBAngle->setFocus();
+    QTest::keyClick(D->windowHandle(), Qt::Key_PageUp);
+    ASSERT_TRUE(WaitUntil([this, &C] { return Layer(C.Layer + 1).Transformation() != nullptr; }));
+    switch (C.How) {
+    case TCancel::Button:
+      ClickThroughWindow(D->BAnnuler);
+      break;
+    case TCancel::Escape:
+      QTest::keyClick(D->windowHandle(), Qt::Key_Escape);
+      break;
+    case TCancel::WindowClosed:
+      D->windowHandle()->close();
+      break;
+    }
+    ASSERT_TRUE(WaitUntil([D] { return !D->isVisible(); }));
+    EXPECT_EQ(State(), Original);
+    ExpectPanelFollows();
+    EXPECT_EQ(Thumbs(), OriginalThumbs);
+    EXPECT_FALSE(Img().CurrentLayer()->Transformation());
+    EXPECT_TRUE(Form->Sel()->Visible());
+    EXPECT_EQ(Form->Sel()->BmpSelRect(), (TRect{100, 60, 150, 90}));
+    EXPECT_EQ(History(), HistoryBefore);
+    EXPECT_FALSE(Form->TransformLibre);
+    // The records before are whole: the negative undone and redone, the
+    // blur still to redo after it.
+    Trigger("MenuEditionUndo");
+    EXPECT_EQ(Form->MenuItem("MenuEditionRedo")->text().toStdString(), "Refaire Négatif");
+    Trigger("MenuEditionRedo");
+    EXPECT_EQ(State(), Original);
+    EXPECT_EQ(History(), HistoryBefore);
+  }
 }
 
 TEST_F(MainFormLayerCommandsTest, DuplicateFromTheSelectionPopupMakesTheSelectionALayer) {

@@ -16,6 +16,7 @@
 #include "support/ImageCompare.h"
 #include "support/Printers.h"
 #include "support/WaitFor.h"
+#include "support/WindowClick.h"
 #include "tools/ui/DeformControl.h"
 #include "tools/ui/PathOverlay.h"
 #include "ui/MsgDlg.h"
@@ -173,10 +174,14 @@ TEST_F(MainFormOverlayModesTest, ARealDistortionConfirmedByADoubleClickLeavesAFo
 
 TEST_F(MainFormOverlayModesTest, CancellingTheDistortionOfALayerMadeForItRemovesTheLayer) {
   AddLayer();
-  Form->PreparerUndo(miCreateLayer, "Distorsion");
+  // In one event, as the selection popup's item starts it: the frame holds
+  // the step that event prepared.
+  FailingInEvent([this] {
+    Form->PreparerUndo(miCreateLayer, "Distorsion");
+    Form->FlagTransformNewLayer = true;
+    Form->StartLayerDistortion(1);
+  });
   ASSERT_EQ(Form->Image().Layers().Count(), 2);
-  Form->FlagTransformNewLayer = true;
-  Form->StartLayerDistortion(1);
   Drag(*Form->VerticesSel, {50, 30}, {70, 60});
   Key(Qt::Key_Escape);
   EXPECT_EQ(Form->Image().Layers().Count(), 1);

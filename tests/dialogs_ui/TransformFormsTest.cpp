@@ -54,9 +54,12 @@ protected:
     for (QAction* A : Menu->actions())
       if (A->objectName() == QLatin1String("PopSelTransform_MenuCalqueTransformParams")) {
         EXPECT_TRUE(A->isEnabled());
-        A->trigger();
+        // In an event of its own, as its click runs it: the dialog holds the
+        // step its event prepared.
+        QMetaObject::invokeMethod(A, &QAction::trigger, Qt::QueuedConnection);
       }
-    auto* D = Form->findChild<TRotSelForm*>();
+    TRotSelForm* D = nullptr;
+    WaitUntil([&] { return (D = Form->findChild<TRotSelForm*>()) && D->isVisible(); });
     return D && D->isVisible() ? D : nullptr;
   }
   TBitmap LayerPixels;
@@ -217,6 +220,7 @@ TEST_F(TransformFormsTest, FromTheSelectionPopupTheSelectionBecomesTheTransforme
   Click(D->BAnnuler);
   EXPECT_EQ(Form->Image().Layers().Count(), 1);
   EXPECT_EQ(UndoSteps(), 0);
+  EXPECT_EQ(Form->ListeUndo().Count(), 0) << "no Redo of the cancelled layer";
 
   D = OpenRotSelFromSelection({10, 10, 30, 22});
   ASSERT_TRUE(D);

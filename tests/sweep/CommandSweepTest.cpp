@@ -10,6 +10,7 @@
 // table runs in ctest entries side by side (GTEST_TOTAL_SHARDS).
 #include "SweepHarness.h"
 
+#include "dialogs/ui/RotSelForm.h"
 #include "document/ui/ImgForm.h"
 #include "document/ui/LayerNavigator.h"
 #include "document/ui/MyImageLayeredView.h"
@@ -21,6 +22,7 @@
 #include "tools/ui/PathOverlay.h"
 #include "ui/MySlider.h"
 #include "ui/SpinEdit.h"
+#include "ui/TrackBar.h"
 
 #include <QDir>
 #include <QFile>
@@ -138,6 +140,16 @@ void DragTopCursor(TMainForm&, QWidget* Dialog) {
   const TRect Hit = Slider->CursorHitRect(0);
   const QPoint At((Hit.Left + Hit.Right) / 2, (Hit.Top + Hit.Bottom) / 2);
   DragThroughWindow(Slider, At, {Slider->ValueToPixel(Slider->Min() + (Slider->Max() - Slider->Min()) / 3), At.y()});
+}
+
+// The layer transformation's angle turned a step by its slider's Page Up.
+void TurnLayer(TMainForm&, QWidget* Dialog) {
+  auto* Form = qobject_cast<TRotSelForm*>(Dialog);
+  ASSERT_NE(Form, nullptr);
+  Form->activateWindow();
+  ASSERT_TRUE(WaitUntil([Form] { return QApplication::activeWindow() == Form; }));
+  Form->TBAngle->setFocus();
+  QTest::keyClick(Form->windowHandle(), Qt::Key_PageUp);
 }
 
 // Commands greyed or refused in the fixture as it is, and what a person
@@ -283,6 +295,8 @@ struct TPopupSweep {
   const char* Leave = nullptr;
   // Told after the item's name, for a second state it is swept in.
   const char* Variant = nullptr;
+  // Its dialog cancelled in place of its Ok.
+  bool Cancel = false;
 };
 const TPopupSweep PopupSweeps[] = {
     // The selection's turns and flips lift its pixels into a new layer.
@@ -299,6 +313,9 @@ const TPopupSweep PopupSweeps[] = {
      nullptr, "OnTheBackground"},
     {"PopSelTransform_MenuCalqueTransformParams", [](TMainForm& F) { MakeCurrent(F, 0); }, nullptr, nullptr, nullptr,
      "OnTheBackground"},
+    // Its dialog cancelled once the layer was turned: the layer goes with
+    // its step, and the Redo record comes back.
+    {"PopSelTransform_MenuCalqueTransformParams", nullptr, nullptr, TurnLayer, nullptr, "Cancelled", true},
     {"PopSelDupliquer"},
     {"PopCalqueVisible"},
     {"PopCalqueVerrou"},
@@ -372,6 +389,7 @@ std::vector<TSweepCommand> PopupCommands() {
     C.Reach = P.Reach;
     C.Gesture = P.Gesture;
     C.Leave = P.Leave;
+    C.Cancel = P.Cancel;
     C.Popup = PopupOpeners.at(PopupOf(P.Item));
     Result.push_back(C);
   }

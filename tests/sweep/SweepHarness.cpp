@@ -56,6 +56,18 @@ QPushButton* OkButton(QWidget* Dialog) {
   return nullptr;
 }
 
+// The dialog's button that cancels it: named or captioned Annuler, else the
+// Cancel of its button box.
+QPushButton* CancelButton(QWidget* Dialog) {
+  for (QPushButton* B : Dialog->findChildren<QPushButton*>())
+    if (B->isVisible() && B->isEnabled() &&
+        (B->objectName() == QLatin1String("BAnnuler") || B->text().remove('&').trimmed() == QLatin1String("Annuler")))
+      return B;
+  for (QDialogButtonBox* Box : Dialog->findChildren<QDialogButtonBox*>())
+    if (QPushButton* B = Box->button(QDialogButtonBox::Cancel); B && B->isVisible()) return B;
+  return nullptr;
+}
+
 // The chain of menus from one of Tops down to Item's menu.
 QList<QMenu*> MenusTo(const QList<QMenu*>& Tops, const QAction* Item) {
   std::function<bool(QMenu*, QList<QMenu*>&)> Find = [&](QMenu* Menu, QList<QMenu*>& Chain) {
@@ -504,9 +516,11 @@ TSweepRun TSweepHarness::Run(const TSweepCommand& Command, std::optional<TSweepF
       Command.Gesture(*Form, Dialog);
       QCoreApplication::processEvents();
     }
-    if (QPushButton* Ok = OkButton(Dialog)) {
+    if (QPushButton* Button = Command.Cancel ? CancelButton(Dialog) : OkButton(Dialog)) {
       const TArmed Armed(WithDialog && !Picked ? Fault : std::nullopt, R.Struck);
-      ClickThroughWindow(Ok);
+      ClickThroughWindow(Button);
+    } else if (Command.Cancel) {
+      ADD_FAILURE() << Command.Item << ": its dialog has no Cancel";
     }
     if (Handled && Handled->isVisible()) {
       if (auto* D = qobject_cast<QDialog*>(Handled.data()))
@@ -686,11 +700,12 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
     const bool Whole = !Unchanged.empty() && Done().empty();
     if (R.Reports == 0) {
       // A failure absorbed: the command is whole, or it did nothing and
-      // said so.
-      if (Unchanged.empty())
-        Problems += "  nothing done, and nothing said\n";
-      else if (!Whole)
+      // said so (a cancel's whole result is the state before).
+      if (Unchanged.empty()) {
+        if (!Done().empty()) Problems += "  nothing done, and nothing said\n";
+      } else if (!Whole) {
         Problems += "  no message, neither whole nor undone:\n" + Done();
+      }
     } else if (!Unchanged.empty() && !Whole) {
       Problems += "  reported, but changed:\n" + Unchanged + "  and not whole:\n" + Done();
     }
@@ -739,8 +754,9 @@ TSweepHarness::TReference TSweepHarness::Reference(const TSweepCommand& Command,
   R.Run = Run(Command, std::nullopt);
   if (R.Run.Reports < 0) return R;
   // Its dialog's default values changed nothing: again with one value
-  // changed, each way the dialog offers in turn until the run adds a step.
-  for (const int Ways = FNudgeWays; R.Run.Dialog && NoStep() && FNudge + 1 < Ways;) {
+  // changed, each way the dialog offers in turn until the run adds a step
+  // (a cancel adds none).
+  for (const int Ways = FNudgeWays; R.Run.Dialog && !Command.Cancel && NoStep() && FNudge + 1 < Ways;) {
     ++FNudge;
     FNudgedFrom.reset();
     MakeFixture(FullHistory);
@@ -764,11 +780,22 @@ TSweepOutcome TSweepHarness::Sweep(const TSweepCommand& Command, TAllocFaultMode
   FHasDialog[Command.Name()] = First.Run.Dialog;
   EXPECT_TRUE(First.Run.Dialog || !Command.File) << What << " shows no file dialog to pick " << Command.File << " in";
   const TSweepState Whole = TSweepState::Of(*Form);
+  const auto Rebuild = [&] { MakeFixture(FullHistory); };
+  if (Command.Cancel) {
+    // Cancelled, it leaves the state before it: the history's very records
+    // too, those its step dropped given back.
+    EXPECT_TRUE(First.Run.Dialog) << What << " shows no dialog to cancel";
+    EXPECT_EQ(Whole.Diff(Fixture, true), "") << What << " cancelled is not the state before it";
+    Rebuild();
+    SweepPhase(
+        What, Mode, [&](std::optional<TSweepFault> F) { return Run(Command, F); },
+        [&] { return TSweepState::Of(*Form).Diff(Fixture, false); }, Rebuild, Rebuild);
+    return TSweepOutcome::Swept;
+  }
   if (NoStep(Whole)) {
     EXPECT_EQ(Whole.LayersDiff(Fixture), "") << What << " changes the picture without an undo step";
     return TSweepOutcome::NoStep;
   }
-  const auto Rebuild = [&] { MakeFixture(FullHistory); };
   // A new picture window has a history of its own, and a purged history
   // nothing to undo: the command alone is swept.
   const bool Undoable = Form->EnfantActif() == Window && Whole.Cursor >= 0;

@@ -50,6 +50,9 @@ struct TSweepCommand {
   // down to it, " > " between (MenuItemAt). Item then names it in the
   // sweep's output.
   const char* Captions = nullptr;
+  // The dialog's Cancel clicked in place of its Ok: the command's whole
+  // result is the state before it, and so is every failure's.
+  bool Cancel = false;
   std::string Name() const { return Item ? Item : Key ? Key : "BrushStroke"; }
 };
 

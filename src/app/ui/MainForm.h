@@ -317,10 +317,9 @@ public:
   void PopSelDupliquerClick(QAction* Item);
   void PopSelDistorsionClick(QAction* Item);
   // At the end of such a transformation (nothing unless
-  // FlagTransformNewLayer): the creation step takes the transformed layer,
-  // or undoes the layer's creation.
+  // FlagTransformNewLayer): the creation step takes the transformed layer.
+  // Their cancel takes the step back (TakeBackOpenStep).
   void KeepTransformNewLayer(TLayerItem& Layer);
-  void DropTransformNewLayer();
 
   // ---- Menu and toolbar state (MainForm_MenuState.cpp) ----
   // After every command and change of window.
@@ -648,7 +647,9 @@ public:
   // taken back when that was prepared before it.
   uint64_t TakeBackSteps(uint64_t FailedEvent, bool Outermost);
   // The current record, a step still open, taken back as a failed
-  // command's is (its cancel); false when it is none.
+  // command's is, the selection its command hid shown again (its cancel);
+  // false when it is none, as for a dialog that a failure's take back
+  // closes (its step went already).
   bool TakeBackOpenStep();
   // A selection hidden under event From or later (by a command that failed)
   // is shown again as it was.
@@ -671,6 +672,9 @@ private:
     QPointer<TNewImgForm> Window;
     int Id = 0;
     uint64_t Event = 0;
+    // The event its command runs in: begun before Event, which counts the
+    // events begun inside it since.
+    uint64_t Command = 0;
     int LayerIndex = 0;
     bool ImageModified = false;
     bool FlagUndoModified = false;

@@ -171,10 +171,7 @@ void TMainForm::CancelLayerDistortion() {
   // The layer made from the selection goes again with its creation step,
   // which the frame held open: the records its listing dropped (those Redo
   // gave back) return, and the layer current before is again.
-  if (FlagTransformNewLayer && !TakeBackOpenStep()) {
-    DropTransformNewLayer();
-    AnnulerFiltre(false);
-  }
+  if (FlagTransformNewLayer) TakeBackOpenStep();
   EndLayerDistortion();
   if (UneImage() && Image().CurrentLayer()) Image().CurrentLayer()->ClearTransform();
   RefreshBitmap();

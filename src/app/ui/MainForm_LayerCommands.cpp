@@ -278,10 +278,6 @@ void TMainForm::KeepTransformNewLayer(TLayerItem& Layer) {
   if (auto* U = dynamic_cast<TUndoLayerItem*>(ListeUndo().CurrentUndo())) U->Retake(Layer);
 }
 
-void TMainForm::DropTransformNewLayer() {
-  if (FlagTransformNewLayer) Undo();
-}
-
 void TMainForm::ConnectPopSelTransformCopy(const char* OriginalName, std::function<void(QAction*)> Handler) {
   QMenu* Menu = MenuNamed(QStringLiteral("PopSelTransform"));
   const QString Name = QStringLiteral("PopSelTransform_") + QLatin1String(OriginalName);

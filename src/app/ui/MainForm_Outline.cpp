@@ -50,9 +50,14 @@ public:
     Ended();
   }
   void Cancel() override {
-    F.DropTransformNewLayer();
-    F.AnnulerFiltre(false);
     if (TLayerItem* Layer = CurrentLayer()) Layer->ClearTransform();
+    // A layer made from the selection goes again with its creation step,
+    // which the dialog held open, as a failed command's step goes: the
+    // records its listing dropped return, the layer current before is again.
+    if (F.FlagTransformNewLayer)
+      F.TakeBackOpenStep();
+    else
+      F.AnnulerFiltre(false);
     F.RefreshBitmap();
     Ended();
   }

@@ -22,6 +22,7 @@ TMainForm::TOpenStep TMainForm::StateBeforeStep(TNewImgForm& W, int LayerIndex) 
   TOpenStep S;
   S.Window = &W;
   S.Event = CurrentEventNumber();
+  S.Command = InnermostEventNumber();
   S.LayerIndex = LayerIndex;
   S.ImageModified = W.Image->Image().Modified;
   S.FlagUndoModified = W.FlagUndoModified;
@@ -89,9 +90,12 @@ TUndoItem* TMainForm::StepToCancel() const {
 }
 
 bool TMainForm::TakeBackOpenStep() {
-  const TUndoItem* Current = UneImage() ? ListeUndo().CurrentUndo() : nullptr;
+  const TUndoItem* Current = UneImage() && !FTakingBack ? ListeUndo().CurrentUndo() : nullptr;
   if (!Current || FOpenSteps.empty() || FOpenSteps.back().Id != Current->Id()) return false;
-  TakeBackSteps(FOpenSteps.back().Event, true);
+  const uint64_t Command = FOpenSteps.back().Command;
+  // The selection its command hid, maybe before the step, shows again, as
+  // after a failure.
+  ShowSelectionHiddenSince(std::min(TakeBackSteps(FOpenSteps.back().Event, true), Command));
   return true;
 }
 

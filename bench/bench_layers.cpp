@@ -3,6 +3,7 @@
 // scaled to half and one and a half times its size by the all-layer
 // commands, the background transformed first as the image commands do.
 #include "BenchFixture.h"
+#include "BenchNavigator.h"
 
 #include "document/Calque.h"
 #include "raster/Rotation24.h"
@@ -15,40 +16,6 @@
 namespace {
 
 constexpr int LayerCount = 5;
-
-// The layers panel reduced to the image it shows.
-class BenchNavigator : public LayerNavigator {
-public:
-  explicit BenchNavigator(TMyImageLayered& Image) : FImage(Image) {}
-  TMyImageLayered& Image() const override { return FImage; }
-  void Synchronize(bool) override {}
-  void ResetLayerIndex() override {}
-  void UpdateThumb(int) override {}
-  int AddLayer(const TBitmap* B, const TBitmap* M, TPoint P, TOpacityRange O, const QString& C) override {
-    return FImage.AddLayer(B, M, P, O, C);
-  }
-  int AddLayer(TBitmap&& B, TBitmap&& M, TPoint P, TOpacityRange O, const QString& C) override {
-    return FImage.AddLayer(std::move(B), std::move(M), P, O, C);
-  }
-  int AddLayerData(std::unique_ptr<TLayerData> D, const QString& C) override {
-    return FImage.AddLayerData(std::move(D), C);
-  }
-  int AddLayerAdjust(const TAdjustLayerInfos& A, TOpacityRange O, const QString& C) override {
-    return FImage.AddLayerAdjust(A, O, C);
-  }
-  int AddLayerColor(TColor Color, TOpacityRange O, bool I, const QString& C) override {
-    return FImage.AddLayerColor(Color, O, I, C);
-  }
-  void DeleteLayer(int Index) override { FImage.Layers().Delete(Index); }
-  void DeleteBackground(bool) override { FImage.DeleteBackground(); }
-  void InsertNewBackground(const TBitmap* B, const TBitmap* M, bool, const QString& C) override {
-    FImage.InsertNewBackground(B, M, C);
-  }
-  void Move(int, int, bool) override {}
-
-private:
-  TMyImageLayered& FImage;
-};
 
 void BuildStack(TMyImageLayered& Image) {
   Image.AddBackground(&BenchImage(), nullptr, "#0");

@@ -824,19 +824,27 @@ TSweepOutcome TSweepHarness::Sweep(const TSweepCommand& Command, TAllocFaultMode
   EXPECT_EQ(UndoWhole.LayersDiff(Fixture), "") << What << " undone is not the picture it was";
   EXPECT_EQ(RedoWhole.LayersDiff(Whole), "") << What << " redone is not the picture it made";
   const auto Differs = [&](const TSweepState& Expected) { return TSweepState::Of(*Form).Diff(Expected, false); };
+  // A failure absorbed whole must leave a step that still goes back: the
+  // record it made is taken the other way, with memory enough, and must give
+  // the picture it stands for.
+  const auto Goes = [&](const std::string& Phase, const char* Back, const TSweepState& Expected) {
+    Key(Back, std::nullopt);
+    if (const std::string D = TSweepState::Of(*Form).LayersDiff(Expected); !D.empty())
+      Finding(Phase + " absorbed, then " + Back, Mode, {0}, D);
+  };
   // The command.
   Rebuild();
   if (!SweepPhase(
           What, Mode, [&](std::optional<TSweepFault> F) { return Run(Command, F); }, [&] { return Differs(Whole); },
-          Rebuild, Rebuild))
+          [&] { Goes(What, "Ctrl+Z", Fixture); Rebuild(); }, Rebuild))
     Redone();
   // Its Undo, then its Redo.
   if (!SweepPhase(
           What + " Undo", Mode, [&](std::optional<TSweepFault> F) { return Key("Ctrl+Z", F); },
-          [&] { return Differs(UndoWhole); }, [&] { Key("Ctrl+Y", std::nullopt); }, Redone))
+          [&] { return Differs(UndoWhole); }, [&] { Goes(What + " Undo", "Ctrl+Y", Whole); }, Redone))
     Undone();
   SweepPhase(
       What + " Redo", Mode, [&](std::optional<TSweepFault> F) { return Key("Ctrl+Y", F); },
-      [&] { return Differs(RedoWhole); }, [&] { Key("Ctrl+Z", std::nullopt); }, Undone);
+      [&] { return Differs(RedoWhole); }, [&] { Goes(What + " Redo", "Ctrl+Z", Fixture); }, Undone);
   return TSweepOutcome::Swept;
 }

@@ -98,6 +98,25 @@ protected:
   TMyImageLayered& Img() { return Form->Image(); }
   TLayerNavigator& Nav() { return *Form->LayerNav(); }
   TLayerItem& Layer(int I) { return Img().Layers()[I]; }
+  // An item of the selection popup's Transformation submenu, reached as a
+  // person does: a right click inside the selection (at 120, 75), the
+  // submenu, the item, each through the window.
+  void ClickSelectionTransformItem(const char* Name) {
+    Form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    TMyImageLayeredView* View = Form->EnfantActif()->Image;
+    const TPoint In = View->BmpToClient(TPoint{120, 75});
+    QMenu* Popup = RightClick(View->viewport(), QPoint(In.X, In.Y));
+    ASSERT_EQ(Popup, Form->MenuNamed("PopSel"));
+    QMenu* Transform = Form->MenuNamed("PopSelTransform");
+    ClickThroughWindow(Popup, Popup->actionGeometry(Transform->menuAction()).center());
+    ASSERT_TRUE(WaitUntil([Transform] { return Transform->isVisible(); }));
+    QAction* Item = nullptr;
+    for (QAction* A : Transform->actions())
+      if (A->objectName() == QLatin1String(Name)) Item = A;
+    ASSERT_TRUE(Item && Item->isEnabled()) << Name;
+    ClickThroughWindow(Transform, Transform->actionGeometry(Item).center());
+  }
   void Select(int Index) {
     Img().SetLayerIndex(Index);
     Nav().ResetLayerIndex();
@@ -605,20 +624,7 @@ TEST_F(MainFormLayerCommandsTest, DistortionFromTheSelectionPopupCancelledKeepsT
   Rebase();
   Form->Sel()->SetBmpSelRect({100, 60, 150, 90});
   Form->AfficherSelection();
-  Form->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
-  TMyImageLayeredView* View = Form->EnfantActif()->Image;
-  const TPoint In = View->BmpToClient(TPoint{120, 75});
-  QMenu* Popup = RightClick(View->viewport(), QPoint(In.X, In.Y));
-  ASSERT_EQ(Popup, Form->MenuNamed("PopSel"));
-  QMenu* Transform = Form->MenuNamed("PopSelTransform");
-  ClickThroughWindow(Popup, Popup->actionGeometry(Transform->menuAction()).center());
-  ASSERT_TRUE(WaitUntil([Transform] { return Transform->isVisible(); }));
-  QAction* Distort = nullptr;
-  for (QAction* A : Transform->actions())
-    if (A->objectName() == QLatin1String("PopSelTransform_MenuCalqueTransformDistort")) Distort = A;
-  ASSERT_TRUE(Distort && Distort->isEnabled());
-  ClickThroughWindow(Transform, Transform->actionGeometry(Distort).center());
+  ASSERT_NO_FATAL_FAILURE(ClickSelectionTransformItem("PopSelTransform_MenuCalqueTransformDistort"));
   ASSERT_TRUE(WaitUntil([this] { return Form->VerticesMode == 1 && !QApplication::activePopupWidget(); }));
   ASSERT_EQ(Img().Layers().Count(), 5);
   PressKeys(*Form, "Escape");
@@ -668,20 +674,7 @@ TEST_F(MainFormLayerCommandsTest, ParamTransformFromTheSelectionPopupCancelledGi
     Rebase();
     const std::string HistoryBefore = History();
     ASSERT_NE(HistoryBefore.find("Refaire Flou | cursor"), std::string::npos) << HistoryBefore;
-    Form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
-    TMyImageLayeredView* View = Form->EnfantActif()->Image;
-    const TPoint In = View->BmpToClient(TPoint{120, 75});
-    QMenu* Popup = RightClick(View->viewport(), QPoint(In.X, In.Y));
-    ASSERT_EQ(Popup, Form->MenuNamed("PopSel"));
-    QMenu* Transform = Form->MenuNamed("PopSelTransform");
-    ClickThroughWindow(Popup, Popup->actionGeometry(Transform->menuAction()).center());
-    ASSERT_TRUE(WaitUntil([Transform] { return Transform->isVisible(); }));
-    QAction* Params = nullptr;
-    for (QAction* A : Transform->actions())
-      if (A->objectName() == QLatin1String("PopSelTransform_MenuCalqueTransformParams")) Params = A;
-    ASSERT_TRUE(Params && Params->isEnabled());
-    ClickThroughWindow(Transform, Transform->actionGeometry(Params).center());
+    ASSERT_NO_FATAL_FAILURE(ClickSelectionTransformItem("PopSelTransform_MenuCalqueTransformParams"));
     TRotSelForm* D = nullptr;
     ASSERT_TRUE(WaitUntil([&] {
       D = Form->findChild<TRotSelForm*>();

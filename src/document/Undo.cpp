@@ -728,13 +728,21 @@ TUndoMergeAll::TUndoMergeAll(TLayerItem& Bakground)
 
 void TUndoMergeAll::SaveLayers(bool All) {
   const TLayerList& Layers = Navigation().Image().Layers();
-  for (int I = 1; I < Layers.Count(); ++I) {
-    TLayerItem& L = Layers[I];
-    if (!All && !L.Visible) continue;
-    auto Sub = std::make_unique<TUndoDeleteLayer>(L);
-    Sub->SetLayerIndex(I);
-    Sub->SetNavigator(FNavigator);
-    UndoList().Add(std::move(Sub));
+  // All or none: the undo of each record listed inserts its layer, and a
+  // step taken back for a record short of memory must insert none of the
+  // layers the merge never took.
+  try {
+    for (int I = 1; I < Layers.Count(); ++I) {
+      TLayerItem& L = Layers[I];
+      if (!All && !L.Visible) continue;
+      auto Sub = std::make_unique<TUndoDeleteLayer>(L);
+      Sub->SetLayerIndex(I);
+      Sub->SetNavigator(FNavigator);
+      UndoList().Add(std::move(Sub));
+    }
+  } catch (...) {
+    UndoList().Clear();
+    throw;
   }
 }
 

@@ -40,23 +40,35 @@ bool ApplyTextLayer(TLayerCommandHost& Host, const QString& Caption, const TText
   LayerNavigator* Nav = Host.LayerNav();
   if (!Image || !Nav || Image->Layers().Count() == 0) return false;
   if (New) {
+    // The text is rendered before its layer joins the stack, so that a
+    // rendering short of memory leaves the stack as it was; the layer the
+    // stack makes then takes the rendering's pixels and properties.
+    TLayerItem Rendered;
+    Rendered.LayerType = ltData;
+    Rendered.Caption = Caption;
     auto Data = std::make_unique<TTextData>();
     Data->Assign(TextData);
+    Data->RenderTextLayer(Rendered);
     Nav->AddLayerData(std::move(Data), Caption);
+    TLayerItem* L = Image->CurrentLayer();
+    if (!L || !TextDataOf(*L)) return false;
+    L->AssignProperties(Rendered);
+    L->Bitmap().Swap(Rendered.Bitmap());
+    L->Mask().Swap(Rendered.Mask());
+    L->Bitmap().Canvas().Font = Rendered.Bitmap().Canvas().Font;
+    L->Bitmap().Changed();
+    const TRect Size{0, 0, L->Bitmap().Width(), L->Bitmap().Height()};
+    L->Pos = (R == ImageRect(Host) ? VisibleCenterRect(Host, Size) : RectAtSelection(Host, Size, true)).TopLeft();
+    Image->Invalidate();
+    return true;
   }
   TLayerItem* L = Image->CurrentLayer();
   TTextData* Text = L ? TextDataOf(*L) : nullptr;
   if (!Text) return false;
   if (Text != &TextData) Text->Assign(TextData);
   Text->RenderTextLayer(*L);
-  if (New) {
-    const TRect Size{0, 0, L->Bitmap().Width(), L->Bitmap().Height()};
-    L->Pos = (R == ImageRect(Host) ? VisibleCenterRect(Host, Size) : RectAtSelection(Host, Size, true)).TopLeft();
-    Image->Invalidate();
-  } else {
-    Host.RefreshBitmap();
-    Host.LayerChanged();
-  }
+  Host.RefreshBitmap();
+  Host.LayerChanged();
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
+#include <iterator>
 #include <pthread.h>
 
 #include <link.h>
@@ -80,7 +81,17 @@ bool Refuse() {
   return Count >= Target;
 }
 
-bool PixelRefused(int64_t) { return Armed.load(std::memory_order_relaxed) && pthread_equal(pthread_self(), ArmedThread) && Refuse(); }
+// The pixel requests' numbers, kept without allocating (a request counted
+// here must not make another); those beyond the room are not kept.
+int64_t PixelAt[4096];
+size_t PixelCount = 0;
+
+bool PixelRefused(int64_t) {
+  if (!Armed.load(std::memory_order_relaxed) || !pthread_equal(pthread_self(), ArmedThread)) return false;
+  const bool Refused = Refuse();
+  if (PixelCount < std::size(PixelAt)) PixelAt[PixelCount++] = Count;
+  return Refused;
+}
 
 void ReserveGivenBack() {
   if (Armed.load(std::memory_order_relaxed) && Count >= Target) Ended = true;
@@ -94,6 +105,7 @@ TAllocFault::TAllocFault(int64_t N, TAllocFaultMode M) : FN(N) {
   Trace = TraceN && std::atoll(TraceN) == N;
   Target = N;
   Count = 0;
+  PixelCount = 0;
   Mode = M;
   Ended = false;
   ArmedThread = pthread_self();
@@ -109,6 +121,8 @@ TAllocFault::~TAllocFault() {
 }
 
 int64_t TAllocFault::Counted() const { return Count; }
+
+std::vector<int64_t> TAllocFault::PixelRequests() { return {PixelAt, PixelAt + PixelCount}; }
 
 bool AllocFaultRefuses(const void* Caller) {
   if (!Armed.load(std::memory_order_relaxed) || !pthread_equal(pthread_self(), ArmedThread)) return false;

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 enum class TAllocFaultMode { Transient, Persistent };
 
@@ -28,6 +29,10 @@ public:
   int64_t Counted() const;
   // Whether allocation N was reached, so that at least one failed.
   bool Struck() const { return Counted() >= FN; }
+  // The numbers (as N counts) of the pixel allocator's requests while the
+  // last one lived, in order: where a command builds its blocks and its
+  // record copies. Read once it is gone (the list allocates).
+  static std::vector<int64_t> PixelRequests();
 
 private:
   int64_t FN;

@@ -99,11 +99,15 @@ QList<QMenu*> BarMenus(TMainForm& Form) {
 // exceptions, leaves their few locals behind.
 class TArmed {
 public:
-  TArmed(const std::optional<TSweepFault>& Fault, bool& Struck) : FStruck(Struck) {
+  TArmed(const std::optional<TSweepFault>& Fault, TSweepRun& Run) : FRun(Run) {
     if (Fault) FFault.emplace(Fault->N, Fault->Mode);
   }
   ~TArmed() {
-    if (FFault) FStruck = FFault->Struck();
+    if (!FFault) return;
+    FRun.Struck = FFault->Struck();
+    FRun.Counted = FFault->Counted();
+    FFault.reset();
+    FRun.Pixels = TAllocFault::PixelRequests();
   }
   TArmed(const TArmed&) = delete;
   TArmed& operator=(const TArmed&) = delete;
@@ -112,7 +116,7 @@ private:
 #if defined(__SANITIZE_ADDRESS__)
   const __lsan::ScopedDisabler FQtFrames;
 #endif
-  bool& FStruck;
+  TSweepRun& FRun;
   std::optional<TAllocFault> FFault;
 };
 
@@ -173,16 +177,34 @@ std::string ModeName(TAllocFaultMode Mode) { return Mode == TAllocFaultMode::Tra
 // completes.
 constexpr int64_t MaxN = 20000;
 
-// The N after N. Every one while the command's first steps (the undo record,
-// its copies, the first work buffers) are met, then doubling through the
+// The Ns a phase tries, from its run with memory enough (Profile): every
+// one while the command's first steps are met; then doubling through the
 // rest (its repaints and menu updates, where a failure mostly leaves the
 // change whole and each run makes its fixture again), so that the whole
-// table stays within the CI's minutes under the sanitizers;
+// table stays within the CI's minutes under the sanitizers; and, where the
+// phase asks the pixel allocator, the first and the last request of each
+// group (requests less than Gap apart): there a command builds its blocks
+// and its record's copies, and a failure of a later one finds what the
+// earlier ones already changed. Beyond the phase's allocations it
+// completes.
 // LUMA_SWEEP_EVERY set, every N (a sweep of some commands run by hand).
-int64_t NextN(int64_t N) {
-  static const bool Every = std::getenv("LUMA_SWEEP_EVERY") != nullptr;
-  if (Every || N < 8) return N + 1;
-  return 2 * N;
+std::vector<int64_t> Schedule(const TSweepRun& Profile) {
+  constexpr int64_t EveryUpTo = 8, Gap = 16;
+  const int64_t End = Profile.Counted + 1;
+  std::vector<int64_t> Ns;
+  if (std::getenv("LUMA_SWEEP_EVERY")) {
+    for (int64_t N = 1; N <= End; ++N) Ns.push_back(N);
+    return Ns;
+  }
+  for (int64_t N = 1; N < End; N = N < EveryUpTo ? N + 1 : 2 * N) Ns.push_back(N);
+  const std::vector<int64_t>& P = Profile.Pixels;
+  for (size_t I = 0; I < P.size(); ++I)
+    if (I == 0 || I + 1 == P.size() || P[I] - P[I - 1] >= Gap || P[I + 1] - P[I] >= Gap) Ns.push_back(P[I]);
+  // Beyond, should a run count more than the profile did.
+  for (int64_t N = End; N < MaxN; N *= 2) Ns.push_back(N);
+  std::sort(Ns.begin(), Ns.end());
+  Ns.erase(std::unique(Ns.begin(), Ns.end()), Ns.end());
+  return Ns;
 }
 
 } // namespace
@@ -413,7 +435,7 @@ TSweepRun TSweepHarness::Key(const char* Sequence, std::optional<TSweepFault> Fa
   if (Mods & Qt::ControlModifier) QTest::keyPress(Window, Qt::Key_Control);
   {
     // The key alone (QTest::keyPress would press its modifiers again).
-    const TArmed Armed(Fault, R.Struck);
+    const TArmed Armed(Fault, R);
     QTest::simulateEvent(Window, true, Combo.key(), Mods, QString(), false, -1);
   }
   QTest::simulateEvent(Window, false, Combo.key(), Mods, QString(), false, -1);
@@ -437,7 +459,7 @@ TSweepRun TSweepHarness::Stroke(std::optional<TSweepFault> Fault) {
   };
   const QPoint From = At(5, 4), Through = At(9, 7), To = At(14, 9);
   {
-    const TArmed Armed(Fault, R.Struck);
+    const TArmed Armed(Fault, R);
     QTest::mousePress(Window, Qt::LeftButton, {}, From);
     QTest::mouseMove(Window, Through);
     QTest::mouseMove(Window, To);
@@ -500,7 +522,7 @@ TSweepRun TSweepHarness::Run(const TSweepCommand& Command, std::optional<TSweepF
         AtDialog();
       },
       [&] {
-        if (Fault && !Handled && !Picked) Picked.emplace(Fault, R.Struck);
+        if (Fault && !Handled && !Picked) Picked.emplace(Fault, R);
       });
   const auto Accept = [&](QWidget* Dialog) {
     Handled = Dialog;
@@ -517,7 +539,7 @@ TSweepRun TSweepHarness::Run(const TSweepCommand& Command, std::optional<TSweepF
       QCoreApplication::processEvents();
     }
     if (QPushButton* Button = Command.Cancel ? CancelButton(Dialog) : OkButton(Dialog)) {
-      const TArmed Armed(WithDialog && !Picked ? Fault : std::nullopt, R.Struck);
+      const TArmed Armed(WithDialog && !Picked ? Fault : std::nullopt, R);
       ClickThroughWindow(Button);
     } else if (Command.Cancel) {
       ADD_FAILURE() << Command.Item << ": its dialog has no Cancel";
@@ -604,7 +626,7 @@ TSweepRun TSweepHarness::Run(const TSweepCommand& Command, std::optional<TSweepF
         Item,
         [&] {
           Ran = true;
-          const TArmed Armed(WithDialog || Command.Key ? std::nullopt : Fault, R.Struck);
+          const TArmed Armed(WithDialog || Command.Key ? std::nullopt : Fault, R);
           const QScopedValueRollback In(Inside, true);
           // Ended with the command, however it ends (its failure unwinds
           // through here to the net).
@@ -655,7 +677,7 @@ void TSweepHarness::Finding(const std::string& What, TAllocFaultMode Mode, const
 
 bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
                                const std::function<TSweepRun(std::optional<TSweepFault>)>& Act,
-                               const std::function<std::string()>& Done, const std::function<void()>& Again,
+                               const std::function<std::string()>& Done, const std::function<void(int64_t N)>& Again,
                                const std::function<void()>& Restore) {
   bool Clean = true;
   // The findings by what they broke, each with the N that showed it.
@@ -663,7 +685,14 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
   const auto Report = [&] {
     for (const auto& [Problems, Ns] : Found) Finding(What, Mode, Ns, Problems);
   };
-  for (int64_t N = 1; N < MaxN; N = NextN(N)) {
+  // The phase's allocations, counted in a run with memory enough (the same
+  // for both modes); then the state it starts from again.
+  if (!FProfiles.count(What)) {
+    FProfiles[What] = Act(TSweepFault{MaxN, Mode});
+    if (FProfiles[What].Struck) ADD_FAILURE() << What << " never completes";
+    Restore();
+  }
+  for (const int64_t N : Schedule(FProfiles[What])) {
     const TSweepState Before = TSweepState::Of(*Form);
     const TSweepRun R = Act(TSweepFault{N, Mode});
     if (!R.Struck) {
@@ -719,7 +748,7 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
       Clean = false;
       Restore();
     } else if (Whole) {
-      Again();
+      Again(N);
     } else if (R.Dialog || R.Popup) {
       // The selection shown again and the layer current again that the
       // dialog's or the popup's opening changed, as they were: the next run
@@ -789,7 +818,7 @@ TSweepOutcome TSweepHarness::Sweep(const TSweepCommand& Command, TAllocFaultMode
     Rebuild();
     SweepPhase(
         What, Mode, [&](std::optional<TSweepFault> F) { return Run(Command, F); },
-        [&] { return TSweepState::Of(*Form).Diff(Fixture, false); }, Rebuild, Rebuild);
+        [&] { return TSweepState::Of(*Form).Diff(Fixture, false); }, [&](int64_t) { Rebuild(); }, Rebuild);
     return TSweepOutcome::Swept;
   }
   if (NoStep(Whole)) {
@@ -803,7 +832,7 @@ TSweepOutcome TSweepHarness::Sweep(const TSweepCommand& Command, TAllocFaultMode
     Rebuild();
     SweepPhase(
         What, Mode, [&](std::optional<TSweepFault> F) { return Run(Command, F); },
-        [&] { return TSweepState::Of(*Form).Diff(Whole, false); }, Rebuild, Rebuild);
+        [&] { return TSweepState::Of(*Form).Diff(Whole, false); }, [&](int64_t) { Rebuild(); }, Rebuild);
     return TSweepOutcome::Swept;
   }
   const auto Redone = [&] {
@@ -827,24 +856,27 @@ TSweepOutcome TSweepHarness::Sweep(const TSweepCommand& Command, TAllocFaultMode
   // A failure absorbed whole must leave a step that still goes back: the
   // record it made is taken the other way, with memory enough, and must give
   // the picture it stands for.
-  const auto Goes = [&](const std::string& Phase, const char* Back, const TSweepState& Expected) {
+  const auto Goes = [&](const std::string& Phase, const char* Back, const TSweepState& Expected, int64_t N) {
     Key(Back, std::nullopt);
     if (const std::string D = TSweepState::Of(*Form).LayersDiff(Expected); !D.empty())
-      Finding(Phase + " absorbed, then " + Back, Mode, {0}, D);
+      Finding(Phase + " absorbed, then " + Back, Mode, {N}, D);
   };
   // The command.
   Rebuild();
   if (!SweepPhase(
           What, Mode, [&](std::optional<TSweepFault> F) { return Run(Command, F); }, [&] { return Differs(Whole); },
-          [&] { Goes(What, "Ctrl+Z", Fixture); Rebuild(); }, Rebuild))
+          [&](int64_t N) {
+            Goes(What, "Ctrl+Z", Fixture, N);
+            Rebuild();
+          }, Rebuild))
     Redone();
   // Its Undo, then its Redo.
   if (!SweepPhase(
           What + " Undo", Mode, [&](std::optional<TSweepFault> F) { return Key("Ctrl+Z", F); },
-          [&] { return Differs(UndoWhole); }, [&] { Goes(What + " Undo", "Ctrl+Y", Whole); }, Redone))
+          [&] { return Differs(UndoWhole); }, [&](int64_t N) { Goes(What + " Undo", "Ctrl+Y", Whole, N); }, Redone))
     Undone();
   SweepPhase(
       What + " Redo", Mode, [&](std::optional<TSweepFault> F) { return Key("Ctrl+Y", F); },
-      [&] { return Differs(RedoWhole); }, [&] { Goes(What + " Redo", "Ctrl+Z", Fixture); }, Undone);
+      [&] { return Differs(RedoWhole); }, [&](int64_t N) { Goes(What + " Redo", "Ctrl+Z", Fixture, N); }, Undone);
   return TSweepOutcome::Swept;
 }

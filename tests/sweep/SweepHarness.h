@@ -70,6 +70,9 @@ struct TSweepFault {
 // What a run did.
 struct TSweepRun {
   bool Struck = false; // the Nth allocation was reached
+  int64_t Counted = 0;  // the allocations counted
+  // The numbers of the pixel allocator's requests among them.
+  std::vector<int64_t> Pixels;
   int Reports = 0;     // failure messages shown
   bool Dialog = false; // a dialog showed and its Ok was clicked (a file picked), or a mode was validated
   bool Popup = false;  // a popup opened by its right click
@@ -131,15 +134,17 @@ protected:
   std::unique_ptr<TMainForm> Form;
 
 private:
-  // The Nth allocation failing in a phase (run by Act) for N = 1, 2, ...
-  // until it completes; false once a fault was found.
+  // The Nth allocation failing in a phase (run by Act) for the Ns its
+  // profile gives (Schedule) until it completes; false once a fault was
+  // found.
   // Done tells how the state differs from the whole result ("" when it is
   // that); Again brings back the state the phase starts from after a run
-  // that completed in spite of a failure it absorbed, Restore after a run
-  // that broke the rule (from scratch).
+  // that completed in spite of the failure of allocation N, which it
+  // absorbed; Restore after a run that broke the rule, or the phase's
+  // profile (from scratch).
   bool SweepPhase(const std::string& What, TAllocFaultMode Mode,
                   const std::function<TSweepRun(std::optional<TSweepFault>)>& Act,
-                  const std::function<std::string()>& Done, const std::function<void()>& Again,
+                  const std::function<std::string()>& Done, const std::function<void(int64_t N)>& Again,
                   const std::function<void()>& Restore);
   // A fault found: printed for the record and failed.
   void Finding(const std::string& What, TAllocFaultMode Mode, const std::vector<int64_t>& Ns,
@@ -150,6 +155,9 @@ private:
   TSweepRun Finish(TSweepRun R);
   void Settle();
 
+  // Each phase's run with memory enough, fault armed but never reached, by
+  // the phase's name: its allocations, which the Ns it tries follow.
+  std::map<std::string, TSweepRun> FProfiles;
   // Whether a command shows a dialog, from its run with memory enough.
   std::map<std::string, bool> FHasDialog;
   // The way of Nudges its dialog's runs change a value by before its Ok

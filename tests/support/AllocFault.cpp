@@ -3,6 +3,7 @@
 #include "platform/MemoryReserve.h"
 #include "platform/PixelMemory.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
@@ -71,8 +72,20 @@ void MarkCode() {
 // a sweep's finding at N met.
 bool Trace = false;
 
-bool Refuse() {
+// The pixel requests' numbers, kept without allocating (a request counted
+// here must not make another); those beyond the room are not kept.
+TPixelRequest PixelAt[4096];
+int64_t PixelCount = 0;
+// For a fault at the Kth pixel request: K, until it comes (Target is then
+// that request's number); 0 for a fault at allocation Target.
+int64_t PixelTarget = 0;
+
+bool Refuse(int64_t PixelBytes = -1) {
   ++Count;
+  if (PixelBytes >= 0) {
+    if (PixelCount < int64_t(std::size(PixelAt))) PixelAt[PixelCount] = {Count, PixelBytes};
+    if (++PixelCount == PixelTarget) Target = Count;
+  }
   if (Ended) return false;
 #if defined(__SANITIZE_ADDRESS__)
   if (Trace && Count == Target) __sanitizer_print_stack_trace();
@@ -81,16 +94,8 @@ bool Refuse() {
   return Count >= Target;
 }
 
-// The pixel requests' numbers, kept without allocating (a request counted
-// here must not make another); those beyond the room are not kept.
-int64_t PixelAt[4096];
-size_t PixelCount = 0;
-
-bool PixelRefused(int64_t) {
-  if (!Armed.load(std::memory_order_relaxed) || !pthread_equal(pthread_self(), ArmedThread)) return false;
-  const bool Refused = Refuse();
-  if (PixelCount < std::size(PixelAt)) PixelAt[PixelCount++] = Count;
-  return Refused;
+bool PixelRefused(int64_t Bytes) {
+  return Armed.load(std::memory_order_relaxed) && pthread_equal(pthread_self(), ArmedThread) && Refuse(Bytes);
 }
 
 void ReserveGivenBack() {
@@ -99,11 +104,12 @@ void ReserveGivenBack() {
 
 } // namespace
 
-TAllocFault::TAllocFault(int64_t N, TAllocFaultMode M) : FN(N) {
+TAllocFault::TAllocFault(int64_t N, TAllocFaultMode M, bool PixelRequest) {
   MarkCode();
   const char* TraceN = std::getenv("LUMA_SWEEP_TRACE");
-  Trace = TraceN && std::atoll(TraceN) == N;
-  Target = N;
+  Trace = TraceN && std::atoll(TraceN) == N && !PixelRequest;
+  Target = PixelRequest ? INT64_MAX : N;
+  PixelTarget = PixelRequest ? N : 0;
   Count = 0;
   PixelCount = 0;
   Mode = M;
@@ -122,7 +128,13 @@ TAllocFault::~TAllocFault() {
 
 int64_t TAllocFault::Counted() const { return Count; }
 
-std::vector<int64_t> TAllocFault::PixelRequests() { return {PixelAt, PixelAt + PixelCount}; }
+bool TAllocFault::Struck() const { return Count >= Target; }
+
+int64_t TAllocFault::StruckAt() const { return Struck() ? Target : 0; }
+
+std::vector<TPixelRequest> TAllocFault::PixelRequests() {
+  return {PixelAt, PixelAt + std::min(PixelCount, int64_t(std::size(PixelAt)))};
+}
 
 bool AllocFaultRefuses(const void* Caller) {
   if (!Armed.load(std::memory_order_relaxed) || !pthread_equal(pthread_self(), ArmedThread)) return false;

@@ -17,25 +17,34 @@
 
 enum class TAllocFaultMode { Transient, Persistent };
 
-// While one lives, allocation N (from 1) fails in Mode on this thread.
+// A request to the pixel allocator: its number (as N counts) and its size.
+struct TPixelRequest {
+  int64_t At = 0;
+  int64_t Bytes = 0;
+};
+
+// While one lives, allocation N (from 1) fails in Mode on this thread; with
+// PixelRequest, the allocation that is the Nth request to the pixel
+// allocator (where a command builds its blocks and its record's copies,
+// whatever the small allocations before it, whose count may vary with what
+// earlier runs left in caches).
 class TAllocFault {
 public:
-  TAllocFault(int64_t N, TAllocFaultMode Mode);
+  TAllocFault(int64_t N, TAllocFaultMode Mode, bool PixelRequest = false);
   ~TAllocFault();
   TAllocFault(const TAllocFault&) = delete;
   TAllocFault& operator=(const TAllocFault&) = delete;
 
   // The allocations counted so far (those that failed included).
   int64_t Counted() const;
-  // Whether allocation N was reached, so that at least one failed.
-  bool Struck() const { return Counted() >= FN; }
-  // The numbers (as N counts) of the pixel allocator's requests while the
-  // last one lived, in order: where a command builds its blocks and its
-  // record copies. Read once it is gone (the list allocates).
-  static std::vector<int64_t> PixelRequests();
-
-private:
-  int64_t FN;
+  // Whether the allocation to fail was reached, so that at least one failed.
+  bool Struck() const;
+  // The number of the first allocation that failed; 0 when none did.
+  int64_t StruckAt() const;
+  // The pixel allocator's requests while the last one lived, in order:
+  // where a command builds its blocks and its record copies. Read once it
+  // is gone (the list allocates).
+  static std::vector<TPixelRequest> PixelRequests();
 };
 
 // Whether the allocation that Caller (the return address of the allocating

@@ -34,6 +34,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 #include <cstdlib>
 
 namespace {
@@ -100,12 +101,13 @@ QList<QMenu*> BarMenus(TMainForm& Form) {
 class TArmed {
 public:
   TArmed(const std::optional<TSweepFault>& Fault, TSweepRun& Run) : FRun(Run) {
-    if (Fault) FFault.emplace(Fault->N, Fault->Mode);
+    if (Fault) FFault.emplace(Fault->N, Fault->Mode, Fault->PixelRequest);
   }
   ~TArmed() {
     if (!FFault) return;
     FRun.Struck = FFault->Struck();
     FRun.Counted = FFault->Counted();
+    FRun.StruckAt = FFault->StruckAt();
     FFault.reset();
     FRun.Pixels = TAllocFault::PixelRequests();
   }
@@ -177,34 +179,50 @@ std::string ModeName(TAllocFaultMode Mode) { return Mode == TAllocFaultMode::Tra
 // completes.
 constexpr int64_t MaxN = 20000;
 
-// The Ns a phase tries, from its run with memory enough (Profile): every
-// one while the command's first steps are met; then doubling through the
-// rest (its repaints and menu updates, where a failure mostly leaves the
-// change whole and each run makes its fixture again), so that the whole
-// table stays within the CI's minutes under the sanitizers; and, where the
-// phase asks the pixel allocator, the first and the last request of each
-// group (requests less than Gap apart): there a command builds its blocks
-// and its record's copies, and a failure of a later one finds what the
-// earlier ones already changed. Beyond the phase's allocations it
-// completes.
-// LUMA_SWEEP_EVERY set, every N (a sweep of some commands run by hand).
-std::vector<int64_t> Schedule(const TSweepRun& Profile) {
+// The faults a phase tries, in the order of the allocations they strike,
+// from its run with memory enough (Profile): every allocation while the
+// command's first steps are met; then doubling through the rest (its
+// repaints and menu updates, where a failure mostly leaves the change whole
+// and each run makes its fixture again), so that the whole table stays
+// within the CI's minutes under the sanitizers; and, where the phase asks
+// the pixel allocator, the first and the last request of each group
+// (requests less than Gap allocations apart) and the first of each size
+// (each layer of the fixture has its own), placed by their rank among the
+// pixel requests: there a command builds its blocks and its record's
+// copies, and a failure of a later one finds what the earlier ones already
+// changed. Beyond the phase's allocations it completes.
+// LUMA_SWEEP_EVERY set, every allocation (a sweep of some commands run by
+// hand).
+std::vector<TSweepFault> Schedule(const TSweepRun& Profile, TAllocFaultMode Mode) {
   constexpr int64_t EveryUpTo = 8, Gap = 16;
   const int64_t End = Profile.Counted + 1;
-  std::vector<int64_t> Ns;
-  if (std::getenv("LUMA_SWEEP_EVERY")) {
-    for (int64_t N = 1; N <= End; ++N) Ns.push_back(N);
-    return Ns;
+  // By the allocation each strikes in the profile.
+  std::vector<std::pair<int64_t, TSweepFault>> At;
+  const auto Every = std::getenv("LUMA_SWEEP_EVERY") != nullptr;
+  for (int64_t N = 1; N < End; N = Every || N < EveryUpTo ? N + 1 : 2 * N) At.push_back({N, {N, Mode}});
+  const std::vector<TPixelRequest>& P = Profile.Pixels;
+  std::set<int64_t> Sizes;
+  for (size_t I = 0; I < P.size() && !Every; ++I) {
+    const bool Ends = I == 0 || I + 1 == P.size() || P[I].At - P[I - 1].At >= Gap || P[I + 1].At - P[I].At >= Gap;
+    if (Sizes.insert(P[I].Bytes).second || Ends) At.push_back({P[I].At, {int64_t(I) + 1, Mode, true}});
   }
-  for (int64_t N = 1; N < End; N = N < EveryUpTo ? N + 1 : 2 * N) Ns.push_back(N);
-  const std::vector<int64_t>& P = Profile.Pixels;
-  for (size_t I = 0; I < P.size(); ++I)
-    if (I == 0 || I + 1 == P.size() || P[I] - P[I - 1] >= Gap || P[I + 1] - P[I] >= Gap) Ns.push_back(P[I]);
   // Beyond, should a run count more than the profile did.
-  for (int64_t N = End; N < MaxN; N *= 2) Ns.push_back(N);
-  std::sort(Ns.begin(), Ns.end());
-  Ns.erase(std::unique(Ns.begin(), Ns.end()), Ns.end());
-  return Ns;
+  for (int64_t N = End; N < MaxN; N *= 2) At.push_back({N, {N, Mode}});
+  // One fault per allocation, the pixel request's where both strike it.
+  std::stable_sort(At.begin(), At.end(), [](const auto& A, const auto& B) {
+    return A.first < B.first || (A.first == B.first && A.second.PixelRequest && !B.second.PixelRequest);
+  });
+  At.erase(std::unique(At.begin(), At.end(), [](const auto& A, const auto& B) { return A.first == B.first; }),
+           At.end());
+  std::vector<TSweepFault> Faults;
+  for (const auto& A : At) Faults.push_back(A.second);
+  return Faults;
+}
+
+// Where a run's fault struck, as a finding names it.
+std::string WhereStruck(const TSweepFault& F, const TSweepRun& R) {
+  if (!F.PixelRequest) return std::to_string(F.N);
+  return std::to_string(R.StruckAt) + " (pixel request " + std::to_string(F.N) + ")";
 }
 
 } // namespace
@@ -664,11 +682,11 @@ TSweepRun TSweepHarness::Run(const TSweepCommand& Command, std::optional<TSweepF
   return Done;
 }
 
-void TSweepHarness::Finding(const std::string& What, TAllocFaultMode Mode, const std::vector<int64_t>& Ns,
+void TSweepHarness::Finding(const std::string& What, TAllocFaultMode Mode, const std::vector<std::string>& Wheres,
                             const std::string& Detail) {
   std::string List;
-  for (size_t I = 0; I < Ns.size() && I < 12; ++I) List += (I ? "," : "") + std::to_string(Ns[I]);
-  if (Ns.size() > 12) List += ",... (" + std::to_string(Ns.size()) + " runs)";
+  for (size_t I = 0; I < Wheres.size() && I < 12; ++I) List += (I ? "," : "") + Wheres[I];
+  if (Wheres.size() > 12) List += ",... (" + std::to_string(Wheres.size()) + " runs)";
   const std::string Line = What + ", " + ModeName(Mode) + ", N=" + List;
   std::printf("[sweep] FAULT %s\n%s", Line.c_str(), Detail.c_str());
   std::fflush(stdout);
@@ -677,13 +695,13 @@ void TSweepHarness::Finding(const std::string& What, TAllocFaultMode Mode, const
 
 bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
                                const std::function<TSweepRun(std::optional<TSweepFault>)>& Act,
-                               const std::function<std::string()>& Done, const std::function<void(int64_t N)>& Again,
+                               const std::function<std::string()>& Done, const std::function<void(const std::string& Where)>& Again,
                                const std::function<void()>& Restore) {
   bool Clean = true;
-  // The findings by what they broke, each with the N that showed it.
-  std::vector<std::pair<std::string, std::vector<int64_t>>> Found;
+  // The findings by what they broke, each with the faults that showed it.
+  std::vector<std::pair<std::string, std::vector<std::string>>> Found;
   const auto Report = [&] {
-    for (const auto& [Problems, Ns] : Found) Finding(What, Mode, Ns, Problems);
+    for (const auto& [Problems, Wheres] : Found) Finding(What, Mode, Wheres, Problems);
   };
   // The phase's allocations, counted in a run with memory enough (the same
   // for both modes); then the state it starts from again.
@@ -692,16 +710,24 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
     if (FProfiles[What].Struck) ADD_FAILURE() << What << " never completes";
     Restore();
   }
-  for (const int64_t N : Schedule(FProfiles[What])) {
+  for (const TSweepFault& F : Schedule(FProfiles[What], Mode)) {
     const TSweepState Before = TSweepState::Of(*Form);
-    const TSweepRun R = Act(TSweepFault{N, Mode});
+    const TSweepRun R = Act(F);
+    const std::string Where = WhereStruck(F, R);
     if (!R.Struck) {
       // Memory enough: the whole result.
-      Report();
       if (const std::string D = Done(); !D.empty()) {
-        Finding(What + " completes", Mode, {N}, D);
+        Report();
+        Finding(What + " completes", Mode, {Where}, D);
         return false;
       }
+      // A run that asked the pixel allocator less than the profile did
+      // completes before the phase's end: the sweep goes on.
+      if (F.PixelRequest) {
+        Again(Where);
+        continue;
+      }
+      Report();
       return Clean;
     }
     std::string Problems;
@@ -739,16 +765,17 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
       Problems += "  reported, but changed:\n" + Unchanged + "  and not whole:\n" + Done();
     }
     if (!Problems.empty()) {
-      // Each failing N is listed; the sweep goes on from the state before.
-      const auto Same = std::find_if(Found.begin(), Found.end(), [&](const auto& F) { return F.first == Problems; });
+      // Each failing allocation is listed; the sweep goes on from the state
+      // before.
+      const auto Same = std::find_if(Found.begin(), Found.end(), [&](const auto& P) { return P.first == Problems; });
       if (Same == Found.end())
-        Found.push_back({Problems, {N}});
+        Found.push_back({Problems, {Where}});
       else
-        Same->second.push_back(N);
+        Same->second.push_back(Where);
       Clean = false;
       Restore();
     } else if (Whole) {
-      Again(N);
+      Again(Where);
     } else if (R.Dialog || R.Popup) {
       // The selection shown again and the layer current again that the
       // dialog's or the popup's opening changed, as they were: the next run
@@ -818,7 +845,7 @@ TSweepOutcome TSweepHarness::Sweep(const TSweepCommand& Command, TAllocFaultMode
     Rebuild();
     SweepPhase(
         What, Mode, [&](std::optional<TSweepFault> F) { return Run(Command, F); },
-        [&] { return TSweepState::Of(*Form).Diff(Fixture, false); }, [&](int64_t) { Rebuild(); }, Rebuild);
+        [&] { return TSweepState::Of(*Form).Diff(Fixture, false); }, [&](const std::string&) { Rebuild(); }, Rebuild);
     return TSweepOutcome::Swept;
   }
   if (NoStep(Whole)) {
@@ -832,7 +859,7 @@ TSweepOutcome TSweepHarness::Sweep(const TSweepCommand& Command, TAllocFaultMode
     Rebuild();
     SweepPhase(
         What, Mode, [&](std::optional<TSweepFault> F) { return Run(Command, F); },
-        [&] { return TSweepState::Of(*Form).Diff(Whole, false); }, [&](int64_t) { Rebuild(); }, Rebuild);
+        [&] { return TSweepState::Of(*Form).Diff(Whole, false); }, [&](const std::string&) { Rebuild(); }, Rebuild);
     return TSweepOutcome::Swept;
   }
   const auto Redone = [&] {
@@ -856,27 +883,28 @@ TSweepOutcome TSweepHarness::Sweep(const TSweepCommand& Command, TAllocFaultMode
   // A failure absorbed whole must leave a step that still goes back: the
   // record it made is taken the other way, with memory enough, and must give
   // the picture it stands for.
-  const auto Goes = [&](const std::string& Phase, const char* Back, const TSweepState& Expected, int64_t N) {
+  const auto Goes = [&](const std::string& Phase, const char* Back, const TSweepState& Expected,
+                        const std::string& Where) {
     Key(Back, std::nullopt);
     if (const std::string D = TSweepState::Of(*Form).LayersDiff(Expected); !D.empty())
-      Finding(Phase + " absorbed, then " + Back, Mode, {N}, D);
+      Finding(Phase + " absorbed, then " + Back, Mode, {Where}, D);
   };
   // The command.
   Rebuild();
   if (!SweepPhase(
           What, Mode, [&](std::optional<TSweepFault> F) { return Run(Command, F); }, [&] { return Differs(Whole); },
-          [&](int64_t N) {
-            Goes(What, "Ctrl+Z", Fixture, N);
+          [&](const std::string& Where) {
+            Goes(What, "Ctrl+Z", Fixture, Where);
             Rebuild();
           }, Rebuild))
     Redone();
   // Its Undo, then its Redo.
   if (!SweepPhase(
           What + " Undo", Mode, [&](std::optional<TSweepFault> F) { return Key("Ctrl+Z", F); },
-          [&] { return Differs(UndoWhole); }, [&](int64_t N) { Goes(What + " Undo", "Ctrl+Y", Whole, N); }, Redone))
+          [&] { return Differs(UndoWhole); }, [&](const std::string& Where) { Goes(What + " Undo", "Ctrl+Y", Whole, Where); }, Redone))
     Undone();
   SweepPhase(
       What + " Redo", Mode, [&](std::optional<TSweepFault> F) { return Key("Ctrl+Y", F); },
-      [&] { return Differs(RedoWhole); }, [&](int64_t N) { Goes(What + " Redo", "Ctrl+Z", Fixture, N); }, Undone);
+      [&] { return Differs(RedoWhole); }, [&](const std::string& Where) { Goes(What + " Redo", "Ctrl+Z", Fixture, Where); }, Undone);
   return TSweepOutcome::Swept;
 }

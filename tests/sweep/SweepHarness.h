@@ -61,18 +61,21 @@ inline void PrintTo(const TSweepCommand& C, std::ostream* Out) { *Out << C.Name(
 // What a sweep found the command to be.
 enum class TSweepOutcome { Swept, NoStep, Greyed };
 
-// A fault to simulate in a run: allocation N in Mode.
+// A fault to simulate in a run: allocation N in Mode; with PixelRequest,
+// the Nth request to the pixel allocator.
 struct TSweepFault {
   int64_t N;
   TAllocFaultMode Mode;
+  bool PixelRequest = false;
 };
 
 // What a run did.
 struct TSweepRun {
   bool Struck = false; // the Nth allocation was reached
   int64_t Counted = 0;  // the allocations counted
+  int64_t StruckAt = 0; // the first that failed
   // The numbers of the pixel allocator's requests among them.
-  std::vector<int64_t> Pixels;
+  std::vector<TPixelRequest> Pixels;
   int Reports = 0;     // failure messages shown
   bool Dialog = false; // a dialog showed and its Ok was clicked (a file picked), or a mode was validated
   bool Popup = false;  // a popup opened by its right click
@@ -134,20 +137,22 @@ protected:
   std::unique_ptr<TMainForm> Form;
 
 private:
-  // The Nth allocation failing in a phase (run by Act) for the Ns its
-  // profile gives (Schedule) until it completes; false once a fault was
+  // An allocation failing in a phase (run by Act), each that its profile
+  // gives (Schedule) in turn until it completes; false once a fault was
   // found.
   // Done tells how the state differs from the whole result ("" when it is
   // that); Again brings back the state the phase starts from after a run
-  // that completed in spite of the failure of allocation N, which it
-  // absorbed; Restore after a run that broke the rule, or the phase's
+  // that completed in spite of the failure it absorbed (at Where, as a
+  // finding names it); Restore after a run that broke the rule, or the phase's
   // profile (from scratch).
   bool SweepPhase(const std::string& What, TAllocFaultMode Mode,
                   const std::function<TSweepRun(std::optional<TSweepFault>)>& Act,
-                  const std::function<std::string()>& Done, const std::function<void(int64_t N)>& Again,
+                  const std::function<std::string()>& Done, const std::function<void(const std::string& Where)>& Again,
                   const std::function<void()>& Restore);
   // A fault found: printed for the record and failed.
-  void Finding(const std::string& What, TAllocFaultMode Mode, const std::vector<int64_t>& Ns,
+  // Wheres: the failing allocations that showed it, as "N", or "N (pixel
+  // request K)" for a fault placed by pixel request.
+  void Finding(const std::string& What, TAllocFaultMode Mode, const std::vector<std::string>& Wheres,
                const std::string& Detail);
   TSweepRun Key(const char* Sequence, std::optional<TSweepFault> Fault);
   TSweepRun Stroke(std::optional<TSweepFault> Fault);

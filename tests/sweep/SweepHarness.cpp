@@ -34,8 +34,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <set>
 #include <cstdlib>
+#include <deque>
+#include <set>
 
 namespace {
 
@@ -178,6 +179,8 @@ std::string ModeName(TAllocFaultMode Mode) { return Mode == TAllocFaultMode::Tra
 // Enough for any command of small pictures; a sweep that goes beyond never
 // completes.
 constexpr int64_t MaxN = 20000;
+// Every allocation up to this one is tried.
+constexpr int64_t EveryUpTo = 8;
 
 // The faults a phase tries, in the order of the allocations they strike,
 // from its run with memory enough (Profile): every allocation while the
@@ -190,11 +193,14 @@ constexpr int64_t MaxN = 20000;
 // (each layer of the fixture has its own), placed by their rank among the
 // pixel requests: there a command builds its blocks and its record's
 // copies, and a failure of a later one finds what the earlier ones already
-// changed. Beyond the phase's allocations it completes.
+// changed. Before a group, the few allocations just before its first
+// request: a record, or the work of a command that changes pixels in place
+// (a flip) and asks no block. Beyond the phase's allocations it completes.
 // LUMA_SWEEP_EVERY set, every allocation (a sweep of some commands run by
 // hand).
 std::vector<TSweepFault> Schedule(const TSweepRun& Profile, TAllocFaultMode Mode) {
-  constexpr int64_t EveryUpTo = 8, Gap = 16;
+  constexpr int64_t Gap = 16;
+  constexpr int BeforeGroup = 2;
   const int64_t End = Profile.Counted + 1;
   // By the allocation each strikes in the profile.
   std::vector<std::pair<int64_t, TSweepFault>> At;
@@ -203,8 +209,10 @@ std::vector<TSweepFault> Schedule(const TSweepRun& Profile, TAllocFaultMode Mode
   const std::vector<TPixelRequest>& P = Profile.Pixels;
   std::set<int64_t> Sizes;
   for (size_t I = 0; I < P.size() && !Every; ++I) {
-    const bool Ends = I == 0 || I + 1 == P.size() || P[I].At - P[I - 1].At >= Gap || P[I + 1].At - P[I].At >= Gap;
-    if (Sizes.insert(P[I].Bytes).second || Ends) At.push_back({P[I].At, {int64_t(I) + 1, Mode, true}});
+    const bool Starts = I == 0 || P[I].At - P[I - 1].At >= Gap;
+    const bool Ends = I + 1 == P.size() || P[I + 1].At - P[I].At >= Gap;
+    if (Sizes.insert(P[I].Bytes).second || Starts || Ends)
+      At.push_back({P[I].At, {int64_t(I) + 1, Mode, true, Starts ? BeforeGroup : 0}});
   }
   // Beyond, should a run count more than the profile did.
   for (int64_t N = End; N < MaxN; N *= 2) At.push_back({N, {N, Mode}});
@@ -710,7 +718,11 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
     if (FProfiles[What].Struck) ADD_FAILURE() << What << " never completes";
     Restore();
   }
-  for (const TSweepFault& F : Schedule(FProfiles[What], Mode)) {
+  std::deque<TSweepFault> Faults;
+  for (const TSweepFault& F : Schedule(FProfiles[What], Mode)) Faults.push_back(F);
+  while (!Faults.empty()) {
+    const TSweepFault F = Faults.front();
+    Faults.pop_front();
     const TSweepState Before = TSweepState::Of(*Form);
     const TSweepRun R = Act(F);
     const std::string Where = WhereStruck(F, R);
@@ -788,6 +800,9 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
       }
       Settle();
     }
+    // The allocations just before the one a pixel request struck, next.
+    for (int J = 1; J <= F.Before; ++J)
+      if (R.StruckAt - J > EveryUpTo) Faults.push_front({R.StruckAt - J, Mode});
   }
   Report();
   ADD_FAILURE() << What << " never completes";

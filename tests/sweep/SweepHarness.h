@@ -62,11 +62,14 @@ inline void PrintTo(const TSweepCommand& C, std::ostream* Out) { *Out << C.Name(
 enum class TSweepOutcome { Swept, NoStep, Greyed };
 
 // A fault to simulate in a run: allocation N in Mode; with PixelRequest,
-// the Nth request to the pixel allocator.
+// the Nth request to the pixel allocator, then each of the Before
+// allocations just before the one it struck, numbered as that run found
+// them (their number shifts with what earlier runs left in caches).
 struct TSweepFault {
   int64_t N;
   TAllocFaultMode Mode;
   bool PixelRequest = false;
+  int Before = 0;
 };
 
 // What a run did.

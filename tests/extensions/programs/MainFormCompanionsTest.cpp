@@ -59,7 +59,8 @@ TEST_F(MainFormCompanionsTest, TheBridgeTakesTheLayerAndGivesItBackInOneUndoStep
   Form->showMinimized();
   ASSERT_TRUE(Form->isMinimized());
   ASSERT_TRUE(WaitUntil([&] { return FrameBack(*Form) && Form->ListeUndo().Count() > 0; }));
-  EXPECT_FALSE(Form->isMinimized());
+  // The window system tells the window of its new state from the loop.
+  EXPECT_TRUE(WaitUntil([&] { return !Form->isMinimized(); }));
   EXPECT_TRUE(Form->isVisible());
   EXPECT_TRUE(WaitUntil([&] { return Form->isActiveWindow(); }));
 

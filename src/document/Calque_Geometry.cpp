@@ -171,9 +171,7 @@ struct TFlipRotation::TLayerTurn {
       TTextData* Text = TextDataOf(Live);
       // The live text data stays the same object: only its content changes.
       Text->Assign(*Data);
-      Live.Bitmap().Swap(Rendered->Bitmap());
-      Live.Mask().Swap(Rendered->Mask());
-      Live.Bitmap().Canvas().Font = Rendered->Bitmap().Canvas().Font;
+      Live.TakeRendering(*Rendered);
       Live.Opacity = Rendered->Opacity;
       Live.ShadowInfos = Rendered->ShadowInfos;
     }

@@ -53,9 +53,7 @@ bool ApplyTextLayer(TLayerCommandHost& Host, const QString& Caption, const TText
     TLayerItem* L = Image->CurrentLayer();
     if (!L || !TextDataOf(*L)) return false;
     L->AssignProperties(Rendered);
-    L->Bitmap().Swap(Rendered.Bitmap());
-    L->Mask().Swap(Rendered.Mask());
-    L->Bitmap().Canvas().Font = Rendered.Bitmap().Canvas().Font;
+    L->TakeRendering(Rendered);
     L->Bitmap().Changed();
     const TRect Size{0, 0, L->Bitmap().Width(), L->Bitmap().Height()};
     L->Pos = (R == ImageRect(Host) ? VisibleCenterRect(Host, Size) : RectAtSelection(Host, Size, true)).TopLeft();

@@ -58,6 +58,12 @@ void TLayerItem::Assign(const TLayerItem& NewLayerItem) {
   FMaskNot.Assign(NewLayerItem.FMaskNot);
 }
 
+void TLayerItem::TakeRendering(TLayerItem& Rendered) noexcept {
+  FBitmap.Swap(Rendered.FBitmap);
+  FMask.Swap(Rendered.FMask);
+  FBitmap.Canvas().Font = Rendered.FBitmap.Canvas().Font;
+}
+
 void TLayerItem::ClearBitmaps() {
   FBitmap.ReleaseImage();
   FMask.ReleaseImage();

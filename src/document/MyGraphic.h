@@ -164,6 +164,10 @@ public:
   // and the three bitmaps; not the transformation.
   void Assign(const TLayerItem& NewLayerItem);
   void ClearBitmaps();
+  // Takes the pixels a rendering made in Rendered (a text drawn into a
+  // layer apart): bitmap and mask exchanged, which asks no memory, and the
+  // font it drew with.
+  void TakeRendering(TLayerItem& Rendered) noexcept;
   // Gives the layer a mask of its bitmap's size when it has none: all
   // transparent (255) or all opaque (0). Not for ltAdjust and ltColor layers.
   void CheckCreateMask(bool Transparent);

@@ -851,9 +851,7 @@ void TUndoTextData::SwapTextData() noexcept {
     L.Data()->Assign(*FData);
     FData->Assign(*R.Live);
   }
-  L.Bitmap().Swap(R.Layer.Bitmap());
-  L.Mask().Swap(R.Layer.Mask());
-  L.Bitmap().Canvas().Font = R.Layer.Bitmap().Canvas().Font;
+  L.TakeRendering(R.Layer);
   L.Bitmap().Changed();
 }
 

@@ -27,8 +27,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QSlider>
 #include <QScopedValueRollback>
+#include <QSlider>
 #include <QToolButton>
 #include <QWindow>
 
@@ -47,8 +47,8 @@ QPushButton* OkButton(QWidget* Dialog) {
   const QList<QPushButton*> Buttons = Dialog->findChildren<QPushButton*>();
   for (QPushButton* B : Buttons) {
     const QString Text = B->text().remove('&').trimmed();
-    if (B->isVisible() && B->isEnabled() && (B->objectName() == QLatin1String("BOk") || Text == QLatin1String("OK") ||
-                                             Text == QLatin1String("Ok")))
+    if (B->isVisible() && B->isEnabled() &&
+        (B->objectName() == QLatin1String("BOk") || Text == QLatin1String("OK") || Text == QLatin1String("Ok")))
       return B;
   }
   for (QDialogButtonBox* Box : Dialog->findChildren<QDialogButtonBox*>())
@@ -106,7 +106,6 @@ public:
   }
   ~TArmed() {
     if (!FFault) return;
-    FRun.Struck = FFault->Struck();
     FRun.Counted = FFault->Counted();
     FRun.StruckAt = FFault->StruckAt();
     FFault.reset();
@@ -198,7 +197,7 @@ constexpr int64_t EveryUpTo = 8;
 // (a flip) and asks no block. Beyond the phase's allocations it completes.
 // LUMA_SWEEP_EVERY set, every allocation (a sweep of some commands run by
 // hand).
-std::vector<TSweepFault> Schedule(const TSweepRun& Profile, TAllocFaultMode Mode) {
+std::deque<TSweepFault> Schedule(const TSweepRun& Profile, TAllocFaultMode Mode) {
   constexpr int64_t Gap = 16;
   constexpr int BeforeGroup = 2;
   const int64_t End = Profile.Counted + 1;
@@ -222,7 +221,7 @@ std::vector<TSweepFault> Schedule(const TSweepRun& Profile, TAllocFaultMode Mode
   });
   At.erase(std::unique(At.begin(), At.end(), [](const auto& A, const auto& B) { return A.first == B.first; }),
            At.end());
-  std::vector<TSweepFault> Faults;
+  std::deque<TSweepFault> Faults;
   for (const auto& A : At) Faults.push_back(A.second);
   return Faults;
 }
@@ -262,8 +261,9 @@ QAction* MenuItemAt(TMainForm& Form, const QString& Captions) {
   QList<QAction*> Items = Form.menuBar()->actions();
   QAction* Found = nullptr;
   for (const QString& Caption : Captions.split(QStringLiteral(" > "))) {
-    const auto At = std::find_if(Items.begin(), Items.end(),
-                                 [&](const QAction* A) { return A->isVisible() && ShownCaption(A->text()) == Caption; });
+    const auto At = std::find_if(Items.begin(), Items.end(), [&](const QAction* A) {
+      return A->isVisible() && ShownCaption(A->text()) == Caption;
+    });
     if (At == Items.end()) return nullptr;
     Found = *At;
     Items = Found->menu() ? Found->menu()->actions() : QList<QAction*>();
@@ -703,7 +703,8 @@ void TSweepHarness::Finding(const std::string& What, TAllocFaultMode Mode, const
 
 bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
                                const std::function<TSweepRun(std::optional<TSweepFault>)>& Act,
-                               const std::function<std::string()>& Done, const std::function<void(const std::string& Where)>& Again,
+                               const std::function<std::string()>& Done,
+                               const std::function<void(const std::string& Where)>& Again,
                                const std::function<void()>& Restore) {
   bool Clean = true;
   // The findings by what they broke, each with the faults that showed it.
@@ -715,18 +716,17 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
   // for both modes); then the state it starts from again.
   if (!FProfiles.count(What)) {
     FProfiles[What] = Act(TSweepFault{MaxN, Mode});
-    if (FProfiles[What].Struck) ADD_FAILURE() << What << " never completes";
+    if (FProfiles[What].Struck()) ADD_FAILURE() << What << " never completes";
     Restore();
   }
-  std::deque<TSweepFault> Faults;
-  for (const TSweepFault& F : Schedule(FProfiles[What], Mode)) Faults.push_back(F);
+  std::deque<TSweepFault> Faults = Schedule(FProfiles[What], Mode);
   while (!Faults.empty()) {
     const TSweepFault F = Faults.front();
     Faults.pop_front();
     const TSweepState Before = TSweepState::Of(*Form);
     const TSweepRun R = Act(F);
     const std::string Where = WhereStruck(F, R);
-    if (!R.Struck) {
+    if (!R.Struck()) {
       // Memory enough: the whole result.
       if (const std::string D = Done(); !D.empty()) {
         Report();
@@ -911,15 +911,18 @@ TSweepOutcome TSweepHarness::Sweep(const TSweepCommand& Command, TAllocFaultMode
           [&](const std::string& Where) {
             Goes(What, "Ctrl+Z", Fixture, Where);
             Rebuild();
-          }, Rebuild))
+          },
+          Rebuild))
     Redone();
   // Its Undo, then its Redo.
   if (!SweepPhase(
           What + " Undo", Mode, [&](std::optional<TSweepFault> F) { return Key("Ctrl+Z", F); },
-          [&] { return Differs(UndoWhole); }, [&](const std::string& Where) { Goes(What + " Undo", "Ctrl+Y", Whole, Where); }, Redone))
+          [&] { return Differs(UndoWhole); },
+          [&](const std::string& Where) { Goes(What + " Undo", "Ctrl+Y", Whole, Where); }, Redone))
     Undone();
   SweepPhase(
       What + " Redo", Mode, [&](std::optional<TSweepFault> F) { return Key("Ctrl+Y", F); },
-      [&] { return Differs(RedoWhole); }, [&](const std::string& Where) { Goes(What + " Redo", "Ctrl+Z", Fixture, Where); }, Undone);
+      [&] { return Differs(RedoWhole); },
+      [&](const std::string& Where) { Goes(What + " Redo", "Ctrl+Z", Fixture, Where); }, Undone);
   return TSweepOutcome::Swept;
 }

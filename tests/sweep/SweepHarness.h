@@ -74,9 +74,9 @@ struct TSweepFault {
 
 // What a run did.
 struct TSweepRun {
-  bool Struck = false; // the Nth allocation was reached
   int64_t Counted = 0;  // the allocations counted
-  int64_t StruckAt = 0; // the first that failed
+  int64_t StruckAt = 0; // the first that failed, 0 when none did
+  bool Struck() const { return StruckAt > 0; }
   // The numbers of the pixel allocator's requests among them.
   std::vector<TPixelRequest> Pixels;
   int Reports = 0;     // failure messages shown

@@ -17,7 +17,7 @@ void* Reserve = nullptr;
 // each message.
 bool Wanted = false;
 int GivenBack = 0;
-void (*GivenBackHook)() = nullptr;
+void (*GivenBackHook)(TReserveFor) = nullptr;
 
 } // namespace
 
@@ -30,11 +30,11 @@ void TakeMemoryReserve() {
 
 bool MemoryReserveHeld() { return Reserve != nullptr; }
 
-void SetMemoryReserveGivenBackHook(void (*Hook)()) { GivenBackHook = Hook; }
+void SetMemoryReserveGivenBackHook(void (*Hook)(TReserveFor)) { GivenBackHook = Hook; }
 
-TMemoryReserveGivenBack::TMemoryReserveGivenBack() {
+TMemoryReserveGivenBack::TMemoryReserveGivenBack(TReserveFor For) {
   ++GivenBack;
-  if (GivenBackHook) GivenBackHook();
+  if (GivenBackHook) GivenBackHook(For);
   if (Reserve) {
     munmap(Reserve, ReserveBytes);
     Reserve = nullptr;

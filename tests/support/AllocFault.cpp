@@ -25,6 +25,7 @@ int64_t Target = 0;
 int64_t Count = 0;
 TAllocFaultMode Mode = TAllocFaultMode::Transient;
 bool Ended = false;
+bool Paused = false;
 
 // The address ranges whose requests may fail: the executable's code (the
 // program's own libraries are linked in statically) and the C++ runtime's
@@ -94,11 +95,15 @@ bool Refuse(int64_t PixelBytes = -1) {
   return Count >= Target;
 }
 
-bool PixelRefused(int64_t Bytes) {
-  return Armed.load(std::memory_order_relaxed) && pthread_equal(pthread_self(), ArmedThread) && Refuse(Bytes);
+// Whether an allocation of this thread is counted now.
+bool Counting() {
+  return Armed.load(std::memory_order_relaxed) && pthread_equal(pthread_self(), ArmedThread) && !Paused;
 }
 
-void ReserveGivenBack() {
+bool PixelRefused(int64_t Bytes) { return Counting() && Refuse(Bytes); }
+
+void ReserveGivenBack(TReserveFor For) {
+  if (Mode == TAllocFaultMode::ThroughTakeBack && For != TReserveFor::Message) return;
   if (Armed.load(std::memory_order_relaxed) && Count >= Target) Ended = true;
 }
 
@@ -136,8 +141,12 @@ std::vector<TPixelRequest> TAllocFault::PixelRequests() {
   return {PixelAt, PixelAt + std::min(PixelCount, int64_t(std::size(PixelAt)))};
 }
 
+TAllocFaultPause::TAllocFaultPause() : FWas(Paused) { Paused = true; }
+
+TAllocFaultPause::~TAllocFaultPause() { Paused = FWas; }
+
 bool AllocFaultRefuses(const void* Caller) {
-  if (!Armed.load(std::memory_order_relaxed) || !pthread_equal(pthread_self(), ArmedThread)) return false;
+  if (!Counting()) return false;
   const auto A = reinterpret_cast<uintptr_t>(Caller);
   if (!Ranges[0].Holds(A) && !Ranges[1].Holds(A)) return false;
   return Refuse();

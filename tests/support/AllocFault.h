@@ -4,8 +4,11 @@
 // memory runs out.
 //
 // Transient: only the Nth fails. Persistent: the Nth and every later one,
-// until the net gives back its reserve for the message (as memory freed ends
-// a real shortage); from there on nothing fails.
+// until the net gives back its reserve for its report (as memory freed ends
+// a real shortage); from there on nothing fails. ThroughTakeBack: the same,
+// but the shortage lasts through the report's take-back and ends only as its
+// message is built (as when what the command held is still held): a
+// take-back that asks for memory fails.
 //
 // Only the armed thread counts, so that N names the same allocation at each
 // run; and only requests made by the program's own code fail (see
@@ -15,7 +18,7 @@
 #include <cstdint>
 #include <vector>
 
-enum class TAllocFaultMode { Transient, Persistent };
+enum class TAllocFaultMode { Transient, Persistent, ThroughTakeBack };
 
 // A request to the pixel allocator: its number (as N counts) and its size.
 struct TPixelRequest {
@@ -45,6 +48,20 @@ public:
   // where a command builds its blocks and its record copies. Read once it
   // is gone (the list allocates).
   static std::vector<TPixelRequest> PixelRequests();
+};
+
+// While one lives, the armed fault neither counts nor fails an allocation:
+// the test's own work in the midst of a command (the ways a dialog's values
+// are changed listed, say), which is not the program's.
+class TAllocFaultPause {
+public:
+  TAllocFaultPause();
+  ~TAllocFaultPause();
+  TAllocFaultPause(const TAllocFaultPause&) = delete;
+  TAllocFaultPause& operator=(const TAllocFaultPause&) = delete;
+
+private:
+  bool FWas;
 };
 
 // Whether the allocation that Caller (the return address of the allocating

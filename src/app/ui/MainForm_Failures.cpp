@@ -36,14 +36,17 @@ QString FailureText(const std::exception_ptr& Error) {
 } // namespace
 
 void TMainForm::ReportFailure(const std::exception_ptr& Error) {
-  // The room kept for this report, before anything runs: taking back and
-  // repainting need memory too.
-  const TMemoryReserveGivenBack Spare;
+  // The room kept for this report, before anything runs: repainting after
+  // the take-back needs memory too.
+  const TMemoryReserveGivenBack Spare(TReserveFor::Report);
   // What the command had changed goes back with its undo steps, and it
   // leaves no busy cursor, progress or status behind; its pictures stay
   // open. A command it ran inside goes on with its own.
-  if (const auto* App = dynamic_cast<const TApplication*>(QCoreApplication::instance())) {
-    const uint64_t From = TakeBackSteps(App->FailedEventNumber(), App->FailedEventOutermost());
+  const auto* App = dynamic_cast<const TApplication*>(QCoreApplication::instance());
+  const uint64_t From = App ? TakeBackSteps(App->FailedEventNumber(), App->FailedEventOutermost()) : 0;
+  // The take-back is over: what follows is the message and what it shows.
+  const TMemoryReserveGivenBack ForMessage;
+  if (App) {
     ShowSelectionHiddenSince(From);
     EndFailedActions(App->FailedEventNumber(), App->FailedEventOutermost());
   } else {

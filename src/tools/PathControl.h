@@ -309,6 +309,9 @@ public:
   // sizes agree.
   void AssignToPath(TPathControl& Path) const;
   int Count() const { return int(FVertices.size()); }
+  const TPathVertexList& Vertices() const { return FVertices; }
+  bool BezierMode() const { return FBezierMode; }
+  bool Closed() const { return FClosed; }
   int ImageWidth() const { return FImageWidth; }
   int ImageHeight() const { return FimageHeight; }
 

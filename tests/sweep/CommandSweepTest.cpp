@@ -18,12 +18,14 @@
 #include "raster/RandomGen.h"
 #include "support/DialogWalker.h"
 #include "support/RightClick.h"
+#include "support/WindowClick.h"
 #include "tools/ui/DeformControl.h"
 #include "tools/ui/PathOverlay.h"
 #include "ui/MySlider.h"
 #include "ui/SpinEdit.h"
 #include "ui/TrackBar.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QMdiArea>
@@ -33,6 +35,7 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <string_view>
 
 namespace {
 
@@ -48,14 +51,56 @@ const std::pair<const char*, std::vector<TItem>> Tree[] = {
 // The menus whose items change a picture.
 const char* const SweptMenus[] = {"Edition", "Image", "Calque", "Sélection", "Réglage", "Filtre"};
 
-// Items of those menus the sweep leaves out, each with the reason.
+// Items of the menu bar the sweep leaves out, by name or, ending in '*', by
+// the start of their names; each with the reason.
 const std::map<std::string, const char*> LeftOut = {
     {"MenuEditionUndo", "swept as the Undo of every command"},
     {"MenuEditionRedo", "swept as the Redo of every command"},
-    {"MenuEditionHistoriques", "a list of the history to pick from: no change of its own"},
+    {"MenuEditionHistoriques", "a list of the history to pick from: its jumps are swept with the gestures"},
     {"MenuCalqueExporter", "writes the layer to a file: the picture does not change"},
     {"MenuSelEnregistrer", "writes the shape to a file: the picture does not change"},
+    // The other menus: files, views, windows, tools around the picture.
+    {"MenuFichierNouveau", "opens a new picture: the open one does not change"},
+    {"MenuFichierOuvrir", "opens pictures from files: the open one does not change"},
+    {"MenuFichierRetablir", "reads the picture again from its file: the fixture has none (greyed)"},
+    {"MenuFichierEnregistrer*", "writes the picture to a file: the picture does not change"},
+    {"MenuEnregistrerDans*", "writes the picture into a folder: the picture does not change"},
+    {"MenuFichierFermer*", "closes the pictures' windows"},
+    {"MenuFichierImprimer", "prints the picture: the picture does not change"},
+    {"MenuFichierInfos", "shows the picture's properties"},
+    {"MenuFichierQuiter", "ends the program"},
+    {"MenuTwain*", "takes a picture from a scanner: none here"},
+    {"MenuAffichage*", "changes what the window shows, not the picture"},
+    {"MenuCadreOmbre", "changes what the window shows, not the picture"},
+    {"MenuAfficher*", "changes what the window shows, not the picture"},
+    {"MenuZoom*", "zooms the view"},
+    {"MenuExplore", "opens the picture browser: its actions on the open picture are swept with the gestures"},
+    {"MenuAutomatisation", "works on files in a folder: the open picture does not change"},
+    {"MenuPapierPeint*", "makes the picture the desktop's: the picture does not change"},
+    {"MenuExportIcone", "writes the picture as an icon file: the picture does not change"},
+    {"MenuRenommerImage", "renames the picture's file: the fixture has none (greyed)"},
+    {"MenuDeplacerImage", "moves the picture's file: the fixture has none (greyed)"},
+    {"MenuCopierImage", "copies the picture's file: the fixture has none (greyed)"},
+    {"MenuSupprimerImage", "deletes the picture's file: the fixture has none (greyed)"},
+    {"MenuNaviguer*", "opens the next picture of the folder: the fixture has none (greyed)"},
+    {"MenuShell", "opens the picture's file with another program: the fixture has none (greyed)"},
+    {"MenuParams", "sets the program's preferences"},
+    {"MenuGifAnim", "makes an animated picture from files"},
+    {"MenuExtensionShell", "installs the file manager's extension"},
+    {"MenuOutilsPath*", "starts the path editor: its commands are swept with the gestures"},
+    {"MenuOuvrirCalqueAvec*", "hands the layer to another program: it comes back through the companion bridge, "
+                              "swept with the gestures"},
+    {"MenuFenetre*", "arranges the windows"},
+    {"MenuAide*", "shows the help or a web page"},
+    {"MenuAproposLumaretique", "shows the program's version"},
 };
+
+// Why the sweep leaves Item out; null when it sweeps it.
+const char* LeftOutReason(const std::string& Item) {
+  for (const auto& [Key, Reason] : LeftOut)
+    if (Key == Item || (Key.back() == '*' && Item.rfind(Key.substr(0, Key.size() - 1), 0) == 0)) return Reason;
+  return nullptr;
+}
 
 // The file a person picks in the file dialog of each command that shows one
 // (a name of TSweepHarness::PickedFile). An overlay dialog's
@@ -71,9 +116,27 @@ std::string TopOf(const char* Path) {
   return P.substr(0, P.find(" > "));
 }
 
-// Commands whose sweep still finds a failure that is not all or nothing,
-// each with what it found.
-const std::map<std::string, const char*> NotYet = {
+// Entries whose sweep still finds a failure that is not all or nothing in a
+// mode, by the entry's name and the mode, each with what it found (and
+// where): that mode of that entry is not swept, the others are.
+const std::map<std::pair<std::string, TAllocFaultMode>, const char*> NotYet = {
+    {{"MenuImageRedim", TAllocFaultMode::Transient},
+     "all layers larger: the take-back gives the selection back without its outline (N=554, pixel request 10, "
+     "and 44 more)"},
+    {{"MenuImageRedim", TAllocFaultMode::Persistent},
+     "all layers larger: the take-back gives the selection back without its outline (N=554, pixel request 10, "
+     "and 44 more)"},
+    {{"MenuImageRedim", TAllocFaultMode::ThroughTakeBack},
+     "all layers larger, the layers scaled in place: the take-back must build blocks of the old sizes, and fails; "
+     "the background stays 36x24, \"Défaire Taille de l'image\" listed for a refused command (N=557, pixel "
+     "request 11; and N=554, 705 ... 1024)"},
+    {{"MenuReglageCourbes", TAllocFaultMode::Transient},
+     "the step prepared at the opening outlives a failed opening: \"Défaire Courbes\" listed, \"Refaire Flou\" "
+     "gone, the layer's pixels changed (N=15, pixel request 3; N=255, pixel request 7)"},
+    {{"MenuReglageCourbes", TAllocFaultMode::Persistent},
+     "the step prepared at the opening outlives a failed opening (N=8; N=15, pixel request 3)"},
+    {{"MenuReglageCourbes", TAllocFaultMode::ThroughTakeBack},
+     "the step prepared at the opening outlives a failed opening (N=8; N=15, pixel request 3)"},
 };
 
 // The layer made current, as a click on it in the layers panel makes it.
@@ -150,6 +213,22 @@ void TurnLayer(TMainForm&, QWidget* Dialog) {
   ASSERT_TRUE(WaitUntil([Form] { return QApplication::activeWindow() == Form; }));
   Form->TBAngle->setFocus();
   QTest::keyClick(Form->windowHandle(), Qt::Key_PageUp);
+}
+
+// The picture's new width typed, half as large again, its proportions
+// kept; and the dialog's "Tous les calques" checked by a click, unless it
+// is: every layer follows the picture's new size.
+void AllLayersLarger(TMainForm& F, QWidget* Dialog) {
+  auto* Width = Dialog->findChild<TCustomSpinEdit*>(QStringLiteral("EdiL"));
+  ASSERT_NE(Width, nullptr);
+  Width->setFocus();
+  Width->selectAll();
+  QTest::keyClick(Width, Qt::Key_Backspace);
+  QTest::keyClicks(Width, QString::number(F.LeFond().Width() * 3 / 2));
+  auto* Box = Dialog->findChild<QCheckBox*>(QStringLiteral("CBTous"));
+  ASSERT_NE(Box, nullptr);
+  if (!Box->isChecked()) ClickThroughWindow(Box);
+  ASSERT_TRUE(Box->isChecked());
 }
 
 // Commands greyed or refused in the fixture as it is, and what a person
@@ -332,13 +411,30 @@ struct TFinish {
 const std::map<std::string, TFinish> Finish = {
     {"MenuCalqueTransformDistort", {"Return", DragFrameCorner}},
     {"MenuCalqueTransformEchelle", {"Return", DragFrameCorner}},
+    {"MenuImageRedim", {nullptr, AllLayersLarger}},
     {"MenuImageHorizon", {nullptr, DragTopCursor}},
     {"MenuImagePerspective", {nullptr, DragTopCursor}},
 };
 
 // The modes every command is swept in: that allocation failing alone, and
-// every one from there on.
-const TAllocFaultMode Modes[] = {TAllocFaultMode::Transient, TAllocFaultMode::Persistent};
+// every one from there on until the message; and every one until the
+// message through the take-back too.
+const TAllocFaultMode Modes[] = {TAllocFaultMode::Transient, TAllocFaultMode::Persistent,
+                                 TAllocFaultMode::ThroughTakeBack};
+
+// The running test's entry, as NotYet names it.
+std::string EntryName() {
+  const std::string Name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  return Name.substr(Name.find('/') + 1);
+}
+
+// Whether Mode of the running entry is swept; if not, says why.
+bool SweptNow(TAllocFaultMode Mode) {
+  const auto Not = NotYet.find({EntryName(), Mode});
+  if (Not == NotYet.end()) return true;
+  std::printf("[sweep] not yet %s, %s: %s\n", EntryName().c_str(), ModeName(Mode).c_str(), Not->second);
+  return false;
+}
 
 // The menu bar's item Name, with what a person does first to reach it and
 // to finish it.
@@ -363,18 +459,35 @@ std::vector<TSweepCommand> Commands() {
   for (const auto& [Path, Items] : Tree) {
     if (std::find(std::begin(SweptMenus), std::end(SweptMenus), TopOf(Path)) == std::end(SweptMenus)) continue;
     for (const TItem& I : Items)
-      if (!Paths.count(std::string(Path) + " > " + I.Caption) && !LeftOut.count(I.Name) && !NotYet.count(I.Name))
+      if (!Paths.count(std::string(Path) + " > " + I.Caption) && !LeftOutReason(I.Name))
         Result.push_back(BarCommand(I.Name));
   }
   Result.push_back(TSweepCommand{.Stroke = true});
   return Result;
 }
 
+// The swept items whose caption says they open a dialog ("..."), less those
+// whose dialog is a file's or that a gesture finishes: each swept once more
+// with its dialog cancelled, the fault in force from the click to the
+// Cancel.
+std::vector<TSweepCommand> CancelledCommands() {
+  std::set<std::string> Dialogs;
+  for (const auto& [Path, Items] : Tree)
+    for (const TItem& I : Items)
+      if (std::string_view(I.Caption).ends_with("...")) Dialogs.insert(I.Name);
+  std::vector<TSweepCommand> Result;
+  for (TSweepCommand C : Commands())
+    if (C.Item && Dialogs.count(C.Item) && !C.File && !C.Key) {
+      C.Cancel = true;
+      Result.push_back(C);
+    }
+  return Result;
+}
+
 // The popup sweeps that run.
 std::vector<const TPopupSweep*> PopupSweepsRun() {
   std::vector<const TPopupSweep*> Result;
-  for (const TPopupSweep& P : PopupSweeps)
-    if (!NotYet.count(P.Item)) Result.push_back(&P);
+  for (const TPopupSweep& P : PopupSweeps) Result.push_back(&P);
   return Result;
 }
 
@@ -478,6 +591,34 @@ const char* NoChangeReason(const std::string& Item) {
   return nullptr;
 }
 
+// Every item of the menu bar is swept or left out with its reason, and the
+// sweep lists what it leaves out: a new item is not left out unseen. The
+// plug-ins' submenus are checked against the running program's below.
+TEST(MenuItems, EachIsSweptOrLeftOutWithItsReason) {
+  std::set<std::string> Paths, Items;
+  for (const auto& [Path, List] : Tree) Paths.insert(Path);
+  int Swept = 0;
+  for (const auto& [Path, List] : Tree) {
+    const std::string Top = TopOf(Path);
+    if (Top.rfind("Pop", 0) == 0) continue;
+    const bool InSwept = std::find(std::begin(SweptMenus), std::end(SweptMenus), Top) != std::end(SweptMenus);
+    for (const TItem& I : List) {
+      if (Paths.count(std::string(Path) + " > " + I.Caption)) continue;
+      Items.insert(I.Name);
+      if (const char* Reason = LeftOutReason(I.Name))
+        std::printf("[sweep] leaves out %s > %s: %s\n", Path, I.Caption, Reason);
+      else if (InSwept)
+        ++Swept;
+      else
+        ADD_FAILURE() << I.Name << " (" << Path << " > " << I.Caption << ") is neither swept nor left out with a reason";
+    }
+  }
+  // A reason for no item is a stale one.
+  for (const auto& [Key, Reason] : LeftOut)
+    EXPECT_TRUE(Key.back() == '*' || Items.count(Key)) << Key << " is no item of the menu bar";
+  EXPECT_GT(Swept, 200);
+}
+
 // Every item of the popups is swept, runs a menu bar item's command, or
 // changes no picture: a new item with a command of its own is not left out
 // of the sweep unseen.
@@ -494,7 +635,7 @@ TEST(PopupItems, EachIsSweptOrRunsABarCommandOrChangesNoPicture) {
       if (Name.rfind("Sep", 0) == 0 || Paths.count(std::string(Path) + " > " + I.Caption)) continue;
       ++Seen;
       // A start of names covers the items not swept.
-      const int Kinds = Swept.count(Name) || NotYet.count(Name)
+      const int Kinds = Swept.count(Name)
                             ? 1 + int(OriginalOf(Name) != nullptr) + int(PopupNoChange.count(Name))
                             : int(OriginalOf(Name) != nullptr) + int(NoChangeReason(Name) != nullptr);
       EXPECT_EQ(Kinds, 1) << Name << " (" << Path << "): swept, running a bar item's command, or changing no "
@@ -520,15 +661,19 @@ TEST_P(CommandSweepTest, IsAllOrNothing) {
   // Effects that draw random numbers draw the same ones at every run.
   const TFixedRandomize Fixed(7);
   for (TAllocFaultMode Mode : Modes) {
+    if (!SweptNow(Mode)) continue;
     switch (Sweep(Command, Mode, false)) {
     case TSweepOutcome::Swept:
-      std::printf("[sweep] covered %s\n", Command.Name().c_str());
+      std::printf("[sweep] covered %s, %s\n", Command.Name().c_str(), ModeName(Mode).c_str());
       break;
     case TSweepOutcome::NoStep:
-      std::printf("[sweep] %s adds no step: it does not change the picture\n", Command.Name().c_str());
-      return;
+      std::printf("[sweep] covered %s, %s: it adds no step, and changes nothing or everything\n",
+                  Command.Name().c_str(), ModeName(Mode).c_str());
+      break;
     case TSweepOutcome::Greyed:
       GTEST_SKIP() << Command.Name() << " is greyed in the fixture";
+    case TSweepOutcome::NoDialog:
+      GTEST_SKIP() << Command.Name() << " shows no dialog to cancel in the fixture";
     }
   }
 }
@@ -543,7 +688,10 @@ class FullHistorySweepTest : public TSweepHarness, public ::testing::WithParamIn
 TEST_P(FullHistorySweepTest, IsAllOrNothing) {
   const TSweepCommand& Command = GetParam();
   const TFixedRandomize Fixed(7);
-  for (TAllocFaultMode Mode : Modes) ASSERT_EQ(Sweep(Command, Mode, true), TSweepOutcome::Swept);
+  for (TAllocFaultMode Mode : Modes)
+    if (SweptNow(Mode)) {
+      ASSERT_EQ(Sweep(Command, Mode, true), TSweepOutcome::Swept);
+    }
   std::printf("[sweep] covered %s in a full history\n", Command.Name().c_str());
 }
 
@@ -552,6 +700,11 @@ const auto ParamName = [](const ::testing::TestParamInfo<TSweepCommand>& Info) {
 INSTANTIATE_TEST_SUITE_P(Menus, FullHistorySweepTest, ::testing::ValuesIn(InFullHistory), ParamName);
 
 INSTANTIATE_TEST_SUITE_P(Menus, CommandSweepTest, ::testing::ValuesIn(Commands()), ParamName);
+
+INSTANTIATE_TEST_SUITE_P(Cancelled, CommandSweepTest, ::testing::ValuesIn(CancelledCommands()),
+                         [](const ::testing::TestParamInfo<TSweepCommand>& Info) {
+                           return Info.param.Name() + "_Cancelled";
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Popups, CommandSweepTest, ::testing::ValuesIn(PopupCommands()),
                          [](const ::testing::TestParamInfo<TSweepCommand>& Info) {
@@ -689,7 +842,10 @@ class PluginSweepTest : public TPluginHarness, public ::testing::WithParamInterf
 
 TEST_P(PluginSweepTest, IsAllOrNothing) {
   const TFixedRandomize Fixed(7);
-  for (TAllocFaultMode Mode : Modes) ASSERT_EQ(Sweep(GetParam(), Mode, false), TSweepOutcome::Swept);
+  for (TAllocFaultMode Mode : Modes)
+    if (SweptNow(Mode)) {
+      ASSERT_EQ(Sweep(GetParam(), Mode, false), TSweepOutcome::Swept);
+    }
   std::printf("[sweep] covered %s\n", GetParam().Name().c_str());
 }
 

@@ -37,6 +37,7 @@
 #include <cstdlib>
 #include <deque>
 #include <set>
+#include <sstream>
 
 namespace {
 
@@ -173,13 +174,14 @@ private:
   QTimer FTimer;
 };
 
-std::string ModeName(TAllocFaultMode Mode) { return Mode == TAllocFaultMode::Transient ? "transient" : "persistent"; }
-
 // Enough for any command of small pictures; a sweep that goes beyond never
 // completes.
 constexpr int64_t MaxN = 20000;
 // Every allocation up to this one is tried.
 constexpr int64_t EveryUpTo = 8;
+// Every allocation of a phase of this many or fewer is tried: a catch that
+// puts something back runs wherever it lies.
+constexpr int64_t EveryInPhaseUpTo = 300;
 
 // The faults a phase tries, in the order of the allocations they strike,
 // from its run with memory enough (Profile): every allocation while the
@@ -194,16 +196,20 @@ constexpr int64_t EveryUpTo = 8;
 // copies, and a failure of a later one finds what the earlier ones already
 // changed. Before a group, the few allocations just before its first
 // request: a record, or the work of a command that changes pixels in place
-// (a flip) and asks no block. Beyond the phase's allocations it completes.
-// LUMA_SWEEP_EVERY set, every allocation (a sweep of some commands run by
-// hand).
-std::deque<TSweepFault> Schedule(const TSweepRun& Profile, TAllocFaultMode Mode) {
+// (a flip) and asks no block; after a group, the few just after its last:
+// the record or the list that takes what the group built. A phase of a few
+// hundred allocations is tried at each when it is a command's (an Undo's or
+// a Redo's own code is met by the above, within the CI's minutes). Beyond
+// the phase's allocations it completes. LUMA_SWEEP_EVERY set, every
+// allocation (a sweep of some commands run by hand).
+std::deque<TSweepFault> Schedule(const TSweepRun& Profile, TAllocFaultMode Mode, bool Command) {
   constexpr int64_t Gap = 16;
-  constexpr int BeforeGroup = 2;
+  constexpr int AroundGroup = 2;
   const int64_t End = Profile.Counted + 1;
   // By the allocation each strikes in the profile.
   std::vector<std::pair<int64_t, TSweepFault>> At;
-  const auto Every = std::getenv("LUMA_SWEEP_EVERY") != nullptr;
+  const auto Every =
+      std::getenv("LUMA_SWEEP_EVERY") != nullptr || (Command && Profile.Counted <= EveryInPhaseUpTo);
   for (int64_t N = 1; N < End; N = Every || N < EveryUpTo ? N + 1 : 2 * N) At.push_back({N, {N, Mode}});
   const std::vector<TPixelRequest>& P = Profile.Pixels;
   std::set<int64_t> Sizes;
@@ -211,7 +217,7 @@ std::deque<TSweepFault> Schedule(const TSweepRun& Profile, TAllocFaultMode Mode)
     const bool Starts = I == 0 || P[I].At - P[I - 1].At >= Gap;
     const bool Ends = I + 1 == P.size() || P[I + 1].At - P[I].At >= Gap;
     if (Sizes.insert(P[I].Bytes).second || Starts || Ends)
-      At.push_back({P[I].At, {int64_t(I) + 1, Mode, true, Starts ? BeforeGroup : 0}});
+      At.push_back({P[I].At, {int64_t(I) + 1, Mode, true, Starts ? AroundGroup : 0, Ends ? AroundGroup : 0}});
   }
   // Beyond, should a run count more than the profile did.
   for (int64_t N = End; N < MaxN; N *= 2) At.push_back({N, {N, Mode}});
@@ -232,7 +238,49 @@ std::string WhereStruck(const TSweepFault& F, const TSweepRun& R) {
   return std::to_string(R.StruckAt) + " (pixel request " + std::to_string(F.N) + ")";
 }
 
+// The failures the running test has met so far: a finding of one mode
+// does not stop the next one, a fixture that cannot be made does.
+int Failures() {
+  const ::testing::TestResult* Result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
+  int N = 0;
+  for (int I = 0; I < Result->total_part_count(); ++I) N += Result->GetTestPartResult(I).failed();
+  return N;
+}
+
+// How a walk of the history differs from the one expected: the first place
+// that does.
+std::string WalkDiff(const THistoryWalk& Walk, const THistoryWalk& Expected) {
+  std::ostringstream Out;
+  if (Walk.size() != Expected.size())
+    Out << "  " << Walk.size() << " places from its start to its end, expected " << Expected.size() << "\n";
+  for (size_t I = 0; I < std::min(Walk.size(), Expected.size()); ++I) {
+    const std::string D = Walk[I].LayersDiff(Expected[I]) + (Walk[I].Cursor != Expected[I].Cursor
+                                                                  ? "  cursor " + std::to_string(Walk[I].Cursor) + "\n"
+                                                                  : std::string());
+    if (!D.empty()) {
+      Out << "  at its place " << I << " (after \""
+          << (Expected[I].Cursor >= 0 ? Expected[I].Captions.value(Expected[I].Cursor).toStdString() : "its start")
+          << "\"):\n"
+          << D;
+      break;
+    }
+  }
+  return Out.str();
+}
+
 } // namespace
+
+std::string ModeName(TAllocFaultMode Mode) {
+  switch (Mode) {
+  case TAllocFaultMode::Transient:
+    return "transient";
+  case TAllocFaultMode::Persistent:
+    return "persistent";
+  case TAllocFaultMode::ThroughTakeBack:
+    return "through the take-back";
+  }
+  return "?";
+}
 
 QString TSweepHarness::PickedFile(const char* Name) { return QDir::home().filePath(QString::fromLatin1(Name)); }
 
@@ -344,8 +392,22 @@ void TSweepHarness::MakeFixture(bool FullHistory) {
   Img.SetLayerIndex(First);
   Nav.ResetLayerIndex();
   Nav.Synchronize(true);
+  // A polygon selection in (2, 2)-(20, 13), as the lasso leaves it; then
+  // a path made of it and kept for the next path (the editor started on it,
+  // then left), and the selection shown again.
+  TShapeManager& Outline = Form->Sel()->ShapeManager();
+  const std::vector<TPoint> Corners{{2, 2}, {19, 2}, {19, 12}, {10, 12}, {2, 8}};
+  Outline.BeginPoints(Corners[0]);
+  for (size_t I = 1; I < Corners.size(); ++I) Outline.AddPoint(Corners[I]);
+  Outline.EndPoints(1);
+  Form->Sel()->SetShape(ssPolygon);
   Form->Sel()->SetBmpSelRect({2, 2, 20, 13});
   Form->AfficherSelection();
+  Form->MenuItem("MenuOutilsPathConvertSel")->trigger();
+  ASSERT_TRUE(Form->Path);
+  Form->FreePath();
+  Form->AfficherSelection();
+  ASSERT_EQ(Form->Sel()->Shape(), ssPolygon);
   // The history: a negative, a blur undone (Redo gives it back, Repeat runs
   // it again); or, full, both kept.
   Form->MenuItem("MenuReglageNegatif")->trigger();
@@ -540,6 +602,10 @@ TSweepRun TSweepHarness::Run(const TSweepCommand& Command, std::optional<TSweepF
   // must not cross (the program keeps it clear of a shortage by the
   // allocator's margin); the command proper starts once it is gone.
   std::optional<TArmed> Picked;
+  // Without a file dialog, the fault is in force from the item's click:
+  // through the command, or through its dialog's opening, preview and
+  // nudges up to its Ok or Cancel and what they run.
+  std::optional<TArmed> Clicked;
   const TFilePicker Picker(
       Command.File ? PickedFile(Command.File) : QString(),
       [&] {
@@ -554,7 +620,10 @@ TSweepRun TSweepHarness::Run(const TSweepCommand& Command, std::optional<TSweepF
     Handled = Dialog;
     R.Dialog = true;
     AtDialog();
-    const std::vector<std::function<void()>> Ways = Nudges(Dialog);
+    const std::vector<std::function<void()>> Ways = [&] {
+      const TAllocFaultPause Mine;
+      return Nudges(Dialog);
+    }();
     FNudgeWays = int(Ways.size());
     if (FNudge >= 0 && FNudge < FNudgeWays) {
       Ways[size_t(FNudge)]();
@@ -565,7 +634,7 @@ TSweepRun TSweepHarness::Run(const TSweepCommand& Command, std::optional<TSweepF
       QCoreApplication::processEvents();
     }
     if (QPushButton* Button = Command.Cancel ? CancelButton(Dialog) : OkButton(Dialog)) {
-      const TArmed Armed(WithDialog && !Picked ? Fault : std::nullopt, R);
+      const TArmed Armed(WithDialog && !Picked && !Clicked ? Fault : std::nullopt, R);
       ClickThroughWindow(Button);
     } else if (Command.Cancel) {
       ADD_FAILURE() << Command.Item << ": its dialog has no Cancel";
@@ -652,11 +721,15 @@ TSweepRun TSweepHarness::Run(const TSweepCommand& Command, std::optional<TSweepF
         Item,
         [&] {
           Ran = true;
-          const TArmed Armed(WithDialog || Command.Key ? std::nullopt : Fault, R);
+          if (!Command.Key && !Command.File) Clicked.emplace(Fault, R);
           const QScopedValueRollback In(Inside, true);
           // Ended with the command, however it ends (its failure unwinds
-          // through here to the net).
-          const auto Disarm = qScopeGuard([&] { Picked.reset(); });
+          // through here to the net); with a dialog shown once it returned,
+          // after that dialog's Ok.
+          const auto Disarm = qScopeGuard([&] {
+            Picked.reset();
+            if (!WithDialog) Clicked.reset();
+          });
           Item->trigger();
         },
         Qt::QueuedConnection);
@@ -667,6 +740,7 @@ TSweepRun TSweepHarness::Run(const TSweepCommand& Command, std::optional<TSweepF
   QCoreApplication::processEvents();
   Driver.stop();
   if (QWidget* Dialog = DialogShown(); Dialog && Dialog->isVisible() && Dialog != Handled) Accept(Dialog);
+  Clicked.reset();
   if (Command.Key) {
     // The mode on the view: the person's gesture, then the validation.
     if (Command.Gesture && !R.Dialog) Command.Gesture(*Form, nullptr);
@@ -705,7 +779,7 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
                                const std::function<TSweepRun(std::optional<TSweepFault>)>& Act,
                                const std::function<std::string()>& Done,
                                const std::function<void(const std::string& Where)>& Again,
-                               const std::function<void()>& Restore) {
+                               const std::function<void()>& Restore, TWalks Walks) {
   bool Clean = true;
   // The findings by what they broke, each with the faults that showed it.
   std::vector<std::pair<std::string, std::vector<std::string>>> Found;
@@ -719,13 +793,18 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
     if (FProfiles[What].Struck()) ADD_FAILURE() << What << " never completes";
     Restore();
   }
-  std::deque<TSweepFault> Faults = Schedule(FProfiles[What], Mode);
+  std::deque<TSweepFault> Faults = Schedule(FProfiles[What], Mode, Walks.Command);
   while (!Faults.empty()) {
     const TSweepFault F = Faults.front();
     Faults.pop_front();
     const TSweepState Before = TSweepState::Of(*Form);
     const TSweepRun R = Act(F);
     const std::string Where = WhereStruck(F, R);
+    // LUMA_SWEEP_LOG set, each run told (a sweep of some commands run by
+    // hand).
+    if (std::getenv("LUMA_SWEEP_LOG"))
+      std::printf("[sweep] run %s, %s, N=%s: %s, %d messages\n", What.c_str(), ModeName(Mode).c_str(), Where.c_str(),
+                  R.Struck() ? "struck" : "memory enough", R.Reports);
     if (!R.Struck()) {
       // Memory enough: the whole result.
       if (const std::string D = Done(); !D.empty()) {
@@ -776,15 +855,28 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
     } else if (!Unchanged.empty() && !Whole) {
       Problems += "  reported, but changed:\n" + Unchanged + "  and not whole:\n" + Done();
     }
-    if (!Problems.empty()) {
+    // The history's content: each record gives what it gave with memory
+    // enough. The walk puts the cursor back; what else it moved (the Repeat
+    // and Fade items), the phase's start made again puts back.
+    bool Walked = false;
+    if (Problems.empty() && (Unchanged.empty() || Whole) && (Whole ? Walks.Whole : Walks.Before)) {
+      const TSweepState Settled = TSweepState::Of(*Form);
+      const std::string D = WalkDiff(WalkHistory(), *(Whole ? Walks.Whole : Walks.Before));
+      if (!D.empty()) Problems += "  the history walked differs:\n" + D;
+      Walked = !TSweepState::Of(*Form).Diff(Settled, true).empty();
+    }
+    if (!Problems.empty() || Walked) {
       // Each failing allocation is listed; the sweep goes on from the state
       // before.
-      const auto Same = std::find_if(Found.begin(), Found.end(), [&](const auto& P) { return P.first == Problems; });
-      if (Same == Found.end())
-        Found.push_back({Problems, {Where}});
-      else
-        Same->second.push_back(Where);
-      Clean = false;
+      if (!Problems.empty()) {
+        const auto Same =
+            std::find_if(Found.begin(), Found.end(), [&](const auto& P) { return P.first == Problems; });
+        if (Same == Found.end())
+          Found.push_back({Problems, {Where}});
+        else
+          Same->second.push_back(Where);
+        Clean = false;
+      }
       Restore();
     } else if (Whole) {
       Again(Where);
@@ -800,7 +892,9 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
       }
       Settle();
     }
-    // The allocations just before the one a pixel request struck, next.
+    // The allocations just after the one a pixel request struck, then
+    // those just before, next.
+    for (int J = F.After; J >= 1; --J) Faults.push_front({R.StruckAt + J, Mode});
     for (int J = 1; J <= F.Before; ++J)
       if (R.StruckAt - J > EveryUpTo) Faults.push_front({R.StruckAt - J, Mode});
   }
@@ -809,11 +903,35 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
   return false;
 }
 
+THistoryWalk TSweepHarness::WalkHistory() {
+  THistoryWalk Walk;
+  const auto Cursor = [this] { return Form->ListeUndo().ItemIndex(); };
+  // One step by the item, unless it is greyed or the cursor stays.
+  const auto Step = [&](const char* Name) {
+    Form->RefreshMenuStates();
+    QAction* Item = Form->MenuItem(QString::fromLatin1(Name));
+    if (!Item->isEnabled()) return false;
+    const int Was = Cursor();
+    Item->trigger();
+    Settle();
+    return Cursor() != Was;
+  };
+  const int From = Cursor();
+  while (Step("MenuEditionUndo")) {
+  }
+  Walk.push_back(TSweepState::Of(*Form));
+  while (Step("MenuEditionRedo")) Walk.push_back(TSweepState::Of(*Form));
+  while (Cursor() > From && Step("MenuEditionUndo")) {
+  }
+  return Walk;
+}
+
 TSweepHarness::TReference TSweepHarness::Reference(const TSweepCommand& Command, bool FullHistory) {
   TReference R;
   FReach = Command.Reach;
+  const int Failed = Failures();
   MakeFixture(FullHistory);
-  if (HasFailure()) return R;
+  if (Failures() > Failed) return R;
   R.Fixture = TSweepState::Of(*Form);
   R.Window = Form->EnfantActif();
   const auto NoStep = [&] {
@@ -841,8 +959,9 @@ TSweepHarness::TReference TSweepHarness::Reference(const TSweepCommand& Command,
 TSweepOutcome TSweepHarness::Sweep(const TSweepCommand& Command, TAllocFaultMode Mode, bool FullHistory) {
   const std::string What = Command.Name() + (FullHistory ? " (full history)" : "");
   // The whole result, with memory enough, in a fixture of its own.
+  const int Failed = Failures();
   const TReference First = Reference(Command, FullHistory);
-  if (HasFailure()) return TSweepOutcome::Swept;
+  if (Failures() > Failed) return TSweepOutcome::Swept;
   if (First.Run.Reports < 0) return TSweepOutcome::Greyed;
   const TSweepState& Fixture = First.Fixture;
   const TNewImgForm* Window = First.Window;
@@ -852,20 +971,32 @@ TSweepOutcome TSweepHarness::Sweep(const TSweepCommand& Command, TAllocFaultMode
   EXPECT_TRUE(First.Run.Dialog || !Command.File) << What << " shows no file dialog to pick " << Command.File << " in";
   const TSweepState Whole = TSweepState::Of(*Form);
   const auto Rebuild = [&] { MakeFixture(FullHistory); };
-  if (Command.Cancel) {
-    // Cancelled, it leaves the state before it: the history's very records
-    // too, those its step dropped given back.
-    EXPECT_TRUE(First.Run.Dialog) << What << " shows no dialog to cancel";
-    EXPECT_EQ(Whole.Diff(Fixture, true), "") << What << " cancelled is not the state before it";
+  const auto Differs = [&](const TSweepState& Expected) { return TSweepState::Of(*Form).Diff(Expected, false); };
+  const auto Command1 = [&](std::optional<TSweepFault> F) { return Run(Command, F); };
+  // The fixture's history walked with memory enough.
+  const auto FixtureWalk = [&] {
     Rebuild();
+    THistoryWalk Walk = WalkHistory();
+    Rebuild();
+    return Walk;
+  };
+  if (Command.Cancel || NoStep(Whole)) {
+    // Cancelled, it leaves the state before it: the history's very records
+    // too, those its step dropped given back. A command that lists no step
+    // does not change the picture; short of memory, it changes nothing or
+    // everything (the selection, the clipboard ...), and the history's
+    // records stay what they were.
+    if (Command.Cancel) {
+      if (!First.Run.Dialog) return TSweepOutcome::NoDialog;
+      EXPECT_EQ(Whole.Diff(Fixture, true), "") << What << " cancelled is not the state before it";
+    } else {
+      EXPECT_EQ(Whole.LayersDiff(Fixture), "") << What << " changes the picture without an undo step";
+    }
+    const THistoryWalk Walk = FixtureWalk();
     SweepPhase(
-        What, Mode, [&](std::optional<TSweepFault> F) { return Run(Command, F); },
-        [&] { return TSweepState::Of(*Form).Diff(Fixture, false); }, [&](const std::string&) { Rebuild(); }, Rebuild);
-    return TSweepOutcome::Swept;
-  }
-  if (NoStep(Whole)) {
-    EXPECT_EQ(Whole.LayersDiff(Fixture), "") << What << " changes the picture without an undo step";
-    return TSweepOutcome::NoStep;
+        What, Mode, Command1, [&] { return Differs(Command.Cancel ? Fixture : Whole); },
+        [&](const std::string&) { Rebuild(); }, Rebuild, {&Walk, &Walk});
+    return Command.Cancel ? TSweepOutcome::Swept : TSweepOutcome::NoStep;
   }
   // A new picture window has a history of its own, and a purged history
   // nothing to undo: the command alone is swept.
@@ -873,8 +1004,7 @@ TSweepOutcome TSweepHarness::Sweep(const TSweepCommand& Command, TAllocFaultMode
   if (!Undoable) {
     Rebuild();
     SweepPhase(
-        What, Mode, [&](std::optional<TSweepFault> F) { return Run(Command, F); },
-        [&] { return TSweepState::Of(*Form).Diff(Whole, false); }, [&](const std::string&) { Rebuild(); }, Rebuild);
+        What, Mode, Command1, [&] { return Differs(Whole); }, [&](const std::string&) { Rebuild(); }, Rebuild);
     return TSweepOutcome::Swept;
   }
   const auto Redone = [&] {
@@ -894,7 +1024,10 @@ TSweepOutcome TSweepHarness::Sweep(const TSweepCommand& Command, TAllocFaultMode
   EXPECT_NE(UndoWhole.Cursor, Whole.Cursor) << What << " is not undone";
   EXPECT_EQ(UndoWhole.LayersDiff(Fixture), "") << What << " undone is not the picture it was";
   EXPECT_EQ(RedoWhole.LayersDiff(Whole), "") << What << " redone is not the picture it made";
-  const auto Differs = [&](const TSweepState& Expected) { return TSweepState::Of(*Form).Diff(Expected, false); };
+  // The history walked with memory enough: the command's (its Undo and its
+  // Redo move in the same records), and the fixture's.
+  const THistoryWalk WalkWhole = WalkHistory();
+  const THistoryWalk WalkBefore = FixtureWalk();
   // A failure absorbed whole must leave a step that still goes back: the
   // record it made is taken the other way, with memory enough, and must give
   // the picture it stands for.
@@ -905,24 +1038,27 @@ TSweepOutcome TSweepHarness::Sweep(const TSweepCommand& Command, TAllocFaultMode
       Finding(Phase + " absorbed, then " + Back, Mode, {Where}, D);
   };
   // The command.
-  Rebuild();
   if (!SweepPhase(
-          What, Mode, [&](std::optional<TSweepFault> F) { return Run(Command, F); }, [&] { return Differs(Whole); },
+          What, Mode, Command1, [&] { return Differs(Whole); },
           [&](const std::string& Where) {
             Goes(What, "Ctrl+Z", Fixture, Where);
             Rebuild();
           },
-          Rebuild))
+          Rebuild, {&WalkBefore, &WalkWhole}))
     Redone();
-  // Its Undo, then its Redo.
+  // Its Undo, then its Redo; they open no step, and a failure of theirs
+  // has no take-back: the mode that lasts through it is the persistent one.
+  if (Mode == TAllocFaultMode::ThroughTakeBack) return TSweepOutcome::Swept;
   if (!SweepPhase(
           What + " Undo", Mode, [&](std::optional<TSweepFault> F) { return Key("Ctrl+Z", F); },
           [&] { return Differs(UndoWhole); },
-          [&](const std::string& Where) { Goes(What + " Undo", "Ctrl+Y", Whole, Where); }, Redone))
+          [&](const std::string& Where) { Goes(What + " Undo", "Ctrl+Y", Whole, Where); }, Redone,
+          {&WalkWhole, &WalkWhole, false}))
     Undone();
   SweepPhase(
       What + " Redo", Mode, [&](std::optional<TSweepFault> F) { return Key("Ctrl+Y", F); },
       [&] { return Differs(RedoWhole); },
-      [&](const std::string& Where) { Goes(What + " Redo", "Ctrl+Z", Fixture, Where); }, Undone);
+      [&](const std::string& Where) { Goes(What + " Redo", "Ctrl+Z", Fixture, Where); }, Undone,
+      {&WalkWhole, &WalkWhole, false});
   return TSweepOutcome::Swept;
 }

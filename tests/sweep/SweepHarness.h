@@ -58,19 +58,37 @@ struct TSweepCommand {
 
 inline void PrintTo(const TSweepCommand& C, std::ostream* Out) { *Out << C.Name(); }
 
-// What a sweep found the command to be.
-enum class TSweepOutcome { Swept, NoStep, Greyed };
+// What a sweep found the command to be; NoDialog: one to cancel that shows
+// no dialog in the fixture.
+enum class TSweepOutcome { Swept, NoStep, Greyed, NoDialog };
 
 // A fault to simulate in a run: allocation N in Mode; with PixelRequest,
 // the Nth request to the pixel allocator, then each of the Before
-// allocations just before the one it struck, numbered as that run found
-// them (their number shifts with what earlier runs left in caches).
+// allocations just before the one it struck and of the After ones just
+// after it, numbered as that run found them (their number shifts with what
+// earlier runs left in caches).
 struct TSweepFault {
   int64_t N;
   TAllocFaultMode Mode;
   bool PixelRequest = false;
-  int Before = 0;
+  int Before = 0, After = 0;
 };
+
+// The document at each place of its history, from before its first record
+// to after its last: what Undo to the start, then Redo to the end, shows.
+using THistoryWalk = std::vector<TSweepState>;
+
+// The walks of a phase's history with memory enough: from the state before
+// it, and from its whole result; and whether the phase is a command's (not
+// an Undo's or a Redo's).
+struct TWalks {
+  const THistoryWalk* Before = nullptr;
+  const THistoryWalk* Whole = nullptr;
+  bool Command = true;
+};
+
+// The mode as a finding names it.
+std::string ModeName(TAllocFaultMode Mode);
 
 // What a run did.
 struct TSweepRun {
@@ -148,10 +166,16 @@ private:
   // that completed in spite of the failure it absorbed (at Where, as a
   // finding names it); Restore after a run that broke the rule, or the phase's
   // profile (from scratch).
+  // After each failure that left the state before or the whole result, the
+  // history is walked and compared with Walks' walk of that state, made
+  // with memory enough; none given, it is not walked (another window's).
   bool SweepPhase(const std::string& What, TAllocFaultMode Mode,
                   const std::function<TSweepRun(std::optional<TSweepFault>)>& Act,
                   const std::function<std::string()>& Done, const std::function<void(const std::string& Where)>& Again,
-                  const std::function<void()>& Restore);
+                  const std::function<void()>& Restore, TWalks Walks = {});
+  // The history walked with memory enough, by the Edit menu's Undo to its
+  // start, then its Redo to its end; then back to where it was.
+  THistoryWalk WalkHistory();
   // A fault found: printed for the record and failed.
   // Wheres: the failing allocations that showed it, as "N", or "N (pixel
   // request K)" for a fault placed by pixel request.

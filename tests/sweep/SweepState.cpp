@@ -2,9 +2,12 @@
 
 #include "app/ui/MainForm.h"
 #include "document/MyImageLayered.h"
+#include "document/Pattern.h"
 #include "document/TxtData.h"
 #include "document/ui/ImgForm.h"
+#include "document/ui/MyImageLayeredView.h"
 #include "document/ui/SelectionControl.h"
+#include "tools/ui/PathOverlay.h"
 
 #include <QAction>
 
@@ -26,6 +29,64 @@ QString ItemState(TMainForm& Form, const char* Name) {
 }
 
 std::string Text(const QString& S) { return S.toStdString(); }
+
+// A bitmap's transparency settings.
+QString TransparencyOf(const TBitmap& B) {
+  return QStringLiteral("%1 %2 %3").arg(B.Transparent).arg(int(B.TransparentMode())).arg(B.TransparentColor());
+}
+
+QString PointsText(const std::vector<TPoint>& Points) {
+  QStringList L;
+  for (const TPoint& P : Points) L << QStringLiteral("%1,%2").arg(P.X).arg(P.Y);
+  return L.join(' ');
+}
+
+QString VerticesText(const TPathVertexList& Vertices, bool Bezier, bool Closed) {
+  QStringList L{QStringLiteral("bezier %1 closed %2:").arg(Bezier).arg(Closed)};
+  for (const TPathVertexData& V : Vertices)
+    L << QStringLiteral("%1,%2 %3,%4,%5 %6,%7,%8")
+             .arg(V.PP.X)
+             .arg(V.PP.Y)
+             .arg(V.B1.X)
+             .arg(V.B1.Y)
+             .arg(V.B1Initialized)
+             .arg(V.B2.X)
+             .arg(V.B2.Y)
+             .arg(V.B2Initialized);
+  return L.join(' ');
+}
+
+// A text layer's settings, field by field.
+QString TextSettingsOf(const TTextData& T) {
+  return QStringLiteral("font %1 %2 type %3 colour %4 align %5 style %6 spacing %7 %8 angle %9 antialias %10 "
+                        "opacity %11 blur %12 invert %13 3d %14 brush %15 %16 | shadow %17 %18 %19 %20 %21 %22 %23 "
+                        "| border %24 %25")
+      .arg(T.TextFont)
+      .arg(T.TextSize)
+      .arg(T.FontType)
+      .arg(T.TextColor)
+      .arg(T.TextAlign)
+      .arg(int(T.TextStyle))
+      .arg(T.SpacingX)
+      .arg(T.SpacingY)
+      .arg(T.TextAngle)
+      .arg(T.AntialiasFont)
+      .arg(T.Opacity)
+      .arg(T.Blur)
+      .arg(T.Invert)
+      .arg(T.Txt3D)
+      .arg(T.UseBrush)
+      .arg(T.Brush)
+      .arg(T.Shadow)
+      .arg(T.ShadowColor)
+      .arg(T.ShadowDX)
+      .arg(T.ShadowDY)
+      .arg(T.ShadowOpacity)
+      .arg(T.ShadowBlur)
+      .arg(int(T.ShadowStyle))
+      .arg(T.Border)
+      .arg(T.BorderColor);
+}
 
 // "" when equal; else the first difference: format, size or first pixel.
 std::string BitmapDiff(const TBitmap& A, const TBitmap& E) {
@@ -107,7 +168,11 @@ TSweepState TSweepState::Of(TMainForm& Form) {
                   .arg(H.Blur)
                   .arg(int(H.Style))
                   .arg(H.Reserved);
-    if (const auto* T = dynamic_cast<const TTextData*>(L.Data())) C.Text = T->Lines;
+    if (const auto* T = dynamic_cast<const TTextData*>(L.Data())) {
+      C.Text = T->Lines;
+      C.TextSettings = TextSettingsOf(*T);
+    }
+    C.Transparency = TransparencyOf(L.Bitmap()) + QStringLiteral(" | ") + TransparencyOf(L.Mask());
     C.Bitmap = CopyOf(L.Bitmap());
     C.Mask = CopyOf(L.Mask());
     S.Layers.push_back(std::move(C));
@@ -118,8 +183,24 @@ TSweepState TSweepState::Of(TMainForm& Form) {
   S.SelInvert = Sel->Invert();
   S.SelShape = Sel->Shape();
   S.SelRect = Sel->BmpSelRect();
+  {
+    TPointsDataEx Outline;
+    Form.Sel()->ShapeManager().GetPoints(Outline, true);
+    S.SelOutline = PointsText(Outline.Points);
+  }
   S.Resolution = Img.ResolutionX;
+  S.ResolutionY = Img.ResolutionY;
+  S.Comment = Img.Comment;
+  S.BackColor = Img.BackColor;
   S.Colors = Img.ColorCount;
+  S.SelMode = int(Form.EnfantActif()->Image->SelectionMode());
+  S.SelSmoothing = Form.SelLissage;
+  S.Pattern = CopyOf(CurrentPattern().Bmp());
+  S.PatternMask = CopyOf(CurrentPattern().Mask());
+  if (Form.Path) S.Path = QStringLiteral("edited ") + VerticesText(Form.Path->Vertices(), Form.Path->BezierMode(), Form.Path->Closed());
+  if (const TMemPath* Kept = PathClipboard())
+    S.Path += QStringLiteral(" kept %1x%2 ").arg(Kept->ImageWidth()).arg(Kept->ImageHeight()) +
+              VerticesText(Kept->Vertices(), Kept->BezierMode(), Kept->Closed());
   const TUndoList& List = Form.ListeUndo();
   for (int I = 0; I < List.Count(); ++I) {
     S.Captions << List.GetItem(I)->Caption;
@@ -153,6 +234,8 @@ std::string TSweepState::LayersDiff(const TSweepState& E) const {
     if (A.Infos != X.Infos)
       L << "  adjustment and shadow: " << A.Infos.toStdString() << ", expected " << X.Infos.toStdString() << "\n";
     Field(L, "text", A.Text.join('|'), X.Text.join('|'));
+    Field(L, "text settings", A.TextSettings, X.TextSettings);
+    Field(L, "transparency", A.Transparency, X.Transparency);
     if (const std::string D = BitmapDiff(*A.Bitmap, *X.Bitmap); !D.empty()) L << "  pixels: " << D << "\n";
     if (const std::string D = BitmapDiff(*A.Mask, *X.Mask); !D.empty()) L << "  mask: " << D << "\n";
     if (!L.str().empty()) Out << "layer " << I << " \"" << Text(X.Caption) << "\":\n" << L.str();
@@ -168,8 +251,17 @@ std::string TSweepState::DocumentDiff(const TSweepState& E) const {
   Field(Out, "selection inverted", SelInvert, E.SelInvert);
   Field(Out, "selection shape", SelShape, E.SelShape);
   Field(Out, "selection", SelRect, E.SelRect);
+  Field(Out, "selection outline", SelOutline, E.SelOutline);
   Field(Out, "resolution", Resolution, E.Resolution);
+  Field(Out, "vertical resolution", ResolutionY, E.ResolutionY);
+  Field(Out, "comment", Comment, E.Comment);
+  Field(Out, "back colour", BackColor, E.BackColor);
   Field(Out, "colour count", Colors, E.Colors);
+  Field(Out, "selection mode", SelMode, E.SelMode);
+  Field(Out, "selection smoothing", SelSmoothing, E.SelSmoothing);
+  if (const std::string D = BitmapDiff(*Pattern, *E.Pattern); !D.empty()) Out << "  pattern: " << D << "\n";
+  if (const std::string D = BitmapDiff(*PatternMask, *E.PatternMask); !D.empty()) Out << "  pattern's mask: " << D << "\n";
+  Field(Out, "path", Path, E.Path);
   return Out.str();
 }
 

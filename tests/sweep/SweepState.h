@@ -1,9 +1,12 @@
 // What a command, an Undo or a Redo that fails must leave as it found it,
 // taken in full from the main window: the document (every layer's pixels,
-// mask, size, position, caption and properties, the current layer, the
-// selection, the resolution and colour count) and its history (each
-// record's caption and identity, the cursor, Recycled, the modified state,
-// the Edit menu's Undo, Redo, Repeat and Fade items).
+// mask, size, position, caption and properties, a text layer's settings,
+// the bitmaps' transparency settings, the current layer, the selection with
+// its outline, the resolutions, comment, back colour and colour count), what
+// the program keeps beside it (the selection's mode and smoothing, the
+// pattern, the path) and its history (each record's caption and identity,
+// the cursor, Recycled, the modified state, the Edit menu's Undo, Redo,
+// Repeat and Fade items).
 #pragma once
 
 #include "platform/Bitmap.h"
@@ -26,6 +29,8 @@ struct TSweepLayer {
   TPoint Pos{0, 0};
   QString Infos; // the adjustment and shadow settings
   QStringList Text; // a text layer's lines
+  QString TextSettings; // its font, size, colours, alignment, style, shadow, border
+  QString Transparency; // the bitmap's and the mask's transparency settings
   std::shared_ptr<TBitmap> Bitmap, Mask;
 };
 
@@ -36,8 +41,15 @@ struct TSweepState {
   bool SelVisible = false, SelInvert = false;
   int SelShape = 0;
   TRect SelRect{0, 0, 0, 0};
-  double Resolution = 0;
+  QString SelOutline; // the selection's points
+  double Resolution = 0, ResolutionY = 0;
+  QString Comment;
+  TColor BackColor = 0;
   int Colors = 0;
+  // Beside the document.
+  int SelMode = 0, SelSmoothing = 0;
+  std::shared_ptr<TBitmap> Pattern, PatternMask;
+  QString Path; // the path edited, and the one kept for the next
   // The history.
   QStringList Captions;
   std::vector<int> Ids;

@@ -26,6 +26,7 @@ int64_t Count = 0;
 TAllocFaultMode Mode = TAllocFaultMode::Transient;
 bool Ended = false;
 bool Paused = false;
+bool PixelsOnly = false;
 
 // The address ranges whose requests may fail: the executable's code (the
 // program's own libraries are linked in statically) and the C++ runtime's
@@ -87,7 +88,7 @@ bool Refuse(int64_t PixelBytes = -1) {
     if (PixelCount < int64_t(std::size(PixelAt))) PixelAt[PixelCount] = {Count, PixelBytes};
     if (++PixelCount == PixelTarget) Target = Count;
   }
-  if (Ended) return false;
+  if (Ended || (PixelsOnly && PixelBytes < 0)) return false;
 #if defined(__SANITIZE_ADDRESS__)
   if (Trace && Count == Target) __sanitizer_print_stack_trace();
 #endif
@@ -109,7 +110,7 @@ void ReserveGivenBack(TReserveFor For) {
 
 } // namespace
 
-TAllocFault::TAllocFault(int64_t N, TAllocFaultMode M, bool PixelRequest) {
+TAllocFault::TAllocFault(int64_t N, TAllocFaultMode M, bool PixelRequest, bool OnlyPixels) {
   MarkCode();
   const char* TraceN = std::getenv("LUMA_SWEEP_TRACE");
   Trace = TraceN && std::atoll(TraceN) == N && !PixelRequest;
@@ -119,6 +120,7 @@ TAllocFault::TAllocFault(int64_t N, TAllocFaultMode M, bool PixelRequest) {
   PixelCount = 0;
   Mode = M;
   Ended = false;
+  PixelsOnly = OnlyPixels;
   ArmedThread = pthread_self();
   SetPixelAllocFault(&PixelRefused);
   SetMemoryReserveGivenBackHook(&ReserveGivenBack);

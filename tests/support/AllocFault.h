@@ -33,7 +33,9 @@ struct TPixelRequest {
 // earlier runs left in caches).
 class TAllocFault {
 public:
-  TAllocFault(int64_t N, TAllocFaultMode Mode, bool PixelRequest = false);
+  // With PixelsOnly, only the pixel allocator's requests fail (a shortage
+  // of the large blocks, the small requests still met).
+  TAllocFault(int64_t N, TAllocFaultMode Mode, bool PixelRequest = false, bool PixelsOnly = false);
   ~TAllocFault();
   TAllocFault(const TAllocFault&) = delete;
   TAllocFault& operator=(const TAllocFault&) = delete;

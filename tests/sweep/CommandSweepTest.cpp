@@ -130,6 +130,15 @@ const std::map<std::pair<std::string, TAllocFaultMode>, const char*> NotYet = {
      "all layers larger, the layers scaled in place: the take-back must build blocks of the old sizes, and fails; "
      "the background stays 36x24, \"Défaire Taille de l'image\" listed for a refused command (N=557, pixel "
      "request 11; and N=554, 705 ... 1024)"},
+    {{"MenuCalqueSupprimer", TAllocFaultMode::ThroughTakeBack},
+     "its Undo while the large blocks are short asks for a block of the layer it keeps (\"Mémoire insuffisante "
+     "pour créer l'image (440 octets nécessaires).\"), and is refused: the step just made cannot be taken back "
+     "(N=104, pixel request 1)"},
+    {{"MenuSelColler", TAllocFaultMode::Transient},
+     "a polygon pasted short of memory: the shape set, then its points refused; the polygon left with the old "
+     "points (N=1)"},
+    {{"MenuSelColler", TAllocFaultMode::Persistent}, "a polygon pasted short of memory: the shape changed (N=1)"},
+    {{"MenuSelColler", TAllocFaultMode::ThroughTakeBack}, "a polygon pasted short of memory: the shape changed (N=1)"},
     {{"MenuReglageCourbes", TAllocFaultMode::Transient},
      "the step prepared at the opening outlives a failed opening: \"Défaire Courbes\" listed, \"Refaire Flou\" "
      "gone, the layer's pixels changed (N=15, pixel request 3; N=255, pixel request 7)"},
@@ -253,8 +262,13 @@ const std::map<std::string, std::function<void(TMainForm&)>> Reach = {
     // The background with transparency.
     {"MenuImageCouleurTrans", [](TMainForm& F) { F.MenuItem("MenuModeRGBA")->trigger(); }},
     {"MenuModeRGB", [](TMainForm& F) { F.MenuItem("MenuModeRGBA")->trigger(); }},
-    // The selection's shape copied.
-    {"MenuSelColler", [](TMainForm& F) { F.MenuItem("MenuSelCopier")->trigger(); }},
+    // The selection's shape, a polygon, copied; then the whole picture
+    // selected: the paste brings the polygon's points back.
+    {"MenuSelColler",
+     [](TMainForm& F) {
+       F.MenuItem("MenuSelCopier")->trigger();
+       F.MenuItem("MenuSelTout")->trigger();
+     }},
     // The layers merged: these work on a picture of one layer.
     {"MenuModeIndex", MergeLayers},
     {"MenuImageMaskTransp", MergeLayers},

@@ -103,7 +103,7 @@ QList<QMenu*> BarMenus(TMainForm& Form) {
 class TArmed {
 public:
   TArmed(const std::optional<TSweepFault>& Fault, TSweepRun& Run) : FRun(Run) {
-    if (Fault) FFault.emplace(Fault->N, Fault->Mode, Fault->PixelRequest);
+    if (Fault) FFault.emplace(Fault->N, Fault->Mode, Fault->PixelRequest, Fault->PixelsOnly);
   }
   ~TArmed() {
     if (!FFault) return;
@@ -1048,7 +1048,17 @@ TSweepOutcome TSweepHarness::Sweep(const TSweepCommand& Command, TAllocFaultMode
     Redone();
   // Its Undo, then its Redo; they open no step, and a failure of theirs
   // has no take-back: the mode that lasts through it is the persistent one.
-  if (Mode == TAllocFaultMode::ThroughTakeBack) return TSweepOutcome::Swept;
+  // What this mode asks of them is what a take-back is: the step just made
+  // undone while the large blocks are short (every pixel request refused
+  // until the message, the small ones met), whole.
+  if (Mode == TAllocFaultMode::ThroughTakeBack) {
+    Redone();
+    const TSweepRun R = Key("Ctrl+Z", TSweepFault{.N = 1, .Mode = Mode, .PixelRequest = true, .PixelsOnly = true});
+    if (const std::string D = Differs(UndoWhole); !D.empty() || R.Reports > 0)
+      Finding(What + " Undo, the large blocks short", Mode, {WhereStruck({1, Mode, true}, R)},
+              (R.Reports > 0 ? "  " + R.Messages.join(" / ").toStdString() + "\n" : std::string()) + D);
+    return TSweepOutcome::Swept;
+  }
   if (!SweepPhase(
           What + " Undo", Mode, [&](std::optional<TSweepFault> F) { return Key("Ctrl+Z", F); },
           [&] { return Differs(UndoWhole); },

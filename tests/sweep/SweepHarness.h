@@ -72,6 +72,8 @@ struct TSweepFault {
   TAllocFaultMode Mode;
   bool PixelRequest = false;
   int Before = 0, After = 0;
+  // Only the pixel allocator's requests fail.
+  bool PixelsOnly = false;
 };
 
 // The document at each place of its history, from before its first record

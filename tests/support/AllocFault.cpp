@@ -143,7 +143,7 @@ std::vector<TPixelRequest> TAllocFault::PixelRequests() {
   return {PixelAt, PixelAt + std::min(PixelCount, int64_t(std::size(PixelAt)))};
 }
 
-TAllocFaultPause::TAllocFaultPause() : FWas(Paused) { Paused = true; }
+TAllocFaultPause::TAllocFaultPause(bool P) : FWas(Paused) { Paused = P; }
 
 TAllocFaultPause::~TAllocFaultPause() { Paused = FWas; }
 

@@ -54,10 +54,11 @@ public:
 
 // While one lives, the armed fault neither counts nor fails an allocation:
 // the test's own work in the midst of a command (the ways a dialog's values
-// are changed listed, say), which is not the program's.
+// are changed listed, say), which is not the program's. With Paused false,
+// one lifts the pause for its life (a person's click sent from there).
 class TAllocFaultPause {
 public:
-  TAllocFaultPause();
+  explicit TAllocFaultPause(bool Paused = true);
   ~TAllocFaultPause();
   TAllocFaultPause(const TAllocFaultPause&) = delete;
   TAllocFaultPause& operator=(const TAllocFaultPause&) = delete;

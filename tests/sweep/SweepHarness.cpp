@@ -143,6 +143,9 @@ public:
 
 private:
   void Poll() {
+    // The test's work, not the program's: a fault armed from a command's
+    // click does not strike it.
+    const TAllocFaultPause Mine;
     auto* Dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
     if (!Dialog || Dialog == FDialog || Innermost != this) return;
     FDialog = Dialog;
@@ -198,8 +201,10 @@ constexpr int64_t EveryInPhaseUpTo = 300;
 // request: a record, or the work of a command that changes pixels in place
 // (a flip) and asks no block; after a group, the few just after its last:
 // the record or the list that takes what the group built. A phase of a few
-// hundred allocations is tried at each when it is a command's (an Undo's or
-// a Redo's own code is met by the above, within the CI's minutes). Beyond
+// hundred allocations is tried at each when it is a command's, in the
+// transient mode (a catch that puts back what one failure found; an Undo's
+// or a Redo's own code, and the other modes, are met by the above, within
+// the CI's minutes). Beyond
 // the phase's allocations it completes. LUMA_SWEEP_EVERY set, every
 // allocation (a sweep of some commands run by hand).
 std::deque<TSweepFault> Schedule(const TSweepRun& Profile, TAllocFaultMode Mode, bool Command) {
@@ -209,7 +214,8 @@ std::deque<TSweepFault> Schedule(const TSweepRun& Profile, TAllocFaultMode Mode,
   // By the allocation each strikes in the profile.
   std::vector<std::pair<int64_t, TSweepFault>> At;
   const auto Every =
-      std::getenv("LUMA_SWEEP_EVERY") != nullptr || (Command && Profile.Counted <= EveryInPhaseUpTo);
+      std::getenv("LUMA_SWEEP_EVERY") != nullptr ||
+      (Command && Mode == TAllocFaultMode::Transient && Profile.Counted <= EveryInPhaseUpTo);
   for (int64_t N = 1; N < End; N = Every || N < EveryUpTo ? N + 1 : 2 * N) At.push_back({N, {N, Mode}});
   const std::vector<TPixelRequest>& P = Profile.Pixels;
   std::set<int64_t> Sizes;
@@ -616,25 +622,28 @@ TSweepRun TSweepHarness::Run(const TSweepCommand& Command, std::optional<TSweepF
       [&] {
         if (Fault && !Handled && !Picked) Picked.emplace(Fault, R);
       });
+  // The test's work uncounted, a fault armed from the click striking only
+  // the program's handling of what the person does.
   const auto Accept = [&](QWidget* Dialog) {
+    const TAllocFaultPause Mine;
     Handled = Dialog;
     R.Dialog = true;
     AtDialog();
-    const std::vector<std::function<void()>> Ways = [&] {
-      const TAllocFaultPause Mine;
-      return Nudges(Dialog);
-    }();
+    const std::vector<std::function<void()>> Ways = Nudges(Dialog);
     FNudgeWays = int(Ways.size());
     if (FNudge >= 0 && FNudge < FNudgeWays) {
+      const TAllocFaultPause Person(false);
       Ways[size_t(FNudge)]();
       QCoreApplication::processEvents();
     }
     if (Command.Gesture) {
+      const TAllocFaultPause Person(false);
       Command.Gesture(*Form, Dialog);
       QCoreApplication::processEvents();
     }
     if (QPushButton* Button = Command.Cancel ? CancelButton(Dialog) : OkButton(Dialog)) {
       const TArmed Armed(WithDialog && !Picked && !Clicked ? Fault : std::nullopt, R);
+      const TAllocFaultPause Person(false);
       ClickThroughWindow(Button);
     } else if (Command.Cancel) {
       ADD_FAILURE() << Command.Item << ": its dialog has no Cancel";
@@ -653,6 +662,7 @@ TSweepRun TSweepHarness::Run(const TSweepCommand& Command, std::optional<TSweepF
   QTimer Driver;
   Driver.setInterval(5);
   QObject::connect(&Driver, &QTimer::timeout, [&] {
+    const TAllocFaultPause Mine;
     QWidget* Dialog = DialogShown();
     if (Inside && Dialog && Dialog->isVisible() && Dialog != Handled && Dialog != Form.get() &&
         !qobject_cast<QFileDialog*>(Dialog))

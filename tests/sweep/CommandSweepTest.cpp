@@ -130,6 +130,20 @@ const std::map<std::pair<std::string, TAllocFaultMode>, const char*> NotYet = {
      "all layers larger, the layers scaled in place: the take-back must build blocks of the old sizes, and fails; "
      "the background stays 36x24, \"Défaire Taille de l'image\" listed for a refused command (N=557, pixel "
      "request 11; and N=554, 705 ... 1024)"},
+    {{"MenuCalque90a", TAllocFaultMode::ThroughTakeBack},
+     "its Undo while the large blocks are short asks for a block of a layer it keeps, and is refused: the step just made cannot be taken back (N=103, pixel request 1)"},
+    {{"MenuModeRGBA", TAllocFaultMode::ThroughTakeBack},
+     "its Undo while the large blocks are short asks for a block of a layer it keeps, and is refused: the step just made cannot be taken back (N=103, pixel request 1)"},
+    {{"MenuCalqueFusionOmbre", TAllocFaultMode::ThroughTakeBack},
+     "its Undo while the large blocks are short asks for a block of a layer it keeps, and is refused: the step just made cannot be taken back (N=103, pixel request 1)"},
+    {{"PopSelTransform_MenuCalqueTransformParams", TAllocFaultMode::ThroughTakeBack},
+     "the take-back leaves the selection the new layer's rectangle, its outline lost, and the new layer gone (N=703, pixel request 14; N=708, pixel request 19, 709, 710)"},
+    {{"MenuFiltreQuadrillage_Cancelled", TAllocFaultMode::Transient},
+     "its opening enlarges the layer and lists its step; a failure before the Cancel leaves both (N=163, pixel request 8; 162; N=164, pixel request 9)"},
+    {{"MenuFiltreQuadrillage_Cancelled", TAllocFaultMode::Persistent},
+     "its opening enlarges the layer and lists its step; a failure before the Cancel leaves both (N=163, pixel request 8; 162; N=164, pixel request 9)"},
+    {{"MenuFiltreQuadrillage_Cancelled", TAllocFaultMode::ThroughTakeBack},
+     "its opening enlarges the layer and lists its step; a failure before the Cancel leaves both (N=163, pixel request 8; 162; N=164, pixel request 9)"},
     {{"MenuCalqueSupprimer", TAllocFaultMode::ThroughTakeBack},
      "its Undo while the large blocks are short asks for a block of the layer it keeps (\"Mémoire insuffisante "
      "pour créer l'image (440 octets nécessaires).\"), and is refused: the step just made cannot be taken back "

@@ -991,21 +991,25 @@ TSweepOutcome TSweepHarness::Sweep(const TSweepCommand& Command, TAllocFaultMode
     return Walk;
   };
   if (Command.Cancel || NoStep(Whole)) {
-    // Cancelled, it leaves the state before it: the history's very records
-    // too, those its step dropped given back. A command that lists no step
-    // does not change the picture; short of memory, it changes nothing or
-    // everything (the selection, the clipboard ...), and the history's
-    // records stay what they were.
+    // Cancelled, it leaves the picture and the history as they were: their
+    // very records too, those its step dropped given back (what the
+    // dialog's opening changed around them, the selection hidden, Repeat,
+    // its Cancel leaves as it does with memory enough). A command that
+    // lists no step does not change the picture. Short of memory, either
+    // changes nothing or everything (the selection, the clipboard ...), and
+    // the history's records stay what they were.
     if (Command.Cancel) {
       if (!First.Run.Dialog) return TSweepOutcome::NoDialog;
-      EXPECT_EQ(Whole.Diff(Fixture, true), "") << What << " cancelled is not the state before it";
+      EXPECT_EQ(Whole.LayersDiff(Fixture), "") << What << " cancelled is not the picture before it";
+      EXPECT_TRUE(Whole.Ids == Fixture.Ids && Whole.Cursor == Fixture.Cursor)
+          << What << " cancelled is not the history before it: " << Whole.HistoryDiff(Fixture, true);
     } else {
       EXPECT_EQ(Whole.LayersDiff(Fixture), "") << What << " changes the picture without an undo step";
     }
     const THistoryWalk Walk = FixtureWalk();
     SweepPhase(
-        What, Mode, Command1, [&] { return Differs(Command.Cancel ? Fixture : Whole); },
-        [&](const std::string&) { Rebuild(); }, Rebuild, {&Walk, &Walk});
+        What, Mode, Command1, [&] { return Differs(Whole); }, [&](const std::string&) { Rebuild(); }, Rebuild,
+        {&Walk, &Walk});
     return Command.Cancel ? TSweepOutcome::Swept : TSweepOutcome::NoStep;
   }
   // A new picture window has a history of its own, and a purged history

@@ -193,7 +193,7 @@ TSweepState TSweepState::Of(TMainForm& Form) {
   S.Comment = Img.Comment;
   S.BackColor = Img.BackColor;
   S.Colors = Img.ColorCount;
-  S.SelMode = int(Form.EnfantActif()->Image->SelectionMode());
+  S.SelMode = Form.EnfantActif()->Image->OriginCenter; // "Options > Mode": from a corner or the centre
   S.SelSmoothing = Form.SelLissage;
   S.Pattern = CopyOf(CurrentPattern().Bmp());
   S.PatternMask = CopyOf(CurrentPattern().Mask());

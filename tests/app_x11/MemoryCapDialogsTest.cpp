@@ -2,10 +2,10 @@
 // needs, on an X server of its own and driven by real key presses: its
 // start opens pictures until memory runs out, each refusal said by a
 // message, and what is left unused then is the interface's margin; the
-// file dialogs of Open and Save As and the image browser still open, and
-// the program goes on to a clean close. The libraries under the windows do
-// not fail gracefully, so this holds only because the program's own pixels
-// are refused while the interface still has its room.
+// print dialog, the file dialogs of Open and Save As and the image browser
+// still open, and the program goes on to a clean close. The libraries under
+// the windows do not fail gracefully, so this holds only because the
+// program's own pixels are refused while the interface still has its room.
 // Several pictures of 12 megapixels fit at each cap: when each thread had a
 // heap of its own, the heaps' reservations took most of the room (none of
 // them opened at 1280 MB, three at 1536 MB).
@@ -113,13 +113,14 @@ TEST(MemoryCapDialogs, EveryDialogOpensOnceMemoryRanOut) {
     EXPECT_LT(Cap - MappedBytes(Pid), int64_t(160) << 20) << "address space left unused";
     const QStringList Before = Windows(Pid);
     ASSERT_EQ(Before.size(), 1);
-    // The image browser (a panel of the main window), then each file dialog:
-    // it opens over the main window, and closes by Escape.
+    // The image browser (a panel of the main window), then each dialog: it
+    // opens over the main window (the print dialog's title names the
+    // picture), and closes by Escape.
     KeyIn(Before[0], "F4");
     const struct {
       const char* Key;
       const char* Title;
-    } Dialogs[] = {{"ctrl+o", "Ouvrir"}, {"ctrl+shift+s", "Enregistrer sous"}};
+    } Dialogs[] = {{"ctrl+p", "Imprimer - "}, {"ctrl+o", "Ouvrir"}, {"ctrl+shift+s", "Enregistrer sous"}};
     for (const auto& Dialog : Dialogs) {
       SCOPED_TRACE(Dialog.Key);
       KeyIn(Before[0], Dialog.Key);
@@ -128,7 +129,7 @@ TEST(MemoryCapDialogs, EveryDialogOpensOnceMemoryRanOut) {
       QStringList Shown = Windows(Pid);
       Shown.removeAll(Before[0]);
       ASSERT_EQ(Shown.size(), 1);
-      EXPECT_EQ(Title(Shown[0]), QString::fromUtf8(Dialog.Title));
+      EXPECT_TRUE(Title(Shown[0]).startsWith(QString::fromUtf8(Dialog.Title))) << Title(Shown[0]).toStdString();
       KeyIn(Shown[0], "Escape");
       ASSERT_TRUE(WaitUntil([&] { return Windows(Pid) == Before || !Editor.Running(); }));
       ASSERT_TRUE(Editor.Running()) << Editor.Errors();

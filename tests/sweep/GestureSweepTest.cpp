@@ -57,9 +57,10 @@ void Stroke(TMainForm& F) { DragOnView(F, {Inside, Through, Far}); }
 void Click(TMainForm& F) { DragOnView(F, {Inside}); }
 void Hold(TMainForm& F) { HoldOnView(F, Inside, Far); }
 
-// A new selection is drawn where none is shown: a press in a selection
-// moves it.
+// A new selection is drawn where none is shown (a press in a selection
+// moves it), at least 8 pixels of the view on each side.
 void NoSelection(TMainForm& F) { F.MasquerSelection(); }
+void Frame(TMainForm& F) { DragOnView(F, {TPoint{3, 2}, Through, TPoint{15, 13}}); }
 
 // The clone's source: a click with Ctrl held, as the palette asks.
 void CloneSource(TMainForm& F) {
@@ -130,15 +131,20 @@ void MakePicker(TMainForm& F) {
 }
 
 const TGesture Gestures[] = {
-    // The selection tool: a rectangle drawn.
-    {.Name = "SelectionTool",
+    // The selection tool: a rectangle drawn; with "Contour" and "Remplir"
+    // ticked (ticked by an earlier fixture of the same window, they stay),
+    // an ellipse drawn is outlined and filled on the layer.
+    {.Name = "SelectionTool", .Tool = "BtnSel", .Reach = NoSelection, .Drive = Frame, .SelectionOnly = true},
+    {.Name = "SelectionToolShapes",
      .Tool = "BtnSel",
-     .Reach = NoSelection,
-     .Drive =
+     .Reach =
          [](TMainForm& F) {
-           DragOnView(F, {TPoint{4, 3}, Through, Far});
+           ClickPaletteControl(F, "TB1");
+           for (const char* Box : {"CBContour", "CBRemplir"})
+             if (!F.Palette()->Control<QCheckBox>(Box)->isChecked()) ClickPaletteControl(F, Box);
+           NoSelection(F);
          },
-     .SelectionOnly = true},
+     .Drive = Frame},
     {.Name = "MagicWand", .Tool = "BtnMagic", .Drive = Click, .SelectionOnly = true},
     {.Name = "LineTool", .Tool = "BtnLigne", .Drive = Stroke},
     {.Name = "FillTool", .Tool = "BtnRemplir", .Drive = Click},
@@ -229,6 +235,8 @@ const std::map<std::string, const char*> ToolsLeftOut = {
 // Gestures whose sweep still finds a failure that is not all or nothing,
 // each with what it found.
 const std::map<std::string, const char*> NotYet = {
+    {"SelectionToolShapes", "transient, N=219 (pixel request 2), 218: every later command refused, Undo, Redo, "
+                            "Repeat and Fade greyed, the new selection shown; N=217: the new selection shown"},
     {"FillTool", "transient, N=66 (pixel request 7), 67 (pixel request 8): the fill stays in the layer, no step "
                  "lists it"},
     {"LineTool", "transient, N=146 (pixel request 3): every later command refused, Undo, Redo, Repeat and Fade "

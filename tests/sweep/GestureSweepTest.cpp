@@ -12,7 +12,6 @@
 #include "document/ui/ImgForm.h"
 #include "document/ui/LayerNavigator.h"
 #include "raster/RandomGen.h"
-#include "support/FakeClock.h"
 #include "support/WindowClick.h"
 #include "tools/ui/Outils.h"
 #include "tools/ui/Text.h"
@@ -113,23 +112,6 @@ void TextLayerOptions(TMainForm& F) {
   if (Dialog->isVisible()) ClickThroughWindow(Dialog->BAnnuler);
 }
 
-// The layer page's blend mode picked from its list: "Produit". The list
-// does not open again within a moment of its closing: the program's clock
-// moves on by a second at each run.
-void BlendMode(TMainForm& F) {
-  static TFakeClock Clock(ProgramClock().Now() + std::chrono::hours(1));
-  Clock.AdvanceMs(1000);
-  const TScopedClock Moved(Clock);
-  auto* Picker = F.findChild<TMenuPicker*>(QStringLiteral("SweepMenuPicker"));
-  Picker->Start();
-  ClickPaletteControl(F, "EdiLayerMode");
-  Picker->Stop();
-}
-void MakePicker(TMainForm& F) {
-  if (F.findChild<TMenuPicker*>(QStringLiteral("SweepMenuPicker"))) return;
-  (new TMenuPicker(&F, "Produit"))->setObjectName(QStringLiteral("SweepMenuPicker"));
-}
-
 const TGesture Gestures[] = {
     // The selection tool: a rectangle drawn; with "Contour" and "Remplir"
     // ticked (ticked by an earlier fixture of the same window, they stay),
@@ -182,7 +164,8 @@ const TGesture Gestures[] = {
     {.Name = "LayerToolArrowKey", .Tool = "BtnLayer", .Key = "Right"},
     // The layers panel: Calque A's row dragged onto Calque B's (the layers
     // reordered), the picture's window maximized so that the panel shows
-    // every row. The palette's layer page: visible, locked, the blend mode.
+    // every row. The palette's layer page: visible, locked, the opacity
+    // picked from its presets, the blend mode.
     {.Name = "LayersPanelDrag",
      .Reach =
          [](TMainForm& F) {
@@ -192,7 +175,15 @@ const TGesture Gestures[] = {
      .Drive = [](TMainForm& F) { DragRow(F, 1, 2); }},
     {.Name = "LayerVisible", .Tool = "BtnLayer", .Drive = [](TMainForm& F) { ClickPaletteControl(F, "CBVisible"); }},
     {.Name = "LayerLocked", .Tool = "BtnLayer", .Drive = [](TMainForm& F) { ClickPaletteControl(F, "CBLocked"); }},
-    {.Name = "LayerBlendMode", .Tool = "BtnLayer", .Reach = MakePicker, .Drive = BlendMode},
+    {.Name = "LayerOpacity",
+     .Tool = "BtnLayer",
+     .Reach = [](TMainForm& F) { MakeMenuPicker(F, "50%"); },
+     .Drive =
+         [](TMainForm& F) { PickFromList(F, F.Palette()->Control<TSpinEdit2>("SELayerAlpha")->DropButton(), "50%"); }},
+    {.Name = "LayerBlendMode",
+     .Tool = "BtnLayer",
+     .Reach = [](TMainForm& F) { MakeMenuPicker(F, "Produit"); },
+     .Drive = [](TMainForm& F) { PickFromList(F, F.Palette()->Control<QWidget>("EdiLayerMode"), "Produit"); }},
     {.Name = "TextLayerOptions",
      .Reach = [](TMainForm& F) { ClickThroughWindow(F.LayerNav(), LayerRow(F, 3)); },
      .Drive = TextLayerOptions},

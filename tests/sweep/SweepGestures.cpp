@@ -3,6 +3,7 @@
 #include "document/ui/ImgForm.h"
 #include "document/ui/LayerNavigator.h"
 #include "document/ui/MyImageLayeredView.h"
+#include "support/FakeClock.h"
 #include "support/WaitFor.h"
 #include "support/WindowClick.h"
 #include "tools/StrokeEngine.h"
@@ -43,8 +44,16 @@ void PickTool(TMainForm& F, const char* Name) {
 
 void ClickPaletteControl(TMainForm& F, const char* Name) {
   auto* Control = F.Palette()->Control<QWidget>(Name);
-  if (!Control || !Control->isVisible()) {
-    ADD_FAILURE() << Name << " is not shown on the palette";
+  if (!Control) {
+    ADD_FAILURE() << Name << " is no control of the palette";
+    return;
+  }
+  ClickOnPalette(Control);
+}
+
+void ClickOnPalette(QWidget* Control) {
+  if (!Control->isVisible()) {
+    ADD_FAILURE() << Control->objectName().toStdString() << " is not shown on the palette";
     return;
   }
   // The palette's controls scroll in its box, as a person scrolls to them.
@@ -93,7 +102,23 @@ void DragRow(TMainForm& F, int From, int To) {
   QTest::mouseRelease(Window, Qt::LeftButton, {}, At(B));
 }
 
-TMenuPicker::TMenuPicker(QObject* Owner, const char* Caption) : QObject(Owner), FCaption(Caption) {}
+TMenuPicker::TMenuPicker(QObject* Owner, const char* Caption) : QObject(Owner), FCaption(Caption) {
+  setObjectName(QString::fromUtf8(Caption));
+}
+
+void MakeMenuPicker(TMainForm& F, const char* Caption) {
+  if (!F.findChild<TMenuPicker*>(QString::fromUtf8(Caption))) new TMenuPicker(&F, Caption);
+}
+
+void PickFromList(TMainForm& F, QWidget* Opener, const char* Caption) {
+  static TFakeClock Clock(ProgramClock().Now() + std::chrono::hours(1));
+  Clock.AdvanceMs(1000);
+  const TScopedClock Moved(Clock);
+  auto* Picker = F.findChild<TMenuPicker*>(QString::fromUtf8(Caption));
+  Picker->Start();
+  ClickOnPalette(Opener);
+  Picker->Stop();
+}
 
 void TMenuPicker::Start() { FTimer = startTimer(5); }
 

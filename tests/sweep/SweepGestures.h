@@ -18,9 +18,11 @@ class QWidget;
 
 // The tool palette's button Name ("BtnRemplir") clicked through its window.
 void PickTool(TMainForm& F, const char* Name);
-// The palette's control Name clicked through its window (a check box
-// ticked or cleared, an edit given the focus, a list opened).
+// The palette's control Name (or Control) clicked through its window, the
+// palette scrolled to it first (a check box ticked or cleared, a list
+// opened).
 void ClickPaletteControl(TMainForm& F, const char* Name);
+void ClickOnPalette(QWidget* Control);
 
 // The mouse pressed on the view at the first picture point of Path, moved
 // through the others and released at the last, Keys held throughout.
@@ -38,7 +40,8 @@ void DragRow(TMainForm& F, int From, int To);
 
 // The item captioned Caption clicked in the next popup menu that opens
 // while the picker runs (a drop-down list's menu, which runs its own loop).
-// Made before the fault is armed; Start and Stop allocate nothing.
+// Made before the fault is armed (MakeMenuPicker), named by its caption;
+// Start and Stop allocate nothing.
 class TMenuPicker : public QObject {
   Q_OBJECT
 public:
@@ -52,6 +55,13 @@ private:
   const char* FCaption;
   int FTimer = 0;
 };
+
+// A picker of Caption owned by F, made once.
+void MakeMenuPicker(TMainForm& F, const char* Caption);
+// Opener clicked, and Caption picked in the list it opens. The list does
+// not open again within a moment of its closing: the program's clock moves
+// on by a second at each pick.
+void PickFromList(TMainForm& F, QWidget* Opener, const char* Caption);
 
 // The dialog shown apart whose object name is Name, or null.
 QWidget* ShownDialog(const char* Name);

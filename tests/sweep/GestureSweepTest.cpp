@@ -225,26 +225,30 @@ const std::map<std::string, const char*> ToolsLeftOut = {
 
 // Gestures whose sweep still finds a failure that is not all or nothing,
 // each with what it found.
+// The N are those of each mode swept alone (transient, persistent).
 const std::map<std::string, const char*> NotYet = {
-    {"SelectionToolShapes", "transient, N=219 (pixel request 2), 218: every later command refused, Undo, Redo, "
-                            "Repeat and Fade greyed, the new selection shown; N=217: the new selection shown"},
-    {"FillTool", "transient, N=66 (pixel request 7), 67 (pixel request 8): the fill stays in the layer, no step "
-                 "lists it"},
-    {"LineTool", "transient, N=146 (pixel request 3): every later command refused, Undo, Redo, Repeat and Fade "
-                 "greyed"},
-    {"LayerToolDrag", "transient, N=225 to 228 (pixel requests 2 to 5): the layer moved, no step"},
-    {"LayerToolArrowKey", "without a fault: its Undo puts the layer at (0,0), not where it was (the record is made "
-                          "after the move, from a start the keys never set)"},
-    {"HistoryJumpBack", "transient, N=16, 22, 23: one step of the two undone"},
-    {"HistoryJumpForward", "transient, N=16, 22, 23: one step of the two redone"},
-    {"Airbrush", "transient, N=128: reported, but the stroke stays, the layer enlarged, its step listed"},
-    {"CloneTool", "transient, N=64: reported, but the stroke stays, the layer enlarged, its step listed"},
-    {"FingerTool", "transient, N=14 (pixel request 6), 62 (pixel request 8), 64: reported, but the stroke stays, "
-                   "the layer enlarged, its step listed"},
-    {"DeformTool", "transient, N=2, 4, 6, 8, 32, 194 (pixel request 4): reported, but pixels changed and the "
-                   "stroke's step listed"},
-    {"NozzleTool", "transient, N=48 (pixel request 2), 49 (pixel request 3): the stroke does nothing and nothing "
-                   "is said"},
+    {"SelectionToolShapes", "transient N=219 (pixel request 2), 218; persistent N=128: every later command refused, "
+                            "Undo, Redo, Repeat and Fade greyed, the new selection shown"},
+    {"FillTool", "transient and persistent N=66 (pixel request 7), 67 (pixel request 8): the fill stays in the "
+                 "layer, no step lists it"},
+    {"LineTool", "transient and persistent N=146 (pixel request 3): every later command refused, Undo, Redo, Repeat "
+                 "and Fade greyed"},
+    {"LayerToolDrag", "transient and persistent N=225 to 228 (pixel requests 2 to 5): the layer moved, no step"},
+    {"LayerToolArrowKey", "persistent N=112 to 117 (pixel requests 1 to 4): the layer moved, no step; and without "
+                          "a fault its Undo puts the layer at (0,0), not where it was (the record is made after the "
+                          "move, from a start the keys never set)"},
+    {"HistoryJumpBack", "transient N=16, 22, 23; persistent N=1 to 8, 16, 22, 23: one step of the two undone"},
+    {"HistoryJumpForward", "transient N=16, 22, 23; persistent N=1 to 8, 16, 22, 23: one step of the two redone"},
+    {"Airbrush", "transient and persistent N=128: reported, but the stroke stays, the layer enlarged, its step "
+                 "listed"},
+    {"CloneTool", "transient and persistent N=64: reported, but the stroke stays, the layer enlarged, its step "
+                  "listed"},
+    {"FingerTool", "transient and persistent N=14 (pixel request 6), 62 (pixel request 8), 64: reported, but the "
+                   "stroke stays, the layer enlarged, its step listed"},
+    {"DeformTool", "transient and persistent N=2, 4, 6, 8, 32, 194 (pixel request 4): reported, but pixels changed "
+                   "and the stroke's step listed"},
+    {"NozzleTool", "transient and persistent N=48 (pixel request 2), 49 (pixel request 3): the stroke does nothing "
+                   "and nothing is said"},
 };
 
 std::vector<TSweepCommand> GestureCommands() {

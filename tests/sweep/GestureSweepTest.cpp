@@ -313,12 +313,12 @@ TEST_P(GestureSweepTest, IsAllOrNothing) {
 INSTANTIATE_TEST_SUITE_P(Gestures, GestureSweepTest, ::testing::ValuesIn(GestureCommands()),
                          [](const ::testing::TestParamInfo<TSweepCommand>& Info) { return Info.param.Name(); });
 
-class ToolPaletteTest : public TSweepHarness {};
+class GestureCoverageTest : public TSweepHarness {};
 
 // Every button of the tool palette's tool bar is used by a gesture of the
 // table, or left out with the reason: a new tool is not left out of the
 // sweep unseen.
-TEST_F(ToolPaletteTest, EachToolIsSweptOrLeftOut) {
+TEST_F(GestureCoverageTest, EachToolIsSweptOrLeftOut) {
   MakeFixture(false);
   ASSERT_FALSE(HasFailure());
   std::set<std::string> Used;
@@ -337,6 +337,37 @@ TEST_F(ToolPaletteTest, EachToolIsSweptOrLeftOut) {
     EXPECT_TRUE(Shown.count(Name)) << Name << " is no button of the tool palette";
     std::printf("[sweep] left out %s: %s\n", Name.c_str(), Reason);
   }
+}
+
+// The filter bar's buttons that pass to a menu item chosen as they are
+// clicked, each with the reason.
+const std::map<std::string, const char*> FilterBarPassesOn = {
+    {"BtnSymVert", "runs the Layer menu's flip on a layer, the Image menu's on the background: swept there"},
+    {"BtnSymHorz", "runs the Layer menu's flip on a layer, the Image menu's on the background: swept there"},
+    {"BtnRotation90a", "runs the Layer menu's turn on a layer, the Image menu's on the background: swept there"},
+    {"BtnRotation90h", "runs the Layer menu's turn on a layer, the Image menu's on the background: swept there"},
+};
+
+// Every button of the filter bar is a gesture of the table, runs its menu
+// item's command (swept in the command table), or passes to one.
+TEST_F(GestureCoverageTest, EachFilterBarButtonIsSweptOrRunsAMenuItem) {
+  MakeFixture(false);
+  ASSERT_FALSE(HasFailure());
+  std::set<std::string> Swept;
+  for (const TGesture& G : Gestures)
+    if (std::string(G.Name).rfind("FilterBar", 0) == 0) Swept.insert("Btn" + std::string(G.Name).substr(9));
+  int Seen = 0;
+  for (QAction* A : Form->ToolBar(3)->actions()) {
+    if (A->isSeparator()) continue;
+    ++Seen;
+    const std::string Name = A->objectName().toStdString();
+    const QString Command = A->property("Command").toString();
+    const bool RunsItem = !Command.isEmpty() && Form->findChild<QAction*>(Command);
+    EXPECT_EQ(int(Swept.count(Name)) + int(RunsItem) + int(FilterBarPassesOn.count(Name)), 1)
+        << Name << ": a gesture of the sweep, running a menu item, or passing to one, and one of them only";
+  }
+  for (const auto& [Name, Reason] : FilterBarPassesOn) std::printf("[sweep] %s %s\n", Name.c_str(), Reason);
+  EXPECT_GT(Seen, 0);
 }
 
 } // namespace

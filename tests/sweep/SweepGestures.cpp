@@ -32,6 +32,18 @@ QPoint Global(TMainForm& F, TPoint P) { return F.windowHandle()->mapToGlobal(InW
 // The repeat timer of a stroke that runs; null once the stroke ended.
 const QTimer* RepeatTimer(TMainForm& F) { return F.StrokeTools()->findChild<QTimer*>(); }
 
+// Control clicked through its window, the palette scrolled to it first.
+void ClickOnPalette(QWidget* Control) {
+  if (!Control->isVisible()) {
+    ADD_FAILURE() << Control->objectName().toStdString() << " is not shown on the palette";
+    return;
+  }
+  // The palette's controls scroll in its box, as a person scrolls to them.
+  for (QWidget* W = Control->parentWidget(); W; W = W->parentWidget())
+    if (auto* Box = qobject_cast<QScrollArea*>(W)) Box->ensureWidgetVisible(Control, 0, 0);
+  ClickThroughWindow(Control);
+}
+
 } // namespace
 
 void PickTool(TMainForm& F, const char* Name) {
@@ -49,17 +61,6 @@ void ClickPaletteControl(TMainForm& F, const char* Name) {
     return;
   }
   ClickOnPalette(Control);
-}
-
-void ClickOnPalette(QWidget* Control) {
-  if (!Control->isVisible()) {
-    ADD_FAILURE() << Control->objectName().toStdString() << " is not shown on the palette";
-    return;
-  }
-  // The palette's controls scroll in its box, as a person scrolls to them.
-  for (QWidget* W = Control->parentWidget(); W; W = W->parentWidget())
-    if (auto* Box = qobject_cast<QScrollArea*>(W)) Box->ensureWidgetVisible(Control, 0, 0);
-  ClickThroughWindow(Control);
 }
 
 void DragOnView(TMainForm& F, std::initializer_list<TPoint> Path, Qt::KeyboardModifiers Keys) {

@@ -13,16 +13,13 @@
 
 #include <initializer_list>
 
-class QMenu;
 class QWidget;
 
 // The tool palette's button Name ("BtnRemplir") clicked through its window.
 void PickTool(TMainForm& F, const char* Name);
-// The palette's control Name (or Control) clicked through its window, the
-// palette scrolled to it first (a check box ticked or cleared, a list
-// opened).
+// The palette's control Name clicked through its window, the palette
+// scrolled to it first (a check box ticked or cleared, a list opened).
 void ClickPaletteControl(TMainForm& F, const char* Name);
-void ClickOnPalette(QWidget* Control);
 
 // The mouse pressed on the view at the first picture point of Path, moved
 // through the others and released at the last, Keys held throughout.
@@ -58,7 +55,7 @@ private:
 
 // A picker of Caption owned by F, made once.
 void MakeMenuPicker(TMainForm& F, const char* Caption);
-// Opener clicked, and Caption picked in the list it opens. The list does
+// Opener (a control of the palette) clicked, and Caption picked in the list it opens. The list does
 // not open again within a moment of its closing: the program's clock moves
 // on by a second at each pick.
 void PickFromList(TMainForm& F, QWidget* Opener, const char* Caption);

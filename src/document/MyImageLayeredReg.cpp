@@ -75,6 +75,17 @@ bool CheckLayeredFile(const QString& FileName) {
   }
 }
 
+bool StartsAsLayeredFile(const QString& FileName) {
+  try {
+    TFileReadStream Stream(FileName);
+    char Start[sizeof LayeredFileMagic];
+    const int64_t Got = Stream.Read(Start, sizeof Start);
+    return Got > 0 && std::memcmp(Start, LayeredFileMagic, size_t(Got)) == 0;
+  } catch (const EStreamError&) {
+    return false;
+  }
+}
+
 QString LayeredTempFileName(const QString& FileName) {
   const qsizetype Slash = FileName.lastIndexOf(QLatin1Char('/'));
   const qsizetype Dot = FileName.lastIndexOf(QLatin1Char('.'));

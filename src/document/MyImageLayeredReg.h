@@ -61,6 +61,10 @@ private:
 
 // The header reads and gives a width and a height above 0.
 bool CheckLayeredFile(const QString& FileName);
+// The file's first bytes are those of a layered file's magic (all of it,
+// or as much as a file cut shorter holds): whatever then fails in it, it is
+// one of ours. False when it cannot be read.
+bool StartsAsLayeredFile(const QString& FileName);
 
 // The safe save of a layered file: WriteFile writes the whole file into a
 // temporary file, which is checked with CheckLayeredFile, synced, named as the

@@ -206,6 +206,18 @@ void TakePixels(TBitmap& Graphic, TBitmap& Bitmap) {
   Bitmap.Changed();
 }
 
+// The layered file's reader speaks in stream errors; the load message gives
+// the reasons of the reader chain: a file that does not start as a layered
+// file is none (another reader may know it), one that does is damaged.
+void LoadLayeredFile(TMyImageLayeredReg& Graphic, const QString& FileName) {
+  try {
+    Graphic.LoadFromFile(FileName);
+  } catch (const EStreamError&) {
+    if (!StartsAsLayeredFile(FileName)) NotItsFormat(FileName, "LMI: not a layered file");
+    DamagedGraphic(FileName, "LMI: damaged layered file");
+  }
+}
+
 TImageIOResult ReadLmiFile(const QString& FileName, TBitmap& Bitmap) {
   TMyImageLayeredReg Graphic;
   return RunReader(
@@ -213,7 +225,7 @@ TImageIOResult ReadLmiFile(const QString& FileName, TBitmap& Bitmap) {
       [&] {
         Graphic.SetThumbMode(OptionsOE.ThumbMode);
         Graphic.SetLoadLayer(OptionsOE.LMILoadLayer);
-        Graphic.LoadFromFile(FileName);
+        LoadLayeredFile(Graphic, FileName);
         const TLMProperties& P = Graphic.Properties();
         OptionsOE.GraphicWidth = P.Width;
         OptionsOE.GraphicHeight = P.Height;

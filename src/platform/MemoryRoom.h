@@ -9,13 +9,21 @@
 
 #include <cstdint>
 
-// Measured with the release program under address-space limits on X11: a
-// file dialog (its worker thread's stack, the model and its icons) takes
-// about 10 MB of address space while it opens, the program's threads sharing
-// two heaps of the C library; the message dialog and a repaint of the main
-// window a few MB. The rest is for the threads Qt starts when it needs them
-// (8 MB of stack each) and what the libraries allocate for them.
-inline constexpr int64_t InterfaceMargin = int64_t(256) << 20;
+// Measured with the release program on X11 (a 1600 x 1000 screen) under a
+// 1.5 GiB address-space limit, once a pixel block had been refused and the
+// space left squeezed further (to 32, 12 and 6 MB): the first file dialog
+// takes 9 MB as it opens and keeps them (its file-information thread's 8 MB
+// stack, and 1 MB), the second 1 MB more; the print dialog and the colour
+// dialog about 1 MB each; a repaint of the main window at a larger size
+// under 1 MB; the message about the refusal fits in the reserve it is given
+// (MemoryReserve.h). With 6 MB left Qt could not start the file
+// dialog's thread. So the interface needs about 20 MB at the limit: every
+// dialog once (12 MB) and one more thread Qt starts (8 MB of stack; the
+// program's threads share two heaps of the C library, app/ui/ProgramMain.cpp,
+// so a thread reserves no heap of its own). The allowance on top, to 64 MB:
+// the window buffers of a larger screen (a 3840 x 2160 window holds 32 MB of
+// pixels) and what the libraries may allocate that was not met here.
+inline constexpr int64_t InterfaceMargin = int64_t(64) << 20;
 
 // What a message dialog needs to be built and shown.
 inline constexpr int64_t MessageRoom = int64_t(16) << 20;

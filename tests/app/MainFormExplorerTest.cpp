@@ -12,6 +12,7 @@
 #include "support/CutCaptions.h"
 #include "support/NoFileOverride.h"
 #include "support/PipeWatchdog.h"
+#include "support/RightClick.h"
 #include "support/WaitFor.h"
 #include "ui/UtilsDPI.h"
 
@@ -339,6 +340,50 @@ TEST_F(MainFormExplorerTest, APictureDeletedAfterTheListingIsNamedAndLeavesTheLi
   EXPECT_TRUE(Messages.Shown.isEmpty());
   ASSERT_TRUE(Form->UneImage());
   EXPECT_EQ(Form->NomFichier(), File("c"));
+}
+
+// A picture deleted after the listing, then renamed or sent to the trash
+// through the thumbnail's right click > Image: no question is asked, the
+// message names it, and the list is made again without it.
+TEST_F(MainFormExplorerTest, ImageItemsOnAPictureDeletedAfterTheListingNameItFirst) {
+  TScopedMsgDlgAnswers Scope(Messages.Provider());
+  TExplorForm* B = ShowBrowser();
+  B->Explore(Folder->path(), QString(), false);
+  ASSERT_TRUE(WaitUntil([&] { return !B->Processing() && B->ListView->count() == 3; }));
+  const struct {
+    QString Name;
+    QAction* Item;
+  } Cases[] = {{File("b"), B->MenuRename}, {File("c"), B->MenuDelete}};
+  int Left = 3;
+  for (const auto& [Name, Item] : Cases) {
+    SCOPED_TRACE(Name.toStdString());
+    const QListWidgetItem* Thumb = B->FindImage(Name);
+    ASSERT_NE(Thumb, nullptr);
+    B->ListView->scrollToItem(Thumb);
+    const QPoint At = B->ListView->visualItemRect(Thumb).center();
+    ASSERT_TRUE(QFile::remove(Name));
+    // A person's answers, had the questions come: a new name, yes.
+    Messages.Shown.clear();
+    Messages.Typed = {"z"};
+    Messages.Answers = {mrOk, mrYes};
+    QMenu* Popup = RightClick(B->ListView->viewport(), At);
+    ASSERT_EQ(Popup, B->PopLst);
+    EXPECT_EQ(B->CurrentImage(), Name);
+    Popup->setActiveAction(B->MenuImage->menuAction());
+    QTest::keyClick(Popup, Qt::Key_Right);
+    ASSERT_EQ(QApplication::activePopupWidget(), B->MenuImage);
+    B->MenuImage->setActiveAction(Item);
+    QTest::keyClick(B->MenuImage, Qt::Key_Return);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(Messages.Shown.join('|').toStdString(),
+              QString::fromUtf8("Impossible de lire le fichier \"%1\" !\rLe fichier ou le dossier n'existe pas.")
+                  .arg(Name)
+                  .toStdString());
+    EXPECT_FALSE(QFileInfo::exists(File("z")));
+    EXPECT_TRUE(WaitUntil([&] { return !B->Processing(); }));
+    EXPECT_EQ(B->ListView->count(), --Left);
+    EXPECT_EQ(B->FindImage(Name), nullptr);
+  }
 }
 
 // F5 from the main window: a hidden browser opens on the folder it showed

@@ -44,6 +44,8 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <random>
+#include <utility>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -780,6 +782,45 @@ TEST_F(MainFormFileTest, AnUnreadableOwnFileIsNamedOnceWithTheSystemsReason) {
   EXPECT_TRUE(Messages.Shown.isEmpty()) << Messages.Shown.join('|').toStdString();
   ASSERT_EQ(ImageWindows().size(), 1u);
   EXPECT_EQ(Form->LeFond().Width(), 30);
+}
+
+// Through File > Open (its key), a layered file that is none (random
+// bytes) and one cut short in its header: no window opens, and the message
+// says why on its second line, as for every other failed open.
+TEST_F(MainFormFileTest, ABrokenLayeredFileSaysWhyItCannotOpen) {
+  TScopedMsgDlgAnswers Answers(Messages.Provider());
+  const QString Whole = Path("whole.lmi"), Random = Path("random.lmi"), Cut = Path("cut.lmi");
+  TMyImageLayered Image;
+  Image.AddBackground(30, 20, clBlue, QStringLiteral("Fond"));
+  Image.SaveToFile_tmp(Whole);
+  QFile Source(Whole);
+  ASSERT_TRUE(Source.open(QIODevice::ReadOnly));
+  const QByteArray Bytes = Source.readAll();
+  std::mt19937 Gen(104);
+  QByteArray Noise(4096, '\0');
+  for (char& C : Noise) C = char(Gen() & 0xFF);
+  for (const auto& [File, Content] : {std::pair{Random, Noise}, std::pair{Cut, Bytes.left(24)}}) {
+    QFile Out(File);
+    ASSERT_TRUE(Out.open(QIODevice::WriteOnly));
+    ASSERT_EQ(Out.write(Content), Content.size());
+  }
+  auto Form = StartActive();
+  const std::pair<QString, QString> Cases[] = {
+      {Random, QString::fromUtf8("Le fichier n'est pas une image d'un format connu.")},
+      {Cut, QString::fromUtf8("Le fichier est endommagé : son contenu ne respecte pas son format.")},
+  };
+  for (const auto& [File, Reason] : Cases) {
+    SCOPED_TRACE(File.toStdString());
+    Messages.Shown.clear();
+    SetFileDialogProvider([File](TFileDialogState&) { return QStringList{File}; });
+    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_O, Qt::ControlModifier);
+    EXPECT_TRUE(ImageWindows().empty());
+    const QString Expected = QString::fromUtf8("Impossible d'ouvrir l'image dans le fichier \"%1\" !\r%2").arg(File, Reason);
+    EXPECT_EQ(Messages.Shown.join('|').toStdString(), Expected.toStdString());
+  }
+  SetFileDialogProvider([Whole](TFileDialogState&) { return QStringList{Whole}; });
+  QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_O, Qt::ControlModifier);
+  EXPECT_EQ(ImageWindows().size(), 1u);
 }
 
 // Through File > Open: a cursor, which only Qt's plugin reads, opens in a

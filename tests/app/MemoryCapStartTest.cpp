@@ -3,7 +3,7 @@
 // too little room for its main window, the start ends with one line on
 // stderr and a failure code, never by a signal, whether the room runs out
 // before the window is made or during its first paint; with room enough it
-// starts and closes as usual.
+// starts and closes as usual. The line says memory ran short, in French.
 //
 // The release program runs these starts: under the address sanitizer a
 // process cannot run under such a limit (the sanitizer maps terabytes of
@@ -52,7 +52,8 @@ TEST(MemoryCapStart, EveryCapStartsTheProgramOrEndsItWithOneLine) {
     EXPECT_EQ(Editor.ExitCode(), 1) << Editor.Errors();
     const QStringList Lines = OwnLines(Editor.Errors());
     ASSERT_EQ(Lines.size(), 1) << Editor.Errors();
-    EXPECT_TRUE(Lines[0].startsWith("lumaretique: the main window could not be made: ")) << Editor.Errors();
+    // In French, as every other text of the program.
+    EXPECT_EQ(Lines[0].toStdString(), "lumaretique : Mémoire insuffisante.") << Editor.Errors();
   }
   // Both ends were met: the lowest caps refuse, the highest starts.
   EXPECT_GE(Refused, 1);

@@ -1,7 +1,8 @@
 // The release program under a limit on its address space near what it
 // needs, on an X server of its own and driven by real key presses: its
 // start opens pictures until memory runs out, each refusal said by a
-// message; then the file dialogs of Open and Save As and the image browser
+// message, and what is left unused then is the interface's margin; the
+// print dialog, the file dialogs of Open and Save As and the image browser
 // still open, and the program goes on to a clean close. The libraries under
 // the windows do not fail gracefully, so this holds only because the
 // program's own pixels are refused while the interface still has its room.
@@ -42,6 +43,15 @@ void KeyIn(const QString& Window, const QString& Key) {
   Xdotool({"windowfocus", "--sync", Window, "key", "--clearmodifiers", Key});
 }
 
+// The address space the process maps now (VmSize), 0 when unknown.
+int64_t MappedBytes(qint64 Pid) {
+  QFile Status(QStringLiteral("/proc/%1/status").arg(Pid));
+  if (!Status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& Line : Status.readAll().split('\n'))
+    if (Line.startsWith("VmSize:")) return Line.mid(7).trimmed().split(' ').first().toLongLong() * 1024;
+  return 0;
+}
+
 } // namespace
 
 TEST(MemoryCapDialogs, EveryDialogOpensOnceMemoryRanOut) {
@@ -57,8 +67,10 @@ TEST(MemoryCapDialogs, EveryDialogOpensOnceMemoryRanOut) {
     Picture.fill(qRgb(200, 30, 40));
     ASSERT_TRUE(Picture.save(Path));
   }
-  // Files of their own: a file opened twice is refused for that.
-  constexpr int BigCount = 14;
+  // Files of their own: a file opened twice is refused for that. More than
+  // fit at 1536 MB (17 there, the interface keeping what it was measured to
+  // need).
+  constexpr int BigCount = 24;
   QStringList Args{Small};
   for (int I = 1; I <= BigCount; ++I) {
     Args << Home.filePath(QStringLiteral("big%1.png").arg(I));
@@ -75,7 +87,8 @@ TEST(MemoryCapDialogs, EveryDialogOpensOnceMemoryRanOut) {
     ASSERT_TRUE(Ini.open(QIODevice::WriteOnly));
     Ini.write("[Params]\r\nSplashScreen=0\r\n");
     Ini.close();
-    TEditorProcess Editor(ConfigHome, Args, {}, Extra, QStringLiteral(LUMA_RELEASE_PROGRAM), int64_t(CapMB) << 20);
+    const int64_t Cap = int64_t(CapMB) << 20;
+    TEditorProcess Editor(ConfigHome, Args, {}, Extra, QStringLiteral(LUMA_RELEASE_PROGRAM), Cap);
     const qint64 Pid = Editor.Pid();
     // Each picture that does not fit is said by a message, a second window,
     // answered here. It is the window made last (X numbers a client's
@@ -95,15 +108,19 @@ TEST(MemoryCapDialogs, EveryDialogOpensOnceMemoryRanOut) {
     })) << Editor.Errors();
     EXPECT_GE(Messages, 1) << "memory never ran out";
     EXPECT_GE(BigCount - Messages, 5) << "too few pictures fit";
+    // What the refusals leave is the interface's margin (64 MB) and at most
+    // the blocks of the one picture that did not fit; no more goes unused.
+    EXPECT_LT(Cap - MappedBytes(Pid), int64_t(160) << 20) << "address space left unused";
     const QStringList Before = Windows(Pid);
     ASSERT_EQ(Before.size(), 1);
-    // The image browser (a panel of the main window), then each file dialog:
-    // it opens over the main window, and closes by Escape.
+    // The image browser (a panel of the main window), then each dialog: it
+    // opens over the main window (the print dialog's title names the
+    // picture), and closes by Escape.
     KeyIn(Before[0], "F4");
     const struct {
       const char* Key;
       const char* Title;
-    } Dialogs[] = {{"ctrl+o", "Ouvrir"}, {"ctrl+shift+s", "Enregistrer sous"}};
+    } Dialogs[] = {{"ctrl+p", "Imprimer - "}, {"ctrl+o", "Ouvrir"}, {"ctrl+shift+s", "Enregistrer sous"}};
     for (const auto& Dialog : Dialogs) {
       SCOPED_TRACE(Dialog.Key);
       KeyIn(Before[0], Dialog.Key);
@@ -112,7 +129,7 @@ TEST(MemoryCapDialogs, EveryDialogOpensOnceMemoryRanOut) {
       QStringList Shown = Windows(Pid);
       Shown.removeAll(Before[0]);
       ASSERT_EQ(Shown.size(), 1);
-      EXPECT_EQ(Title(Shown[0]), QString::fromUtf8(Dialog.Title));
+      EXPECT_TRUE(Title(Shown[0]).startsWith(QString::fromUtf8(Dialog.Title))) << Title(Shown[0]).toStdString();
       KeyIn(Shown[0], "Escape");
       ASSERT_TRUE(WaitUntil([&] { return Windows(Pid) == Before || !Editor.Running(); }));
       ASSERT_TRUE(Editor.Running()) << Editor.Errors();

@@ -562,6 +562,24 @@ TSweepRun TSweepHarness::Stroke(std::optional<TSweepFault> Fault) {
   return Finish(R);
 }
 
+TSweepRun TSweepHarness::Gesture(const TSweepCommand& Command, std::optional<TSweepFault> Fault) {
+  TSweepRun R;
+  FReports = 0;
+  FMessages.clear();
+  SeedRandom(7);
+  Form->activateWindow();
+  EXPECT_TRUE(WaitUntil([this] { return QApplication::activeWindow() == Form.get(); }));
+  if (Command.Ready) {
+    Command.Ready(*Form);
+    QCoreApplication::processEvents();
+  }
+  {
+    const TArmed Armed(Fault, R);
+    Command.Drive(*Form);
+  }
+  return Finish(R);
+}
+
 TSweepRun TSweepHarness::Finish(TSweepRun R) {
   Settle();
   R.Reports = FReports;
@@ -571,6 +589,7 @@ TSweepRun TSweepHarness::Finish(TSweepRun R) {
 }
 
 TSweepRun TSweepHarness::Run(const TSweepCommand& Command, std::optional<TSweepFault> Fault) {
+  if (Command.Drive) return Gesture(Command, Fault);
   if (Command.Key && !Command.Item) return Key(Command.Key, Fault);
   if (Command.Stroke) return Stroke(Fault);
   TSweepRun R;
@@ -1012,9 +1031,10 @@ TSweepOutcome TSweepHarness::Sweep(const TSweepCommand& Command, TAllocFaultMode
         {&Walk, &Walk});
     return Command.Cancel ? TSweepOutcome::Swept : TSweepOutcome::NoStep;
   }
-  // A new picture window has a history of its own, and a purged history
-  // nothing to undo: the command alone is swept.
-  const bool Undoable = Form->EnfantActif() == Window && Whole.Cursor >= 0;
+  // A new picture window has a history of its own, a purged history
+  // nothing to undo, and a jump through the history no step of its own:
+  // the command alone is swept.
+  const bool Undoable = Form->EnfantActif() == Window && Whole.Cursor >= 0 && !Command.Alone;
   if (!Undoable) {
     Rebuild();
     SweepPhase(

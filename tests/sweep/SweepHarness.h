@@ -53,7 +53,17 @@ struct TSweepCommand {
   // The dialog's Cancel clicked in place of its Ok: the command's whole
   // result is the state before it, and so is every failure's.
   bool Cancel = false;
-  std::string Name() const { return Item ? Item : Key ? Key : "BrushStroke"; }
+  // A gesture a person makes on the window, named Label (a tool's press,
+  // moves and release on the view, a drag or a click in a panel, keys to
+  // the focused widget): Ready done unarmed at every run (the clone's
+  // source clicked, a dialog opened), then Drive with the fault in force
+  // from the gesture's first event to its last. Label also names a Key.
+  const char* Label = nullptr;
+  std::function<void(TMainForm&)> Ready{}, Drive{};
+  // Swept alone, without an Undo and a Redo of its own: it moves through
+  // the history (a jump, a step taken back).
+  bool Alone = false;
+  std::string Name() const { return Label ? Label : Item ? Item : Key ? Key : "BrushStroke"; }
 };
 
 inline void PrintTo(const TSweepCommand& C, std::ostream* Out) { *Out << C.Name(); }
@@ -185,6 +195,7 @@ private:
                const std::string& Detail);
   TSweepRun Key(const char* Sequence, std::optional<TSweepFault> Fault);
   TSweepRun Stroke(std::optional<TSweepFault> Fault);
+  TSweepRun Gesture(const TSweepCommand& Command, std::optional<TSweepFault> Fault);
   // The run's outcome read once it settled.
   TSweepRun Finish(TSweepRun R);
   void Settle();

@@ -27,7 +27,7 @@
 
 #include <cstdio>
 #include <exception>
-#include <string>
+#include <new>
 
 #include <malloc.h>
 
@@ -54,18 +54,32 @@ void ShareThreadHeaps() noexcept {
   mallopt(M_TRIM_THRESHOLD, 64 << 20);
 }
 
-// The one line a start that could not make its main window leaves: no
-// dialog can say it, since windows are what cannot be made.
-void MainWindowFailed(const std::exception_ptr& Error) noexcept {
-  std::string What = "not enough memory";
+// The one line a start that could not make its main window leaves, in the
+// words of the program's messages (no dialog can say it, since windows are
+// what cannot be made): memory that ran out says so, any other failure what
+// it was. The line for memory is made at the start: by the time memory runs
+// out, making it could fail too.
+QByteArray MainWindowFailedLine(const std::exception_ptr& Error) {
+  QString What = Tr(TrId::GetSysMsgNoMemory);
   try {
     if (Error) std::rethrow_exception(Error);
+  } catch (const std::bad_alloc&) {
   } catch (const std::exception& E) {
-    What = E.what();
+    What = QString::fromUtf8(E.what());
   } catch (...) {
-    What = "unknown exception";
+    What.clear();
   }
-  std::fprintf(stderr, "lumaretique: the main window could not be made: %s\n", What.c_str());
+  if (What.isEmpty()) What = Tr(TrId::GetOeMsgUnexpectedError);
+  return QStringLiteral("lumaretique : %1\n").arg(What).toUtf8();
+}
+
+void MainWindowFailed(const std::exception_ptr& Error, const QByteArray& NoMemoryLine) noexcept {
+  QByteArray Line = NoMemoryLine;
+  try {
+    if (Error) Line = MainWindowFailedLine(Error);
+  } catch (...) {
+  }
+  std::fputs(Line.constData(), stderr);
 }
 } // namespace
 
@@ -127,11 +141,12 @@ int ProgramMain(int& Argc, char** Argv, const std::function<void(QWidget&)>& OnM
   if (!IsWinVista) return 0;
   // Before any thread exists: a thread keeps the heap it was given.
   ShareThreadHeaps();
+  const QByteArray NoMemoryLine = MainWindowFailedLine(nullptr);
   // The window system's libraries do not survive memory running out in
   // them (a thread not started, an allocation failed inside GLib): without
   // the room they and the main window need, the start ends before them.
   if (AddressSpaceRoom() < StartRoom) {
-    MainWindowFailed(nullptr);
+    MainWindowFailed(nullptr, NoMemoryLine);
     return 1;
   }
   SetBeepSound(&QApplication::beep);
@@ -169,6 +184,6 @@ int ProgramMain(int& Argc, char** Argv, const std::function<void(QWidget&)>& OnM
   }
   SetFileErrorHandler(Previous);
   if (!StartFailure) return Result;
-  MainWindowFailed(StartFailure);
+  MainWindowFailed(StartFailure, NoMemoryLine);
   return 1;
 }

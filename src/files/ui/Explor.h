@@ -127,6 +127,11 @@ private:
   void ListViewMouseMove(QMouseEvent* Event);
   void ListViewMouseUp(QMouseEvent* Event);
   void CancelDrag();
+  // File, the selected thumbnail's, deleted or moved away since the listing:
+  // no use or file operation would find it, and theirs would ask their
+  // questions first and then not name it. Said here, naming it, and the
+  // list is made again; true then.
+  bool CurrentImageGone(const QString& File);
 
   TExplorerHost& Host;
   bool FProcessing = false;

@@ -37,16 +37,16 @@ TExplorUses TExplorForm::MenuActionClick() {
   return U;
 }
 
+bool TExplorForm::CurrentImageGone(const QString& File) {
+  if (QFileInfo::exists(File)) return false;
+  ShowMsgDlg(FileNotReadText(File, SystemErrorText(ENOENT)), mdkError, {mdbOk});
+  Actualiser();
+  return true;
+}
+
 void TExplorForm::RunUse(TExplorUse Use, bool Ask) {
   const QString File = CurrentImage();
-  if (File.isEmpty()) return;
-  // Deleted or moved away since the listing: no use would find it, and the
-  // open would say nothing. Said here, naming it, and the list is made again.
-  if (!QFileInfo::exists(File)) {
-    ShowMsgDlg(FileNotReadText(File, SystemErrorText(ENOENT)), mdkError, {mdbOk});
-    Actualiser();
-    return;
-  }
+  if (File.isEmpty() || CurrentImageGone(File)) return;
   switch (Use) {
   case TExplorUse::Sel:
     Host.ChargerForme(File);
@@ -80,7 +80,7 @@ void TExplorForm::ListViewDblClick() {
 
 void TExplorForm::FileOperation(int Op, QAction* Item) {
   const QString File = CurrentImage();
-  if (File.isEmpty()) return;
+  if (File.isEmpty() || CurrentImageGone(File)) return;
   if (Host.FileIsOpen(File)) {
     ShowMsgDlg(Tr(TrId::GetTrDlgExplore1), mdkWarning, {mdbOk});
     return;

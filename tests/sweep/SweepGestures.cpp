@@ -1,0 +1,148 @@
+#include "SweepGestures.h"
+
+#include "document/ui/ImgForm.h"
+#include "document/ui/LayerNavigator.h"
+#include "document/ui/MyImageLayeredView.h"
+#include "support/FakeClock.h"
+#include "support/WaitFor.h"
+#include "support/WindowClick.h"
+#include "tools/StrokeEngine.h"
+#include "tools/ui/Outils.h"
+#include "tools/ui/StrokeTools.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QMenu>
+#include <QScrollArea>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Picture point P in the window of the view, and in global coordinates.
+QPoint InWindow(TMainForm& F, TPoint P) {
+  TMyImageLayeredView* View = F.EnfantActif()->Image;
+  const TPoint C = View->BmpToClient(P);
+  return F.windowHandle()->mapFromGlobal(View->viewport()->mapToGlobal(QPoint(C.X, C.Y)));
+}
+
+QPoint Global(TMainForm& F, TPoint P) { return F.windowHandle()->mapToGlobal(InWindow(F, P)); }
+
+// The repeat timer of a stroke that runs; null once the stroke ended.
+const QTimer* RepeatTimer(TMainForm& F) { return F.StrokeTools()->findChild<QTimer*>(); }
+
+// Control clicked through its window, the palette scrolled to it first.
+void ClickOnPalette(QWidget* Control) {
+  if (!Control->isVisible()) {
+    ADD_FAILURE() << Control->objectName().toStdString() << " is not shown on the palette";
+    return;
+  }
+  // The palette's controls scroll in its box, as a person scrolls to them.
+  for (QWidget* W = Control->parentWidget(); W; W = W->parentWidget())
+    if (auto* Box = qobject_cast<QScrollArea*>(W)) Box->ensureWidgetVisible(Control, 0, 0);
+  ClickThroughWindow(Control);
+}
+
+} // namespace
+
+void PickTool(TMainForm& F, const char* Name) {
+  ASSERT_TRUE(WaitUntil([&] { return F.Palette() && F.Palette()->isVisible(); }));
+  auto* Button = F.Palette()->Control<QWidget>(Name);
+  ASSERT_NE(Button, nullptr) << Name;
+  ClickThroughWindow(Button);
+  QCoreApplication::processEvents();
+}
+
+void ClickPaletteControl(TMainForm& F, const char* Name) {
+  auto* Control = F.Palette()->Control<QWidget>(Name);
+  if (!Control) {
+    ADD_FAILURE() << Name << " is no control of the palette";
+    return;
+  }
+  ClickOnPalette(Control);
+}
+
+void DragOnView(TMainForm& F, std::initializer_list<TPoint> Path, Qt::KeyboardModifiers Keys) {
+  QWindow* Window = F.windowHandle();
+  QTest::mousePress(Window, Qt::LeftButton, Keys, InWindow(F, *Path.begin()));
+  for (const TPoint& P : Path) QTest::mouseMove(Window, InWindow(F, P));
+  QTest::mouseRelease(Window, Qt::LeftButton, Keys, InWindow(F, *(Path.end() - 1)));
+}
+
+void HoldOnView(TMainForm& F, TPoint From, TPoint To) {
+  QWindow* Window = F.windowHandle();
+  // The timer paints where the pointer stands.
+  QCursor::setPos(Global(F, From));
+  QTest::mousePress(Window, Qt::LeftButton, {}, InWindow(F, From));
+  EXPECT_TRUE(WaitUntil([&F] {
+    const QTimer* Timer = RepeatTimer(F);
+    return !Timer || Timer->interval() != RepeatTimerInterval(0);
+  }));
+  QTest::mouseMove(Window, InWindow(F, To));
+  QTest::mouseRelease(Window, Qt::LeftButton, {}, InWindow(F, To));
+}
+
+QPoint LayerRow(TMainForm& F, int Index) {
+  TLayerNavigator* Nav = F.LayerNav();
+  for (int Y = 0; Y < Nav->height(); ++Y)
+    if (Nav->ItemAtPos(Nav->width() / 2, Y) == Index) return {Nav->width() / 2, Y + 4};
+  ADD_FAILURE() << "layer " << Index << " has no row in the layers panel " << Nav->width() << "x" << Nav->height()
+                << " visible " << Nav->isVisible() << " rows " << Nav->ThumbCount() << " top " << Nav->TopItem();
+  return {};
+}
+
+void DragRow(TMainForm& F, int From, int To) {
+  TLayerNavigator* Nav = F.LayerNav();
+  QWindow* Window = Nav->window()->windowHandle();
+  const auto At = [&](QPoint P) { return Window->mapFromGlobal(Nav->mapToGlobal(P)); };
+  const QPoint A = LayerRow(F, From), B = LayerRow(F, To);
+  QTest::mousePress(Window, Qt::LeftButton, {}, At(A));
+  QTest::mouseMove(Window, At(A + QPoint(0, B.y() > A.y() ? 6 : -6)));
+  QTest::mouseMove(Window, At(B));
+  QTest::mouseRelease(Window, Qt::LeftButton, {}, At(B));
+}
+
+TMenuPicker::TMenuPicker(QObject* Owner, const char* Caption) : QObject(Owner), FCaption(Caption) {
+  setObjectName(QString::fromUtf8(Caption));
+}
+
+void MakeMenuPicker(TMainForm& F, const char* Caption) {
+  if (!F.findChild<TMenuPicker*>(QString::fromUtf8(Caption))) new TMenuPicker(&F, Caption);
+}
+
+void PickFromList(TMainForm& F, QWidget* Opener, const char* Caption) {
+  static TFakeClock Clock(ProgramClock().Now() + std::chrono::hours(1));
+  Clock.AdvanceMs(1000);
+  const TScopedClock Moved(Clock);
+  auto* Picker = F.findChild<TMenuPicker*>(QString::fromUtf8(Caption));
+  Picker->Start();
+  ClickOnPalette(Opener);
+  Picker->Stop();
+}
+
+void TMenuPicker::Start() { FTimer = startTimer(5); }
+
+void TMenuPicker::Stop() {
+  if (FTimer) killTimer(FTimer);
+  FTimer = 0;
+}
+
+void TMenuPicker::Poll() {
+  auto* Menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  if (!Menu) return;
+  Stop();
+  for (QAction* A : Menu->actions())
+    if (A->isVisible() && A->text() == QString::fromUtf8(FCaption)) {
+      ClickThroughWindow(Menu, Menu->actionGeometry(A).center());
+      return;
+    }
+  ADD_FAILURE() << "no item " << FCaption << " in the menu";
+  Menu->close();
+}
+
+QWidget* ShownDialog(const char* Name) {
+  for (QWidget* W : QApplication::topLevelWidgets())
+    if (W->isVisible() && W->objectName() == QLatin1String(Name)) return W;
+  return nullptr;
+}

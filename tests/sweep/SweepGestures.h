@@ -1,0 +1,64 @@
+// The gestures a person makes on the main window to change a picture, as
+// the window system delivers them: presses, moves and releases through the
+// window under the view, the tool palette or the layers panel, keys to the
+// focused widget. Each allocates nothing of the test's own once the sweep
+// arms its fault (the count is the program's): the points are worked out
+// on the stack, the events are Qt's.
+#pragma once
+
+#include "app/ui/MainForm.h"
+#include "platform/Types.h"
+
+#include <QPoint>
+
+#include <initializer_list>
+
+class QWidget;
+
+// The tool palette's button Name ("BtnRemplir") clicked through its window.
+void PickTool(TMainForm& F, const char* Name);
+// The palette's control Name clicked through its window, the palette
+// scrolled to it first (a check box ticked or cleared, a list opened).
+void ClickPaletteControl(TMainForm& F, const char* Name);
+
+// The mouse pressed on the view at the first picture point of Path, moved
+// through the others and released at the last, Keys held throughout.
+void DragOnView(TMainForm& F, std::initializer_list<TPoint> Path, Qt::KeyboardModifiers Keys = {});
+// Pressed at picture point From and held until the tool's repeat timer
+// ticked once (a failure that ends the stroke ends the wait), then moved to
+// To and released.
+void HoldOnView(TMainForm& F, TPoint From, TPoint To);
+
+// The point of layer Index's row in the layers panel (its caption's
+// height); a test failure when the row is not shown.
+QPoint LayerRow(TMainForm& F, int Index);
+// Layer From's row dragged onto layer To's row of the layers panel.
+void DragRow(TMainForm& F, int From, int To);
+
+// The item captioned Caption clicked in the next popup menu that opens
+// while the picker runs (a drop-down list's menu, which runs its own loop).
+// Made before the fault is armed (MakeMenuPicker), named by its caption;
+// Start and Stop allocate nothing.
+class TMenuPicker : public QObject {
+  Q_OBJECT
+public:
+  TMenuPicker(QObject* Owner, const char* Caption);
+  void Start();
+  void Stop();
+
+private:
+  void Poll();
+  void timerEvent(QTimerEvent*) override { Poll(); }
+  const char* FCaption;
+  int FTimer = 0;
+};
+
+// A picker of Caption owned by F, made once.
+void MakeMenuPicker(TMainForm& F, const char* Caption);
+// Opener (a control of the palette) clicked, and Caption picked in the list it opens. The list does
+// not open again within a moment of its closing: the program's clock moves
+// on by a second at each pick.
+void PickFromList(TMainForm& F, QWidget* Opener, const char* Caption);
+
+// The dialog shown apart whose object name is Name, or null.
+QWidget* ShownDialog(const char* Name);

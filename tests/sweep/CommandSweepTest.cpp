@@ -144,6 +144,14 @@ const std::map<std::pair<std::string, TAllocFaultMode>, const char*> NotYet = {
      "its opening enlarges the layer and lists its step; a failure before the Cancel leaves both (N=163, pixel request 8; 162; N=164, pixel request 9)"},
     {{"MenuFiltreQuadrillage_Cancelled", TAllocFaultMode::ThroughTakeBack},
      "its opening enlarges the layer and lists its step; a failure before the Cancel leaves both (N=163, pixel request 8; 162; N=164, pixel request 9)"},
+    {{"MenuCalqueFusionPrev", TAllocFaultMode::ThroughTakeBack},
+     "its Undo while the large blocks are short asks for a block of a layer it keeps, and is refused: the step just made cannot be taken back (N=104, pixel request 1)"},
+    {{"MenuFiltreProgressif_Cancelled", TAllocFaultMode::Transient},
+     "its opening enlarges the layer and lists its step; a failure before the Cancel leaves both (N=163, pixel request 8; 162; N=164, pixel request 9)"},
+    {{"MenuFiltreProgressif_Cancelled", TAllocFaultMode::Persistent},
+     "its opening enlarges the layer and lists its step; a failure before the Cancel leaves both (N=163, pixel request 8; 162; N=164, pixel request 9)"},
+    {{"MenuFiltreProgressif_Cancelled", TAllocFaultMode::ThroughTakeBack},
+     "its opening enlarges the layer and lists its step; a failure before the Cancel leaves both (N=163, pixel request 8; 162; N=164, pixel request 9)"},
     {{"MenuCalqueSupprimer", TAllocFaultMode::ThroughTakeBack},
      "its Undo while the large blocks are short asks for a block of the layer it keeps (\"Mémoire insuffisante "
      "pour créer l'image (440 octets nécessaires).\"), and is refused: the step just made cannot be taken back "

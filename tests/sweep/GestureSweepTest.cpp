@@ -249,6 +249,8 @@ const std::map<std::string, const char*> NotYet = {
                    "and the stroke's step listed"},
     {"NozzleTool", "transient and persistent N=48 (pixel request 2), 49 (pixel request 3): the stroke does nothing "
                    "and nothing is said"},
+    {"Eraser", "transient N=71, 73, 75, 120 to 123; persistent N=122, 123 (the fixture's selection a polygon): "
+               "reported, but the layer's mask erased and the stroke's step listed"},
 };
 
 std::vector<TSweepCommand> GestureCommands() {

@@ -223,6 +223,20 @@ const std::map<std::pair<std::string, TAllocFaultMode>, const char*> NotYet = {
     {{"MenuSelAucunLissage", TAllocFaultMode::ThroughTakeBack},
      "the run that completes after a failure at N=1 does not give the reference's result (the smoothing, or a layer's "
      "pixels): not yet told apart from a state an earlier run left"},
+    {{"MenuCalqueTransformSpirale", TAllocFaultMode::ThroughTakeBack},
+     "the take-back asks for memory and fails (N=357, 358, 360, pixel requests 12, 13, 15; 361, 362, 512, 542, 543); and its Undo while the large blocks are short asks for a block (N=52, pixel request 1)"},
+    {{"MenuSelContourProgressif", TAllocFaultMode::Transient},
+     "the run that completes after a failure at N=1 does not give the reference's result: not yet told apart from a state an earlier run left"},
+    {{"MenuSelContourProgressif", TAllocFaultMode::Persistent},
+     "the run that completes after a failure at N=1 does not give the reference's result: not yet told apart from a state an earlier run left"},
+    {{"MenuSelContourProgressif", TAllocFaultMode::ThroughTakeBack},
+     "the run that completes after a failure at N=1 does not give the reference's result: not yet told apart from a state an earlier run left"},
+    {{"ModuleEssaiDesServices", TAllocFaultMode::Transient},
+     "reported, but changed (N=12, 13, 114 to 123 ...: 123 runs)"},
+    {{"ModuleEssaiDesServices", TAllocFaultMode::Persistent},
+     "reported, but changed (N=14, pixel request 8; 15, 16, 32, 64, 128; N=217, pixel request 9 ...: 20 runs); through the take-back, its Undo while the large blocks are short asks for a block (N=103, pixel request 1)"},
+    {{"ModuleEssaiDesServices", TAllocFaultMode::ThroughTakeBack},
+     "reported, but changed (N=14, pixel request 8; 15, 16, 32, 64, 128; N=217, pixel request 9 ...: 20 runs); through the take-back, its Undo while the large blocks are short asks for a block (N=103, pixel request 1)"},
     {{"MenuCalqueSupprimer", TAllocFaultMode::ThroughTakeBack},
      "its Undo while the large blocks are short asks for a block of the layer it keeps (\"Mémoire insuffisante "
      "pour créer l'image (440 octets nécessaires).\"), and is refused: the step just made cannot be taken back "

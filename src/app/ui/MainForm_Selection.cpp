@@ -8,6 +8,7 @@
 
 #include "app/ui/MainStatusBar.h"
 #include "i18n/LibLang.h"
+#include "platform/DroppedFailure.h"
 #include "raster/ui/FoncUtils.h"
 #include "ui/Application.h"
 #include "ui/HintGate.h"
@@ -174,10 +175,21 @@ void TMainForm::ImageSelecting(const TRect& R, TSelOption Option) {
     AfficherInfosSelection(W->Image->ClientToBmp(R));
     break;
   case soEnd: {
+    // The palette, the other windows and the zoom popup come back whatever
+    // the gesture's command does, a tool that fails included.
+    struct TEnd {
+      TMainForm& F;
+      ~TEnd() {
+        try {
+          F.EnableHint(true, true, false);
+        } catch (...) {
+          DropFailure("the end of a gesture failed");
+        }
+      }
+    } End{*this};
     if (W->Image->SelectionMode() == TSelMode::smLine) {
       // The line tool's rubber band becomes the line.
       if (StrokeTools()) StrokeTools()->TracerLigne(R);
-      EnableHint(true, true, false);
       break;
     }
     const TRect BmpR = W->Image->ClientToBmp(R);
@@ -190,17 +202,28 @@ void TMainForm::ImageSelecting(const TRect& R, TSelOption Option) {
       Sel()->AssignImageShape();
       Sel()->SetBmpSelRect(BmpR);
       if (Palette() && Palette()->IsFillContourTool() && StrokeTools()) {
-        // Outline and/or fill the new shape, which then goes away.
+        // Outline and/or fill the new shape, which then goes away, drawn or
+        // refused: it is no selection a failure would show again.
+        struct THide {
+          TMainForm& F;
+          ~THide() {
+            try {
+              F.MasquerSelection();
+              F.FSelHiddenWindow = nullptr;
+              F.Sel()->SetShowBorder(true);
+            } catch (...) {
+              DropFailure("the end of a shape's drawing failed");
+            }
+          }
+        };
         Sel()->SetShowBorder(false);
         AfficherSelection();
+        const THide Hide{*this};
         StrokeTools()->DessinSelAuto();
-        MasquerSelection();
-        Sel()->SetShowBorder(true);
       } else {
         AfficherSelection();
       }
     }
-    EnableHint(true, true, false);
     break;
   }
   case soNoValid:

@@ -2,8 +2,9 @@
 // real main window with the 1st, 2nd, 3rd ... allocation failing (and every
 // one after it, until the report gives memory back) until they go through:
 // the layer tool's drag on the view and its arrow keys, a reorder of the
-// layers. Each failure is reported once and leaves the layers, the
-// picture, the selection and the history (its Redo record too) as they
+// layers, Sélection > "Copier la forme" and "Coller la forme", Édition >
+// "Motif". Each failure is reported once and leaves the layers,
+// the picture, the selection and the history (its Redo record too) as they
 // were, or the gesture whole (the failure struck an event of its own, or a
 // view that follows), never half done; with memory enough, a move is one
 // step that Undo takes back.
@@ -11,6 +12,7 @@
 
 #include "../support/ImageCompare.h"
 #include "document/MyImageLayered.h"
+#include "document/Pattern.h"
 #include "document/ShapeManager.h"
 #include "document/ui/ImgForm.h"
 #include "document/ui/MyImageLayeredView.h"
@@ -19,7 +21,6 @@
 #include "support/WindowClick.h"
 #include "tools/ui/Outils.h"
 
-#include <QToolBar>
 #include <QWindow>
 
 #include <functional>
@@ -294,6 +295,98 @@ TEST_F(MainFormShortGesturesTest, AReorderShortOfMemoryLeavesTheOrderAndTheHisto
   EXPECT_GT(UntilItGoesThrough(G), 0);
   EXPECT_EQ(Form->Image().Layers()[1].Caption, Before.Order[2]);
   ExpectOneStepUndone(Before);
+}
+
+// Sélection > "Coller la forme" with a polygon in the shape clipboard: short
+// of memory, the selection keeps its shape and its outline.
+TEST_F(MainFormShortGesturesTest, PastingAPolygonShortOfMemoryLeavesTheSelection) {
+  TSelectionControl* S = Form->Sel();
+  TPointsDataEx Polygon;
+  Polygon.Points = {{0, 0}, {40, 5}, {30, 30}, {5, 20}};
+  Polygon.Bounds = {0, 0, 40, 30};
+  S->ShapeManager().SetPoints(Polygon);
+  S->SetShape(ssPolygon);
+  S->SetBmpSelRect({10, 10, 51, 41});
+  Form->AfficherSelection();
+  ClickMenuPath(*Form, {"MenuSelection", "MenuSelCopier"});
+  // Another selection, an ellipse without points, hidden: the paste asks
+  // nothing and puts the polygon back at its place.
+  const auto Pasted = [&] {
+    TPointsDataEx Points;
+    S->ShapeManager().GetPoints(Points, false);
+    return S->Shape() == ssPolygon && Points.Points == Polygon.Points && S->BmpSelRect() == TRect{10, 10, 51, 41};
+  };
+  TGesture G = MenuClick({"MenuSelection", "MenuSelColler"});
+  G.Whole = [&](const TState&) { return Pasted(); };
+  G.Restore = [&] {
+    Form->ChangerForme(ssEllipse, false, 1);
+    S->SetBmpSelRect({60, 20, 100, 60});
+    Form->MasquerSelection();
+  };
+  G.Restore();
+  ASSERT_EQ(S->ShapeManager().PointsCount(), 0);
+  EXPECT_GT(UntilItGoesThrough(G), 0);
+  EXPECT_TRUE(Pasted());
+  EXPECT_TRUE(S->Visible());
+}
+
+// Sélection > "Copier la forme" of a polygon short of memory: the shape
+// clipboard keeps the polygon copied before (a paste gives it back whole).
+TEST_F(MainFormShortGesturesTest, CopyingAPolygonShortOfMemoryKeepsTheShapeClipboard) {
+  TSelectionControl* S = Form->Sel();
+  const auto Select = [&](const TShapePointArray& Points, const TRect& R) {
+    TPointsDataEx Polygon;
+    Polygon.Points = Points;
+    Polygon.Bounds = {0, 0, R.Width() - 1, R.Height() - 1};
+    S->ShapeManager().SetPoints(Polygon);
+    S->SetShape(ssPolygon);
+    S->SetBmpSelRect(R);
+    Form->AfficherSelection();
+  };
+  const TShapePointArray First = {{0, 0}, {40, 5}, {30, 30}, {5, 20}};
+  const TShapePointArray Second = {{0, 10}, {20, 0}, {30, 20}};
+  Select(First, {10, 10, 51, 41});
+  ClickMenuPath(*Form, {"MenuSelection", "MenuSelCopier"});
+  Select(Second, {60, 20, 91, 41});
+  TGesture G = MenuClick({"MenuSelection", "MenuSelCopier"});
+  G.Kept = [&] {
+    Form->MasquerSelection();
+    ClickMenuPath(*Form, {"MenuSelection", "MenuSelColler"});
+    TPointsDataEx Pasted;
+    S->ShapeManager().GetPoints(Pasted, false);
+    EXPECT_EQ(Pasted.Points, First);
+    EXPECT_EQ(S->BmpSelRect(), (TRect{10, 10, 51, 41}));
+    Select(Second, {60, 20, 91, 41});
+  };
+  EXPECT_GT(UntilItGoesThrough(G), 0);
+}
+
+// Édition > "Motif" over an elliptical selection (its mask made beside the
+// pixels): short of memory, the pattern and its mask keep what an earlier
+// rectangle gave them.
+TEST_F(MainFormShortGesturesTest, APatternShortOfMemoryKeepsWhatItHeld) {
+  const auto Same = [](const TBitmap& A, const TBitmap& B) {
+    return A.Empty() || B.Empty() ? A.Empty() == B.Empty() : bool(ImagesMatch(A, B));
+  };
+  TSelectionControl* S = Form->Sel();
+  S->SetBmpSelRect({10, 10, 40, 30});
+  Form->AfficherSelection();
+  ClickMenuPath(*Form, {"MenuEdition", "MenuEditionMotif"});
+  const TPattern32& P = CurrentPattern();
+  const PBitmap Pixels = Copy(P.Bmp()), Mask = Copy(P.Mask());
+  ASSERT_EQ(Pixels->Width(), 30);
+  Form->ChangerForme(ssEllipse, false, 1);
+  S->SetBmpSelRect({20, 15, 70, 55});
+  Form->AfficherSelection();
+  TGesture G = MenuClick({"MenuEdition", "MenuEditionMotif"});
+  G.Whole = [&](const TState&) { return P.Bmp().Width() == 50 && P.Mask().Width() == 50; };
+  G.Kept = [&] {
+    EXPECT_TRUE(Same(P.Bmp(), *Pixels));
+    EXPECT_TRUE(Same(P.Mask(), *Mask));
+  };
+  EXPECT_GT(UntilItGoesThrough(G), 0);
+  EXPECT_EQ(P.Bmp().Width(), 50);
+  EXPECT_EQ(P.Mask().Width(), 50) << "the ellipse's mask";
 }
 
 } // namespace

@@ -2,12 +2,12 @@
 // real main window with the 1st, 2nd, 3rd ... allocation failing (and every
 // one after it, until the report gives memory back) until they go through:
 // the layer tool's drag on the view and its arrow keys, a reorder of the
-// layers, Sélection > "Copier la forme" and "Coller la forme", Édition >
-// "Motif". Each failure is reported once and leaves the layers,
-// the picture, the selection and the history (its Redo record too) as they
-// were, or the gesture whole (the failure struck an event of its own, or a
-// view that follows), never half done; with memory enough, a move is one
-// step that Undo takes back.
+// layers, the filter bar's opposite button, Sélection > "Copier la forme"
+// and "Coller la forme", Édition > "Motif". Each failure is reported once
+// and leaves the layers, the picture, the selection and the history (its
+// Redo record too) as they were, or the gesture whole (the failure struck
+// an event of its own, or a view that follows), never half done; with
+// memory enough, a move is one step that Undo takes back.
 #include "MainFormFixture.h"
 
 #include "../support/ImageCompare.h"
@@ -21,6 +21,7 @@
 #include "support/WindowClick.h"
 #include "tools/ui/Outils.h"
 
+#include <QToolBar>
 #include <QWindow>
 
 #include <functional>
@@ -295,6 +296,36 @@ TEST_F(MainFormShortGesturesTest, AReorderShortOfMemoryLeavesTheOrderAndTheHisto
   EXPECT_GT(UntilItGoesThrough(G), 0);
   EXPECT_EQ(Form->Image().Layers()[1].Caption, Before.Order[2]);
   ExpectOneStepUndone(Before);
+}
+
+// The filter bar's opposite button undoes the quick step just made and
+// forgets it: short of memory, the step, the Redo record after it and the
+// picture stay, unless the undo was done and only the view failed to
+// follow it (then the step is forgotten all the same).
+TEST_F(MainFormShortGesturesTest, TheOppositeQuickButtonShortOfMemoryKeepsTheHistory) {
+  QToolBar* Bar = Form->ToolBar(3);
+  QWidget* Plus = Bar->widgetForAction(Bar->findChild<QAction*>("BtnLumPlus"));
+  QWidget* Minus = Bar->widgetForAction(Bar->findChild<QAction*>("BtnLumMoins"));
+  ASSERT_TRUE(Plus && Minus);
+  TBitmap Original;
+  Original.Assign(Form->LeBitmap());
+  ClickThroughWindow(Plus);
+  TBitmap Brighter;
+  Brighter.Assign(Form->LeBitmap());
+  ClickThroughWindow(Plus);
+  PressKeys(*Form, "Ctrl+Z");
+  ASSERT_TRUE(ImagesMatch(Form->LeBitmap(), Brighter));
+  const TState Before(*Form);
+  ASSERT_NE(Before.RedoId, 0);
+  TGesture G{[Minus] { ClickThroughWindow(Minus); }};
+  G.Whole = [&](const TState& Was) {
+    return ImagesMatch(Form->LeBitmap(), Original) && Form->ListeUndo().ItemIndex() == Was.UndoIndex - 1 &&
+           !Form->ListeUndo().NextUndo();
+  };
+  EXPECT_GT(UntilItGoesThrough(G), 0);
+  EXPECT_TRUE(ImagesMatch(Form->LeBitmap(), Original));
+  EXPECT_EQ(Form->ListeUndo().ItemIndex(), Before.UndoIndex - 1);
+  EXPECT_EQ(Form->ListeUndo().NextUndo(), nullptr) << "the two clicks leave no trace";
 }
 
 // Sélection > "Coller la forme" with a polygon in the shape clipboard: short

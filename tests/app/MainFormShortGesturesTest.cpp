@@ -2,8 +2,8 @@
 // real main window with the 1st, 2nd, 3rd ... allocation failing (and every
 // one after it, until the report gives memory back) until they go through:
 // the layer tool's drag on the view and its arrow keys, a reorder of the
-// layers, the filter bar's opposite button, Sélection > "Copier la forme"
-// and "Coller la forme", Édition > "Motif". Each failure is reported once
+// layers, the filter bar's opposite button, Sélection > "Copier la forme",
+// "Coller la forme" and "Sélectionner le calque", Édition > "Motif". Each failure is reported once
 // and leaves the layers, the picture, the selection and the history (its
 // Redo record too) as they were, or the gesture whole (the failure struck
 // an event of its own, or a view that follows), never half done; with
@@ -24,6 +24,7 @@
 #include <QToolBar>
 #include <QWindow>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -390,6 +391,32 @@ TEST_F(MainFormShortGesturesTest, CopyingAPolygonShortOfMemoryKeepsTheShapeClipb
     Select(Second, {60, 20, 91, 41});
   };
   EXPECT_GT(UntilItGoesThrough(G), 0);
+}
+
+// Sélection > "Sélectionner le calque" over a layer whose mask is not
+// uniform traces its outline: short of memory, the selection keeps its
+// polygon and its points.
+TEST_F(MainFormShortGesturesTest, SelectingTheLayerShortOfMemoryKeepsTheSelection) {
+  TLayerItem& L = *Form->Image().CurrentLayer();
+  L.CheckCreateMask(false);
+  TBitmap& Mask = L.Mask();
+  ASSERT_EQ(Mask.PixelFormat(), pf24bit);
+  for (int Y = 0; Y < Mask.Height(); ++Y)
+    for (int X = 0; X < Mask.Width(); ++X)
+      std::fill_n(Mask.ScanLine(Y) + 3 * X, 3, PtInRect({20, 20, 60, 50}, {X, Y}) ? 0 : 255);
+  TSelectionControl* S = Form->Sel();
+  TPointsDataEx Polygon;
+  Polygon.Points = {{0, 0}, {40, 5}, {30, 30}, {5, 20}};
+  Polygon.Bounds = {0, 0, 40, 30};
+  S->ShapeManager().SetPoints(Polygon);
+  S->SetShape(ssPolygon);
+  S->SetBmpSelRect({10, 10, 51, 41});
+  Form->AfficherSelection();
+  TGesture G = MenuClick({"MenuSelection", "MenuSelCalque"});
+  G.Whole = [&](const TState&) { return S->Shape() == ssBitmap && S->BmpSelRect() == TRect{20, 20, 60, 50}; };
+  EXPECT_GT(UntilItGoesThrough(G), 0);
+  EXPECT_EQ(S->Shape(), ssBitmap);
+  EXPECT_EQ(S->BmpSelRect(), (TRect{20, 20, 60, 50}));
 }
 
 // Édition > "Motif" over an elliptical selection (its mask made beside the

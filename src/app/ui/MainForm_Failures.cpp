@@ -43,6 +43,8 @@ void TMainForm::ReportFailure(const std::exception_ptr& Error) {
   // leaves no busy cursor, progress or status behind; its pictures stay
   // open. A command it ran inside goes on with its own.
   if (const auto* App = dynamic_cast<const TApplication*>(QCoreApplication::instance())) {
+    // The gesture it struck ends: the moves after it are no part of it.
+    if (TNewImgForm* W = EnfantActif()) W->EndGesture();
     const uint64_t From = TakeBackSteps(App->FailedEventNumber(), App->FailedEventOutermost());
     ShowSelectionHiddenSince(From);
     EndFailedActions(App->FailedEventNumber(), App->FailedEventOutermost());

@@ -67,13 +67,14 @@ void TMainForm::OpenStep(TOpenStep Step, const TUndoItem& Listed) {
   Step.Id = Id;
   FOpenSteps.push_back(std::move(Step));
   // Done when the outermost event is over and no dialogue holds the step
-  // (a filter dialog works on it until its Ok or Cancel).
+  // (a filter dialog works on it until its Ok or Cancel), nor a gesture (a
+  // layer drag, until its release).
   WhenCommandDone([Form = this, Alive = std::weak_ptr<const bool>(FStepsAlive), Id] {
     if (Alive.expired()) return true;
     const auto& Steps = Form->FOpenSteps;
-    const bool Mine = std::any_of(Steps.begin(), Steps.end(), [Id](const TOpenStep& S) { return S.Id == Id; });
-    if (!Mine) return true;
-    if (Form->DialogueOpen()) return false;
+    const auto Mine = std::find_if(Steps.begin(), Steps.end(), [Id](const TOpenStep& S) { return S.Id == Id; });
+    if (Mine == Steps.end()) return true;
+    if (Form->DialogueOpen() || (Mine->Window && Mine->Window->GestureUnderWay())) return false;
     Form->CloseSteps();
     return true;
   });

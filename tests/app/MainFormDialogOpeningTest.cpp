@@ -3,12 +3,13 @@
 // opening (the shortage lasting until the report gives memory back) leaves
 // the picture, the layers, the current layer, the selection shown, the
 // history with its Redo record and Repeat as they were, with one message
-// and no dialog shown.
+// and no dialog shown, or one half made.
 #include "MainFormFixture.h"
 
 #include "../support/ImageCompare.h"
 #include "support/AllocFault.h"
 #include "support/DialogWalker.h"
+#include "ui/Application.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -85,8 +86,9 @@ protected:
       RepeatText = F.MenuItem("MenuEditionRepeter")->text();
       Repeats = bool(F.LastFilter().Event);
     }
-    // How After differs from this, "" when it does not.
-    std::string Differences(const TState& After) const {
+    // How After differs from this, "" when it does not; the current layer
+    // and Repeat left out with Cancelled (what a dialog's cancel may change).
+    std::string Differences(const TState& After, bool Cancelled = false) const {
       std::ostringstream Out;
       if (After.Places.size() != Places.size())
         Out << "layers " << Places.size() << " -> " << After.Places.size() << "\n";
@@ -98,15 +100,17 @@ protected:
       const auto Field = [&](const char* Name, const auto& Was, const auto& Is) {
         if (!(Was == Is)) Out << Name << " changed\n";
       };
-      Field("current layer", Current, After.Current);
+      if (!Cancelled) Field("current layer", Current, After.Current);
       Field("selection shown", SelectionShown, After.SelectionShown);
       Field("selection", Selection, After.Selection);
       Field("history", History, After.History);
       Field("history's present", UndoIndex, After.UndoIndex);
       Field("Undo item", UndoText, After.UndoText);
       Field("Redo item", RedoText, After.RedoText);
-      Field("Repeat item", RepeatText, After.RepeatText);
-      Field("Repeat's command", Repeats, After.Repeats);
+      if (!Cancelled) {
+        Field("Repeat item", RepeatText, After.RepeatText);
+        Field("Repeat's command", Repeats, After.Repeats);
+      }
       return Out.str();
     }
   };
@@ -116,6 +120,7 @@ protected:
   // memory back); the dialog that shows, inside the click or after it, is
   // cancelled with memory enough. Answers whether it showed.
   bool OpenArmed(const QStringList& Path, int64_t N) {
+    HalfMade = false;
     Form->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(Form.get()));
     QMenu* Menu = OpenTopMenu(*Form, Path.first().toLatin1().constData());
@@ -130,9 +135,14 @@ protected:
     std::optional<TAllocFault> Fault;
     bool Shown = false;
     const auto CancelShown = [&] {
+      // A failure being reported deals with its dialog itself.
+      const auto* App = dynamic_cast<const TApplication*>(QCoreApplication::instance());
+      if (App && App->FailedEventNumber() != 0) return;
       QPointer<QWidget> Dialog = DialogShown();
       if (!Dialog || !Dialog->isVisible()) return;
       Shown = true;
+      // Its show event ended before its end.
+      if (const auto* D = qobject_cast<const TMainDialogForm*>(Dialog.data())) HalfMade = HalfMade || D->Updating;
       Fault.reset();
       if (auto* D = qobject_cast<QDialog*>(Dialog.data()))
         D->reject();
@@ -156,7 +166,62 @@ protected:
   }
 
   std::unique_ptr<TMainForm> Form;
+  // The dialog the last OpenArmed found shown had not ended its showing.
+  bool HalfMade = false;
 };
+
+TEST_F(MainFormDialogOpeningTest, AnOpeningThatRunsOutOfMemoryChangesNothing) {
+  const QStringList Items[] = {
+      {"MenuReglage", "MenuReglageCourbes"},
+      {"MenuCalque", "MenuCalqueNouveau", "MenuCalqueCouleur"},
+      {"MenuCalque", "MenuCalqueNouveau", "MenuCalqueReglage"},
+      {"MenuFiltre", "MenuDeformation", "MenuFiltreCourbe"},
+      {"MenuFiltre", "MenuLumaMasque"},
+      {"MenuFiltre", "MenuLumaPng"},
+      {"MenuFiltre", "MenuTexture", "MenuTextureAutre"},
+  };
+  MakeDocument();
+  int Reports = 0;
+  QStringList Messages;
+  const TScopedMsgDlgAnswers Answers([&](const TMsgDlgRequest& R) {
+    ++Reports;
+    Messages << R.Text;
+    return TMsgDlgAnswer{mrOk, QString()};
+  });
+  for (const QStringList& Path : Items) {
+    SCOPED_TRACE(Path.last().toStdString());
+    int Failed = 0;
+    for (int64_t N = 1;; ++N) {
+      ASSERT_LT(N, 100) << "the dialog never shows";
+      SCOPED_TRACE("pixel request " + std::to_string(N) + " failing");
+      // The Image menu's items make the background current: each run
+      // starts on the first layer.
+      SelectLayer(*Form->LayerNav(), 1);
+      const TState Before(*Form);
+      Reports = 0;
+      Messages.clear();
+      const bool Shown = OpenArmed(Path, N);
+      if (Reports == 0) {
+        EXPECT_TRUE(Shown) << "neither shown nor reported";
+        break;
+      }
+      EXPECT_EQ(Reports, 1) << Messages.join(" | ").toStdString();
+      const TState After(*Form);
+      if (Shown) {
+        EXPECT_FALSE(HalfMade) << "the dialog stayed, half made, after its opening failed";
+        // A repaint that failed on the way does not fail the opening, which
+        // goes on once the report gave memory back; the dialog's cancel
+        // then leaves all as it was but the layer it made current and
+        // Repeat, which a cancel forgets.
+        EXPECT_EQ(Before.Differences(After, true), "");
+        continue;
+      }
+      ++Failed;
+      EXPECT_EQ(Before.Differences(After), "");
+    }
+    EXPECT_GE(Failed, 1) << "nothing of the opening failed";
+  }
+}
 
 // The curve deformation's opening short of memory: one message, and its
 // cancel leaves everything as it was.

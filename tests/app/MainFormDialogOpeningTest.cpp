@@ -141,7 +141,7 @@ protected:
       QPointer<QWidget> Dialog = DialogShown();
       if (!Dialog || !Dialog->isVisible()) return;
       Shown = true;
-      // Its show event ended before its end.
+      // Its show event stopped short (Updating is cleared at its end).
       if (const auto* D = qobject_cast<const TMainDialogForm*>(Dialog.data())) HalfMade = HalfMade || D->Updating;
       Fault.reset();
       if (auto* D = qobject_cast<QDialog*>(Dialog.data()))
@@ -194,8 +194,8 @@ TEST_F(MainFormDialogOpeningTest, AnOpeningThatRunsOutOfMemoryChangesNothing) {
     for (int64_t N = 1;; ++N) {
       ASSERT_LT(N, 100) << "the dialog never shows";
       SCOPED_TRACE("pixel request " + std::to_string(N) + " failing");
-      // The Image menu's items make the background current: each run
-      // starts on the first layer.
+      // A cancel may leave another layer current: each run starts on the
+      // first layer.
       SelectLayer(*Form->LayerNav(), 1);
       const TState Before(*Form);
       Reports = 0;
@@ -221,37 +221,6 @@ TEST_F(MainFormDialogOpeningTest, AnOpeningThatRunsOutOfMemoryChangesNothing) {
     }
     EXPECT_GE(Failed, 1) << "nothing of the opening failed";
   }
-}
-
-// The curve deformation's opening short of memory: one message, and its
-// cancel leaves everything as it was.
-TEST_F(MainFormDialogOpeningTest, TheCurveDeformationShortOfMemoryIsReportedOnce) {
-  MakeDocument();
-  int Reports = 0;
-  QStringList Messages;
-  const TScopedMsgDlgAnswers Answers([&](const TMsgDlgRequest& R) {
-    ++Reports;
-    Messages << R.Text;
-    return TMsgDlgAnswer{mrOk, QString()};
-  });
-  int Failed = 0;
-  for (int64_t N = 1;; ++N) {
-    ASSERT_LT(N, 100) << "the dialog never shows whole";
-    SCOPED_TRACE("pixel request " + std::to_string(N) + " failing");
-    const TState Before(*Form);
-    Reports = 0;
-    Messages.clear();
-    const bool Shown = OpenArmed({"MenuFiltre", "MenuDeformation", "MenuFiltreCourbe"}, N);
-    if (Reports == 0) {
-      EXPECT_TRUE(Shown);
-      break;
-    }
-    ++Failed;
-    EXPECT_EQ(Reports, 1) << Messages.join(" | ").toStdString();
-    EXPECT_EQ(Before.Differences(TState(*Form)), "");
-    EXPECT_EQ(DialogShown(), nullptr);
-  }
-  EXPECT_GE(Failed, 1) << "nothing of the opening failed";
 }
 
 } // namespace

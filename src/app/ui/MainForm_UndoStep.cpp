@@ -162,12 +162,14 @@ uint64_t TMainForm::TakeBackSteps(uint64_t FailedEvent, bool Outermost) {
   if (!TookBack) return From;
   BmpUndo.Assign(TBitmap());
   MaskUndo.Assign(TBitmap());
-  // A dialog that was working on the step goes with it; its cancel finds no
-  // step of its own left, and leaves the records before it alone.
-  if (FDialogueForm) {
+  // A dialog that was working on the step (a filter dialog with a colour to
+  // pick is the pipette form) goes with it; its cancel finds no step of its
+  // own left, and leaves the records before it alone.
+  for (const QPointer<QWidget> Form : {FDialogueForm, FPipetteForm}) {
+    if (!Form) continue;
     FTakingBack = true;
     try {
-      FDialogueForm->close();
+      Form->close();
     } catch (...) {
       // Its own cancel failed; the step is gone all the same.
     }

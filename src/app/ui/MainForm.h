@@ -667,6 +667,12 @@ public:
 private:
   void ConnectUndoCommands();
   struct TSelectionBefore;
+  std::shared_ptr<const TSelectionBefore> SelectionNow() const;
+  static void PutSelectionBack(TNewImgForm& W, const TSelectionBefore& Before) noexcept;
+  // The selection before a gesture that sets it and only then prepares its
+  // step (a shape drawn to be outlined or filled): the next step listed
+  // keeps it, as KeepSelectionInStep would have.
+  std::shared_ptr<const TSelectionBefore> FSelectionForNextStep;
   // What a step changes beyond its record, kept from before it is listed.
   struct TOpenStep {
     QPointer<TNewImgForm> Window;

@@ -19,6 +19,8 @@
 #include <QMenu>
 #include <QToolBar>
 
+#include <exception>
+
 namespace {
 
 // The selection button's hint: the show or hide caption, with the show
@@ -199,9 +201,24 @@ void TMainForm::ImageSelecting(const TRect& R, TSelOption Option) {
       if (!Merged.IsEmpty()) AfficherSelection();
       EndCombine();
     } else {
+      const bool Draws = Palette() && Palette()->IsFillContourTool() && StrokeTools();
+      // The shape drawn to be outlined or filled replaces the selection
+      // before the drawing's step is prepared: that step keeps the one
+      // before, so that a failure gives it back; a failure before any step
+      // took it gives it back here.
+      struct TBefore {
+        TMainForm& F;
+        TNewImgForm& W;
+        ~TBefore() {
+          if (F.FSelectionForNextStep && std::uncaught_exceptions() > 0)
+            PutSelectionBack(W, *F.FSelectionForNextStep);
+          F.FSelectionForNextStep.reset();
+        }
+      } Before{*this, *W};
+      if (Draws) FSelectionForNextStep = SelectionNow();
       Sel()->AssignImageShape();
       Sel()->SetBmpSelRect(BmpR);
-      if (Palette() && Palette()->IsFillContourTool() && StrokeTools()) {
+      if (Draws) {
         // Outline and/or fill the new shape, which then goes away, drawn or
         // refused: it is no selection a failure would show again.
         struct THide {

@@ -112,7 +112,10 @@ public:
   // Work reads and changes only the copy.
   void Add(int Index, const std::function<void(TLayerItem& Copy, TTextData* Text)>& Work);
   // Layer Index's pixels become Bitmap and Mask (taken), at Pos; an empty
-  // Mask leaves the layer without one.
+  // Mask leaves the layer without one. A bitmap built for it starts with
+  // the live one's transparency settings (TakeTransparency), so that it
+  // carries them as one built in place.
+  static void TakeTransparency(TBitmap& Bitmap, const TBitmap& Live);
   void Add(int Index, TBitmap& Bitmap, TBitmap& Mask, TPoint Pos);
   // Once every result is added: room for the composite at the size the
   // background's result has.
@@ -170,9 +173,9 @@ TLayersResult ScaledLayersResult(TMyImageLayered& Image, double FX, double FY);
 void RotateAllLayers(TLayersChange& Change, double Angle, int OldWidth, int OldHeight, int NewWidth, int NewHeight);
 // Sizes and positions times the factors (rounded).
 void ScaleAllLayers(TLayersChange& Change, double FX, double FY);
-// Bitmap layers only; Width x Height the image's size. False, changing
+// Bitmap layers only; Width x Height the image's size. False, adding
 // nothing, when a skewed layer would exceed the pixel limit.
-bool SkewAllLayers(LayerNavigator& Nav, double FX, double FY, int Width, int Height);
+bool SkewAllLayers(TLayersChange& Change, double FX, double FY, int Width, int Height);
 
 // ---- Commands on the selection -------------------------------------------------------
 // What they need of the main window beyond the selection masks' services.

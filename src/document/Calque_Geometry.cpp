@@ -48,11 +48,6 @@ void Scaled(int& W, int& H, double FX, double FY) {
   H = Round(H * FY);
 }
 
-void Finish(LayerNavigator& Nav) {
-  Nav.Image().Invalidate();
-  Nav.Synchronize(false);
-}
-
 } // namespace
 
 void OffsetAllLayers(LayerNavigator& Nav, int DX, int DY, bool Refresh) {
@@ -211,6 +206,11 @@ void TLayersChange::Add(int Index, TBitmap& Bitmap, TBitmap& Mask, TPoint Pos) {
   R.Pos = Pos;
 }
 
+void TLayersChange::TakeTransparency(TBitmap& Bitmap, const TBitmap& Live) {
+  Bitmap.Transparent = Live.Transparent;
+  Bitmap.SetTransparentColor(Live.TransparentMode() == TTransparentMode::tmAuto ? clDefault : Live.TransparentColor());
+}
+
 void TLayersChange::MakeRoom() {
   for (const auto& R : FResults)
     if (R->Index == 0) FRoom.emplace(FImage, R->Width(), R->Height());
@@ -332,8 +332,8 @@ void ScaleAllLayers(TLayersChange& Change, double FX, double FY) {
   }
 }
 
-bool SkewAllLayers(LayerNavigator& Nav, double FX, double FY, int Width, int Height) {
-  TMyImageLayered& Image = Nav.Image();
+bool SkewAllLayers(TLayersChange& Change, double FX, double FY, int Width, int Height) {
+  TMyImageLayered& Image = Change.Image();
   if (Image.Layers().Count() == 0) return true;
   if (!Results(Image, [&](int& W, int& H) {
          const double SW = W + std::abs(H * FX), SH = H + std::abs(W * FY);
@@ -341,17 +341,19 @@ bool SkewAllLayers(LayerNavigator& Nav, double FX, double FY, int Width, int Hei
          H = int(std::min(std::ceil(SH), 2e9));
        }).Fit)
     return false;
-  ForEachMovable(Image, [&](TLayerItem& L) {
-    if (L.LayerType != ltBitmap) return;
-    const TPoint P = L.Pos;
-    L.Skew(FX, FY);
-    const int w = L.Bitmap().Width(), h = L.Bitmap().Height();
-    int DX = FX < 0 ? -Round(h * FX) : 0;
-    int DY = FY < 0 ? -Round(w * FY) : 0;
-    DX += FX < 0 ? -Round((Height - P.Y - h) * FX) : Round(P.Y * FX);
-    DY += FY < 0 ? -Round((Width - P.X - w) * FY) : Round(P.X * FY);
-    L.Pos = {P.X + DX, P.Y + DY};
-  });
-  Finish(Nav);
+  const TLayerList& Layers = Image.Layers();
+  for (int I = 1; I < Layers.Count(); ++I) {
+    if (Layers[I].LayerType != ltBitmap) continue;
+    Change.Add(I, [&](TLayerItem& L, TTextData*) {
+      const TPoint P = L.Pos;
+      L.Skew(FX, FY);
+      const int w = L.Bitmap().Width(), h = L.Bitmap().Height();
+      int DX = FX < 0 ? -Round(h * FX) : 0;
+      int DY = FY < 0 ? -Round(w * FY) : 0;
+      DX += FX < 0 ? -Round((Height - P.Y - h) * FX) : Round(P.Y * FX);
+      DY += FY < 0 ? -Round((Width - P.X - w) * FY) : Round(P.X * FY);
+      L.Pos = {P.X + DX, P.Y + DY};
+    });
+  }
   return true;
 }

@@ -306,7 +306,9 @@ TEST_F(CalqueTest, SkewAllLayersMovesByTheShearOfThePosition) {
   Build();
   const Stack Before = State();
   PrepareAll(true);
-  ASSERT_TRUE(SkewAllLayers(Nav, 0.5, 0, 200, 100));
+  TLayersChange Change(Image);
+  ASSERT_TRUE(SkewAllLayers(Change, 0.5, 0, 200, 100));
+  Change.SwapIn();
   EXPECT_EQ(Layer(1).Pos, TPoint(12, 5)); // 10 + Round(5 x 0.5)
   EXPECT_GE(Layer(1).Bitmap().Width(), 40);
   EXPECT_EQ(Layer(2).Pos, TPoint(180, 60));
@@ -335,7 +337,10 @@ TEST_F(CalqueTest, HugeResultsAndEmptyImagesChangeNothing) {
   Build();
   const Stack Before = State();
   EXPECT_FALSE(ScaledLayersResult(Image, 2000, 2000).Fit);
-  EXPECT_FALSE(SkewAllLayers(Nav, 0, 1e7, 200, 100));
+  {
+    TLayersChange Change(Image);
+    EXPECT_FALSE(SkewAllLayers(Change, 0, 1e7, 200, 100));
+  }
   EXPECT_EQ(Diff(State(), Before), "");
 }
 

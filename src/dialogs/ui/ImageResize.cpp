@@ -82,9 +82,7 @@ bool ChangeImageGeometry(TImageDialogHost& Host, const QString& Titre, int64_t B
 }
 
 TBackgroundResult::TBackgroundResult(TImageDialogHost& Host) : FHost(Host) {
-  const TBitmap& Fond = Host.LeFond();
-  Bitmap.Transparent = Fond.Transparent;
-  Bitmap.SetTransparentColor(Fond.TransparentMode() == TTransparentMode::tmAuto ? clDefault : Fond.TransparentColor());
+  TLayersChange::TakeTransparency(Bitmap, Host.LeFond());
 }
 
 void TBackgroundResult::SwapIn() {

@@ -419,7 +419,7 @@ void TUndoBmpItem::RestoreTransparency() {
   if (FHoldsBlocks) {
     FBmp->Transparent = FBmpBlock.Transparent;
     FBmp->SetTransparentColor(FBmpBlock.TransparentMode() == TTransparentMode::tmAuto ? clDefault
-                                                                                       : FBmpBlock.TransparentColor());
+                                                                                      : FBmpBlock.TransparentColor());
   } else if (FBmpData.Memory()) {
     FBmpData.RestoreTransparency(*FBmp);
   }

@@ -149,8 +149,8 @@ void TOmbreExtForm::SE4Change() {
 void TOmbreExtForm::MakeShadowCanvas(TBackgroundResult& Canvas, const TPattern32& Motif, const TShadowPlaces& At) {
   TImageDialogHost& Host = *ImageDialogHost();
   const int Grow = SE1->Value() + 2 * SE3->Value();
-  MakeOuterCanvas(Host, Canvas, Host.LeFond().Width() + Grow, Host.LeFond().Height() + Grow, ColorEdit1->Color(),
-                  Motif, At.Picture.X, At.Picture.Y);
+  MakeOuterCanvas(Host, Canvas, Host.LeFond().Width() + Grow, Host.LeFond().Height() + Grow, ColorEdit1->Color(), Motif,
+                  At.Picture.X, At.Picture.Y);
 }
 
 void TOmbreExtForm::PaintFlatShadow(TBitmap& Canvas, int X, int Y, int W, int H) {

@@ -15,9 +15,13 @@
 #include "document/MyImageLayered.h"
 #include "document/SelMask.h"
 
+class TTextData;
+class TUndoItem;
+
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -88,39 +92,63 @@ void ShowAllLayers(LayerNavigator& Nav, bool Show);
 
 // Every such layer moved by (DX, DY); with Refresh the panel resynchronises.
 void OffsetAllLayers(LayerNavigator& Nav, int DX, int DY, bool Refresh);
+// A change of several layers (the background among them or not) in two
+// steps, so that it is all or nothing: every result that needs memory is
+// built first (each layer's new bitmap and mask, each text layer rendered
+// anew, the composite's pixels at the background's new size), changing
+// nothing and throwing when memory runs out; SwapIn then puts every result
+// in place at once, which cannot fail, and invalidates the image. A command
+// that fails before SwapIn has nothing to take back. The panel is the
+// caller's to synchronise.
+class TLayersChange {
+public:
+  explicit TLayersChange(TMyImageLayered& Image);
+  virtual ~TLayersChange();
+  TLayersChange(const TLayersChange&) = delete;
+  TLayersChange& operator=(const TLayersChange&) = delete;
+  TMyImageLayered& Image() const { return FImage; }
+  // Layer Index's result: a copy of the layer (its pixels, and a text
+  // layer's data) that Work changes, placed at the position Work leaves it.
+  // Work reads and changes only the copy.
+  void Add(int Index, const std::function<void(TLayerItem& Copy, TTextData* Text)>& Work);
+  // Layer Index's pixels become Bitmap and Mask (taken), at Pos; an empty
+  // Mask leaves the layer without one. A bitmap built for it starts with
+  // the live one's transparency settings (TakeTransparency), so that it
+  // carries them as one built in place.
+  static void TakeTransparency(TBitmap& Bitmap, const TBitmap& Live);
+  void Add(int Index, TBitmap& Bitmap, TBitmap& Mask, TPoint Pos);
+  // Once every result is added: room for the composite at the size the
+  // background's result has.
+  void MakeRoom();
+  // Once only. With Record (the step's record over every layer and its
+  // sub-records, one for each layer), the blocks the results replace go to
+  // the records of their layers instead of being freed, so that the step's
+  // undo gives them back and asks for no memory.
+  void SwapIn(TUndoItem* Record = nullptr);
+
+protected:
+  struct TLayerResult;
+  TLayerResult& NewResult(int Index);
+  TMyImageLayered& FImage;
+  std::vector<std::unique_ptr<TLayerResult>> FResults;
+  std::optional<TMyImageLayered::TCompositeRoom> FRoom;
+};
+
 // Code: 1/-1 flip top-bottom, 2/-2 mirror left-right, 3/-4 quarter turn
 // clockwise, 4/-3 anticlockwise, 5/-5 half turn; 0 nothing. The undo of the
 // whole-image command turns the layers with the negated code. Text is never
 // mirrored: a text layer is only placed again on a flip, and rendered again
-// at its new angle on a turn.
-//
-// A flip or turn of the layers in two steps, so that it is all or nothing:
-// the constructor builds every result that needs memory (each quarter-turned
-// bitmap and mask, each text layer rendered at its new angle, the
-// composite's pixels at the background's new size) and changes nothing,
-// throwing when memory runs out; SwapIn then puts every result in place at
-// once, which cannot fail, and invalidates the image. The panel is the
-// caller's to synchronise.
+// at its new angle on a turn. A flip or half turn of a 24-bit bitmap is made
+// in place at SwapIn.
 enum class TFlipBackground {
   Done,     // the caller has turned the background: the layers go on it as it is
   Apart,    // the caller turns it apart (an undo record): they go on it as it will be
   Included, // it turns with the layers
   Alone,    // it turns, and no other layer
 };
-class TFlipRotation {
+class TFlipRotation : public TLayersChange {
 public:
   TFlipRotation(TMyImageLayered& Image, int Code, TFlipBackground Background);
-  ~TFlipRotation();
-  TFlipRotation(const TFlipRotation&) = delete;
-  TFlipRotation& operator=(const TFlipRotation&) = delete;
-  // Once only.
-  void SwapIn();
-
-private:
-  struct TLayerTurn;
-  TMyImageLayered& FImage;
-  std::vector<std::unique_ptr<TLayerTurn>> FTurns;
-  std::optional<TMyImageLayered::TCompositeRoom> FRoom;
 };
 // TFlipRotation of the layers above a background the caller has turned, and
 // the panel synchronised.
@@ -139,15 +167,15 @@ struct TLayersResult {
 TLayersResult RotatedLayersResult(TMyImageLayered& Image, double Angle);
 TLayersResult ScaledLayersResult(TMyImageLayered& Image, double FX, double FY);
 
-// Angle in degrees; OldWidth x OldHeight the image's size before. False,
-// changing nothing, when a rotated layer would exceed the pixel limit.
-bool RotateAllLayers(LayerNavigator& Nav, double Angle, int OldWidth, int OldHeight);
-// Sizes and positions times the factors (rounded). False, changing nothing,
-// when a scaled layer would exceed the pixel limit.
-bool ScaleAllLayers(LayerNavigator& Nav, double FX, double FY);
-// Bitmap layers only; Width x Height the image's size. False, changing
+// The results of every bitmap and text layer above the background added
+// to Change, placed on the background's result (NewWidth x NewHeight).
+// Angle in degrees; OldWidth x OldHeight the image's size before.
+void RotateAllLayers(TLayersChange& Change, double Angle, int OldWidth, int OldHeight, int NewWidth, int NewHeight);
+// Sizes and positions times the factors (rounded).
+void ScaleAllLayers(TLayersChange& Change, double FX, double FY);
+// Bitmap layers only; Width x Height the image's size. False, adding
 // nothing, when a skewed layer would exceed the pixel limit.
-bool SkewAllLayers(LayerNavigator& Nav, double FX, double FY, int Width, int Height);
+bool SkewAllLayers(TLayersChange& Change, double FX, double FY, int Width, int Height);
 
 // ---- Commands on the selection -------------------------------------------------------
 // What they need of the main window beyond the selection masks' services.

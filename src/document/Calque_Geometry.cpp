@@ -5,6 +5,7 @@
 #include "document/Calque.h"
 
 #include "document/TxtData.h"
+#include "document/Undo.h"
 #include "platform/FileLimits.h"
 #include "platform/FontUtils.h"
 #include "platform/Rounding.h"
@@ -45,11 +46,6 @@ TLayersResult Results(TMyImageLayered& Image, const std::function<void(int& W, i
 void Scaled(int& W, int& H, double FX, double FY) {
   W = Round(W * FX);
   H = Round(H * FY);
-}
-
-void Finish(LayerNavigator& Nav) {
-  Nav.Image().Invalidate();
-  Nav.Synchronize(false);
 }
 
 } // namespace
@@ -138,83 +134,148 @@ TPoint TextTurnedPos(int Code, const TLayerItem& L, int w, int h, int W, int H) 
 
 } // namespace
 
-// One layer's result: its bitmap and mask flipped or turned, or a text
-// layer rendered anew (not the background: its pixels turn), and its place.
-struct TFlipRotation::TLayerTurn {
-  TLayerTurn(TLayerItem& Live, int Code, bool Pixels) : Live(Live) {
-    TTextData* Text = Pixels ? nullptr : TextDataOf(Live);
-    if (!Text) {
-      Mask.emplace(Live.Mask(), RasterCode(Code));
-      Bitmap.emplace(Live.Bitmap(), RasterCode(Code));
-      return;
-    }
-    if (TextAngle(Code) == 0) return;
-    Rendered = std::make_unique<TLayerItem>();
-    Rendered->AssignProperties(Live);
-    Data = std::make_unique<TTextData>();
-    Data->Assign(*Text);
-    Data->RotateTextLayer(*Rendered, TextAngle(Code));
-  }
-  int Width() const {
-    if (Bitmap) return Bitmap->Width();
-    return (Rendered ? Rendered->Bitmap() : Live.Bitmap()).Width();
-  }
-  int Height() const {
-    if (Bitmap) return Bitmap->Height();
-    return (Rendered ? Rendered->Bitmap() : Live.Bitmap()).Height();
-  }
+// One layer's result: its bitmap and mask flipped or turned (in place where
+// they can), or built apart in a layer of its own (its pixels, and a text
+// layer's data and rendering), and its place.
+struct TLayersChange::TLayerResult {
+  TLayerResult(TLayerItem& Live, int Index) : Live(Live), Index(Index), Pos(Live.Pos) {}
+  int Width() const { return Bitmap ? Bitmap->Width() : (Built ? *Built : Live).Bitmap().Width(); }
+  int Height() const { return Bitmap ? Bitmap->Height() : (Built ? *Built : Live).Bitmap().Height(); }
   void SwapIn() {
     if (Bitmap) {
       Mask->Apply();
       Bitmap->Apply();
-    } else if (Rendered) {
-      TTextData* Text = TextDataOf(Live);
+    } else if (Built && Data) {
       // The live text data stays the same object: only its content changes.
-      Text->Assign(*Data);
-      Live.TakeRendering(*Rendered);
-      Live.Opacity = Rendered->Opacity;
-      Live.ShadowInfos = Rendered->ShadowInfos;
+      TextDataOf(Live)->Assign(*Data);
+      Live.TakeRendering(*Built);
+      Live.Opacity = Built->Opacity;
+      Live.ShadowInfos = Built->ShadowInfos;
+    } else if (Built) {
+      // Built keeps what it replaces.
+      Live.Bitmap().Swap(Built->Bitmap());
+      Live.Mask().Swap(Built->Mask());
+      Live.Bitmap().Changed();
+      Live.Mask().Changed();
     }
     Live.Pos = Pos;
   }
 
   TLayerItem& Live;
+  int Index;
   std::optional<TFlipRotateStep> Mask, Bitmap;
-  std::unique_ptr<TLayerItem> Rendered;
+  std::unique_ptr<TLayerItem> Built;
   std::unique_ptr<TTextData> Data;
   TPoint Pos;
 };
 
-TFlipRotation::TFlipRotation(TMyImageLayered& Image, int Code, TFlipBackground Background) : FImage(Image) {
+TLayersChange::TLayersChange(TMyImageLayered& Image) : FImage(Image) {}
+
+TLayersChange::~TLayersChange() = default;
+
+TLayersChange::TLayerResult& TLayersChange::NewResult(int Index) {
+  FResults.reserve(size_t(FImage.Layers().Count()));
+  FResults.push_back(std::make_unique<TLayerResult>(FImage.Layers()[Index], Index));
+  return *FResults.back();
+}
+
+void TLayersChange::Add(int Index, const std::function<void(TLayerItem& Copy, TTextData* Text)>& Work) {
+  TLayerItem& Live = FImage.Layers()[Index];
+  auto Copy = std::make_unique<TLayerItem>();
+  Copy->AssignProperties(Live);
+  std::unique_ptr<TTextData> Data;
+  if (const TTextData* Text = TextDataOf(Live)) {
+    Data = std::make_unique<TTextData>();
+    Data->Assign(*Text);
+  }
+  Copy->Bitmap().Assign(Live.Bitmap());
+  Copy->Mask().Assign(Live.Mask());
+  Work(*Copy, Data.get());
+  TLayerResult& R = NewResult(Index);
+  R.Pos = Copy->Pos;
+  R.Built = std::move(Copy);
+  R.Data = std::move(Data);
+}
+
+void TLayersChange::Add(int Index, TBitmap& Bitmap, TBitmap& Mask, TPoint Pos) {
+  auto Built = std::make_unique<TLayerItem>();
+  TLayerResult& R = NewResult(Index);
+  Built->Bitmap().Swap(Bitmap);
+  Built->Mask().Swap(Mask);
+  R.Built = std::move(Built);
+  R.Pos = Pos;
+}
+
+void TLayersChange::TakeTransparency(TBitmap& Bitmap, const TBitmap& Live) {
+  Bitmap.Transparent = Live.Transparent;
+  Bitmap.SetTransparentColor(Live.TransparentMode() == TTransparentMode::tmAuto ? clDefault : Live.TransparentColor());
+}
+
+void TLayersChange::MakeRoom() {
+  for (const auto& R : FResults)
+    if (R->Index == 0) FRoom.emplace(FImage, R->Width(), R->Height());
+}
+
+void TLayersChange::SwapIn(TUndoItem* Record) {
+  if (FResults.empty()) return;
+  for (const auto& R : FResults) R->SwapIn();
+  if (Record) {
+    // Each layer's record takes the blocks its layer's result replaced:
+    // the background's is the step's record, the others its sub-records.
+    const auto Keep = [this](TUndoItem* Item) {
+      auto* L = dynamic_cast<TUndoLayerItem*>(Item);
+      if (!L) return;
+      for (const auto& R : FResults)
+        if (R->Index == L->LayerIndex() && R->Built && !R->Data) L->KeepReplaced(R->Built->Bitmap(), R->Built->Mask());
+    };
+    Keep(Record);
+    for (int I = 0; I < Record->UndoList().Count(); ++I) Keep(Record->UndoList().GetItem(I));
+  }
+  FResults.clear();
+  FRoom.reset();
+  FImage.Invalidate();
+}
+
+TFlipRotation::TFlipRotation(TMyImageLayered& Image, int Code, TFlipBackground Background) : TLayersChange(Image) {
   const TLayerList& Layers = Image.Layers();
   if (RasterCode(Code) < 0 || Layers.Count() == 0) return;
   const TBitmap& Bkg = Layers[0].Bitmap();
   const bool Exchange = IsQuarterTurn(Code) && Background != TFlipBackground::Done;
   const int W = Exchange ? Bkg.Height() : Bkg.Width();
   const int H = Exchange ? Bkg.Width() : Bkg.Height();
-  FTurns.reserve(size_t(Layers.Count()));
+  // A layer's bitmap and mask turned, or a text layer rendered at its new
+  // angle (not the background: its pixels turn).
+  const auto Turn = [&](int Index, bool Pixels) -> TLayerResult& {
+    TLayerItem& L = Layers[Index];
+    if (TTextData* Text = Pixels ? nullptr : TextDataOf(L)) {
+      if (TextAngle(Code) == 0) return NewResult(Index);
+      auto Built = std::make_unique<TLayerItem>();
+      Built->AssignProperties(L);
+      auto Data = std::make_unique<TTextData>();
+      Data->Assign(*Text);
+      Data->RotateTextLayer(*Built, TextAngle(Code));
+      TLayerResult& R = NewResult(Index);
+      R.Built = std::move(Built);
+      R.Data = std::move(Data);
+      return R;
+    }
+    TLayerResult& R = NewResult(Index);
+    R.Mask.emplace(L.Mask(), RasterCode(Code));
+    R.Bitmap.emplace(L.Bitmap(), RasterCode(Code));
+    return R;
+  };
   if (Background == TFlipBackground::Included || Background == TFlipBackground::Alone) {
-    FTurns.push_back(std::make_unique<TLayerTurn>(Layers[0], Code, true));
-    FTurns.back()->Pos = Layers[0].Pos;
+    Turn(0, true);
     if (Exchange) FRoom.emplace(Image, W, H);
   }
   if (Background == TFlipBackground::Alone) return;
-  ForEachMovable(Image, [&](TLayerItem& L) {
-    auto Turn = std::make_unique<TLayerTurn>(L, Code, false);
-    Turn->Pos = Turn->Rendered ? TextTurnedPos(Code, L, Turn->Width(), Turn->Height(), W, H)
-                               : TurnedPos(Code, L.Pos, Turn->Width(), Turn->Height(), W, H);
-    FTurns.push_back(std::move(Turn));
-  });
-}
-
-TFlipRotation::~TFlipRotation() = default;
-
-void TFlipRotation::SwapIn() {
-  if (FTurns.empty()) return;
-  for (const auto& Turn : FTurns) Turn->SwapIn();
-  FTurns.clear();
-  FRoom.reset();
-  FImage.Invalidate();
+  for (int I = 1; I < Layers.Count(); ++I) {
+    TLayerItem& L = Layers[I];
+    if (!IsMovable(L)) continue;
+    TLayerResult& R = Turn(I, false);
+    R.Pos = R.Built ? TextTurnedPos(Code, L, R.Width(), R.Height(), W, H)
+                    : TurnedPos(Code, L.Pos, R.Width(), R.Height(), W, H);
+  }
 }
 
 void FlipRotateAllLayers(LayerNavigator& Nav, int Code) {
@@ -235,45 +296,44 @@ TLayersResult ScaledLayersResult(TMyImageLayered& Image, double FX, double FY) {
   return Results(Image, [&](int& W, int& H) { Scaled(W, H, FX, FY); });
 }
 
-bool RotateAllLayers(LayerNavigator& Nav, double Angle, int OldWidth, int OldHeight) {
-  TMyImageLayered& Image = Nav.Image();
-  if (Angle == 0 || Image.Layers().Count() == 0) return true;
-  if (!RotatedLayersResult(Image, Angle).Fit) return false;
-  const TBitmap& Bkg = Image.Layers()[0].Bitmap();
-  const int NewW = Bkg.Width(), NewH = Bkg.Height();
-  ForEachMovable(Image, [&](TLayerItem& L) {
-    const TPoint P = RotateBitmapPoint(L.Pos, Angle, OldWidth, OldHeight, NewW, NewH);
-    const int w = L.Bitmap().Width(), h = L.Bitmap().Height();
-    if (TTextData* T = TextDataOf(L))
-      T->RotateTextLayer(L, Angle);
-    else
-      L.Rotate(-Angle);
-    const TPoint Q = RotateBitmapPoint({0, 0}, Angle, w, h, L.Bitmap().Width(), L.Bitmap().Height());
-    L.Pos = {P.X - Q.X, P.Y - Q.Y};
-  });
-  Finish(Nav);
-  return true;
+void RotateAllLayers(TLayersChange& Change, double Angle, int OldWidth, int OldHeight, int NewWidth, int NewHeight) {
+  TMyImageLayered& Image = Change.Image();
+  if (Angle == 0) return;
+  const TLayerList& Layers = Image.Layers();
+  for (int I = 1; I < Layers.Count(); ++I) {
+    if (!IsMovable(Layers[I])) continue;
+    Change.Add(I, [&](TLayerItem& L, TTextData* Text) {
+      const TPoint P = RotateBitmapPoint(L.Pos, Angle, OldWidth, OldHeight, NewWidth, NewHeight);
+      const int w = L.Bitmap().Width(), h = L.Bitmap().Height();
+      if (Text)
+        Text->RotateTextLayer(L, Angle);
+      else
+        L.Rotate(-Angle);
+      const TPoint Q = RotateBitmapPoint({0, 0}, Angle, w, h, L.Bitmap().Width(), L.Bitmap().Height());
+      L.Pos = {P.X - Q.X, P.Y - Q.Y};
+    });
+  }
 }
 
-bool ScaleAllLayers(LayerNavigator& Nav, double FX, double FY) {
-  TMyImageLayered& Image = Nav.Image();
-  if ((FX == 1 && FY == 1) || Image.Layers().Count() == 0) return true;
-  if (!ScaledLayersResult(Image, FX, FY).Fit) return false;
-  ForEachMovable(Image, [&](TLayerItem& L) {
-    int W = L.Bitmap().Width(), H = L.Bitmap().Height();
-    Scaled(W, H, FX, FY);
-    if (TTextData* T = TextDataOf(L))
-      T->ScaleTextLayer(L, Bounds(0, 0, W, H));
-    else
-      L.Scale(W, H);
-    L.Pos = {Round(L.Pos.X * FX), Round(L.Pos.Y * FY)};
-  });
-  Finish(Nav);
-  return true;
+void ScaleAllLayers(TLayersChange& Change, double FX, double FY) {
+  if (FX == 1 && FY == 1) return;
+  const TLayerList& Layers = Change.Image().Layers();
+  for (int I = 1; I < Layers.Count(); ++I) {
+    if (!IsMovable(Layers[I])) continue;
+    Change.Add(I, [&](TLayerItem& L, TTextData* Text) {
+      int W = L.Bitmap().Width(), H = L.Bitmap().Height();
+      Scaled(W, H, FX, FY);
+      if (Text)
+        Text->ScaleTextLayer(L, Bounds(0, 0, W, H));
+      else
+        L.Scale(W, H);
+      L.Pos = {Round(L.Pos.X * FX), Round(L.Pos.Y * FY)};
+    });
+  }
 }
 
-bool SkewAllLayers(LayerNavigator& Nav, double FX, double FY, int Width, int Height) {
-  TMyImageLayered& Image = Nav.Image();
+bool SkewAllLayers(TLayersChange& Change, double FX, double FY, int Width, int Height) {
+  TMyImageLayered& Image = Change.Image();
   if (Image.Layers().Count() == 0) return true;
   if (!Results(Image, [&](int& W, int& H) {
          const double SW = W + std::abs(H * FX), SH = H + std::abs(W * FY);
@@ -281,17 +341,19 @@ bool SkewAllLayers(LayerNavigator& Nav, double FX, double FY, int Width, int Hei
          H = int(std::min(std::ceil(SH), 2e9));
        }).Fit)
     return false;
-  ForEachMovable(Image, [&](TLayerItem& L) {
-    if (L.LayerType != ltBitmap) return;
-    const TPoint P = L.Pos;
-    L.Skew(FX, FY);
-    const int w = L.Bitmap().Width(), h = L.Bitmap().Height();
-    int DX = FX < 0 ? -Round(h * FX) : 0;
-    int DY = FY < 0 ? -Round(w * FY) : 0;
-    DX += FX < 0 ? -Round((Height - P.Y - h) * FX) : Round(P.Y * FX);
-    DY += FY < 0 ? -Round((Width - P.X - w) * FY) : Round(P.X * FY);
-    L.Pos = {P.X + DX, P.Y + DY};
-  });
-  Finish(Nav);
+  const TLayerList& Layers = Image.Layers();
+  for (int I = 1; I < Layers.Count(); ++I) {
+    if (Layers[I].LayerType != ltBitmap) continue;
+    Change.Add(I, [&](TLayerItem& L, TTextData*) {
+      const TPoint P = L.Pos;
+      L.Skew(FX, FY);
+      const int w = L.Bitmap().Width(), h = L.Bitmap().Height();
+      int DX = FX < 0 ? -Round(h * FX) : 0;
+      int DY = FY < 0 ? -Round(w * FY) : 0;
+      DX += FX < 0 ? -Round((Height - P.Y - h) * FX) : Round(P.Y * FX);
+      DY += FY < 0 ? -Round((Width - P.X - w) * FY) : Round(P.X * FY);
+      L.Pos = {P.X + DX, P.Y + DY};
+    });
+  }
   return true;
 }

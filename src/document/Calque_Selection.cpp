@@ -75,16 +75,20 @@ bool CropLayerToSelection(TLayerCommandHost& Host) {
   if (!L || !Sel || L->LayerType != ltBitmap) return false;
   const TRect R = IntersectRect(Image->BmpToLayer(Sel->BmpSelRect()), WholeRect(L->Bitmap()));
   if (R.IsEmpty()) return false;
+  // The cropped bitmap and mask built apart, then put in place at once.
   std::unique_ptr<TBitmap> Shape;
   if (Sel->Shape() != ssRect) Shape = SelectionMaskOfRect(Host, R, false, true);
-  CropBitmap(L->Mask(), R);
-  CropBitmap(L->Bitmap(), R);
+  TBitmap Bitmap, Mask;
+  CropBitmapTo(L->Bitmap(), Bitmap, R);
+  if (!L->Mask().Empty()) CropBitmapTo(L->Mask(), Mask, R);
   if (Shape) {
-    L->CheckCreateMask(false);
-    CombineMaskMax(*Shape, L->Mask(), 0, 0, WholeRect(L->Mask()));
+    if (Mask.Empty()) ResetLayerBitmap(Mask, Bitmap.Width(), Bitmap.Height(), clBlack);
+    CombineMaskMax(*Shape, Mask, 0, 0, WholeRect(Mask));
   }
-  L->Pos = {L->Pos.X + R.Left, L->Pos.Y + R.Top};
-  Image->Invalidate();
+  TLayersChange Change(*Image);
+  Change.Add(Image->LayerIndex(), Bitmap, Mask, {L->Pos.X + R.Left, L->Pos.Y + R.Top});
+  TUndoList* List = Host.ListeUndo();
+  Change.SwapIn(List ? List->CurrentUndo() : nullptr);
   return true;
 }
 
@@ -98,24 +102,31 @@ bool CropBackgroundToSelection(TLayerCommandHost& Host) {
   if (R.IsEmpty()) return false;
   const bool Smooth = !Host.SelAucunLissage();
   const bool Shaped = Sel->Shape() != ssRect;
-  if (Host.ModeRGBA(false)) {
-    CropBitmap(Bkg.Mask(), R);
-    if (Shaped)
-      if (auto M = SelectionMaskOfImageRect(Host, R, false, Smooth))
-        CombineMaskMax(*M, Bkg.Mask(), 0, 0, WholeRect(Bkg.Mask()));
-  } else if (Shaped) {
-    if (auto M = SelectionMaskOfImageRect(Host, R, true, Smooth))
-      FillColorMask24(*M, WholeRect(*M), Bkg.Bitmap(), R.Left, R.Top, WholeRect(Bkg.Bitmap()), Host.SecondaryColor(),
-                      100);
+  const bool RGBA = Host.ModeRGBA(false);
+  // The cropped background built apart, then put in place at once: outside
+  // a shaped selection its mask turns transparent, or its pixels take the
+  // secondary colour.
+  std::unique_ptr<TBitmap> Shape;
+  if (Shaped) Shape = SelectionMaskOfImageRect(Host, R, !RGBA, Smooth);
+  TBitmap Bitmap, Mask;
+  CropBitmapTo(Bkg.Bitmap(), Bitmap, R);
+  if (RGBA) {
+    CropBitmapTo(Bkg.Mask(), Mask, R);
+    if (Shape) CombineMaskMax(*Shape, Mask, 0, 0, WholeRect(Mask));
+  } else if (Shape) {
+    FillColorMask24(*Shape, WholeRect(*Shape), Bitmap, 0, 0, WholeRect(Bitmap), Host.SecondaryColor(), 100);
   }
-  CropBitmap(Bkg.Bitmap(), R);
-  if (TUndoList* List = Host.ListeUndo())
-    if (TUndoItem* U = List->CurrentUndo()) {
-      U->SetFlag(5, -R.Left);
-      U->SetFlag(6, -R.Top);
-    }
+  TLayersChange Change(*Image);
+  Change.Add(0, Bitmap, Mask, Bkg.Pos);
+  Change.MakeRoom();
+  TUndoList* List = Host.ListeUndo();
+  TUndoItem* U = List ? List->CurrentUndo() : nullptr;
+  Change.SwapIn(U);
+  if (U) {
+    U->SetFlag(5, -R.Left);
+    U->SetFlag(6, -R.Top);
+  }
   OffsetAllLayers(*Nav, -R.Left, -R.Top, true);
-  Image->Invalidate();
   return true;
 }
 

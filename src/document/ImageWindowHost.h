@@ -42,10 +42,14 @@ public:
   // The status bar's size, mode and file or selection of the active window.
   virtual void AfficherInfos() = 0;
   virtual void AfficherInfosCalque() = 0;
-  // Undo records of a move of the current layer (OldPos: where it was) and of
-  // a change of layer order (Index: the index the current layer came from).
+  // Undo records of a move of the current layer (OldPos: where it is) and of
+  // a change of layer order (NewIndex: the index the current layer goes to),
+  // made before the change, so that one that cannot be made changes nothing.
   virtual void PrepareLayerPosUndo(TPoint OldPos) = 0;
-  virtual void PrepareLayerIndexUndo(int Index) = 0;
+  virtual void PrepareLayerIndexUndo(int NewIndex) = 0;
+  // The step just prepared and still open taken back, as a cancel takes it
+  // (a move that ended where it began); false when there is none.
+  virtual bool TakeBackOpenStep() = 0;
   // The current layer's pixels or position changed.
   virtual void LayerChanged() = 0;
   // The menu a right click on an image window's title bar opens (the one of

@@ -51,6 +51,6 @@ public:
                                    const QString& Caption) = 0;
   // Moves layer CurIndex to NewIndex and makes it current; nothing when
   // CurIndex is the background or beyond the last layer. DoEvent reports the
-  // move to the panel's listener.
+  // move to the panel's listener before it is made.
   virtual void Move(int CurIndex, int NewIndex, bool DoEvent) = 0;
 };

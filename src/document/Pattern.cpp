@@ -55,24 +55,24 @@ void DefinePatternFromSelection(TSelMaskHost& Host) {
   if (!Layer) return;
   TRect R = LaSelection(Host);
   if (!ClipToBitmap(R, *Layer)) return;
-  TPattern32& P = CurrentPattern();
-  CropBitmapTo(*Layer, P.Bmp(), R);
-  P.Bmp().Transparent = false;
+  // The pixels and the mask made aside, then swapped in: a pattern short of
+  // memory stays as it was.
+  TBitmap Bmp, Mask;
+  CropBitmapTo(*Layer, Bmp, R);
+  Bmp.Transparent = false;
   TBitmap* LayerMask = LeMasque(Host);
   const bool LayerHasMask = HasAlpha(Host);
   if (SelectionNeedsMask(Host, false)) {
-    auto Mask = SelectionMaskOfRect(Host, R, Host.Sel()->Invert(), true);
-    if (!Mask) {
-      P.Mask().ReleaseImage();
-      return;
+    if (auto Selected = SelectionMaskOfRect(Host, R, Host.Sel()->Invert(), true)) {
+      if (LayerHasMask) CombineMaskMax(*LayerMask, *Selected, -R.Left, -R.Top, WholeBitmapRect);
+      Mask.Swap(*Selected);
     }
-    if (LayerHasMask) CombineMaskMax(*LayerMask, *Mask, -R.Left, -R.Top, WholeBitmapRect);
-    P.Mask().Swap(*Mask);
   } else if (LayerHasMask) {
-    CropBitmapTo(*LayerMask, P.Mask(), R);
-  } else {
-    P.Mask().ReleaseImage();
+    CropBitmapTo(*LayerMask, Mask, R);
   }
+  TPattern32& P = CurrentPattern();
+  P.Bmp().Swap(Bmp);
+  P.Mask().Swap(Mask);
 }
 
 bool LoadCurrentPattern(TSelMaskHost& Host, const QString& FileName) {

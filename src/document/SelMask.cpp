@@ -4,6 +4,7 @@
 #include "document/SelMask.h"
 
 #include "document/MyImageLayered.h"
+#include "document/StepRegion.h"
 #include "document/Undo.h"
 #include "filters/Blur24.h"
 #include "filters/Filtres24.h"
@@ -319,6 +320,10 @@ void DrawSelectionContour(TSelMaskHost& Host, TColor Color, int Width, bool Smoo
   const bool UsePattern = !PatternFile.isEmpty();
   TBitmap Pattern, PatternMask;
   const bool PatternLoaded = UsePattern && Host.LoadPattern(PatternFile, Pattern, PatternMask) && !Pattern.Empty();
+  // A wide or smoothed outline reaches beyond the selection's bounds: the
+  // step saves that much before the first pixel changes.
+  if (Sel->Visible() && !Sel->Invert() && (Smooth || Width > 1))
+    SaveRegionInStep(Host, InflateRect(Host.Image()->BmpToLayer(Sel->BmpSelRect()), Width + 2), PaintMask);
 
   if (!Sel->Visible() || Sel->Invert()) {
     const TRect Frame{0, 0, Bmp.Width(), Bmp.Height()};
@@ -342,13 +347,6 @@ void DrawSelectionContour(TSelMaskHost& Host, TColor Color, int Width, bool Smoo
     OutlineSelectionShape(*Sel, Bmp, Rgn, Color, Width, Smooth);
   }
   if (PaintMask) OutlineSelectionShape(*Sel, Mask, Rgn, clBlack, Width, Smooth);
-
-  if (Sel->Invert() || (!Smooth && Width <= 1)) return;
-  Rgn = InflateRect(Rgn, Width + 2);
-  TUndoList* Undo = Host.ListeUndo();
-  auto* Record = Undo ? dynamic_cast<TUndoBmpItem*>(Undo->CurrentUndo()) : nullptr;
-  TBitmap* BmpUndo = Host.BmpUndo();
-  if (Record && BmpUndo) Record->ResetData(BmpUndo, PaintMask ? MaskUndo : nullptr, Rgn);
 }
 
 // ---- Selections from pixels ----------------------------------------------------------------------

@@ -127,8 +127,8 @@ void BlendUndoOutsideSelection(TSelMaskHost& Host, int Mode, bool Flat);
 // Paints the selection's outline on the current layer (and its mask when the
 // command saved one) in Color or in the pattern of PatternFile; a hidden or
 // inverted selection gets a frame along the layer's edge. The caller has
-// prepared the undo record; it is re-captured when the outline reaches
-// beyond the selection rectangle.
+// prepared the undo record; where the outline reaches beyond the selection
+// rectangle, the record saves that much before the outline is drawn.
 void DrawSelectionContour(TSelMaskHost& Host, TColor Color, int Width, bool Smooth, const QString& PatternFile);
 
 // ---- Selections made from pixels ------------------------------------------------------

@@ -382,9 +382,14 @@ bool TShapeManager::PtInShape(TRect R, TPoint P, TMyShape Shape) {
 // ---- Tracing ----------------------------------------------------------------------------
 
 template <class TPredicate> TRect TShapeManager::TraceToPoints(const TBitmap* Bitmap, TPredicate Inside) {
-  Clear();
-  if (Bitmap == nullptr || Bitmap->PixelFormat() != pf24bit || Bitmap->Empty()) return NoTrace;
+  if (Bitmap == nullptr || Bitmap->PixelFormat() != pf24bit || Bitmap->Empty()) {
+    Clear();
+    return NoTrace;
+  }
   const int W = Bitmap->Width(), H = Bitmap->Height();
+  // The trace is made aside, then taken whole: one short of memory leaves
+  // the outline as it was.
+  TPointsDataEx Trace;
   // Inside flags of the previous, current and next rows.
   std::vector<uint8_t> Above(static_cast<size_t>(W), 0), Here(static_cast<size_t>(W)), Below(static_cast<size_t>(W));
   auto Load = [&](std::vector<uint8_t>& Row, int Y) {
@@ -406,17 +411,19 @@ template <class TPredicate> TRect TShapeManager::TraceToPoints(const TBitmap* Bi
       if (X == W - 1 || !Here[I + 1]) Flags |= sfRight;
       if (!Below[I]) Flags |= sfBottom;
       if (Flags) {
-        FRefData.Points.push_back({X, Y});
-        FRefData.Flags.push_back(Flags);
+        Trace.Points.push_back({X, Y});
+        Trace.Flags.push_back(Flags);
       }
     }
     Above.swap(Here);
     Here.swap(Below);
   }
-  if (FRefData.Points.empty()) return NoTrace;
-  const TRect B = PointsBounds(FRefData.Points);
-  OffsetPoints(FRefData.Points, -B.Left, -B.Top);
-  FRefData.Bounds = OffsetRect(B, -B.Left, -B.Top);
+  Clear();
+  if (Trace.Points.empty()) return NoTrace;
+  const TRect B = PointsBounds(Trace.Points);
+  OffsetPoints(Trace.Points, -B.Left, -B.Top);
+  Trace.Bounds = OffsetRect(B, -B.Left, -B.Top);
+  FRefData = std::move(Trace);
   return {B.Left, B.Top, B.Right + 1, B.Bottom + 1};
 }
 

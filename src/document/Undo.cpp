@@ -298,6 +298,23 @@ void TUndoBmpItem::TakeSnapshot(const TBitmap* Bmp, const TBitmap* Mask, const T
   FRgn = R;
   FBmpData = std::move(BmpData);
   FMaskData = std::move(MaskData);
+  FBmpBlock.ReleaseImage();
+  FMaskBlock.ReleaseImage();
+  FHoldsBlocks = false;
+}
+
+void TUndoBmpItem::HoldBlocks() noexcept {
+  FHoldsBlocks = true;
+  FBlocksMade = false;
+  FBmpData.Clear();
+  FMaskData.Clear();
+}
+
+void TUndoBmpItem::KeepReplaced(TBitmap& Bmp, TBitmap& Mask) noexcept {
+  if (FMode != umImage) return;
+  if (SavesBitmap()) FBmpBlock.Swap(Bmp);
+  if (SavesMask()) FMaskBlock.Swap(Mask);
+  HoldBlocks();
 }
 
 TRect TUndoBmpItem::LiveRect() const {
@@ -307,19 +324,26 @@ TRect TUndoBmpItem::LiveRect() const {
 
 bool TUndoBmpItem::IsEqualSize() {
   if (FMode == umRegion) return true;
-  const bool BmpSame = FBmp && FBmp->Width() == FBmpData.Width() && FBmp->Height() == FBmpData.Height();
-  const bool MaskSame = FMask && FMask->Width() == FMaskData.Width() && FMask->Height() == FMaskData.Height();
+  const auto Same = [](const TBitmap* Live, int W, int H) { return Live && Live->Width() == W && Live->Height() == H; };
+  const bool BmpSame = FHoldsBlocks ? Same(FBmp, FBmpBlock.Width(), FBmpBlock.Height())
+                                    : Same(FBmp, FBmpData.Width(), FBmpData.Height());
+  const bool MaskSame = FHoldsBlocks ? Same(FMask, FMaskBlock.Width(), FMaskBlock.Height())
+                                     : Same(FMask, FMaskData.Width(), FMaskData.Height());
   return (!SavesBitmap() || BmpSame) && (!SavesMask() || MaskSame);
 }
 
+bool TUndoBmpItem::ExchangesBlocks() { return FMode == umImage && (FHoldsBlocks || !IsEqualSize()); }
+
 void TUndoBmpItem::PrepareData() {
   if (FDataReady) return;
-  // A whole-bitmap record whose bitmap changed size: sizes are exchanged
-  // too, which takes new blocks.
-  if (FMode == umImage && !IsEqualSize()) {
+  // A whole-bitmap record whose bitmap changed size exchanges whole blocks:
+  // still holding copies, it makes the blocks of the saved sizes first.
+  if (!FHoldsBlocks && !FBlocksMade && ExchangesBlocks()) {
     TPrepareScope Scope(*this);
-    if (SavesBitmap() && FBmp) FBmpExchange.emplace(FBmpData, *FBmp);
-    if (SavesMask() && FMask) FMaskExchange.emplace(FMaskData, *FMask);
+    // Marked first: a block made before memory runs out is given back.
+    FBlocksMade = true;
+    if (SavesBitmap() && FBmp) FBmpData.AssignTo(FBmpBlock);
+    if (SavesMask() && FMask) FMaskData.AssignTo(FMaskBlock);
     Scope.Done();
   }
   FDataReady = true;
@@ -329,10 +353,11 @@ void TUndoBmpItem::SwapData() {
   PrepareData();
   FDataReady = false;
   if (DataPrepared()) {
-    if (FBmpExchange) FBmpExchange->Commit();
-    if (FMaskExchange) FMaskExchange->Commit();
-    FBmpExchange.reset();
-    FMaskExchange.reset();
+    // The live blocks and the saved ones change places: the record keeps
+    // the live ones, and its copies go.
+    if (SavesBitmap() && FBmp) FBmp->Swap(FBmpBlock);
+    if (SavesMask() && FMask) FMask->Swap(FMaskBlock);
+    HoldBlocks();
     // Told once both are in place.
     if (SavesBitmap() && FBmp) FBmp->Changed();
     if (SavesMask() && FMask) FMask->Changed();
@@ -351,8 +376,11 @@ void TUndoBmpItem::Prepare(bool ForUndo) {
 }
 
 void TUndoBmpItem::Unprepare() noexcept {
-  FBmpExchange.reset();
-  FMaskExchange.reset();
+  if (FBlocksMade) {
+    FBmpBlock.ReleaseImage();
+    FMaskBlock.ReleaseImage();
+    FBlocksMade = false;
+  }
   FDataReady = false;
   TUndoItem::Unprepare();
 }
@@ -370,6 +398,12 @@ void TUndoBmpItem::Redo() {
 }
 
 void TUndoBmpItem::Restore() {
+  if (FHoldsBlocks) {
+    // A copy of the blocks: the record keeps them.
+    if (SavesBitmap() && FBmp) FBmp->Assign(FBmpBlock);
+    if (SavesMask() && FMask) FMask->Assign(FMaskBlock);
+    return;
+  }
   if (FMode == umRegion || IsEqualSize()) {
     const TRect R = LiveRect();
     if (SavesBitmap() && FBmp) FBmpData.AssignTo(*FBmp, R);
@@ -381,7 +415,14 @@ void TUndoBmpItem::Restore() {
 }
 
 void TUndoBmpItem::RestoreTransparency() {
-  if (SavesBitmap() && FBmp && FBmpData.Memory()) FBmpData.RestoreTransparency(*FBmp);
+  if (!SavesBitmap() || !FBmp) return;
+  if (FHoldsBlocks) {
+    FBmp->Transparent = FBmpBlock.Transparent;
+    FBmp->SetTransparentColor(FBmpBlock.TransparentMode() == TTransparentMode::tmAuto ? clDefault
+                                                                                      : FBmpBlock.TransparentColor());
+  } else if (FBmpData.Memory()) {
+    FBmpData.RestoreTransparency(*FBmp);
+  }
 }
 
 void TUndoBmpItem::AlphaBlend(int Alpha) {
@@ -417,7 +458,9 @@ void TUndoBmpItem::ResetData(const TBitmap* Bmp, const TBitmap* Mask, const TRec
 }
 
 int64_t TUndoBmpItem::GetMemSize() const {
-  return TUndoItem::GetMemSize() + FBmpData.MemorySize() + FMaskData.MemorySize();
+  const auto BlockBytes = [this](const TBitmap& B) { return FHoldsBlocks ? int64_t(B.RowStride()) * B.Height() : 0; };
+  return TUndoItem::GetMemSize() + FBmpData.MemorySize() + FMaskData.MemorySize() + BlockBytes(FBmpBlock) +
+         BlockBytes(FMaskBlock);
 }
 
 // ---- TUndoLayerItem ----------------------------------------------------------------
@@ -485,7 +528,7 @@ void TUndoLayerItem::Prepare(bool ForUndo) {
   TUndoBmpItem::Prepare(ForUndo);
   // The background's new size takes the composite's new pixels too.
   if (FLayerIndex == 0 && DataPrepared() && SavesBitmap() && !FCompositeRoom)
-    FCompositeRoom.emplace(Navigation().Image(), FBmpData.Width(), FBmpData.Height());
+    FCompositeRoom.emplace(Navigation().Image(), FBmpBlock.Width(), FBmpBlock.Height());
   Scope.Done();
 }
 
@@ -544,8 +587,9 @@ TUndoCreateDeleteLayer::TUndoCreateDeleteLayer(TLayerItem& LayerItem)
                      LayerItem.LayerType == ltBitmap ? TSaved{umImage, utAll, {}} : TSaved{umRegion, utBitmap, {}}),
       FData(LayerItem.LayerType == ltData ? CopyLayerData(LayerItem.Data()) : nullptr) {}
 
-// What RecreateLayer puts back that needs memory: a bitmap layer's pixels,
-// or a data layer's data with its rendering (in a layer of the saved
+// What RecreateLayer puts back that needs memory: a bitmap layer's pixels
+// made from the record's copies (none when it holds the layer's blocks), or
+// a data layer's data with its rendering (in a layer of the saved
 // properties, which the rendering completes).
 struct TUndoCreateDeleteLayer::TRecreated {
   TBitmap Bmp, Mask;
@@ -563,7 +607,7 @@ std::unique_ptr<TUndoCreateDeleteLayer::TRecreated> TUndoCreateDeleteLayer::Make
     R->Rendered.SetData(CopyLayerData(FData.get()));
     if (R->Rendered.Data()) R->Rendered.Data()->PrepareBitmaps(R->Rendered);
     R->Data = R->Rendered.ReleaseData();
-  } else if (P.LayerType != ltAdjust && P.LayerType != ltColor) {
+  } else if (P.LayerType != ltAdjust && P.LayerType != ltColor && !FHoldsBlocks) {
     if (FBmpData.Memory()) FBmpData.AssignTo(R->Bmp);
     if (FMaskData.Memory()) FMaskData.AssignTo(R->Mask);
   }
@@ -583,8 +627,6 @@ void TUndoCreateDeleteLayer::RecreateLayer() {
   // The layer's pixels and data first: when memory is short, nothing has
   // moved yet.
   const std::unique_ptr<TRecreated> Made = FRecreated ? std::move(FRecreated) : MakeRecreated();
-  TBitmap& Bmp = Made->Bmp;
-  TBitmap& Mask = Made->Mask;
   std::unique_ptr<TLayerData>& Data = Made->Data;
   // The panel adds above its current layer; when its thumbnail runs short,
   // the panel takes the layer out again and the current layer is as it was.
@@ -602,11 +644,13 @@ void TUndoCreateDeleteLayer::RecreateLayer() {
     case ltColor:
       Navigation().AddLayerColor(P.Color, P.Opacity, P.Color2 != 0, P.Caption);
       break;
-    default:
-      // The pixels made above go in as they are: a copy would ask as much
-      // memory again as the layer holds.
-      Navigation().AddLayer(std::move(Bmp), std::move(Mask), P.Pos, P.Opacity, P.Caption);
+    default: {
+      // The layer goes in without pixels, which follow once it is in place:
+      // a panel that cannot take it must not take the blocks with it.
+      TBitmap None, NoMask;
+      Navigation().AddLayer(std::move(None), std::move(NoMask), P.Pos, P.Opacity, P.Caption);
       break;
+    }
     }
   } catch (...) {
     Image.SetLayerIndex(Current);
@@ -615,22 +659,53 @@ void TUndoCreateDeleteLayer::RecreateLayer() {
   }
   TLayerItem* L = Image.CurrentLayer();
   if (!L) return;
-  const bool ShowChanged = L->Visible != P.Visible || L->Locked != P.Locked;
   // Every saved property comes back, the shadow of data layers and the
   // stored extra values included; a data layer's as its rendering made
-  // them, with its pixels.
+  // them, with its pixels. A bitmap layer's pixels are the blocks the
+  // record kept, or those made from its copies, which go: the layer's
+  // deletion gives the record its blocks again.
   if (L->LayerType == ltData && L->Data()) {
     L->AssignProperties(Made->Rendered);
     L->Bitmap().Swap(Made->Rendered.Bitmap());
     L->Mask().Swap(Made->Rendered.Mask());
-    L->Bitmap().Changed();
   } else {
     L->AssignProperties(P);
+    if (L->LayerType == ltBitmap) {
+      L->Bitmap().Swap(FHoldsBlocks ? FBmpBlock : Made->Bmp);
+      L->Mask().Swap(FHoldsBlocks ? FMaskBlock : Made->Mask);
+      FHoldsBlocks = false;
+      FBmpData.Clear();
+      FMaskData.Clear();
+    }
   }
-  if (ShowChanged) Navigation().UpdateThumb(Image.LayerIndex());
+  L->Bitmap().Changed();
+  UpdateThumb();
 }
 
-void TUndoCreateDeleteLayer::DeleteLayer() { Navigation().DeleteLayer(FLayerIndex); }
+void TUndoCreateDeleteLayer::DeleteLayer() {
+  TLayerItem& L = GetLayerItem();
+  const TLayerList& Layers = Navigation().Image().Layers();
+  const int Count = Layers.Count();
+  const bool Keeps = L.LayerType == ltBitmap && !FHoldsBlocks;
+  if (Keeps) {
+    FBmpBlock.Swap(L.Bitmap());
+    FMaskBlock.Swap(L.Mask());
+  }
+  try {
+    Navigation().DeleteLayer(FLayerIndex);
+  } catch (...) {
+    // Still in the stack, the layer takes its blocks back; gone, its
+    // blocks stay here for its return.
+    if (Keeps && Layers.Count() == Count) {
+      FBmpBlock.Swap(L.Bitmap());
+      FMaskBlock.Swap(L.Mask());
+    } else if (Keeps) {
+      HoldBlocks();
+    }
+    throw;
+  }
+  if (Keeps) HoldBlocks();
+}
 
 // ---- Backgrounds and merges ----------------------------------------------------------
 

@@ -235,6 +235,11 @@ public:
   // of the live bitmaps kept from before the action); the record stays bound
   // to the live ones.
   void ResetData(const TBitmap* Bmp, const TBitmap* Mask, const TRect& Rgn);
+  // For a whole-bitmap record whose action swapped built bitmaps in: Bmp and
+  // Mask are what they replaced (the state the record saved). The record
+  // takes those blocks for its copies, which go, so that its exchanges give
+  // blocks back and ask for none; Bmp and Mask are left empty.
+  void KeepReplaced(TBitmap& Bmp, TBitmap& Mask) noexcept;
 
 protected:
   // As the public constructors, with the type given.
@@ -246,21 +251,32 @@ protected:
   void TakeSnapshot(const TBitmap* Bmp, const TBitmap* Mask, const TRect& Rgn);
   // The one operation behind Undo and Redo; cannot fail once prepared.
   void SwapData();
-  // What SwapData needs that can fail: the exchange of a whole-bitmap
-  // record whose bitmap changed size, the bitmap's and the mask's, both
-  // made before either changes.
+  // What SwapData needs that can fail: for a whole-bitmap record whose
+  // bitmap changed size and that still holds copies, the blocks of the
+  // saved sizes, the bitmap's and the mask's, both made before either
+  // changes.
   void PrepareData();
-  bool DataPrepared() const { return FBmpExchange || FMaskExchange; }
+  // The exchange is one of whole blocks, ready: the saved size is
+  // FBmpBlock's.
+  bool DataPrepared() const { return FHoldsBlocks || FBlocksMade; }
   bool SavesBitmap() const { return FType != utMask; }
   bool SavesMask() const { return FType != utBitmap; }
+  // The saved blocks taken for the copies, which go.
+  void HoldBlocks() noexcept;
 
   TRect FRgn;
   TUndoMode FMode = umImage;
   TUndoType FType = utBitmap;
   TBitmap* FBmp = nullptr;
   TBitmap* FMask = nullptr;
+  // The saved state as compact copies (FBmpData, FMaskData), or, once a
+  // whole-bitmap record has exchanged sizes, as the blocks themselves
+  // (FBmpBlock, FMaskBlock, FHoldsBlocks): the live bitmaps' own blocks,
+  // which an exchange swaps back without asking for memory.
   TBmp24 FBmpData;
   TBmp8 FMaskData;
+  TBitmap FBmpBlock, FMaskBlock;
+  bool FHoldsBlocks = false;
 
 public:
   void Prepare(bool ForUndo) override;
@@ -272,9 +288,13 @@ private:
   // The live rectangle of the exchange.
   TRect LiveRect() const;
 
+  // Whether SwapData exchanges whole blocks: a whole-bitmap record that
+  // holds them or whose bitmap changed size.
+  bool ExchangesBlocks();
+
   bool FDataReady = false;
-  std::optional<TBmp24::TExchange> FBmpExchange;
-  std::optional<TBmp8::TExchange> FMaskExchange;
+  // The blocks of the saved sizes made from the copies by PrepareData.
+  bool FBlocksMade = false;
 };
 
 // A pixel record of one layer of an image, with a copy of its properties.
@@ -377,11 +397,18 @@ public:
   void Prepare(bool ForUndo) override;
   void Unprepare() noexcept override;
 
+  // The layer out of the stack, a bitmap layer's blocks kept by the record
+  // (its copies go), so that putting it back asks for no memory: a
+  // creation's undo, a deletion's redo, and the delete command's own
+  // deletion once its step is listed.
+  void DeleteLayer();
+
 protected:
   // Whether Undo (ForUndo) or Redo puts the layer back.
   virtual bool Recreates(bool ForUndo) const = 0;
+  // The layer back at its index, a bitmap layer with the blocks the record
+  // kept (or made from its copies).
   void RecreateLayer();
-  void DeleteLayer();
 
 private:
   struct TRecreated;

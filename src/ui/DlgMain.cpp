@@ -5,6 +5,7 @@
 #include "platform/NumberFormat.h"
 #include "platform/Rounding.h"
 #include "ui/ControlTag.h"
+#include "ui/DialogOpening.h"
 #include "ui/DialogServices.h"
 #include "ui/DirectionEdit.h"
 #include "ui/DlgColors.h"
@@ -27,13 +28,17 @@
 #include <QKeyEvent>
 #include <QMetaMethod>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolBar>
 
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <exception>
 #include <utility>
 
 namespace {
@@ -97,6 +102,39 @@ TPoint KeepFormOnScreen(int X, int Y, int W, int H, int ScreenW, int ScreenH, in
 }
 
 QWidget* SavedRegistration() { return SavedForm.data(); }
+
+// ---- The opening as part of its command -------------------------------------------------------
+
+namespace {
+
+// The dialog ShowOpening shows, and what its show event met.
+TMainDialogForm* OpeningDialog = nullptr;
+std::exception_ptr OpeningFailure;
+
+} // namespace
+
+bool KeepOpeningFailure(TMainDialogForm& Dialog) {
+  if (&Dialog != OpeningDialog) return false;
+  if (!OpeningFailure) OpeningFailure = std::current_exception();
+  return true;
+}
+
+void ShowOpening(TMainDialogForm& Dialog) {
+  TMainDialogForm* const Outer = std::exchange(OpeningDialog, &Dialog);
+  OpeningFailure = nullptr;
+  {
+    const auto Restore = qScopeGuard([Outer] { OpeningDialog = Outer; });
+    Dialog.show();
+  }
+  if (!OpeningFailure) return;
+  // Half shown. The command's failure is taken back first: its transaction
+  // closes the dialog registered on its step, whose cancel then leaves the
+  // steps alone; one that had no step goes from the loop after.
+  QTimer::singleShot(0, &Dialog, [D = QPointer<TMainDialogForm>(&Dialog)] {
+    if (D && D->isVisible()) D->close();
+  });
+  std::rethrow_exception(std::exchange(OpeningFailure, nullptr));
+}
 
 // ---- TMainDialogForm --------------------------------------------------------------------------
 
@@ -163,33 +201,39 @@ void TMainDialogForm::showEvent(QShowEvent* Event) {
     TDialogFormEx::showEvent(Event);
     return;
   }
-  if (FDoFirstShow) FirstShow();
-  DialogOk = false;
-  FocusDefaultControl();
-  Updating = true;
-  FormShow();
-  if (DialogMode != TMainDialogMode::dmNone) {
-    if (TDialogServices* S = DialogServices()) {
-      QWidget* Pipette = S->PipetteForm();
-      SavedIsPipette = Pipette != nullptr;
-      SavedForm = Pipette ? Pipette : S->DialogueForm();
-      S->SetPipetteForm(nullptr);
-      S->SetDialogueForm(nullptr);
-      switch (DialogMode) {
-      case TMainDialogMode::dmModal:
-        S->SetModalForm(this);
-        break;
-      case TMainDialogMode::dmDialog:
-        S->SetDialogueForm(this);
-        break;
-      default:
-        S->SetPipetteForm(this);
-        break;
+  try {
+    if (FDoFirstShow) FirstShow();
+    DialogOk = false;
+    FocusDefaultControl();
+    Updating = true;
+    FormShow();
+    if (DialogMode != TMainDialogMode::dmNone) {
+      if (TDialogServices* S = DialogServices()) {
+        QWidget* Pipette = S->PipetteForm();
+        SavedIsPipette = Pipette != nullptr;
+        SavedForm = Pipette ? Pipette : S->DialogueForm();
+        S->SetPipetteForm(nullptr);
+        S->SetDialogueForm(nullptr);
+        switch (DialogMode) {
+        case TMainDialogMode::dmModal:
+          S->SetModalForm(this);
+          break;
+        case TMainDialogMode::dmDialog:
+          S->SetDialogueForm(this);
+          break;
+        default:
+          S->SetPipetteForm(this);
+          break;
+        }
       }
     }
+    if (DialogParams && LoadFromIniFile) LoadIniValues();
+    UpdateControls();
+  } catch (...) {
+    Updating = false;
+    if (!KeepOpeningFailure(*this)) throw;
+    return;
   }
-  if (DialogParams && LoadFromIniFile) LoadIniValues();
-  UpdateControls();
   Updating = false;
   TDialogFormEx::showEvent(Event);
 }
@@ -289,7 +333,7 @@ void TMainDialogForm::ShowAndWait() {
   struct TRestoreCursor {
     ~TRestoreCursor() { QGuiApplication::restoreOverrideCursor(); }
   } Restore;
-  show();
+  ShowOpening(*this);
   if (!isVisible()) return;
   QEventLoop Loop;
   QPointer<TMainDialogForm> Self(this);

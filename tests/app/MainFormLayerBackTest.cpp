@@ -1,11 +1,10 @@
 // A layer put back by Edit's Redo of Layer > Duplicate or Undo of Layer >
-// Delete asks for the memory of its own pixels and mask, once: the blocks
-// made from the history's copy go into the layer as they are. Were they
-// copied again, a redo would be refused where the command itself had run,
-// and a deleted layer could not come back right after its deletion had
-// freed what it held. Driven in the real main window: Layer > Duplicate
-// clicked through the menu bar, Ctrl+Del, Ctrl+Z and Ctrl+Y pressed, memory
-// running out after one or two layer-sized blocks while a key is handled.
+// Delete asks for no new block: the record that took the layer out kept
+// its blocks and gives them back. Were they copied, a redo would be refused
+// where the command itself had run, and a deleted layer could not come
+// back at the memory it was deleted at. Driven in the real main window:
+// Layer > Duplicate clicked through the menu bar, Ctrl+Del, Ctrl+Z and
+// Ctrl+Y pressed, no layer-sized block to be had while a key is handled.
 #include "MainFormFixture.h"
 
 #include "../support/ImageCompare.h"
@@ -41,25 +40,18 @@ protected:
   }
 
   // Layer 1, a copy of the background, taken out of the picture by Remove
-  // (keys or a click); Back, pressed with memory for one block, then for
-  // two, puts it back: refused first, said once, the picture and Edit's
-  // Item as they were; then the layer is back with its pixels, and Edit's
-  // other item says it can go again.
-  void PutBack(const std::function<void()>& Remove, const char* Back, const char* Item, const QString& Caption,
-               const char* OtherItem, const QString& OtherCaption) {
+  // (keys or a click); Back, pressed with no layer-sized block to be had,
+  // puts it back with its pixels, and Edit's other item says it can go
+  // again.
+  void PutBack(const std::function<void()>& Remove, const char* Back, const char* OtherItem,
+               const QString& OtherCaption) {
     ClickMenuPath(*Form, {"MenuCalque", "MenuCalqueDupliquer"});
     ASSERT_EQ(Form->Image().Layers().Count(), 2);
     const PBitmap Layer = Copy(Form->Image().Layers()[1].Bitmap());
     Remove();
     ASSERT_EQ(Form->Image().Layers().Count(), 1);
-    ASSERT_EQ(EditItem(Item), Caption);
     Messages.Shown.clear();
-    Keys(Back, 1);
-    EXPECT_EQ(Messages.Shown.size(), 1) << Messages.Shown.join(u'|').toStdString();
-    EXPECT_EQ(Form->Image().Layers().Count(), 1);
-    EXPECT_EQ(EditItem(Item), Caption);
-    Messages.Shown.clear();
-    Keys(Back, 2);
+    Keys(Back, 0);
     EXPECT_TRUE(Messages.Shown.isEmpty()) << Messages.Shown.join(u'|').toStdString();
     ASSERT_EQ(Form->Image().Layers().Count(), 2);
     EXPECT_IMAGES_MATCH(Form->Image().Layers()[1].Bitmap(), *Layer);
@@ -70,14 +62,12 @@ protected:
   const TScopedMsgDlgAnswers Answers{Messages.Provider()};
 };
 
-TEST_F(MainFormLayerBackTest, RedoOfADuplicateTakesTheLayersTwoBlocks) {
-  PutBack([this] { Keys("Ctrl+Z"); }, "Ctrl+Y", "MenuEditionRedo", "Refaire Dupliquer", "MenuEditionUndo",
-          "Défaire Dupliquer");
+TEST_F(MainFormLayerBackTest, RedoOfADuplicateAsksForNoNewBlock) {
+  PutBack([this] { Keys("Ctrl+Z"); }, "Ctrl+Y", "MenuEditionUndo", "Défaire Dupliquer");
 }
 
-TEST_F(MainFormLayerBackTest, UndoOfADeleteTakesTheLayersTwoBlocks) {
-  PutBack([this] { Keys("Ctrl+Del"); }, "Ctrl+Z", "MenuEditionUndo", "Défaire Supprimer", "MenuEditionRedo",
-          "Refaire Supprimer");
+TEST_F(MainFormLayerBackTest, UndoOfADeleteAsksForNoNewBlock) {
+  PutBack([this] { Keys("Ctrl+Del"); }, "Ctrl+Z", "MenuEditionRedo", "Refaire Supprimer");
 }
 
 } // namespace

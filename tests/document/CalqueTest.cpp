@@ -275,7 +275,9 @@ TEST_F(CalqueTest, RotateAllLayersKeepsTheLayerOverTheSamePixels) {
   const Stack Before = State();
   PrepareAll(true);
   RotateBitmapAngle(Layer(0).Bitmap(), 30, true, clWhite, amBilinear);
-  ASSERT_TRUE(RotateAllLayers(Nav, 30, 200, 100));
+  TLayersChange Change(Image);
+  RotateAllLayers(Change, 30, 200, 100, Layer(0).Bitmap().Width(), Layer(0).Bitmap().Height());
+  Change.SwapIn();
   TLayerItem& L = Layer(1);
   const TPoint C{L.Bitmap().Width() / 2, L.Bitmap().Height() / 2};
   const TRGB Layered = RowOf(L.Bitmap(), C.Y)[C.X];
@@ -289,7 +291,9 @@ TEST_F(CalqueTest, ScaleAllLayersRoundsSizesAndPositionsToEven) {
   Build();
   const Stack Before = State();
   PrepareAll(true);
-  ASSERT_TRUE(ScaleAllLayers(Nav, 2, 0.5));
+  TLayersChange Change(Image);
+  ScaleAllLayers(Change, 2, 0.5);
+  Change.SwapIn();
   EXPECT_EQ(Layer(1).Pos, TPoint(20, 2)); // 5 x 0.5 = 2.5 rounds to 2
   EXPECT_EQ(Layer(1).Bitmap().Width(), 60);
   EXPECT_EQ(Layer(1).Mask().Height(), 10);
@@ -302,7 +306,9 @@ TEST_F(CalqueTest, SkewAllLayersMovesByTheShearOfThePosition) {
   Build();
   const Stack Before = State();
   PrepareAll(true);
-  ASSERT_TRUE(SkewAllLayers(Nav, 0.5, 0, 200, 100));
+  TLayersChange Change(Image);
+  ASSERT_TRUE(SkewAllLayers(Change, 0.5, 0, 200, 100));
+  Change.SwapIn();
   EXPECT_EQ(Layer(1).Pos, TPoint(12, 5)); // 10 + Round(5 x 0.5)
   EXPECT_GE(Layer(1).Bitmap().Width(), 40);
   EXPECT_EQ(Layer(2).Pos, TPoint(180, 60));
@@ -320,14 +326,21 @@ TEST_F(CalqueTest, OffsetMovesBitmapAndTextLayersOnly) {
 }
 
 TEST_F(CalqueTest, HugeResultsAndEmptyImagesChangeNothing) {
-  EXPECT_TRUE(ScaleAllLayers(Nav, 3, 3));
+  {
+    TLayersChange Change(Image);
+    ScaleAllLayers(Change, 3, 3);
+    Change.SwapIn();
+  }
   FlipRotateAllLayers(Nav, 3);
   OffsetAllLayers(Nav, 1, 1, true);
   EXPECT_EQ(Image.Layers().Count(), 0);
   Build();
   const Stack Before = State();
-  EXPECT_FALSE(ScaleAllLayers(Nav, 2000, 2000));
-  EXPECT_FALSE(SkewAllLayers(Nav, 0, 1e7, 200, 100));
+  EXPECT_FALSE(ScaledLayersResult(Image, 2000, 2000).Fit);
+  {
+    TLayersChange Change(Image);
+    EXPECT_FALSE(SkewAllLayers(Change, 0, 1e7, 200, 100));
+  }
   EXPECT_EQ(Diff(State(), Before), "");
 }
 

@@ -260,6 +260,48 @@ TEST(UndoBmpItemTest, WholeRecordExchangesSizesToo) {
   EXPECT_IMAGES_MATCH(Bmp, Before);
 }
 
+// A bitmap and mask of a width whose rows are padded, replaced at another
+// size: once the record has exchanged them, it keeps the live blocks, and
+// its undo and redo exchange blocks again, asking for none.
+TEST(UndoBmpItemTest, ASizeChangeIsExchangedWithNoNewBlock) {
+  TBitmap Bmp, Mask, Before, MaskBefore, After, MaskAfter;
+  Bmp.SetSize(11, 7);
+  FillRandom(Bmp, 5);
+  Fill(Mask, 11, 7, [](int X, int Y) { return Grey(X * 20 + Y); });
+  Bmp.Transparent = true;
+  const TColor Key = 0x030201;
+  Bmp.SetTransparentColor(Key);
+  Before.Assign(Bmp);
+  MaskBefore.Assign(Mask);
+  TUndoBmpItem Rec(&Bmp, &Mask);
+  EXPECT_EQ(Rec.GetMemSize(), 11 * 7 * 4);
+  Bmp.SetSize(5, 3);
+  FillRandom(Bmp, 6);
+  Bmp.Transparent = false;
+  Solid(Mask, 5, 3, Grey(90));
+  After.Assign(Bmp);
+  MaskAfter.Assign(Mask);
+  const auto Expect = [&](const TBitmap& B, const TBitmap& M, bool Transparent) {
+    EXPECT_IMAGES_MATCH(Bmp, B);
+    EXPECT_IMAGES_MATCH(Mask, M);
+    EXPECT_EQ(Bmp.Transparent, Transparent);
+    if (Transparent) EXPECT_EQ(Bmp.TransparentColor(), Key);
+  };
+  Rec.Undo();
+  Expect(Before, MaskBefore, true);
+  {
+    const TPixelAllocLimit NoBlock(1);
+    for (int I = 0; I < 2; ++I) {
+      Rec.Redo();
+      Expect(After, MaskAfter, false);
+      Rec.Undo();
+      Expect(Before, MaskBefore, true);
+    }
+  }
+  // What it holds now: the 5 x 3 blocks, rows padded to four bytes.
+  EXPECT_EQ(Rec.GetMemSize(), 2 * 16 * 3);
+}
+
 TEST(UndoBmpItemTest, RegionRecordExchangesOnlyItsPixels) {
   TBitmap Bmp, Mask, Before, After, MaskBefore;
   Bmp.SetSize(40, 30);

@@ -425,6 +425,35 @@ TEST_F(UndoLayerTest, DeletedLayersComeBackWhole) {
   }
 }
 
+// A step just made can always be taken back: a layer's record that holds
+// the layer's own blocks while it is out of the stack gives them back. A
+// layer created, then deleted by its record as the delete command does,
+// comes and goes with the pixel allocator refusing every new block.
+TEST_F(UndoLayerTest, ALayerComesAndGoesWithNoNewBlock) {
+  BuildStack();
+  const Stack Before = StateOf(Image);
+  CreateBitmapLayer(7, 5, {1, 1});
+  const Stack Created = StateOf(Image);
+  const auto Walk = [this](const Stack& Undone, const Stack& Done) {
+    const TPixelAllocLimit NoBlock(1);
+    for (int I = 0; I < 2; ++I) {
+      List.Undo();
+      EXPECT_EQ(Diff(StateOf(Image), Undone), "");
+      List.Redo();
+      EXPECT_EQ(Diff(StateOf(Image), Done), "");
+    }
+  };
+  Walk(Before, Created);
+  auto* Delete = Record(std::make_unique<TUndoDeleteLayer>(Layer(1)), 1);
+  Delete->DeleteLayer();
+  ASSERT_EQ(Count(), 4);
+  const Stack Deleted = StateOf(Image);
+  Walk(Created, Deleted);
+  // Its copy went when the layer's blocks came: the record holds the
+  // layer's memory, not twice.
+  EXPECT_EQ(Delete->GetMemSize(), 2 * 8 * 6 * 3);
+}
+
 TEST_F(UndoLayerTest, MergeIntoBackgroundSavesOnlyWhatTheLayerCovers) {
   BuildStack();
   Layer(1).ShadowInfos.DrawShadow = true;

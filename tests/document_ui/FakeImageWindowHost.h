@@ -43,6 +43,7 @@ public:
     F->ListeUndo->Add(std::move(U));
   }
   void PrepareLayerIndexUndo(int Index) override { IndexUndos.push_back(Index); }
+  bool TakeBackOpenStep() override { return false; }
   void LayerChanged() override { ++LayerChanges; }
   QMenu* PopupMenuBar() const override { return TitleMenu; }
 

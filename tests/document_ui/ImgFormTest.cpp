@@ -444,7 +444,7 @@ TEST_F(ImgFormTest, LayersPanelStripFollowsTheStyleAndTheFilmItsColours) {
 }
 
 // The window styles its panel dark with film borders; a layer dragged in the
-// panel reaches the host as an undo record of its old index; the selection
+// panel reaches the host as an undo record of the index it goes to; the selection
 // control knows it draws over a layered view's paint buffer.
 TEST_F(ImgFormTest, LayersPanelIsStyledAndItsReorderIsRecorded) {
   TNewImgForm* F = Open();
@@ -470,7 +470,7 @@ TEST_F(ImgFormTest, LayersPanelIsStyledAndItsReorderIsRecorded) {
   QTest::mouseMove(Nav, Row(0) + QPoint(0, 5));
   QTest::mouseMove(Nav, Row(1));
   QTest::mouseRelease(Nav, Qt::LeftButton, {}, Row(1));
-  EXPECT_EQ(Host.IndexUndos, std::vector<int>{2});
+  EXPECT_EQ(Host.IndexUndos, std::vector<int>{1});
   EXPECT_EQ(F->Image->Image().Layers()[1].Caption, Top);
 }
 

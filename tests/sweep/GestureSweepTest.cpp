@@ -227,18 +227,10 @@ const std::map<std::string, const char*> ToolsLeftOut = {
 // each with what it found.
 // The N are those of each mode swept alone (transient, persistent).
 const std::map<std::string, const char*> NotYet = {
-    {"SelectionToolShapes", "transient N=219 (pixel request 2), 218; persistent N=128: every later command refused, "
-                            "Undo, Redo, Repeat and Fade greyed, the new selection shown"},
-    {"FillTool", "transient and persistent N=66 (pixel request 7), 67 (pixel request 8): the fill stays in the "
-                 "layer, no step lists it"},
-    {"LineTool", "transient and persistent N=146 (pixel request 3): every later command refused, Undo, Redo, Repeat "
-                 "and Fade greyed"},
-    {"LayerToolDrag", "transient and persistent N=225 to 228 (pixel requests 2 to 5): the layer moved, no step"},
-    {"LayerToolArrowKey", "persistent N=112 to 117 (pixel requests 1 to 4): the layer moved, no step; and without "
-                          "a fault its Undo puts the layer at (0,0), not where it was (the record is made after the "
-                          "move, from a start the keys never set)"},
-    {"HistoryJumpBack", "transient N=16, 22, 23; persistent N=1 to 8, 16, 22, 23: one step of the two undone"},
-    {"HistoryJumpForward", "transient N=16, 22, 23; persistent N=1 to 8, 16, 22, 23: one step of the two redone"},
+    {"HistoryJumpBack", "transient N=16, 22, 23: the jump of two steps stops after one, whole, and says so; the "
+                        "sweep does not yet take a jump that went part of the way as whole"},
+    {"HistoryJumpForward", "transient N=16, 22, 23: the jump of two steps stops after one, whole, and says so; the "
+                           "sweep does not yet take a jump that went part of the way as whole"},
     {"Airbrush", "transient and persistent N=128: reported, but the stroke stays, the layer enlarged, its step "
                  "listed"},
     {"CloneTool", "transient and persistent N=64: reported, but the stroke stays, the layer enlarged, its step "

@@ -10,6 +10,7 @@
 #include "i18n/LibLang.h"
 #include "raster/FoncUtils.h"
 #include "raster/RectUtils.h"
+#include "ui/DialogOpening.h"
 #include "ui/DlgEx.h"
 #include "ui/MsgDlg.h"
 
@@ -26,6 +27,6 @@ template <class TForm> TForm* FilterDialog(TMainForm& F) {
 template <class TForm, TModifInfo Kind = miFiltre> void OpenFilterDialog(TMainForm& F, QAction* Item, QAction* TitleItem) {
   if (!F.ActionPossible(Item) || !F.UneImage()) return;
   F.PreparerUndo(Kind, CleanMenuCaption(TitleItem->text()));
-  FilterDialog<TForm>(F)->show();
+  ShowOpening(*FilterDialog<TForm>(F));
 }
 

@@ -352,7 +352,7 @@ public:
   void MajMenus() override;
   void AfficherInfosCalque() override;
   void PrepareLayerPosUndo(TPoint OldPos) override;
-  void PrepareLayerIndexUndo(int Index) override;
+  void PrepareLayerIndexUndo(int NewIndex) override;
   // The merged steps of the layer options ("Calque > Options"), a text
   // layer's options ("Texte > Options") and a layer's name: repeated changes
   // of one layer make one step. The options step answers whether it made a
@@ -650,7 +650,7 @@ public:
   // command's is, the selection its command hid shown again (its cancel);
   // false when it is none, as for a dialog that a failure's take back
   // closes (its step went already).
-  bool TakeBackOpenStep();
+  bool TakeBackOpenStep() override;
   // A selection hidden under event From or later (by a command that failed)
   // is shown again as it was.
   void ShowSelectionHiddenSince(uint64_t From);
@@ -667,6 +667,12 @@ public:
 private:
   void ConnectUndoCommands();
   struct TSelectionBefore;
+  std::shared_ptr<const TSelectionBefore> SelectionNow() const;
+  static void PutSelectionBack(TNewImgForm& W, const TSelectionBefore& Before) noexcept;
+  // The selection before a gesture that sets it and only then prepares its
+  // step (a shape drawn to be outlined or filled): the next step listed
+  // keeps it, as KeepSelectionInStep would have.
+  std::shared_ptr<const TSelectionBefore> FSelectionForNextStep;
   // What a step changes beyond its record, kept from before it is listed.
   struct TOpenStep {
     QPointer<TNewImgForm> Window;

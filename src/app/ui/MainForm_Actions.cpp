@@ -491,22 +491,19 @@ void TMainForm::PrepareLayerPosUndo(TPoint OldPos) {
     Item->SetLayerPos(OldPos);
 }
 
-void TMainForm::PrepareLayerIndexUndo(int Index) {
+void TMainForm::PrepareLayerIndexUndo(int NewIndex) {
   if (!UneImage()) return;
-  // The layer has moved already: without its record, it goes back, as its
-  // undo would take it; once the step is open, the step's transaction owns
-  // it, and makes current again the layer the move started from.
-  const TUndoItem* Before = ListeUndo().CurrentUndo();
-  TUndoLayerIndex* Item = nullptr;
-  try {
-    Item = static_cast<TUndoLayerIndex*>(PrepareLayerInfoUndo(miLayerIndex, Tr(TrId::GetTrLblMoveLayer)));
-  } catch (...) {
-    if (UneImage() && ListeUndo().CurrentUndo() == Before) LayerNav()->Move(Image().LayerIndex(), Index, false);
-    throw;
+  // Made before the move: one that cannot be made leaves the order as it
+  // was. A step that goes on with the same layer follows it to its place.
+  const int Index = Image().LayerIndex();
+  if (ContinueCurrentUndo(miLayerIndex)) {
+    static_cast<TUndoLayerIndex*>(ListeUndo().CurrentUndo())->SetLayerIndex(NewIndex);
+    return;
   }
+  auto* Item = static_cast<TUndoLayerIndex*>(PrepareLayerInfoUndo(miLayerIndex, Tr(TrId::GetTrLblMoveLayer)));
   if (!Item) return;
   Item->SetOldIndex(Index);
-  SetStepLayerBefore(*Item, Index);
+  Item->SetLayerIndex(NewIndex);
 }
 
 // Titles joined from the cleaned captions of two menu items.

@@ -16,6 +16,7 @@
 #include "filters/ui/TransparencyForms.h"
 #include "filters/ui/VarianteForm.h"
 #include "i18n/LibLang.h"
+#include "ui/DialogOpening.h"
 #include "ui/DlgEx.h"
 #include "ui/MsgDlg.h"
 
@@ -88,7 +89,7 @@ void TMainForm::ConnectColorCommands() {
       return;
     }
     PreparerUndo(miBkgAll, CleanMenuCaption(Item->text()));
-    CreateFormIfNeeded(Form, this)->show();
+    ShowOpening(*CreateFormIfNeeded(Form, this));
   });
   Connect("MenuFiltreVariante", [this] {
     static QPointer<TVarianteForm> Form;

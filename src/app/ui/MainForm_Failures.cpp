@@ -43,6 +43,8 @@ void TMainForm::ReportFailure(const std::exception_ptr& Error) {
   // leaves no busy cursor, progress or status behind; its pictures stay
   // open. A command it ran inside goes on with its own.
   const auto* App = dynamic_cast<const TApplication*>(QCoreApplication::instance());
+  // The gesture it struck ends: the moves after it are no part of it.
+  if (TNewImgForm* W = App ? EnfantActif() : nullptr) W->EndGesture();
   const uint64_t From = App ? TakeBackSteps(App->FailedEventNumber(), App->FailedEventOutermost()) : 0;
   // The take-back is over: what follows is the message and what it shows.
   const TMemoryReserveGivenBack ForMessage;

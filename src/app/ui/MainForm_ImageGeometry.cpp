@@ -112,9 +112,17 @@ void MenuImageRecadrerAutoClick(TMainForm& F, QObject* Sender) {
   TActionBracket Bracket(F);
   const QString Titre = CleanMenuCaption(F.MenuItem(QStringLiteral("MenuImageRecadrerAuto"))->text());
   F.PreparerUndo(miBkgAll, Titre);
-  CropBitmap(Bkg.Bitmap(), R);
-  CropBitmap(Bkg.Mask(), R);
   TUndoItem* Step = F.ListeUndo().CurrentUndo();
+  {
+    // Both cropped before either replaces the background's.
+    TBitmap Bitmap, Mask;
+    CropBitmapTo(Bkg.Bitmap(), Bitmap, R);
+    CropBitmapTo(Bkg.Mask(), Mask, R);
+    TLayersChange Change(F.Image());
+    Change.Add(0, Bitmap, Mask, Bkg.Pos);
+    Change.MakeRoom();
+    Change.SwapIn(Step);
+  }
   Step->SetFlag(5, -R.Left);
   Step->SetFlag(6, -R.Top);
   OffsetAllLayers(*F.LayerNav(), -R.Left, -R.Top, true);

@@ -72,7 +72,9 @@ void TMainForm::MenuCalqueSupprimerClick(QAction* Item) {
   if (!UneImage() || IsBackgroundLayer(Image()) || IsLayerLocked(Image())) return;
   MasquerSelection();
   PreparerUndo(miDeleteLayer, Titre(Item));
-  DeleteCurrentLayer(*LayerNav());
+  // Through its step's record, which keeps the layer's blocks: its undo
+  // gives them back and asks for no memory.
+  if (auto* Step = dynamic_cast<TUndoCreateDeleteLayer*>(ListeUndo().CurrentUndo())) Step->DeleteLayer();
   RefreshBitmap();
   MajMenus();
 }

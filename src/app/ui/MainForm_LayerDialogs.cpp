@@ -20,6 +20,7 @@
 #include "platform/Beep.h"
 #include "raster/FoncUtils.h"
 #include "tools/ui/Outils.h"
+#include "ui/DialogOpening.h"
 #include "ui/DlgEx.h"
 
 #include <QAction>
@@ -82,7 +83,7 @@ void TMainForm::ConnectLayerDialogCommands() {
   const auto OpenOptions = [Host](bool New) {
     TOpCalqueForm* Form = Host->OptionsForm();
     Form->Nouveau = New;
-    Form->show();
+    ShowOpening(*Form);
   };
   for (const char* Name : {"MenuCalqueOptions", "PopCalqueOptions"})
     Connect(Name, [this, Name, OpenOptions] {
@@ -130,7 +131,7 @@ void TMainForm::ConnectLayerDialogCommands() {
     }
     TSelParamsForm* Form = CreateFormIfNeeded(Params, this);
     Form->Flag = Flag;
-    Form->show();
+    ShowOpening(*Form);
   };
   for (const char* Name : {"MenuSelParams", "PopSelParams"})
     Connect(Name, [OpenParams, Name] { OpenParams(Name, 0); });

@@ -5,6 +5,7 @@
 
 #include "dialogs/ui/LQ.h"
 #include "raster/FoncUtils.h"
+#include "ui/DialogOpening.h"
 #include "ui/DlgEx.h"
 
 #include <QAction>
@@ -16,7 +17,7 @@ void TMainForm::OpenMaskOverlay(const QString& MaskFile) {
   PreparerUndo(miFiltreBM, CleanMenuCaption(MenuItem(QStringLiteral("MenuLumaMasque"))->text()));
   TLQForm* Dialog = CreateFormIfNeeded(Form, this);
   if (!MaskFile.isEmpty()) Dialog->ExploreMasque(MaskFile);
-  Dialog->show();
+  ShowOpening(*Dialog);
 }
 
 void TMainForm::ConnectMaskOverlayCommands() {

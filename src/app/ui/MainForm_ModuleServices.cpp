@@ -9,6 +9,7 @@
 #include "document/Undo.h"
 #include "document/SelMask.h"
 #include "document/ShapeManager.h"
+#include "document/StepRegion.h"
 #include "document/ui/ImgForm.h"
 #include "document/ui/SelectionControl.h"
 #include "document/ui/MyImageLayeredView.h"
@@ -460,9 +461,8 @@ TPluginRect PrepareUndoRect(const TPluginRect* Rect) {
   if (!Rect || !BitmapLayer(F)) return {};
   const TRect R = IntersectRect({Rect->Left, Rect->Top, Rect->Right, Rect->Bottom},
                                 {0, 0, F->LeBitmap().Width(), F->LeBitmap().Height()});
-  auto* Undo = dynamic_cast<TUndoBmpItem*>(F->ListeUndo().CurrentUndo());
-  if (R.Width() <= 0 || R.Height() <= 0 || !Undo) return {};
-  Undo->ResetData(&F->BmpUndo, F->MaskUndo.Empty() ? nullptr : &F->MaskUndo, R);
+  if (R.Width() <= 0 || R.Height() <= 0 || !dynamic_cast<TUndoBmpItem*>(F->ListeUndo().CurrentUndo())) return {};
+  SaveRegionInStep(F->SelMaskHost(), R, true);
   return {R.Left, R.Top, R.Right, R.Bottom};
 }
 

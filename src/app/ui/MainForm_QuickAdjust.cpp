@@ -1,8 +1,8 @@
 // The eight quick-adjust buttons of the filter toolbar: brightness,
 // saturation, contrast and gamma, each a small step down or up in an undo
 // step titled by the button's hint. The opposite button of the step just
-// made takes it back instead, so a click too many costs nothing and leaves
-// no trace in the history.
+// made undoes it instead and forgets it, so a click too many costs nothing
+// and leaves no trace in the history.
 #include "app/ui/MainForm.h"
 
 #include "app/UndoRules.h"
@@ -49,8 +49,26 @@ void TMainForm::ConnectQuickAdjustCommands() {
         if (!ActionPossible(Button) || !UneImage()) return;
         TActionBracket Bracket(*this);
         if (QuickStepIsOpposite(Button, Minus, Plus)) {
-          ListeUndo().DeleteUntilLast();
-          AnnulerFiltre(true);
+          // Undone as Edit > Undo does it, all or nothing; only once it is
+          // undone is it forgotten, with what Redo would give back, which
+          // cannot fail: a view that fails to follow the undo done leaves
+          // no Redo record of it either.
+          const int Id = ListeUndo().CurrentUndo()->Id();
+          const auto Forget = [this, Id] {
+            const TUndoItem* Undone = ListeUndo().NextUndo();
+            if (!Undone || Undone->Id() != Id) return;
+            ListeUndo().DeleteUntilLast();
+            FLastFilter.Event = nullptr;
+            FLastFilter.Sender = nullptr;
+          };
+          try {
+            Undo();
+          } catch (...) {
+            Forget();
+            throw;
+          }
+          Forget();
+          MajUndoRedo();
         } else {
           PreparerUndo(miFiltre, Button->text());
           Pair.Step(LeBitmap(), Button == Plus, LaSelection());

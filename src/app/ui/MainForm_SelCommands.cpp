@@ -25,6 +25,8 @@
 #include <QMenu>
 #include <QScreen>
 
+#include <utility>
+
 namespace {
 
 // The shape clipboard: one for the whole run; Flag -1 while empty.
@@ -180,11 +182,14 @@ void TMainForm::MenuSelLissageClick(int Tag) {
 void TMainForm::MenuSelCopierClick() {
   if (!UneImage() || !Sel()->Visible()) return;
   TSelectionControl* S = Sel();
+  // The outline copied first: a copy short of memory leaves the shape
+  // clipboard as it was.
+  TPointsDataEx Points;
+  if (KeepsPoints(S->Shape())) S->ShapeManager().GetPoints(Points, true);
   SelShapeClipboard.Flag = int(S->Shape());
   SelShapeClipboard.SelBounds = S->BmpSelRect();
   SelShapeClipboard.Invert = S->Invert();
-  SelShapeClipboard.PointsData = {};
-  if (KeepsPoints(S->Shape())) S->ShapeManager().GetPoints(SelShapeClipboard.PointsData, true);
+  SelShapeClipboard.PointsData = std::move(Points);
 }
 
 bool TMainForm::AskKeepStoredSize() {
@@ -213,8 +218,11 @@ void TMainForm::MenuSelCollerClick() {
   const bool KeepStored = AskKeepStoredSize();
   MasquerSelection();
   TSelectionControl* S = Sel();
-  S->SetShape(static_cast<TMyShape>(SelShapeClipboard.Flag));
-  if (KeepsPoints(S->Shape())) S->ShapeManager().SetPoints(SelShapeClipboard.PointsData);
+  const auto Shape = static_cast<TMyShape>(SelShapeClipboard.Flag);
+  // The outline first, whole or not at all (it is the one change that asks
+  // for memory): a paste short of it leaves the shape with its own points.
+  if (KeepsPoints(Shape)) S->ShapeManager().SetPoints(SelShapeClipboard.PointsData);
+  S->SetShape(Shape);
   if (KeepStored) PlaceStored(SelShapeClipboard.SelBounds, true);
   AfficherSelection();
 }

@@ -8,6 +8,7 @@
 
 #include "app/ui/MainStatusBar.h"
 #include "i18n/LibLang.h"
+#include "platform/DroppedFailure.h"
 #include "raster/ui/FoncUtils.h"
 #include "ui/Application.h"
 #include "ui/HintGate.h"
@@ -17,6 +18,8 @@
 #include <QAction>
 #include <QMenu>
 #include <QToolBar>
+
+#include <exception>
 
 namespace {
 
@@ -174,10 +177,21 @@ void TMainForm::ImageSelecting(const TRect& R, TSelOption Option) {
     AfficherInfosSelection(W->Image->ClientToBmp(R));
     break;
   case soEnd: {
+    // The palette, the other windows and the zoom popup come back whatever
+    // the gesture's command does, a tool that fails included.
+    struct TEnd {
+      TMainForm& F;
+      ~TEnd() {
+        try {
+          F.EnableHint(true, true, false);
+        } catch (...) {
+          DropFailure("the end of a gesture failed");
+        }
+      }
+    } End{*this};
     if (W->Image->SelectionMode() == TSelMode::smLine) {
       // The line tool's rubber band becomes the line.
       if (StrokeTools()) StrokeTools()->TracerLigne(R);
-      EnableHint(true, true, false);
       break;
     }
     const TRect BmpR = W->Image->ClientToBmp(R);
@@ -187,20 +201,46 @@ void TMainForm::ImageSelecting(const TRect& R, TSelOption Option) {
       if (!Merged.IsEmpty()) AfficherSelection();
       EndCombine();
     } else {
+      const bool Draws = Palette() && Palette()->IsFillContourTool() && StrokeTools();
+      // The shape drawn to be outlined or filled replaces the selection
+      // before the drawing's step is prepared: that step keeps the one
+      // before, so that a failure gives it back; a failure before any step
+      // took it gives it back here.
+      struct TBefore {
+        TMainForm& F;
+        TNewImgForm& W;
+        ~TBefore() {
+          if (F.FSelectionForNextStep && std::uncaught_exceptions() > 0)
+            PutSelectionBack(W, *F.FSelectionForNextStep);
+          F.FSelectionForNextStep.reset();
+        }
+      } Before{*this, *W};
+      if (Draws) FSelectionForNextStep = SelectionNow();
       Sel()->AssignImageShape();
       Sel()->SetBmpSelRect(BmpR);
-      if (Palette() && Palette()->IsFillContourTool() && StrokeTools()) {
-        // Outline and/or fill the new shape, which then goes away.
+      if (Draws) {
+        // Outline and/or fill the new shape, which then goes away, drawn or
+        // refused: it is no selection a failure would show again.
+        struct THide {
+          TMainForm& F;
+          ~THide() {
+            try {
+              F.MasquerSelection();
+              F.FSelHiddenWindow = nullptr;
+              F.Sel()->SetShowBorder(true);
+            } catch (...) {
+              DropFailure("the end of a shape's drawing failed");
+            }
+          }
+        };
         Sel()->SetShowBorder(false);
         AfficherSelection();
+        const THide Hide{*this};
         StrokeTools()->DessinSelAuto();
-        MasquerSelection();
-        Sel()->SetShowBorder(true);
       } else {
         AfficherSelection();
       }
     }
-    EnableHint(true, true, false);
     break;
   }
   case soNoValid:

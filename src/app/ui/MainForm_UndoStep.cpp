@@ -47,6 +47,24 @@ void TMainForm::KeepSelectionInStep() {
   const auto Step =
       std::find_if(FOpenSteps.begin(), FOpenSteps.end(), [&](const TOpenStep& S) { return S.Id == Current->Id(); });
   if (Step == FOpenSteps.end()) return;
+  Step->Selection = SelectionNow();
+}
+
+void TMainForm::PutSelectionBack(TNewImgForm& W, const TSelectionBefore& Before) noexcept {
+  TSelectionControl& S = *W.Sel;
+  try {
+    // The outline first: the shape and the rectangle take it as it is.
+    S.ShapeManager().SetPoints(Before.Points);
+    S.SetShape(Before.Shape);
+    S.SetBmpSelRect(Before.Rect);
+    S.SetInvert(Before.Invert);
+    W.UneSelection = Before.Any;
+  } catch (...) {
+    // Memory may still be short: the view may fail to follow.
+  }
+}
+
+std::shared_ptr<const TMainForm::TSelectionBefore> TMainForm::SelectionNow() const {
   auto Before = std::make_shared<TSelectionBefore>();
   TSelectionControl& S = *Sel();
   Before->Shape = S.Shape();
@@ -54,7 +72,7 @@ void TMainForm::KeepSelectionInStep() {
   Before->Invert = S.Invert();
   Before->Any = UneSelection();
   S.ShapeManager().GetPoints(Before->Points, true);
-  Step->Selection = std::move(Before);
+  return Before;
 }
 
 void TMainForm::SetStepLayerBefore(const TUndoItem& Item, int LayerIndex) {
@@ -65,15 +83,17 @@ void TMainForm::SetStepLayerBefore(const TUndoItem& Item, int LayerIndex) {
 void TMainForm::OpenStep(TOpenStep Step, const TUndoItem& Listed) {
   const int Id = Listed.Id();
   Step.Id = Id;
+  if (FSelectionForNextStep) Step.Selection = std::move(FSelectionForNextStep);
   FOpenSteps.push_back(std::move(Step));
   // Done when the outermost event is over and no dialogue holds the step
-  // (a filter dialog works on it until its Ok or Cancel).
+  // (a filter dialog works on it until its Ok or Cancel), nor a gesture (a
+  // layer drag, until its release).
   WhenCommandDone([Form = this, Alive = std::weak_ptr<const bool>(FStepsAlive), Id] {
     if (Alive.expired()) return true;
     const auto& Steps = Form->FOpenSteps;
-    const bool Mine = std::any_of(Steps.begin(), Steps.end(), [Id](const TOpenStep& S) { return S.Id == Id; });
-    if (!Mine) return true;
-    if (Form->DialogueOpen()) return false;
+    const auto Mine = std::find_if(Steps.begin(), Steps.end(), [Id](const TOpenStep& S) { return S.Id == Id; });
+    if (Mine == Steps.end()) return true;
+    if (Form->DialogueOpen() || (Mine->Window && Mine->Window->GestureUnderWay())) return false;
     Form->CloseSteps();
     return true;
   });
@@ -144,29 +164,19 @@ uint64_t TMainForm::TakeBackSteps(uint64_t FailedEvent, bool Outermost) {
       Img.SetLayerIndex(Step.LayerIndex);
       W->LayerNav->ResetLayerIndex();
     }
-    if (const TSelectionBefore* Before = Step.Selection.get()) {
-      TSelectionControl& S = *W->Sel;
-      try {
-        // The outline first: the shape and the rectangle take it as it is.
-        S.ShapeManager().SetPoints(Before->Points);
-        S.SetShape(Before->Shape);
-        S.SetBmpSelRect(Before->Rect);
-        S.SetInvert(Before->Invert);
-        W->UneSelection = Before->Any;
-      } catch (...) {
-        // Memory may still be short: the view may fail to follow.
-      }
-    }
+    if (Step.Selection) PutSelectionBack(*W, *Step.Selection);
   }
   if (!TookBack) return From;
   BmpUndo.Assign(TBitmap());
   MaskUndo.Assign(TBitmap());
-  // A dialog that was working on the step goes with it; its cancel finds no
-  // step of its own left, and leaves the records before it alone.
-  if (FDialogueForm) {
+  // A dialog that was working on the step (a filter dialog with a colour to
+  // pick is the pipette form) goes with it; its cancel finds no step of its
+  // own left, and leaves the records before it alone.
+  for (const QPointer<QWidget> Form : {FDialogueForm, FPipetteForm}) {
+    if (!Form) continue;
     FTakingBack = true;
     try {
-      FDialogueForm->close();
+      Form->close();
     } catch (...) {
       // Its own cancel failed; the step is gone all the same.
     }

@@ -4,6 +4,7 @@
 #include "dialogs/ui/SizeFields.h"
 #include "document/MyImageLayered.h"
 #include "document/SelMask.h"
+#include "document/StepRegion.h"
 #include "document/Undo.h"
 #include "filters/FilterHost.h"
 #include "raster/Bitmap24.h"
@@ -60,14 +61,10 @@ void TCRPathForm::EnableStroke(bool Contour) {
 
 void TCRPathForm::ResetUndoRgn() {
   TFilterHost* H = Host();
-  TUndoList* List = H ? H->SelMasks().ListeUndo() : nullptr;
-  auto* Record = List ? dynamic_cast<TUndoBmpItem*>(List->CurrentUndo()) : nullptr;
-  if (!Record) return;
+  if (!H) return;
   TRect R = PathSel;
   if (CBContour->isChecked()) R = InflateRect(R, (SELargeur->Value() + 1) / 2);
-  R = InflateRect(R, 1);
-  const TBitmap* MaskUndo = H->SelMasks().MaskUndo();
-  Record->ResetData(H->SelMasks().BmpUndo(), MaskUndo && !MaskUndo->Empty() ? MaskUndo : nullptr, R);
+  SaveRegionInStep(H->SelMasks(), InflateRect(R, 1), true);
 }
 
 void TCRPathForm::DrawFill() {

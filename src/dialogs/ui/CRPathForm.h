@@ -28,7 +28,8 @@ public:
 
   // The undo record re-captured over the area the drawing can reach:
   // PathSel grown by half the stroke width (rounded up) when stroking, then
-  // by one pixel.
+  // by one pixel; before the drawing, which it lets change only what the
+  // step saved.
   void ResetUndoRgn();
 
 protected:
@@ -36,7 +37,7 @@ protected:
   bool FillWanted() const override;
   void DrawFill() override;
   void DrawStroke() override;
-  void AfterDraw() override { ResetUndoRgn(); }
+  void BeforeDraw() override { ResetUndoRgn(); }
   void EnableStroke(bool Contour) override;
   void Accepted() override;
 };

@@ -65,11 +65,11 @@ void TCadreExtForm::ChangerCouleur(TColor Couleur) {
   if (!ColorEdit->ReadOnly()) ColorEdit->SetColor(Couleur);
 }
 
-void TCadreExtForm::MakeFrameCanvas(const TPattern32& Motif) {
+void TCadreExtForm::MakeFrameCanvas(TBackgroundResult& Canvas, const TPattern32& Motif) {
   TImageDialogHost& Host = *ImageDialogHost();
   const int N = SELargeur->Value();
-  MakeOuterCanvas(Host, Host.LeFond().Width() + 2 * N, Host.LeFond().Height() + 2 * N, ColorEdit->Color(), Motif, N,
-                  N);
+  MakeOuterCanvas(Host, Canvas, Host.LeFond().Width() + 2 * N, Host.LeFond().Height() + 2 * N, ColorEdit->Color(),
+                  Motif, N, N);
 }
 
 void TCadreExtForm::ApplyFrame(QObject* Sender) {
@@ -84,8 +84,10 @@ void TCadreExtForm::ApplyFrame(QObject* Sender) {
   const QString Titre = Host->TitreMenu(QStringLiteral("MenuImageEncadrerExt"));
   Host->PreparerUndo(UndoKindBkgAll, Titre);
   NeedingMemory(int64_t(W) * H * 3, [&] {
-    MakeFrameCanvas(Motif);
-    CopyBitmap24(Host->BmpUndo(), Host->LeFond(), N, N);
+    TBackgroundResult Canvas(*Host);
+    MakeFrameCanvas(Canvas, Motif);
+    CopyBitmap24(Host->BmpUndo(), Canvas.Bitmap, N, N);
+    Canvas.SwapIn();
   });
   EndOuterCanvas(*Host, N, N);
   Edit->DernierFiltre(Titre, Sender, [this](QObject* S) { ApplyFrame(S); }, 0);

@@ -12,6 +12,7 @@
 
 class QPushButton;
 class TColorEdit;
+class TBackgroundResult;
 class TPattern32;
 class TPatternChoice;
 class TSpinEdit2;
@@ -38,6 +39,6 @@ protected:
 private:
   // The background made (W + 2N) x (H + 2N) of the frame's colour, or tiled
   // with Motif when it holds a pattern; N the frame's width.
-  void MakeFrameCanvas(const TPattern32& Motif);
+  void MakeFrameCanvas(TBackgroundResult& Canvas, const TPattern32& Motif);
   void ApplyFrame(QObject* Sender);
 };

@@ -4,6 +4,7 @@
 #include "dialogs/ui/EditDialogHost.h"
 #include "dialogs/ui/ImageDialogHost.h"
 #include "platform/ActionBracket.h"
+#include "platform/DroppedFailure.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -11,6 +12,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -26,8 +28,9 @@ public:
     const QPalette& P = Option.palette;
     Painter->fillRect(Option.rect, Selected ? P.highlight() : P.base());
     QFont Font = Option.font;
-    Font.setBold(Index.row() == 0 || Index.row() == F.FUndoIndex);
-    Font.setUnderline(Index.row() == F.FUndoIndex);
+    const int Present = F.UndoIndex();
+    Font.setBold(Index.row() == 0 || Index.row() == Present);
+    Font.setUnderline(Index.row() == Present);
     Painter->setFont(Font);
     Painter->setPen(Selected ? P.highlightedText().color() : P.text().color());
     Painter->drawText(Option.rect.adjusted(2, 1, 0, 0), Qt::AlignLeft | Qt::AlignTop, Index.data().toString());
@@ -78,24 +81,27 @@ void THistoForm::FormShow() {
   TEditDialogHost* Edit = EditDialogHost();
   List->clear();
   List->addItem(FAucun);
-  FUndoIndex = 0;
   if (Edit && ActiveImageDialogHost()) {
-    const TUndoList& Undo = Edit->ListeUndo();
     // One caption per line, each line ended by a break.
-    QStringList Lines = Undo.ActionList().split(u'\n');
+    QStringList Lines = Edit->ListeUndo().ActionList().split(u'\n');
     if (!Lines.isEmpty() && Lines.back().isEmpty()) Lines.removeLast();
     List->addItems(Lines);
-    FUndoIndex = Undo.ItemIndex() + 1;
   }
-  List->setCurrentRow(FUndoIndex);
+  List->setCurrentRow(UndoIndex());
   ListClick();
+}
+
+int THistoForm::UndoIndex() const {
+  TEditDialogHost* Edit = EditDialogHost();
+  return Edit && ActiveImageDialogHost() ? Edit->ListeUndo().ItemIndex() + 1 : 0;
 }
 
 void THistoForm::ListClick() {
   const int T = List->currentRow();
-  BUndoRedo->setText(T > FUndoIndex ? TrText(TrId::GetTrMnuRedo, QStringLiteral("Refaire"))
-                                    : TrText(TrId::GetTrMnuUndo, QStringLiteral("Défaire")));
-  BUndoRedo->setEnabled(T >= 0 && T != FUndoIndex);
+  const int Present = UndoIndex();
+  BUndoRedo->setText(T > Present ? TrText(TrId::GetTrMnuRedo, QStringLiteral("Refaire"))
+                                 : TrText(TrId::GetTrMnuUndo, QStringLiteral("Défaire")));
+  BUndoRedo->setEnabled(T >= 0 && T != Present);
 }
 
 void THistoForm::BUndoRedoClick() {
@@ -109,16 +115,41 @@ void THistoForm::JumpToSelected() {
   TImageDialogHost* Host = ActiveImageDialogHost();
   TEditDialogHost* Edit = EditDialogHost();
   const int T = List->currentRow();
-  if (!Host || !Edit || T < 0 || T == FUndoIndex) return;
-  const int Steps = std::abs(T - FUndoIndex);
-  // A long jump redraws the layers panel once, at its end.
-  const bool Suspend = Steps > Host->Image().Layers().Count();
-  if (Suspend) Edit->SetDisableThumbUpdate(true);
-  for (int I = 0; I < Steps; ++I) T > FUndoIndex ? Edit->Redo() : Edit->Undo();
-  if (Suspend) Edit->SetDisableThumbUpdate(false);
-  FUndoIndex = T;
-  List->viewport()->update();
-  ListClick();
+  if (!Host || !Edit || T < 0 || T == UndoIndex()) return;
+  // A long jump redraws the layers panel once, at its end, however it ends.
+  struct TThumbsSuspended {
+    TEditDialogHost* Edit = nullptr;
+    ~TThumbsSuspended() {
+      if (!Edit) return;
+      try {
+        Edit->SetDisableThumbUpdate(false);
+      } catch (...) {
+        DropFailure("the thumbnails' redraw after a jump failed");
+      }
+    }
+  } Thumbs;
+  if (std::abs(T - UndoIndex()) > Host->Image().Layers().Count()) {
+    Edit->SetDisableThumbUpdate(true);
+    Thumbs.Edit = Edit;
+  }
+  // One whole step at a time, each read from the list: a step that fails
+  // ends the walk there, and the list marks the state reached.
+  const auto Marked = qScopeGuard([this] {
+    try {
+      List->viewport()->update();
+      ListClick();
+    } catch (...) {
+      DropFailure("the history's buttons after a jump failed");
+    }
+  });
+  for (int Present = UndoIndex(); Present != T; Present = UndoIndex()) {
+    if (T > Present)
+      Edit->Redo();
+    else
+      Edit->Undo();
+    // A step the list refused (nothing to undo) ends the walk too.
+    if (UndoIndex() == Present) break;
+  }
 }
 
 void THistoForm::BCopyClick() {

@@ -1,6 +1,7 @@
 // THistoForm, Edit > History: the undo history of the active image as a
 // list, the state before the oldest kept change first; a row is reached by
-// repeating undo or redo one step at a time, and the list can be copied as
+// repeating undo or redo one step at a time (a step that fails ends the walk
+// there, the list marking the state reached), and the list can be copied as
 // text. Filled at each show; only the window's place is kept in the dialogs
 // settings. Depends on the host interface, the undo list of document/, the
 // dialog base of ui/.
@@ -20,9 +21,10 @@ public:
   QPushButton* BUndoRedo;
   QPushButton* BCopy;
   QPushButton* BOk;
-  // The caption of row 0, and the row of the image's present state.
+  // The caption of row 0.
   QString FAucun;
-  int FUndoIndex = 0;
+  // The row of the image's present state, read from its history.
+  int UndoIndex() const;
 
   void ListClick();
   void BUndoRedoClick();

@@ -12,7 +12,6 @@
 #include "raster/TransformFunc.h"
 
 #include <new>
-#include <stdexcept>
 
 namespace {
 
@@ -34,20 +33,24 @@ bool ResizeImage(TImageDialogHost& Host, const QString& Titre, int NewL, int New
   if (AllLayers) Layers = ScaledLayersResult(Host.Image(), FX, FY);
   return ChangeImageGeometry(
       Host, Titre, LayerBytes(NewL, NewH, Host.ModeRGBA(false)), AllLayers ? &Layers : nullptr,
-      [&] {
+      [&](TBitmap& Bitmap, TBitmap& Mask) {
         if (Host.ModeRGBA(false)) SetProgressPasses(2);
-        ScaleBitmapAndMask(NewL, NewH, Kernel, &Host.BmpUndo(), nullptr, Host.LeBitmap(), Host.LeMasque());
+        // The mask scaled is a copy: the live one is the case's guide and
+        // the picture of the new mask, as in place.
+        Mask.Assign(Host.LeMasque());
+        ScaleBitmapAndMask(NewL, NewH, Kernel, &Host.BmpUndo(), nullptr, Bitmap, Mask);
         if (Kernel != 0 && !Host.Mode16M()) {
           Host.DebutAction(Tr(TrId::GetTrStaPreparingColor), true);
-          ReduceColors24(Host.LeFond(), Host.NbCouleurs(), ReduceDither, nullptr);
+          ReduceColors24(Bitmap, Host.NbCouleurs(), ReduceDither, nullptr);
           Host.DebutAction(QString(), true);
         }
       },
-      [&] { return ScaleAllLayers(Host.LayerNav(), FX, FY); });
+      [&](TLayersChange& Change) { ScaleAllLayers(Change, FX, FY); });
 }
 
 bool ChangeImageGeometry(TImageDialogHost& Host, const QString& Titre, int64_t BkgBytes, const TLayersResult* Layers,
-                         const std::function<void()>& Background, const std::function<bool()>& Follow) {
+                         const std::function<void(TBitmap& Bitmap, TBitmap& Mask)>& Background,
+                         const std::function<void(TLayersChange& Change)>& Follow) {
   if (Layers && !Layers->Fit) {
     ShowMsgDlg(Tr(TrId::GetOeMsgTooLarge), mdkWarning, {mdbOk});
     return false;
@@ -57,17 +60,36 @@ bool ChangeImageGeometry(TImageDialogHost& Host, const QString& Titre, int64_t B
   TActionBracket Action(Host);
   Host.PreparerUndo(UndoKindBkgAll, Titre);
   NeedingMemory(Needed, [&] {
-    if (Layers)
-      if (auto* Record = dynamic_cast<TUndoAllLayers*>(Host.CurrentUndo())) Record->SaveLayers();
-    Background();
-    if (!Layers) return;
-    TKeepProgressStart Keep;
-    // Their sizes were checked above; a layer that cannot follow after all
-    // fails the change, and its step takes the background back too.
-    if (!Follow()) throw std::runtime_error(Tr(TrId::GetOeMsgTooLarge).toStdString());
+    auto* Record = dynamic_cast<TUndoAllLayers*>(Host.CurrentUndo());
+    if (Layers && Record) Record->SaveLayers();
+    // Every result is built before the first change: a failure leaves the
+    // picture as it was, and its step has nothing to take back but itself.
+    TLayersChange Change(Host.Image());
+    TBackgroundResult Bkg(Host);
+    Background(Bkg.Bitmap, Bkg.Mask);
+    Change.Add(0, Bkg.Bitmap, Bkg.Mask, {0, 0});
+    if (Layers) {
+      TKeepProgressStart Keep;
+      Follow(Change);
+    }
+    Change.MakeRoom();
+    // The blocks replaced go to the step's records: its undo asks for none.
+    Change.SwapIn(Record);
   });
+  if (Layers) Host.LayerNav().Synchronize(false);
   Host.TailleChangee();
   return true;
+}
+
+TBackgroundResult::TBackgroundResult(TImageDialogHost& Host) : FHost(Host) {
+  TLayersChange::TakeTransparency(Bitmap, Host.LeFond());
+}
+
+void TBackgroundResult::SwapIn() {
+  TLayersChange Change(FHost.Image());
+  Change.Add(0, Bitmap, Mask, {0, 0});
+  Change.MakeRoom();
+  Change.SwapIn(FHost.CurrentUndo());
 }
 
 QString NoMemoryText(int64_t Needed) { return Format(Tr(TrId::GetOeMsgNoMemoryNew), {FormatByteSize(Needed, false)}); }

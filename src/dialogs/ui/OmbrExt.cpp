@@ -146,36 +146,35 @@ void TOmbreExtForm::SE4Change() {
   if (SE1->Value() < 2 * SE4->Value()) SE1->SetValue2(2 * SE4->Value());
 }
 
-void TOmbreExtForm::MakeShadowCanvas(const TPattern32& Motif, const TShadowPlaces& At) {
+void TOmbreExtForm::MakeShadowCanvas(TBackgroundResult& Canvas, const TPattern32& Motif, const TShadowPlaces& At) {
   TImageDialogHost& Host = *ImageDialogHost();
   const int Grow = SE1->Value() + 2 * SE3->Value();
-  MakeOuterCanvas(Host, Host.LeFond().Width() + Grow, Host.LeFond().Height() + Grow, ColorEdit1->Color(), Motif,
+  MakeOuterCanvas(Host, Canvas, Host.LeFond().Width() + Grow, Host.LeFond().Height() + Grow, ColorEdit1->Color(), Motif,
                   At.Picture.X, At.Picture.Y);
 }
 
-void TOmbreExtForm::PaintFlatShadow(int X, int Y, int W, int H) {
-  FillColor24(ImageDialogHost()->LeFond(), ColorEdit2->Color(), SE2->Value(), {X, Y, X + W, Y + H});
+void TOmbreExtForm::PaintFlatShadow(TBitmap& Canvas, int X, int Y, int W, int H) {
+  FillColor24(Canvas, ColorEdit2->Color(), SE2->Value(), {X, Y, X + W, Y + H});
 }
 
-void TOmbreExtForm::PaintShadow(int X, int Y, int W, int H) {
+void TOmbreExtForm::PaintShadow(TBitmap& Canvas, int X, int Y, int W, int H) {
   if (RBPlat->isChecked()) {
-    PaintFlatShadow(X, Y, W, H);
+    PaintFlatShadow(Canvas, X, Y, W, H);
     return;
   }
-  TBitmap& Fond = ImageDialogHost()->LeFond();
   const int Opacity = SE2->Value();
   // Opaque inside, fading over the radius towards the edges.
   const int R = SE4->Value();
   TBitmap Mask(W, H, pf24bit, clBlack);
   AddBorder(Mask, R, clWhite, false);
   GaussianBlurRadius(Mask, R, WholeBitmapRect);
-  FillColorMask24(Mask, WholeBitmapRect, Fond, X, Y, WholeBitmapRect, ColorEdit2->Color(), Opacity);
+  FillColorMask24(Mask, WholeBitmapRect, Canvas, X, Y, WholeBitmapRect, ColorEdit2->Color(), Opacity);
 }
 
-void TOmbreExtForm::PlacePicture(const TShadowPlaces& At, int W, int H) {
+void TOmbreExtForm::PlacePicture(TBitmap& Canvas, const TShadowPlaces& At, int W, int H) {
   TImageDialogHost& Host = *ImageDialogHost();
   ROffset = {At.Picture.X, At.Picture.Y, At.Picture.X + W, At.Picture.Y + H};
-  CopyBitmap24(Host.BmpUndo(), Host.LeFond(), ROffset.Left, ROffset.Top);
+  CopyBitmap24(Host.BmpUndo(), Canvas, ROffset.Left, ROffset.Top);
 }
 
 void TOmbreExtForm::ApplyShadow(QObject* Sender) {
@@ -192,9 +191,11 @@ void TOmbreExtForm::ApplyShadow(QObject* Sender) {
   const QString Titre = Host->TitreMenu(QStringLiteral("MenuImageOmbrageExt"));
   Host->PreparerUndo(UndoKindBkgAll, Titre);
   NeedingMemory(int64_t(W) * H * 3, [&] {
-    MakeShadowCanvas(Motif, At);
-    PaintShadow(At.Shadow.X, At.Shadow.Y, OldW, OldH);
-    PlacePicture(At, OldW, OldH);
+    TBackgroundResult Canvas(*Host);
+    MakeShadowCanvas(Canvas, Motif, At);
+    PaintShadow(Canvas.Bitmap, At.Shadow.X, At.Shadow.Y, OldW, OldH);
+    PlacePicture(Canvas.Bitmap, At, OldW, OldH);
+    Canvas.SwapIn();
   });
   EndOuterCanvas(*Host, ROffset.Left, ROffset.Top);
   Edit->DernierFiltre(Titre, Sender, [this](QObject* S) { ApplyShadow(S); }, 0);

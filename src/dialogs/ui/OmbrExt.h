@@ -18,6 +18,8 @@ class QPushButton;
 class QRadioButton;
 class QToolButton;
 class TColorEdit;
+class TBackgroundResult;
+class TBitmap;
 class TPattern32;
 class TPatternChoice;
 class TRadioGroup;
@@ -69,14 +71,14 @@ private:
   // The background made (W + N + 2M) x (H + N + 2M) of the canvas colour, or
   // tiled with Motif when it holds a pattern; the old picture will sit at
   // At.Picture.
-  void MakeShadowCanvas(const TPattern32& Motif, const TShadowPlaces& At);
+  void MakeShadowCanvas(TBackgroundResult& Canvas, const TPattern32& Motif, const TShadowPlaces& At);
   // The W x H rectangle at (X, Y) moved towards the shadow colour by the
   // opacity.
-  void PaintFlatShadow(int X, int Y, int W, int H);
+  void PaintFlatShadow(TBitmap& Canvas, int X, int Y, int W, int H);
   // Flat, or faded towards its edges over the radius.
-  void PaintShadow(int X, int Y, int W, int H);
+  void PaintShadow(TBitmap& Canvas, int X, int Y, int W, int H);
   // The old picture (the undo copy, W x H) copied at At.Picture; ROffset is
   // where it went.
-  void PlacePicture(const TShadowPlaces& At, int W, int H);
+  void PlacePicture(TBitmap& Canvas, const TShadowPlaces& At, int W, int H);
   void ApplyShadow(QObject* Sender);
 };

@@ -10,17 +10,15 @@ bool ReadOuterPattern(TImageDialogHost& Host, const TPatternChoice& Choice, TPat
   return !Choice.Wanted() || LoadPatternFile(Choice.EdiMotif->Text(), Motif.Bmp(), Motif.Mask(), Host.PatternDir());
 }
 
-void MakeOuterCanvas(TImageDialogHost& Host, int W, int H, TColor Color, const TPattern32& Motif, int X, int Y) {
-  TBitmap& Fond = Host.LeFond();
-  NewBitmap24(Fond, W, H, Color);
-  if (!Motif.BmpEmpty()) Motif.FillBmp(Fond, WholeBitmapRect);
+void MakeOuterCanvas(TImageDialogHost& Host, TBackgroundResult& Canvas, int W, int H, TColor Color,
+                     const TPattern32& Motif, int X, int Y) {
+  NewBitmap24(Canvas.Bitmap, W, H, Color);
+  if (!Motif.BmpEmpty()) Motif.FillBmp(Canvas.Bitmap, WholeBitmapRect);
   // A repeat may reach an image whose background has a mask: the canvas
   // around the picture is opaque, as painted.
   if (!Host.ModeRGBA(false)) return;
-  TBitmap Old;
-  Old.Assign(Host.LeMasque());
-  NewBitmap24(Host.LeMasque(), W, H, clBlack);
-  CopyBitmap24(Old, Host.LeMasque(), X, Y);
+  NewBitmap24(Canvas.Mask, W, H, clBlack);
+  CopyBitmap24(Host.LeMasque(), Canvas.Mask, X, Y);
 }
 
 void EndOuterCanvas(TImageDialogHost& Host, int X, int Y) {

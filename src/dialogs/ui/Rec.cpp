@@ -123,11 +123,13 @@ void TRecadrerForm::SizeEdited() {
 
 void TRecadrerForm::ResizeBackground(int NewWidth, int NewHeight, const TBitmap* Motif, const TBitmap* MotifMask) {
   TImageDialogHost& Host = *ImageDialogHost();
-  RPos = ResizeCanvas24(Host.BmpUndo(), Host.LeFond(), NewWidth, NewHeight, ColorEdit->Color(), ImgPos,
-                        Motif, MotifMask);
-  // The added area of a background with a mask is transparent.
-  if (!Motif && Host.ModeRGBA(false))
-    EnlargeCanvasInPlace(Host.LeMasque(), NewWidth, NewHeight, clWhite, ImgPos);
+  TBackgroundResult Bkg(Host);
+  RPos = ResizeCanvas24(Host.BmpUndo(), Bkg.Bitmap, NewWidth, NewHeight, ColorEdit->Color(), ImgPos, Motif, MotifMask);
+  // The added area of a background with a mask is transparent, or opaque
+  // as painted with a pattern.
+  if (Host.ModeRGBA(false))
+    EnlargeCanvas(Host.LeMasque(), Bkg.Mask, NewWidth, NewHeight, Motif ? clBlack : clWhite, ImgPos);
+  Bkg.SwapIn();
 }
 
 void TRecadrerForm::BOkClick() {

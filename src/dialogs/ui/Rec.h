@@ -53,6 +53,7 @@ private:
   void TBClick(TPosition Tag);
   void SizeEdited();
   // The background made NewWidth x NewHeight from the undo copy, the added
-  // area of the colour, or of the pattern when one is given.
+  // area of the colour, or of the pattern when one is given: built apart,
+  // then put in place with its mask at once.
   void ResizeBackground(int NewWidth, int NewHeight, const TBitmap* Motif, const TBitmap* MotifMask);
 };

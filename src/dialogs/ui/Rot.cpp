@@ -170,21 +170,25 @@ void TRotForm::BOkClick() {
   const TAntialiasMode Mode = Smooth() ? amBicubic : amNearest;
   TLayersResult Layers;
   if (AllLayers()) Layers = RotatedLayersResult(Host->Image(), Angle);
+  int TurnedW = 0, TurnedH = 0;
   ChangeImageGeometry(
       *Host, windowTitle(), LayerBytes(NewW, NewH, Host->ModeRGBA(false)), AllLayers() ? &Layers : nullptr,
-      [&] {
+      [&](TBitmap& Bitmap, TBitmap& Mask) {
         if (Host->ModeRGBA(false)) {
           SetProgressPasses(2);
-          TBitmap& Mask = Host->LeMasque();
+          Mask.Assign(Host->LeMasque());
           // Colours bled under the transparent pixels, so that interpolation
           // pulls in no stray colour at the edges.
           BleedColorsIntoTransparent(Host->BmpUndo(), Mask, 2, {0, 0, OldW, OldH});
           RotateBitmapAngle(Mask, Angle, Fit, clWhite, MaskAntialiasMode(Smooth()));
-          RotateBitmapAngleTo(Host->BmpUndo(), Host->LeBitmap(), Angle, Fit, clNone, Mode);
-          WhitenMaskedPixels(Host->LeBitmap(), Mask);
+          RotateBitmapAngleTo(Host->BmpUndo(), Bitmap, Angle, Fit, clNone, Mode);
+          WhitenMaskedPixels(Bitmap, Mask);
         } else {
-          RotateBitmapAngleTo(Host->BmpUndo(), Host->LeBitmap(), Angle, Fit, ColorEdit->Color(), Mode);
+          RotateBitmapAngleTo(Host->BmpUndo(), Bitmap, Angle, Fit, ColorEdit->Color(), Mode);
         }
+        TurnedW = Bitmap.Width();
+        TurnedH = Bitmap.Height();
       },
-      [&] { return RotateAllLayers(Host->LayerNav(), Angle, OldW, OldH); });
+      // The layers go on the background as it is turned.
+      [&](TLayersChange& Change) { RotateAllLayers(Change, Angle, OldW, OldH, TurnedW, TurnedH); });
 }

@@ -278,9 +278,9 @@ void TStrokeFillForm::Draw() {
   }
   TActionBracket Busy(*H);
   if (Preview) H->RestaureBitmap();
+  BeforeDraw();
   if (FillWanted()) DrawFill();
   if (CBContour->isChecked()) DrawStroke();
-  AfterDraw();
   if (TBOpacite->Position() < 100) {
     TUndoList* List = H->SelMasks().ListeUndo();
     if (auto* Record = List ? dynamic_cast<TUndoBmpItem*>(List->CurrentUndo()) : nullptr)

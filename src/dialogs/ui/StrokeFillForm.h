@@ -83,8 +83,8 @@ protected:
   // when painting also goes there).
   virtual void DrawFill() = 0;
   virtual void DrawStroke() = 0;
-  // After the stroke, before the fade.
-  virtual void AfterDraw() {}
+  // Before the fill and the stroke, once the last preview is taken off.
+  virtual void BeforeDraw() {}
   // The outline's own controls (beyond width and colour).
   virtual void EnableStroke(bool Contour) { (void)Contour; }
   // The outline colour is replaced by a pattern.

@@ -36,8 +36,10 @@ TNewImgForm* GActiveImageWindow = nullptr;
 int GUntitledCount = 0;
 // Whether the brush outline was shown when a repaint began.
 bool CursorExWasVisible = false;
-// The current layer's position when a layer move began.
+// The current layer's position when a layer move began, and the undo step
+// the move opened then (0 when it was merged into the step before).
 TPoint MovingLayerStart;
+int MovingLayerStep = 0;
 // The program's move cursor in the screen cursor table (the main window
 // registers it at start).
 constexpr int MoveCursorIndex = 15;
@@ -215,7 +217,7 @@ void TNewImgForm::BuildLayerPanel(QWidget* Client) {
     if (T && LayerNav->ItemAtPos(P.x(), P.y()) != -1 && (Image->Image().LayerIndex() > 0 || T->ModeRGBA(true)))
       T->MenuCalqueOptionsClick();
   };
-  LayerNav->OnChangeLayerIndex = [this](QObject*, int OldIndex, int) { LayerNavChangeLayerIndex(OldIndex); };
+  LayerNav->OnChangeLayerIndex = [this](QObject*, int, int NewIndex) { LayerNavChangeLayerIndex(NewIndex); };
   LayerNav->OnMouseDown = [this](QObject*) {
     BringMDIToFront();
     Image->setFocus();
@@ -249,8 +251,8 @@ void TNewImgForm::FollowCurrentLayer() {
   FHost.MajMenus();
 }
 
-// The layer order changed in the panel: an undo record of the old index.
-void TNewImgForm::LayerNavChangeLayerIndex(int Index) { FHost.PrepareLayerIndexUndo(Index); }
+// The layer order changes in the panel: its undo record first.
+void TNewImgForm::LayerNavChangeLayerIndex(int NewIndex) { FHost.PrepareLayerIndexUndo(NewIndex); }
 
 // The layers of Source, else its bitmap, else Bitmap, as the background.
 void TNewImgForm::FillImage(TMyImageLayered* Source, const TBitmap* Bitmap, TImageSourceType SrcType, int NbCol) {
@@ -632,22 +634,53 @@ void TNewImgForm::ImageMovingLayer(TSelOption Option) {
   const TLayerItem* L = Image->Image().CurrentLayer();
   switch (Option) {
   case soStart:
+    // The step first, before the layer's first move: a record that cannot
+    // be made leaves the layer where it was. A drag keeps it open until its
+    // release (GestureUnderWay); a failure meanwhile takes it back.
+    MovingLayerStep = 0;
+    if (L) {
+      MovingLayerStart = L->Pos;
+      const TUndoItem* Before = ListeUndo->CurrentUndo();
+      FHost.PrepareLayerPosUndo(MovingLayerStart);
+      const TUndoItem* Made = ListeUndo->CurrentUndo();
+      if (Made && Made != Before) MovingLayerStep = Made->Id();
+    }
     if (ImageToolHost()) ImageToolHost()->EnableHint(false);
-    if (L) MovingLayerStart = L->Pos;
     break;
-  case soEnd:
+  case soEnd: {
+    // A drag that ended where it began (Escape, or back to its start)
+    // changed nothing: its step goes, as none was listed for it before.
+    const TUndoItem* Current = ListeUndo->CurrentUndo();
+    if (MovingLayerStep && L && L->Pos == MovingLayerStart && Current && Current->Id() == MovingLayerStep)
+      FHost.TakeBackOpenStep();
+    MovingLayerStep = 0;
     if (ImageToolHost()) ImageToolHost()->EnableHint(true);
     break;
+  }
   case soChanging:
     FHost.AfficherInfosCalque();
     break;
   case soChanged:
     FHost.AfficherInfosCalque();
     FHost.LayerChanged();
-    FHost.PrepareLayerPosUndo(MovingLayerStart);
     break;
   default:
     break;
+  }
+}
+
+bool TNewImgForm::GestureUnderWay() const { return Image->MoveState() == 2; }
+
+void TNewImgForm::EndGesture() noexcept {
+  // The moves that follow a failure are no part of the drag it struck,
+  // whose step went with it.
+  if (Image->MoveState() == 0) return;
+  Image->Image().MoveState = 0;
+  MovingLayerStep = 0;
+  try {
+    if (ImageToolHost()) ImageToolHost()->EnableHint(true);
+  } catch (...) {
+    // The hints follow at the next move.
   }
 }
 

@@ -95,6 +95,11 @@ public:
   // The window's default rectangle in the document area for window Index
   // (positions repeat every 10 windows).
   QRect DefaultWindowRect(int Index) const;
+  // Whether a gesture on the view (a layer drag) is under way: its undo
+  // step stays open until it ends.
+  bool GestureUnderWay() const;
+  // A failure ends the gesture under way; its step goes with the failure.
+  void EndGesture() noexcept;
 
 protected:
   void closeEvent(QCloseEvent* Event) override;
@@ -122,7 +127,7 @@ private:
   void LayerNavSelectLayer();
   // The status and the menus follow the current layer.
   void FollowCurrentLayer();
-  void LayerNavChangeLayerIndex(int Index);
+  void LayerNavChangeLayerIndex(int NewIndex);
   void FillImage(TMyImageLayered* Source, const TBitmap* Bitmap, TImageSourceType SrcType, int NbCol);
   void ImageDraw(TDrawStage Stage);
   void SelUpdating(TSelOption Option);

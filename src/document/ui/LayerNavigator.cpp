@@ -468,13 +468,15 @@ void TLayerNavigator::Move(int CurIndex, int NewIndex, bool DoEvent) {
   if (CurIndex <= 0 || CurIndex >= ThumbCount() || NewIndex <= 0 || NewIndex >= ThumbCount() ||
       CurIndex >= FImage.Layers().Count())
     return;
+  // The event (the undo record) before the move: one that fails leaves the
+  // order as it was. A move onto itself changes nothing: no event, so no
+  // empty undo record.
+  if (DoEvent && CurIndex != NewIndex && OnChangeLayerIndex) OnChangeLayerIndex(this, CurIndex, NewIndex);
   FImage.Layers().Move(CurIndex, NewIndex);
   MoveThumb(CurIndex, NewIndex);
   FImage.SetLayerIndex(NewIndex);
   ResetLayerIndex();
   update();
-  // A move onto itself changed nothing: no event, so no empty undo record.
-  if (DoEvent && CurIndex != NewIndex && OnChangeLayerIndex) OnChangeLayerIndex(this, CurIndex, NewIndex);
 }
 
 int TLayerNavigator::AddNewLayer(const std::function<int()>& Add, bool WithMask) {

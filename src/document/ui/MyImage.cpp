@@ -2,6 +2,7 @@
 
 #include "document/ui/SelectionControl.h"
 #include "platform/CapsLock.h"
+#include "platform/DroppedFailure.h"
 #include "platform/Rounding.h"
 #include "raster/RectUtils.h"
 
@@ -298,11 +299,23 @@ void TMyImage::EndSelection(bool Closing) {
     return;
   }
   if (CurrentShape() == ssPolygon) FShapeManager.EndPoints(Zoom());
+  // The drag is over whatever the command at its end does: one that fails
+  // leaves no selection under way behind, which would refuse every later
+  // command.
+  struct TEnd {
+    TMyImage& I;
+    ~TEnd() {
+      I.FShapeManager.Clear();
+      I.FSelecting = 0;
+      try {
+        I.RepaintBand(I.FLastRect);
+        I.LockSelAnimation(false);
+      } catch (...) {
+        DropFailure("the end of a drag failed");
+      }
+    }
+  } End{*this};
   DoSelection(FLastRect, soEnd);
-  FShapeManager.Clear();
-  FSelecting = 0;
-  RepaintBand(FLastRect);
-  LockSelAnimation(false);
 }
 
 void TMyImage::CancelSelection() {

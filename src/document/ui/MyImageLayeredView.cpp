@@ -337,7 +337,11 @@ bool TMyImageLayeredView::KeyDown(int Key, Qt::KeyboardModifiers Modifiers) {
   default:
     return TMyImage::KeyDown(Key, Modifiers);
   }
+  // A key's step is a move of its own: begun (its undo record made) before
+  // the layer moves, so that a record that cannot be made leaves it there.
+  if (FImage->MoveState != 2) DoMovingLayer(soStart);
   MoveLayerTo(L->Pos.X + D.X, L->Pos.Y + D.Y, true);
+  if (FImage->MoveState != 2) DoMovingLayer(soEnd);
   RefreshCursor();
   return true;
 }

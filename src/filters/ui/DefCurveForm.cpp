@@ -171,7 +171,8 @@ void TDefCurveForm::FormHide() {
   NewBitmap24(ImgApercu->Bitmap(), 1, 1, clWhite);
   if (!DialogOk) {
     Path->Clear();
-    NewBitmap24(ThumbBitmap(), 1, 1, clWhite);
+    // An opening that failed before the thumbnail was made has none to free.
+    if (ImgThumb->Image().Layers().Count() > 0) NewBitmap24(ThumbBitmap(), 1, 1, clWhite);
   }
 }
 

@@ -3,6 +3,7 @@
 #include "document/Calque.h"
 #include "document/MyImageLayered.h"
 #include "document/SelMask.h"
+#include "document/StepRegion.h"
 #include "document/Undo.h"
 #include "filters/Blur24.h"
 #include "filters/CompositeSteps.h"
@@ -68,16 +69,6 @@ void RestoreInsideShape(TBitmap& M, bool UseAlpha) {
   if (UseAlpha) CopyRect24MaskOpacity(*H.MaskUndo(), R, *LeMasque(H), R.Left, R.Top, R, 100, &M);
 }
 
-// The undo record under way saves Region again from the copies taken before
-// the command, so that undo (and the next preview) restore the whole of an
-// effect that reaches beyond the work rectangle.
-void ResaveUndoRegion(const TRect& Region, bool UseAlpha) {
-  TSelMaskHost& H = Masks();
-  if (TUndoList* List = H.ListeUndo())
-    if (auto* Record = dynamic_cast<TUndoBmpItem*>(List->CurrentUndo()))
-      Record->ResetData(H.BmpUndo(), UseAlpha ? H.MaskUndo() : nullptr, Region);
-}
-
 // Progress over Rings steps; false when the user cancelled.
 class TRingProgress {
 public:
@@ -133,6 +124,11 @@ void TShadowForm::ApplyFilter() {
   const int Dx = EdiDX->Value(), Dy = EdiDY->Value();
   const bool Feathered = RGStyle->ItemIndex() == 1;
   const TRect Sel = LaSelection(H);
+  // The shadow reaches beyond the selection: the step saves that much first.
+  TRect Region = Sel;
+  (Dx <= 0 ? Region.Left : Region.Right) += Dx;
+  (Dy <= 0 ? Region.Top : Region.Bottom) += Dy;
+  SaveRegionInStep(H, Feathered ? Grown(Region, 18) : Region, UseAlpha);
   TRect S = OffsetRect(Sel, Dx, Dy);
   FillSelectionShape(*H.Sel(), *M, S, clBlack, Smoothing());
   if (Feathered) {
@@ -141,10 +137,6 @@ void TShadowForm::ApplyFilter() {
   }
   PaintThrough(*M, ColorEdit->Color(), EdiAlpha->Value(), S, UseAlpha);
   RestoreInsideShape(*M, UseAlpha);
-  TRect Region = Sel;
-  (Dx <= 0 ? Region.Left : Region.Right) += Dx;
-  (Dy <= 0 ? Region.Top : Region.Bottom) += Dy;
-  ResaveUndoRegion(Feathered ? Grown(Region, 18) : Region, UseAlpha);
 }
 
 // ---- Progressive contour -----------------------------------------------------------------------------------------
@@ -232,6 +224,9 @@ void TProgCtrForm::TracedInside(TSelMaskHost& H, int W, int D) {
   if (!M) return;
   const TRect L = LaSelection(H);
   const TRect Around = Grown(L, 4);
+  // The layer is scratch around the selection too: the step saves that
+  // much before it is written.
+  SaveRegionInStep(H, Around, UseAlpha);
   FillSelectionShape(*H.Sel(), *M, L, clBlack, false);
   // The layer serves as scratch: the rings are drawn on black, each through
   // the shape shrunk by one more pixel.
@@ -257,9 +252,11 @@ void TProgCtrForm::Outside(TSelMaskHost& H, int W, int D, bool Traced) {
   std::unique_ptr<TBitmap> M = CreateLayerMaskBitmap(H, true);
   if (!M) return;
   const TRect L = LaSelection(H);
-  TRect Rgn;
+  // The rings, and the blur beyond them, reach that far outside the
+  // selection: the step saves it before the first pixel changes.
+  TRect Rgn = Grown(L, Traced ? W + 2 : W);
+  SaveRegionInStep(H, RGEffect->ItemIndex() > 0 ? Grown(Rgn, D) : Rgn, UseAlpha);
   if (!Traced) {
-    Rgn = Grown(L, W);
     TRingProgress Progress(W);
     for (int K = W; K >= 1; --K) {
       FillSelectionShape(*H.Sel(), *M, Grown(Rgn, K - W), GreyColor(255 - (W - K) * 255 / W), true);
@@ -269,7 +266,6 @@ void TProgCtrForm::Outside(TSelMaskHost& H, int W, int D, bool Traced) {
     // The shape grows one pixel at a time on the layer (as scratch), each
     // new outline drawn into M a little lighter.
     const int A = W + 1;
-    Rgn = Grown(L, A + 1);
     TBitmap& Layer = *LeBitmap(H);
     FillColor24(Layer, clWhite, 100, Rgn);
     FillSelectionShape(*H.Sel(), Layer, L, clBlack, false);
@@ -293,7 +289,6 @@ void TProgCtrForm::Outside(TSelMaskHost& H, int W, int D, bool Traced) {
   }
   PaintThrough(*M, ColorEdit->Color(), TBN->Position(), Rgn, UseAlpha);
   RestoreInsideShape(*M, UseAlpha);
-  ResaveUndoRegion(Rgn, UseAlpha);
 }
 
 // ---- 3D contour --------------------------------------------------------------------------------------------------

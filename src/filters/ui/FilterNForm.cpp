@@ -5,6 +5,7 @@
 #include "i18n/LibLang.h"
 #include "raster/FilterEvent.h"
 #include "ui/ColorEdit.h"
+#include "ui/DialogOpening.h"
 #include "ui/DirectionEdit.h"
 #include "ui/DlgColors.h"
 #include "ui/GlyphButtons.h"
@@ -544,17 +545,23 @@ void TFilterNForm::showEvent(QShowEvent* Event) {
   CBRealTime->setChecked(false);
   Updating = false;
   TPipetteForm::showEvent(Event);
-  const TFilterHost* H = FilterHost();
-  if (H && H->AutoReset()) {
-    Updating = true;
-    ResetParams();
+  // The first preview is part of the opening (ShowOpening).
+  try {
+    const TFilterHost* H = FilterHost();
+    if (H && H->AutoReset()) {
+      Updating = true;
+      ResetParams();
+      Updating = false;
+    }
+    Changed = HasEffect();
+    BApercu->setEnabled(!CBRealTime->isChecked());
+    if (Changed && LivePreview()) {
+      BApercuClick();
+      UpdateActiveImage();
+    }
+  } catch (...) {
     Updating = false;
-  }
-  Changed = HasEffect();
-  BApercu->setEnabled(!CBRealTime->isChecked());
-  if (Changed && LivePreview()) {
-    BApercuClick();
-    UpdateActiveImage();
+    if (!KeepOpeningFailure(*this)) throw;
   }
 }
 

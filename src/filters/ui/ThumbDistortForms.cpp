@@ -518,24 +518,34 @@ void TInclinerForm::ApplyDistortion() {
   if (All)
     if (auto* Record = dynamic_cast<TUndoAllLayers*>(M.ListeUndo()->CurrentUndo())) Record->SaveLayers();
   TMyImageLayered& Image = *M.Image();
-  TBitmap& Bkg = Image.Layers()[0].Bitmap();
+  const TBitmap& Bkg = Image.Layers()[0].Bitmap();
   const int W0 = Bkg.Width();
   const int H0 = Bkg.Height();
   double H, V;
   SkewFactors(H, V);
   const bool Smooth = UseSmoothing();
   TBitmap& Undo = *M.BmpUndo();
+  // Every result is built before the first change, then all are swapped in
+  // at once: a failure leaves the picture as it was.
+  TLayersChange Change(Image);
+  TBitmap Bitmap, Mask;
+  TLayersChange::TakeTransparency(Bitmap, Bkg);
   if (E->ModeRGBA(false)) {
     const TPassesScope Passes(2);
     BleedColorsIntoTransparent(Undo, *M.MaskUndo(), 2, BitmapRect(Undo));
-    SkewInPlace24(F->LeMasque(), H, V, clWhite, MaskAntialiasMode(Smooth));
-    Skew24(Undo, Bkg, H, V, clNone, ImageAntialiasMode(Smooth));
-    WhitenMaskedPixels(Bkg, F->LeMasque());
+    Mask.Assign(F->LeMasque());
+    SkewInPlace24(Mask, H, V, clWhite, MaskAntialiasMode(Smooth));
+    Skew24(Undo, Bitmap, H, V, clNone, ImageAntialiasMode(Smooth));
+    WhitenMaskedPixels(Bitmap, Mask);
   } else {
-    Skew24(Undo, Bkg, H, V, ColorEdit->Color(), ImageAntialiasMode(Smooth));
+    Skew24(Undo, Bitmap, H, V, ColorEdit->Color(), ImageAntialiasMode(Smooth));
   }
+  Change.Add(0, Bitmap, Mask, {0, 0});
+  if (All) SkewAllLayers(Change, H, V, W0, H0);
+  Change.MakeRoom();
+  Change.SwapIn(M.ListeUndo()->CurrentUndo());
   if (All)
-    if (LayerNavigator* Nav = E->LayerNav()) SkewAllLayers(*Nav, H, V, W0, H0);
+    if (LayerNavigator* Nav = E->LayerNav()) Nav->Synchronize(false);
   E->TailleChangee();
   F->RefreshBitmap();
   F->MarkModified();

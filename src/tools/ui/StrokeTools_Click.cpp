@@ -4,6 +4,7 @@
 #include "tools/ui/StrokeTools.h"
 
 #include "document/Pattern.h"
+#include "document/StepRegion.h"
 #include "document/Undo.h"
 #include "document/ui/MyImageLayeredView.h"
 #include "platform/ActionBracket.h"
@@ -120,6 +121,9 @@ void TStrokeTools::RemplirZone(TMyImageLayeredView& View, bool LeftButton, int X
   const TPattern32& Pattern = CurrentPattern();
   const bool Motif = Checked("CBMotifRemplir") && !Pattern.BmpEmpty();
   const TBitmap* PatternMask = Pattern.MaskEmpty() ? nullptr : &Pattern.Mask();
+  // The fill may reach any pixel of the work rectangle: the step saves it
+  // before the first one changes.
+  SaveRegionInStep(Host, Rgn, true);
   int Result = FloodFillFailed;
   if (ToMask || Motif) {
     std::unique_ptr<TBitmap> Z = CreateLayerMaskBitmap(Host, true);
@@ -138,7 +142,6 @@ void TStrokeTools::RemplirZone(TMyImageLayeredView& View, bool LeftButton, int X
     Result = FloodFillEx(*Bitmap, UsableMask(Mask), Pt.X, Pt.Y, FillColor, Tolerance, Opacity, Rgn, nullptr);
   }
   if (Result != FloodFillFailed) {
-    if (TUndoBmpItem* Record = CurrentRecord(Host)) Record->ResetData(Host.BmpUndo(), Host.MaskUndo(), Rgn);
     Svc.AppliquerMasqueSel(1);
     Svc.RefreshBitmap();
     Svc.LayerChanged();
@@ -155,6 +158,7 @@ void TStrokeTools::TracerLigne(const TRect& R) {
   TMyImageLayeredView* View = Svc.ActiveView();
   if (!View) return;
   TSelMaskHost& Host = Svc.MaskHost();
+  TActionBracket Action(Svc);
   Svc.PrepareUndo(TToolUndo::DrawBM, Hint(BtnLigne));
   TBitmap* Bitmap = LeBitmap(Host);
   if (!Bitmap) return;
@@ -168,24 +172,21 @@ void TStrokeTools::TracerLigne(const TRect& R) {
   const TColor C1 = Color(false);
   const TColor C2 = Item == 1 && Width > 2 ? Color(true) : C1;
   const TRect Clip = LaSelection(Host);
-  int ArrowMargin = 0;
+  const bool Arrows = Arrow1 || Arrow2;
+  const int H = Width / 2 + 3, L = 2 * Width + 7;
+  const int Grow = Width / 2 + 3 + (Arrows ? (Item >= 2 ? 3 * Width : H) : 0);
+  // What the line and its arrows may cover, saved before they are drawn.
+  SaveRegionInStep(Host, IntersectRect(SegmentRect(A, B, Grow, Grow), Clip), true);
   if (Item >= 2) {
-    DrawBrushLine24(*Bitmap, A.X, A.Y, B.X, B.Y, C1, Width, Arrow1, Arrow1 || Arrow2, Item - 2, Clip);
-    if (Mask) DrawBrushLine24(*Mask, A.X, A.Y, B.X, B.Y, clBlack, Width, Arrow1, Arrow1 || Arrow2,
-                              Item == 7 ? 0 : Item - 2, Clip);
-    ArrowMargin = 3 * Width;
+    DrawBrushLine24(*Bitmap, A.X, A.Y, B.X, B.Y, C1, Width, Arrow1, Arrows, Item - 2, Clip);
+    if (Mask)
+      DrawBrushLine24(*Mask, A.X, A.Y, B.X, B.Y, clBlack, Width, Arrow1, Arrows, Item == 7 ? 0 : Item - 2, Clip);
   } else {
-    const int H = Width / 2 + 3, L = 2 * Width + 7;
     const bool Smooth = Checked("CBLisserLigne");
-    DrawArrowLine24(*Bitmap, A.X, A.Y, B.X, B.Y, C1, C2, Width, H, L, Arrow1, Arrow1 || Arrow2, Smooth, Clip);
-    if (Mask) DrawArrowLine24(*Mask, A.X, A.Y, B.X, B.Y, clBlack, clBlack, Width, H, L, Arrow1, Arrow1 || Arrow2,
-                              Smooth, Clip);
-    ArrowMargin = H;
+    DrawArrowLine24(*Bitmap, A.X, A.Y, B.X, B.Y, C1, C2, Width, H, L, Arrow1, Arrows, Smooth, Clip);
+    if (Mask) DrawArrowLine24(*Mask, A.X, A.Y, B.X, B.Y, clBlack, clBlack, Width, H, L, Arrow1, Arrows, Smooth, Clip);
   }
-  const int Grow = Width / 2 + 3 + (Arrow1 || Arrow2 ? ArrowMargin : 0);
-  const TRect Changed = IntersectRect(SegmentRect(A, B, Grow, Grow), Clip);
   TUndoBmpItem* Record = CurrentRecord(Host);
-  if (Record) Record->ResetData(Host.BmpUndo(), Host.MaskUndo(), Changed);
   Svc.AppliquerMasqueSel(2);
   // The line shows at its opacity over the pixels it covered.
   if (Record && Opacity < 100) Record->AlphaBlend(100 - Opacity);

@@ -1,0 +1,226 @@
+// A dialog's opening is part of its command: its menu item clicked through
+// the real menus with the pixel allocator failing at a request of its
+// opening (the shortage lasting until the report gives memory back) leaves
+// the picture, the layers, the current layer, the selection shown, the
+// history with its Redo record and Repeat as they were, with one message
+// and no dialog shown, or one half made.
+#include "MainFormFixture.h"
+
+#include "../support/ImageCompare.h"
+#include "support/AllocFault.h"
+#include "support/DialogWalker.h"
+#include "ui/Application.h"
+
+#include <QDialog>
+#include <QPointer>
+
+#include <optional>
+#include <sstream>
+
+namespace {
+
+class MainFormDialogOpeningTest : public MainFormFixture {
+protected:
+  void SetUp() override {
+    MainFormFixture::SetUp();
+    Form = StartActive();
+  }
+  void TearDown() override {
+    Form.reset();
+    MainFormFixture::TearDown();
+  }
+
+  // A background with transparency, two layers (the first current), a
+  // selection shown, and a history of a negative and a blur undone: Redo
+  // gives the blur back, Repeat runs it again.
+  void MakeDocument() {
+    const PBitmap Picture = Bands(48, 32);
+    Form->NouvelleImage(nullptr, Picture.get(), QString(), srcNew, 16777216);
+    ASSERT_TRUE(Form->UneImage());
+    Form->MenuItem("MenuModeRGBA")->trigger();
+    TLayerNavigator& Nav = *Form->LayerNav();
+    TBitmap A(20, 14), B(16, 12);
+    FillRandom(A, 1);
+    FillRandom(B, 2);
+    const int First = Nav.AddLayer(&A, nullptr, {3, 2}, 100, QStringLiteral("Calque A"));
+    Nav.AddLayer(&B, nullptr, {12, 9}, 70, QStringLiteral("Calque B"));
+    SelectLayer(Nav, First);
+    Form->Sel()->SetBmpSelRect({2, 2, 30, 20});
+    Form->AfficherSelection();
+    ClickMenuPath(*Form, {"MenuReglage", "MenuReglageNegatif"});
+    ClickMenuPath(*Form, {"MenuFiltre", "MenuAttenuation", "MenuFiltreFlou"});
+    ClickMenuPath(*Form, {"MenuEdition", "MenuEditionUndo"});
+    Form->RefreshMenuStates();
+    ASSERT_EQ(Form->MenuItem("MenuEditionRedo")->text(), QStringLiteral("Refaire Flou"));
+    ASSERT_EQ(Form->LastFilter().Caption, QStringLiteral("Flou"));
+    ASSERT_TRUE(Form->Sel()->Visible());
+    ASSERT_EQ(Form->Image().LayerIndex(), First);
+  }
+
+  // What a failed opening must leave as it found it.
+  struct TState {
+    std::vector<PBitmap> Pixels;
+    std::vector<TPoint> Places;
+    int Current = 0;
+    bool SelectionShown = false;
+    TRect Selection;
+    QString History, UndoText, RedoText, RepeatText;
+    int UndoIndex = 0;
+    bool Repeats = false;
+
+    explicit TState(TMainForm& F) {
+      F.RefreshMenuStates();
+      for (int I = 0; I < F.Image().Layers().Count(); ++I) {
+        const TLayerItem& L = F.Image().Layers()[I];
+        Pixels.push_back(Copy(L.Bitmap()));
+        Pixels.push_back(Copy(L.Mask()));
+        Places.push_back(L.Pos);
+      }
+      Current = F.Image().LayerIndex();
+      SelectionShown = F.Sel()->Visible();
+      Selection = F.Sel()->BmpSelRect();
+      History = F.ListeUndo().ActionList();
+      UndoIndex = F.ListeUndo().ItemIndex();
+      UndoText = F.MenuItem("MenuEditionUndo")->text();
+      RedoText = F.MenuItem("MenuEditionRedo")->text();
+      RepeatText = F.MenuItem("MenuEditionRepeter")->text();
+      Repeats = bool(F.LastFilter().Event);
+    }
+    // How After differs from this, "" when it does not; the current layer
+    // and Repeat left out with Cancelled (what a dialog's cancel may change).
+    std::string Differences(const TState& After, bool Cancelled = false) const {
+      std::ostringstream Out;
+      if (After.Places.size() != Places.size())
+        Out << "layers " << Places.size() << " -> " << After.Places.size() << "\n";
+      else
+        for (size_t I = 0; I < Pixels.size(); ++I) {
+          if (!ImagesMatch(*After.Pixels[I], *Pixels[I])) Out << "pixels of layer " << I / 2 << "\n";
+          if (I % 2 == 0 && !(After.Places[I / 2] == Places[I / 2])) Out << "place of layer " << I / 2 << "\n";
+        }
+      const auto Field = [&](const char* Name, const auto& Was, const auto& Is) {
+        if (!(Was == Is)) Out << Name << " changed\n";
+      };
+      if (!Cancelled) Field("current layer", Current, After.Current);
+      Field("selection shown", SelectionShown, After.SelectionShown);
+      Field("selection", Selection, After.Selection);
+      Field("history", History, After.History);
+      Field("history's present", UndoIndex, After.UndoIndex);
+      Field("Undo item", UndoText, After.UndoText);
+      Field("Redo item", RedoText, After.RedoText);
+      if (!Cancelled) {
+        Field("Repeat item", RepeatText, After.RepeatText);
+        Field("Repeat's command", Repeats, After.Repeats);
+      }
+      return Out.str();
+    }
+  };
+
+  // Path's item clicked through the menu bar, pixel request N and every
+  // later one failing while the click is handled (until the report gives
+  // memory back); the dialog that shows, inside the click or after it, is
+  // cancelled with memory enough. Answers whether it showed.
+  bool OpenArmed(const QStringList& Path, int64_t N) {
+    HalfMade = false;
+    Form->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    QMenu* Menu = OpenTopMenu(*Form, Path.first().toLatin1().constData());
+    for (int I = 1; I + 1 < Path.size(); ++I) {
+      QAction* Sub = Form->MenuItem(Path[I]);
+      ClickThroughWindow(Menu, Menu->actionGeometry(Sub).center());
+      EXPECT_TRUE(WaitUntil([Sub] { return Sub->menu()->isVisible(); })) << Path[I].toStdString();
+      Menu = Sub->menu();
+    }
+    QAction* Item = Form->MenuItem(Path.last());
+    EXPECT_TRUE(Item->isEnabled()) << Path.last().toStdString();
+    std::optional<TAllocFault> Fault;
+    bool Shown = false;
+    const auto CancelShown = [&] {
+      // A failure being reported deals with its dialog itself.
+      const auto* App = dynamic_cast<const TApplication*>(QCoreApplication::instance());
+      if (App && App->FailedEventNumber() != 0) return;
+      QPointer<QWidget> Dialog = DialogShown();
+      if (!Dialog || !Dialog->isVisible()) return;
+      Shown = true;
+      // Its show event stopped short (Updating is cleared at its end).
+      if (const auto* D = qobject_cast<const TMainDialogForm*>(Dialog.data())) HalfMade = HalfMade || D->Updating;
+      Fault.reset();
+      if (auto* D = qobject_cast<QDialog*>(Dialog.data()))
+        D->reject();
+      else
+        Dialog->close();
+    };
+    // A dialog waited on inside the click.
+    QTimer Inside;
+    Inside.setInterval(5);
+    QObject::connect(&Inside, &QTimer::timeout, CancelShown);
+    Inside.start();
+    Fault.emplace(N, TAllocFaultMode::Persistent, true);
+    FailingClickThroughWindow(Menu, Menu->actionGeometry(Item).center());
+    Fault.reset();
+    Inside.stop();
+    EXPECT_TRUE(WaitUntil([] { return !QApplication::activePopupWidget(); }));
+    QCoreApplication::processEvents();
+    CancelShown();
+    QCoreApplication::processEvents();
+    return Shown;
+  }
+
+  std::unique_ptr<TMainForm> Form;
+  // The dialog the last OpenArmed found shown had not ended its showing.
+  bool HalfMade = false;
+};
+
+TEST_F(MainFormDialogOpeningTest, AnOpeningThatRunsOutOfMemoryChangesNothing) {
+  const QStringList Items[] = {
+      {"MenuReglage", "MenuReglageCourbes"},
+      {"MenuCalque", "MenuCalqueNouveau", "MenuCalqueCouleur"},
+      {"MenuCalque", "MenuCalqueNouveau", "MenuCalqueReglage"},
+      {"MenuFiltre", "MenuDeformation", "MenuFiltreCourbe"},
+      {"MenuFiltre", "MenuLumaMasque"},
+      {"MenuFiltre", "MenuLumaPng"},
+      {"MenuFiltre", "MenuTexture", "MenuTextureAutre"},
+  };
+  MakeDocument();
+  int Reports = 0;
+  QStringList Messages;
+  const TScopedMsgDlgAnswers Answers([&](const TMsgDlgRequest& R) {
+    ++Reports;
+    Messages << R.Text;
+    return TMsgDlgAnswer{mrOk, QString()};
+  });
+  for (const QStringList& Path : Items) {
+    SCOPED_TRACE(Path.last().toStdString());
+    int Failed = 0;
+    for (int64_t N = 1;; ++N) {
+      ASSERT_LT(N, 100) << "the dialog never shows";
+      SCOPED_TRACE("pixel request " + std::to_string(N) + " failing");
+      // A cancel may leave another layer current: each run starts on the
+      // first layer.
+      SelectLayer(*Form->LayerNav(), 1);
+      const TState Before(*Form);
+      Reports = 0;
+      Messages.clear();
+      const bool Shown = OpenArmed(Path, N);
+      if (Reports == 0) {
+        EXPECT_TRUE(Shown) << "neither shown nor reported";
+        break;
+      }
+      EXPECT_EQ(Reports, 1) << Messages.join(" | ").toStdString();
+      const TState After(*Form);
+      if (Shown) {
+        EXPECT_FALSE(HalfMade) << "the dialog stayed, half made, after its opening failed";
+        // A repaint that failed on the way does not fail the opening, which
+        // goes on once the report gave memory back; the dialog's cancel
+        // then leaves all as it was but the layer it made current and
+        // Repeat, which a cancel forgets.
+        EXPECT_EQ(Before.Differences(After, true), "");
+        continue;
+      }
+      ++Failed;
+      EXPECT_EQ(Before.Differences(After), "");
+    }
+    EXPECT_GE(Failed, 1) << "nothing of the opening failed";
+  }
+}
+
+} // namespace

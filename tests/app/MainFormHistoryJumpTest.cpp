@@ -1,0 +1,134 @@
+// Edit > History's jump over several steps, short of memory: its button
+// clicked with the pixel allocator failing at each of the jump's requests in
+// turn (the shortage lasting until the report gives memory back). The walk
+// stops at a whole step, reported once; the list marks the step reached, the
+// layers panel's thumbnails follow the image again, and the next jump goes
+// where it is asked.
+#include "MainFormFixture.h"
+
+#include "../support/ImageCompare.h"
+#include "dialogs/ui/Histo.h"
+#include "support/AllocFault.h"
+#include "support/DialogWalker.h"
+
+#include <QListWidget>
+#include <QPushButton>
+
+#include <set>
+
+namespace {
+
+class MainFormHistoryJumpTest : public MainFormFixture {
+protected:
+  void SetUp() override {
+    MainFormFixture::SetUp();
+    Form = StartActive();
+  }
+  void TearDown() override {
+    Form.reset();
+    MainFormFixture::TearDown();
+  }
+  int Present() const { return Form->ListeUndo().ItemIndex() + 1; }
+  // Row clicked in the list, as a person picks it.
+  static void PickRow(THistoForm& D, int Row) {
+    QListWidgetItem* Item = D.List->item(Row);
+    D.List->scrollToItem(Item);
+    ClickThroughWindow(D.List->viewport(), D.List->visualItemRect(Item).center());
+    ASSERT_EQ(D.List->currentRow(), Row);
+  }
+  // The row picked, then the dialog's Undo or Redo button.
+  static void Jump(THistoForm& D, int Row) {
+    PickRow(D, Row);
+    ASSERT_TRUE(D.BUndoRedo->isEnabled());
+    ClickThroughWindow(D.BUndoRedo);
+  }
+
+  std::unique_ptr<TMainForm> Form;
+};
+
+TEST_F(MainFormHistoryJumpTest, AJumpShortOfMemoryStopsAtAWholeStepThatTheListMarks) {
+  const PBitmap Picture = Bands(96, 64);
+  Form->NouvelleImage(nullptr, Picture.get(), QString(), srcNew, 16777216);
+  ASSERT_TRUE(Form->UneImage());
+  TLayerNavigator& Nav = *Form->LayerNav();
+  for (unsigned Seed = 1; Seed <= 4; ++Seed) {
+    TBitmap L(40, 30);
+    FillRandom(L, Seed);
+    Nav.AddLayer(&L, nullptr, {int(Seed) * 5, int(Seed) * 3}, 100, QStringLiteral("Calque %1").arg(Seed));
+  }
+  // Five steps: a negative of the top layer, then the four layers deleted
+  // one by one; each undo of a deletion gives its layer a thumbnail again.
+  ClickMenuPath(*Form, {"MenuReglage", "MenuReglageNegatif"});
+  for (int I = 0; I < 4; ++I) ClickMenuPath(*Form, {"MenuCalque", "MenuCalqueSupprimer"});
+  const int Start = 5, Target = 1;
+  ASSERT_EQ(Present(), Start);
+  ASSERT_EQ(Form->Image().Layers().Count(), 1);
+  // The layers' count at each step of the history.
+  const auto LayersAt = [](int Step) { return Step == 0 ? 5 : 6 - Step; };
+  ClickMenuPath(*Form, {"MenuEdition", "MenuEditionHistoriques"});
+  auto* D = qobject_cast<THistoForm*>(DialogShown());
+  ASSERT_NE(D, nullptr);
+  ASSERT_EQ(D->List->count(), Start + 1);
+
+  int Reports = 0;
+  const TScopedMsgDlgAnswers Answers([&](const TMsgDlgRequest&) {
+    ++Reports;
+    return TMsgDlgAnswer{mrOk, QString()};
+  });
+  // The jump's failures met, by the step where each stopped.
+  std::set<int> StoppedAt;
+  for (int64_t N = 1;; ++N) {
+    ASSERT_LT(N, 200) << "the jump never completes";
+    SCOPED_TRACE("pixel request " + std::to_string(N) + " failing");
+    ASSERT_EQ(Present(), Start);
+    PickRow(*D, Target);
+    Reports = 0;
+    {
+      const TAllocFault Fault(N, TAllocFaultMode::Persistent, true);
+      FailingClickThroughWindow(D->BUndoRedo);
+    }
+    QCoreApplication::processEvents();
+    if (Reports == 0) {
+      // Done, all the way.
+      EXPECT_EQ(Present(), Target);
+      EXPECT_EQ(Form->Image().Layers().Count(), LayersAt(Target));
+      break;
+    }
+    EXPECT_EQ(Reports, 1);
+    ASSERT_TRUE(D->isVisible());
+    const int Reached = Present();
+    StoppedAt.insert(Reached);
+    ASSERT_LE(Reached, Start);
+    ASSERT_GE(Reached, Target);
+    // A whole step: the layers of the step reached.
+    EXPECT_EQ(Form->Image().Layers().Count(), LayersAt(Reached));
+    // The list marks that step: picked, there is nothing to do.
+    PickRow(*D, Reached);
+    EXPECT_FALSE(D->BUndoRedo->isEnabled());
+    // The thumbnails follow the image again: the dialog closed, one more
+    // deletion undone in the main window, its layer's thumbnail drawn.
+    ClickThroughWindow(D->BOk);
+    ASSERT_TRUE(WaitUntil([D] { return !D->isVisible(); }));
+    PressKeys(*Form, "Ctrl+Z");
+    ASSERT_EQ(Present(), Reached - 1);
+    const int Top = Form->Image().Layers().Count() - 1;
+    ASSERT_EQ(Nav.ThumbCount(), Top + 1);
+    const TBitmap& Thumb = Nav.Thumb(Top);
+    const TBitmap White(Thumb.Width(), Thumb.Height(), pf24bit, clWhite);
+    EXPECT_FALSE(ImagesMatch(Thumb, White)) << "the thumbnail stayed blank";
+    // The next jump goes where it is asked, and back.
+    ClickMenuPath(*Form, {"MenuEdition", "MenuEditionHistoriques"});
+    ASSERT_EQ(DialogShown(), D);
+    if (Present() != Target) Jump(*D, Target);
+    EXPECT_EQ(Present(), Target);
+    EXPECT_EQ(Form->Image().Layers().Count(), LayersAt(Target));
+    Jump(*D, Start);
+    EXPECT_EQ(Present(), Start);
+    EXPECT_EQ(Reports, 1);
+  }
+  // Among them, a failure in the second step of the four.
+  EXPECT_TRUE(StoppedAt.count(Start - 1)) << "no failure met the jump's second step";
+  ClickThroughWindow(D->BOk);
+}
+
+} // namespace

@@ -1,0 +1,232 @@
+// A tool's gesture is a command: the fill, the line and the outline and
+// fill of a shape just drawn, each driven with the mouse through the real
+// main window while the pixel allocator fails at each of its requests in
+// turn; and so is an effect dialog's Ok whose effect reaches beyond the
+// selection. A gesture refused changes no pixel, lists no step and keeps
+// the Redo record, and the program goes on taking commands; one that
+// completes is one step that Undo takes back exactly.
+#include "MainFormFixture.h"
+
+#include "document/ui/SelectionControl.h"
+#include "filters/ui/EffectForms.h"
+#include "support/ImageCompare.h"
+#include "support/WindowClick.h"
+#include "tools/ui/Outils.h"
+#include "ui/RadioGroup.h"
+#include "ui/SpinEdit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QWindow>
+
+#include <vector>
+
+namespace {
+
+struct TToolGesture {
+  const char* Name;
+  int Tool;
+  // Image pixels: pressed at the first, moved through the others, released
+  // at the last.
+  std::vector<QPoint> Points;
+  // The step's caption starts so.
+  QString Caption;
+};
+
+class MainFormToolStepFixture : public MainFormFixture {
+protected:
+  void SetUp() override {
+    MainFormFixture::SetUp();
+    Form = StartActive();
+    ASSERT_TRUE(WaitUntil([this] { return Form->Palette() && Form->Palette()->isVisible(); }));
+    Palette = Form->Palette();
+    const PBitmap Picture = Bands(120, 80);
+    Window = Form->NouvelleImage(nullptr, Picture.get(), QString(), srcNew, 16777216);
+    ASSERT_NE(Window, nullptr);
+    Form->MajMenus();
+    Window->Image->SetZoom(1);
+    QApplication::processEvents();
+  }
+  void TearDown() override {
+    Form.reset();
+    MainFormFixture::TearDown();
+  }
+  template <class T> T* C(const char* Name) { return Palette->Control<T>(Name); }
+  QWidget* Viewport() const { return Window->Image->viewport(); }
+  // The gesture over image pixels, as the window system delivers it, so
+  // that a failure ends at the application's net.
+  void Drive(const std::vector<QPoint>& Pixels) {
+#if defined(__SANITIZE_ADDRESS__)
+    // Qt's own frames, built without exceptions, leave their locals behind.
+    const __lsan::ScopedDisabler QtFrames;
+#endif
+    QWindow* Win = Viewport()->window()->windowHandle();
+    const auto In = [&](QPoint P) {
+      const TPoint C = Window->Image->BmpToClient(TPoint{P.x(), P.y()});
+      return Win->mapFromGlobal(Viewport()->mapToGlobal(QPoint(C.X, C.Y)));
+    };
+    QTest::mousePress(Win, Qt::LeftButton, {}, In(Pixels.front()));
+    for (size_t I = 1; I < Pixels.size(); ++I) QTest::mouseMove(Win, In(Pixels[I]));
+    QTest::mouseRelease(Win, Qt::LeftButton, {}, In(Pixels.back()));
+  }
+  // The Edit items a failure must leave as they were.
+  std::vector<bool> EditItems() {
+    Form->RefreshMenuStates();
+    std::vector<bool> Enabled;
+    for (const char* Name : {"MenuEditionUndo", "MenuEditionRedo", "MenuEditionRepeter", "MenuAttenuer"})
+      Enabled.push_back(Form->MenuItem(QString::fromLatin1(Name))->isEnabled());
+    return Enabled;
+  }
+  QString ItemText(const char* Name) const { return Form->MenuItem(QString::fromLatin1(Name))->text(); }
+
+  // A step to undo and a Redo record, which a refused command keeps; then
+  // what it must leave as it found it.
+  void MakeHistory() {
+    ClickMenuPath(*Form, {"MenuReglage", "MenuReglageNegatif"});
+    ClickMenuPath(*Form, {"MenuReglage", "MenuReglageNegatif"});
+    PressKeys(*Form, "Ctrl+Z");
+    ASSERT_TRUE(WaitUntil([this] { return Form->ListeUndo().ItemIndex() == 0; }));
+    Before = Copy(Form->LeBitmap());
+    UndoText = ItemText("MenuEditionUndo");
+    RedoText = ItemText("MenuEditionRedo");
+    ASSERT_TRUE(RedoText.endsWith(QStringLiteral("Négatif"))) << RedoText.toStdString();
+    Items = EditItems();
+    Count = Form->ListeUndo().Count();
+    SelectionShown = Form->Sel()->Visible();
+  }
+  // Open with memory enough, then Run with memory short after Granted
+  // pixel requests, each time from the history made, until it completes:
+  // each refusal says so and leaves everything as it was.
+  void Sweep(
+      const std::function<void()>& Run, const std::function<void()>& Open = [] {}) {
+    QStringList Shown;
+    const TScopedMsgDlgAnswers Answers([&](const TMsgDlgRequest& R) {
+      Shown << R.Msg;
+      EXPECT_EQ(R.Kind, mdkError) << R.Msg.toStdString();
+      return TMsgDlgAnswer{mrOk, QString()};
+    });
+    int Refused = 0;
+    for (int Granted = 0;; ++Granted) {
+      ASSERT_LT(Granted, 40) << "it never completes";
+      SCOPED_TRACE(::testing::Message() << "pixel requests granted: " << Granted);
+      Open();
+      Shown.clear();
+      {
+        const TPixelAllocLimit Short(1024, Granted);
+        Run();
+      }
+      QApplication::processEvents();
+      // Done (a repaint or thumbnail short of memory after it may say so).
+      if (Form->ListeUndo().ItemIndex() == 1) break;
+      ++Refused;
+      // A repaint or a move short of memory meanwhile says so too.
+      EXPECT_GE(Shown.size(), 1);
+      EXPECT_IMAGES_MATCH(Form->LeBitmap(), *Before);
+      EXPECT_EQ(Form->ListeUndo().ItemIndex(), 0);
+      EXPECT_EQ(Form->ListeUndo().Count(), Count);
+      EXPECT_EQ(ItemText("MenuEditionUndo"), UndoText);
+      EXPECT_EQ(ItemText("MenuEditionRedo"), RedoText);
+      EXPECT_EQ(EditItems(), Items);
+      EXPECT_EQ(Form->Sel()->Visible(), SelectionShown);
+      EXPECT_TRUE(ShortCutRuns(*Form)) << "commands are taken";
+      if (HasFailure()) return;
+    }
+    EXPECT_GT(Refused, 0) << "memory ran short at least once";
+  }
+  // The step made undoes to the pixels from before.
+  void ExpectUndoneExactly(const QString& Caption) {
+    EXPECT_TRUE(Form->ListeUndo().CurrentUndo()->Caption.startsWith(Caption))
+        << Form->ListeUndo().CurrentUndo()->Caption.toStdString();
+    EXPECT_FALSE(ImagesMatch(Form->LeBitmap(), *Before)) << "it painted";
+    PressKeys(*Form, "Ctrl+Z");
+    ASSERT_TRUE(WaitUntil([this] { return Form->ListeUndo().ItemIndex() == 0; }));
+    EXPECT_IMAGES_MATCH(Form->LeBitmap(), *Before);
+  }
+
+  PBitmap Before;
+  QString UndoText, RedoText;
+  std::vector<bool> Items;
+  int Count = 0;
+  bool SelectionShown = false;
+  std::unique_ptr<TMainForm> Form;
+  TOutilsForm* Palette = nullptr;
+  TNewImgForm* Window = nullptr;
+};
+
+class MainFormToolStepTest : public MainFormToolStepFixture, public ::testing::WithParamInterface<TToolGesture> {};
+
+TEST_P(MainFormToolStepTest, AGestureShortOfMemoryChangesNothingAndOneThatCompletesUndoesExactly) {
+  const TToolGesture& G = GetParam();
+  Form->ToolHooks()->SetTool(G.Tool);
+  ASSERT_EQ(Palette->Tool(), G.Tool);
+  C<TSpinEdit2>("SEFillTolerance")->SetValue(0);
+  C<TSpinEdit2>("SEFillOpacite")->SetValue(100);
+  // A wide line with arrows, and an outline that reaches beyond the shape.
+  C<TSpinEdit2>("SELineWidth")->SetValue(5);
+  C<TSpinEdit2>("SELineOpacite")->SetValue(100);
+  C<QCheckBox>("CBFleche1")->setChecked(true);
+  C<QCheckBox>("CBContour")->setChecked(true);
+  C<QCheckBox>("CBRemplir")->setChecked(true);
+  Palette->SetColor(0x123456, false);
+  Palette->SetColor(0x654321, true);
+  MakeHistory();
+  Sweep([&] { Drive(G.Points); });
+  if (HasFailure()) return;
+  ExpectUndoneExactly(G.Caption);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tools, MainFormToolStepTest,
+    ::testing::Values(TToolGesture{"Fill", 4, {{60, 40}}, QStringLiteral("Outil Remplissage")},
+                      TToolGesture{"Line", 3, {{10, 20}, {60, 40}, {100, 60}}, QStringLiteral("Outil Ligne")},
+                      TToolGesture{
+                          "OutlineAndFill", 0, {{20, 15}, {45, 30}, {70, 50}}, QStringLiteral("Contour/Remplir")}),
+    [](const ::testing::TestParamInfo<TToolGesture>& I) { return std::string(I.param.Name); });
+
+struct TEffectCase {
+  const char* Name;
+  const char* Item;
+  // Options whose effect reaches beyond the selection.
+  std::function<void(TFilterNForm&)> Set;
+  QString Caption;
+};
+
+class MainFormEffectStepTest : public MainFormToolStepFixture, public ::testing::WithParamInterface<TEffectCase> {};
+
+TEST_P(MainFormEffectStepTest, AnOkShortOfMemoryChangesNothingAndOneThatCompletesUndoesExactly) {
+  const TEffectCase& E = GetParam();
+  Form->MenuSelToutClick();
+  Form->Sel()->SetBmpSelRect({40, 25, 80, 55});
+  MakeHistory();
+  TFilterNForm* D = nullptr;
+  Sweep([&] { FailingClickThroughWindow(D->BOk); },
+        [&] {
+          ClickMenuPath(*Form, {"MenuFiltre", "MenuEsthetique", QString::fromLatin1(E.Item)});
+          D = qobject_cast<TFilterNForm*>(Form->DialogueForm());
+          ASSERT_TRUE(D && WaitUntil([D] { return D->isVisible(); }));
+          E.Set(*D);
+        });
+  if (HasFailure()) return;
+  ExpectUndoneExactly(E.Caption);
+}
+
+INSTANTIATE_TEST_SUITE_P(Effects, MainFormEffectStepTest,
+                         ::testing::Values(TEffectCase{"Shadow", "MenuFiltreOmbre",
+                                                       [](TFilterNForm& D) {
+                                                         auto& S = static_cast<TShadowForm&>(D);
+                                                         S.EdiDX->SetValue2(12);
+                                                         S.EdiDY->SetValue2(-9);
+                                                       },
+                                                       QStringLiteral("Ombre portée")},
+                                           TEffectCase{"ProgressiveContourOutside", "MenuFiltreProgressif",
+                                                       [](TFilterNForm& D) {
+                                                         auto& P = static_cast<TProgCtrForm&>(D);
+                                                         P.EdiWidth->SetValue2(6);
+                                                         P.RGEffect->SetItemIndex(1);
+                                                         P.CBInvert->setChecked(true);
+                                                       },
+                                                       QStringLiteral("Contour progressif")}),
+                         [](const ::testing::TestParamInfo<TEffectCase>& I) { return std::string(I.param.Name); });
+
+} // namespace

@@ -172,7 +172,7 @@ uint64_t TMainForm::TakeBackSteps(uint64_t FailedEvent, bool Outermost) {
   // A dialog that was working on the step (a filter dialog with a colour to
   // pick is the pipette form) goes with it; its cancel finds no step of its
   // own left, and leaves the records before it alone.
-  for (const QPointer<QWidget> Form : {FDialogueForm, FPipetteForm}) {
+  for (const QPointer<QWidget>& Form : {FDialogueForm, FPipetteForm}) {
     if (!Form) continue;
     FTakingBack = true;
     try {

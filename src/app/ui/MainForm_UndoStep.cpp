@@ -7,6 +7,7 @@
 
 #include "document/ShapeManager.h"
 #include "document/ui/SelectionControl.h"
+#include "tools/ui/StrokeTools.h"
 #include "ui/Application.h"
 
 #include <QScopedValueRollback>
@@ -68,16 +69,26 @@ void TMainForm::OpenStep(TOpenStep Step, const TUndoItem& Listed) {
   FOpenSteps.push_back(std::move(Step));
   // Done when the outermost event is over and no dialogue holds the step
   // (a filter dialog works on it until its Ok or Cancel), nor a gesture (a
-  // layer drag, until its release).
+  // layer drag, until its release), nor a stroke, which holds it from its
+  // press until it ends (StrokeStepDone).
   WhenCommandDone([Form = this, Alive = std::weak_ptr<const bool>(FStepsAlive), Id] {
     if (Alive.expired()) return true;
     const auto& Steps = Form->FOpenSteps;
     const auto Mine = std::find_if(Steps.begin(), Steps.end(), [Id](const TOpenStep& S) { return S.Id == Id; });
     if (Mine == Steps.end()) return true;
-    if (Form->DialogueOpen() || (Mine->Window && Mine->Window->GestureUnderWay())) return false;
+    const TStrokeTools* Strokes = Form->StrokeTools();
+    if (Form->DialogueOpen() || (Mine->Window && Mine->Window->GestureUnderWay()) ||
+        (Strokes && Strokes->State().Drawing))
+      return false;
     Form->CloseSteps();
     return true;
   });
+}
+
+void TMainForm::StrokeStepDone() {
+  // While a stroke runs no other step is open: each command ends the
+  // stroke before it prepares its own.
+  CloseSteps();
 }
 
 void TMainForm::CloseSteps() {

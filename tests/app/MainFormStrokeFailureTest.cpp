@@ -279,7 +279,9 @@ TEST_F(MainFormStrokeFailureTest, AStrokeThatRunsOutOfMemoryAnywhereChangesNothi
       SCOPED_TRACE(PhaseName(Phase));
       // The press and the release ask for pixels (the record's copies);
       // not every tool's moves do.
-      if (Phase != TPhase::Moves) EXPECT_GT(Counts.at(Phase), 0);
+      if (Phase != TPhase::Moves) {
+        EXPECT_GT(Counts.at(Phase), 0);
+      }
       for (int64_t N = 1; N <= Counts.at(Phase); ++N) {
         SCOPED_TRACE(N);
         const TState Start(*Form);
@@ -338,6 +340,29 @@ TEST_F(MainFormStrokeFailureTest, AStrokeThatRunsOutOfMemoryAnywhereChangesNothi
     EXPECT_EQ(Form->Image().CurrentLayer()->BoundsRect(), Before.Bounds);
     ASSERT_TRUE(Form->FermerImage(Window, true));
   }
+}
+
+// Memory still short through the take-back, as in a real shortage: the
+// stroke that grew its layer gives the layer its own blocks back, which
+// asks for none.
+TEST_F(MainFormStrokeFailureTest, AStrokeThatGrewItsLayerIsTakenBackWithoutMemory) {
+  OpenPicture(true);
+  Form->ToolHooks()->SetTool(6);
+  Palette->Control<TSpinEdit2>("SERBrush")->SetValue(6);
+  const TScopedMsgDlgAnswers Answers(Messages.Provider());
+  const TState Start(*Form);
+  Stroke([&](TPhase P, const std::function<void()>& Events) {
+    if (P != TPhase::Release) return Events();
+    ASSERT_NE(Form->Image().CurrentLayer()->BoundsRect(), Start.Bounds) << "the press grew the layer";
+#if defined(__SANITIZE_ADDRESS__)
+    const __lsan::ScopedDisabler QtFrames;
+#endif
+    const TPixelAllocLimit NoPixels(1);
+    Events();
+  });
+  EXPECT_EQ(Messages.Shown.size(), 1);
+  EXPECT_FALSE(Palette->IsDrawing());
+  ExpectUnchanged(Start);
 }
 
 } // namespace

@@ -92,8 +92,18 @@ void TMainForm::StrokeStepDone() {
 }
 
 void TMainForm::CloseSteps() {
-  for (const TOpenStep& Step : FOpenSteps)
-    if (Step.Window) Step.Window->ListeUndo->ReleaseDropped();
+  for (const TOpenStep& Step : FOpenSteps) {
+    if (!Step.Window) continue;
+    TUndoList& List = *Step.Window->ListeUndo;
+    // A layer grown for the step kept its own blocks, so that a failure's
+    // take-back asks for no memory; the step done, they go.
+    for (int I = List.Count() - 1; I >= 0; --I)
+      if (List.GetItem(I)->Id() == Step.Id) {
+        if (auto* Expand = dynamic_cast<TUndoExpandLayer*>(List.GetItem(I))) Expand->DropOldBlocks();
+        break;
+      }
+    List.ReleaseDropped();
+  }
   FOpenSteps.clear();
 }
 

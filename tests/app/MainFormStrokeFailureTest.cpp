@@ -217,6 +217,14 @@ TEST_F(MainFormStrokeFailureTest, AStrokeThatRunsOutOfMemoryAnywhereChangesNothi
     P.SetColor(0x0000FF, false);
   };
   const auto None = [](MainFormStrokeFailureTest&, TOutilsForm&) {};
+  // The clone stamps' options, which earlier tests may have changed.
+  const auto CloneOptions = [](TOutilsForm& P, bool Pattern) {
+    P.Control<QCheckBox>("CBTamponMotif")->setChecked(Pattern);
+    P.Control<QCheckBox>("CBTamponFixe")->setChecked(false);
+    P.Control<QCheckBox>("CBTamponPrecis")->setChecked(true);
+    P.Control<TSpinEdit2>("SERTampon")->SetValue(5);
+    P.Control<TTrackBar>("TBTampon")->SetPosition(10);
+  };
   const TToolCase Cases[] = {
       {"brush", 6, false, Brush},
       {"brush growing its layer", 6, true, Brush},
@@ -227,8 +235,8 @@ TEST_F(MainFormStrokeFailureTest, AStrokeThatRunsOutOfMemoryAnywhereChangesNothi
       {"clone",
        10,
        false,
-       [](MainFormStrokeFailureTest& T, TOutilsForm& P) {
-         P.Control<QCheckBox>("CBTamponMotif")->setChecked(false);
+       [&](MainFormStrokeFailureTest& T, TOutilsForm& P) {
+         CloneOptions(P, false);
          QTest::keyPress(T.Viewport(), Qt::Key_Control);
          QTest::mouseClick(T.Viewport(), Qt::LeftButton, Qt::ControlModifier, T.At(10, 10));
          QTest::keyRelease(T.Viewport(), Qt::Key_Control);
@@ -236,11 +244,13 @@ TEST_F(MainFormStrokeFailureTest, AStrokeThatRunsOutOfMemoryAnywhereChangesNothi
       {"pattern clone",
        10,
        false,
-       [](MainFormStrokeFailureTest&, TOutilsForm& P) {
+       [&](MainFormStrokeFailureTest&, TOutilsForm& P) {
          TBitmap Pattern(4, 3);
          FillRandom(Pattern, 9);
+         // Without the mask an earlier pattern may have left.
+         CurrentPattern().Clear();
          CurrentPattern().Bmp().Assign(Pattern);
-         P.Control<QCheckBox>("CBTamponMotif")->setChecked(true);
+         CloneOptions(P, true);
        }},
       {"retouch", 14, false, None},
       {"deform", 15, false, None},

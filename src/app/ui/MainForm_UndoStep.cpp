@@ -77,8 +77,9 @@ void TMainForm::OpenStep(TOpenStep Step, const TUndoItem& Listed) {
     const auto Mine = std::find_if(Steps.begin(), Steps.end(), [Id](const TOpenStep& S) { return S.Id == Id; });
     if (Mine == Steps.end()) return true;
     const TStrokeTools* Strokes = Form->StrokeTools();
-    if (Form->DialogueOpen() || (Mine->Window && Mine->Window->GestureUnderWay()) ||
-        (Strokes && Strokes->State().Drawing))
+    // The stroke first: its window may be closing under it.
+    if (Form->DialogueOpen() || (Strokes && Strokes->State().Drawing) ||
+        (Mine->Window && Mine->Window->GestureUnderWay()))
       return false;
     Form->CloseSteps();
     return true;

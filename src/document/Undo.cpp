@@ -1006,12 +1006,14 @@ void TUndoExpandLayer::RestoreSize() {
   ApplySize(true);
 }
 
+// Until then a failure's take-back (Undo) gives the layer these blocks back.
 void TUndoExpandLayer::DropOldBlocks() noexcept { FOldBlocks.reset(); }
 
 void TUndoExpandLayer::Prepare(bool ForUndo) {
   TPrepareScope Scope(*this);
   TUndoLayerItem::Prepare(ForUndo);
-  PrepareSize(ForUndo);
+  // Undone with its old blocks still kept, the layer takes those back.
+  if (!(ForUndo && FOldBlocks)) PrepareSize(ForUndo);
   Scope.Done();
 }
 
@@ -1024,7 +1026,7 @@ void TUndoExpandLayer::Undo() {
   Prepare(true);
   SwapLayer();
   UndoSubRecords();
-  ApplySize(true);
+  RestoreSize();
   UpdateThumb();
 }
 

@@ -548,11 +548,11 @@ public:
   // The shift of the layer's origin: old minus new left and top.
   TPoint Offset() const { return {FOX, FOY}; }
   ~TUndoExpandLayer() override;
-  // The layer cut back to its old bounds (also when a preview is cancelled);
-  // until DropOldBlocks, by giving it back its own blocks, which asks for no
-  // memory.
+  // The layer cut back to its old bounds (also when a preview is cancelled,
+  // and by Undo); until DropOldBlocks, by giving it back its own blocks,
+  // which asks for no memory.
   void RestoreSize();
-  // Its step listed, the layer's blocks from before it grew are freed.
+  // Its step closed, the layer's blocks from before it grew are freed.
   void DropOldBlocks() noexcept;
   void Undo() override;
   void Redo() override;

@@ -231,14 +231,6 @@ const std::map<std::string, const char*> NotYet = {
                         "sweep does not yet take a jump that went part of the way as whole"},
     {"HistoryJumpForward", "transient N=16, 22, 23: the jump of two steps stops after one, whole, and says so; the "
                            "sweep does not yet take a jump that went part of the way as whole"},
-    {"Airbrush", "transient and persistent N=128: reported, but the stroke stays, the layer enlarged, its step "
-                 "listed"},
-    {"CloneTool", "transient and persistent N=64: reported, but the stroke stays, the layer enlarged, its step "
-                  "listed"},
-    {"FingerTool", "transient and persistent N=14 (pixel request 6), 62 (pixel request 8), 64: reported, but the "
-                   "stroke stays, the layer enlarged, its step listed"},
-    {"DeformTool", "transient and persistent N=2, 4, 6, 8, 32, 194 (pixel request 4): reported, but pixels changed "
-                   "and the stroke's step listed"},
     {"NozzleTool", "transient and persistent N=48 (pixel request 2), 49 (pixel request 3): the stroke does nothing "
                    "and nothing is said"},
     {"Eraser", "transient N=71, 73, 75, 120 to 123; persistent N=122, 123 (the fixture's selection a polygon): "

@@ -881,6 +881,9 @@ public:
   // A stroke still running is ended (and its undo step completed): before
   // an undo, a redo or the preparation of another command's step.
   void EndStrokeInProgress();
+  // The stroke that held its step open from its press has ended: the step
+  // closes, as a command's does once the command is done.
+  void StrokeStepDone();
 
 private:
   std::shared_ptr<TMainPalette> FPaletteHost;

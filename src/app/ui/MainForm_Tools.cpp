@@ -22,6 +22,7 @@ public:
     F.PreparerUndo(Infos[int(Kind)], Title);
   }
   void LayerChanged() override { F.LayerChanged(); }
+  void StrokeEnded() override { F.StrokeStepDone(); }
   void DebutAction() override { F.DebutAction(QString(), true); }
   void FinAction() override { F.FinAction(); }
   void AfficherSelection() override { F.AfficherSelection(); }
@@ -54,7 +55,14 @@ std::unique_ptr<TStrokeServices> MakeStrokeServices(TMainForm& Form) {
 }
 
 void TMainForm::EndStrokeInProgress() {
-  if (TStrokeTools* Tools = StrokeTools()) Tools->FinishStroke();
+  TStrokeTools* Tools = StrokeTools();
+  if (!Tools) return;
+  // A stroke whose step a failure takes back ends where it is: the step's
+  // record gives its pixels back.
+  if (FTakingBack)
+    Tools->AbandonStroke();
+  else
+    Tools->FinishStroke();
 }
 
 void TMainForm::VerifierSelModeEtPopup() {

@@ -210,8 +210,8 @@ void TMainForm::PreparerUndo(TModifInfo Info, const QString& Titre) {
       MaskUndo.Assign(TBitmap());
       throw;
     }
-    // Open: what follows is taken back with the step when it fails.
-    if (Expand) Expand->DropOldBlocks();
+    // Open: what follows is taken back with the step when it fails; a grown
+    // layer keeps its own blocks for that until the step closes.
     if (HideSelection) MasquerSelection();
     if (OnBackground) {
       Img.SetLayerIndex(0);

@@ -7,6 +7,7 @@
 
 #include "document/ShapeManager.h"
 #include "document/ui/SelectionControl.h"
+#include "tools/ui/StrokeTools.h"
 #include "ui/Application.h"
 
 #include <QScopedValueRollback>
@@ -87,21 +88,42 @@ void TMainForm::OpenStep(TOpenStep Step, const TUndoItem& Listed) {
   FOpenSteps.push_back(std::move(Step));
   // Done when the outermost event is over and no dialogue holds the step
   // (a filter dialog works on it until its Ok or Cancel), nor a gesture (a
-  // layer drag, until its release).
+  // layer drag, until its release), nor a stroke, which holds it from its
+  // press until it ends (StrokeStepDone).
   WhenCommandDone([Form = this, Alive = std::weak_ptr<const bool>(FStepsAlive), Id] {
     if (Alive.expired()) return true;
     const auto& Steps = Form->FOpenSteps;
     const auto Mine = std::find_if(Steps.begin(), Steps.end(), [Id](const TOpenStep& S) { return S.Id == Id; });
     if (Mine == Steps.end()) return true;
-    if (Form->DialogueOpen() || (Mine->Window && Mine->Window->GestureUnderWay())) return false;
+    const TStrokeTools* Strokes = Form->StrokeTools();
+    // The stroke first: its window may be closing under it.
+    if (Form->DialogueOpen() || (Strokes && Strokes->State().Drawing) ||
+        (Mine->Window && Mine->Window->GestureUnderWay()))
+      return false;
     Form->CloseSteps();
     return true;
   });
 }
 
+void TMainForm::StrokeStepDone() {
+  // While a stroke runs no other step is open: each command ends the
+  // stroke before it prepares its own.
+  CloseSteps();
+}
+
 void TMainForm::CloseSteps() {
-  for (const TOpenStep& Step : FOpenSteps)
-    if (Step.Window) Step.Window->ListeUndo->ReleaseDropped();
+  for (const TOpenStep& Step : FOpenSteps) {
+    if (!Step.Window) continue;
+    TUndoList& List = *Step.Window->ListeUndo;
+    // A layer grown for the step kept its own blocks, so that a failure's
+    // take-back asks for no memory; the step done, they go.
+    for (int I = List.Count() - 1; I >= 0; --I)
+      if (List.GetItem(I)->Id() == Step.Id) {
+        if (auto* Expand = dynamic_cast<TUndoExpandLayer*>(List.GetItem(I))) Expand->DropOldBlocks();
+        break;
+      }
+    List.ReleaseDropped();
+  }
   FOpenSteps.clear();
 }
 
@@ -172,7 +194,7 @@ uint64_t TMainForm::TakeBackSteps(uint64_t FailedEvent, bool Outermost) {
   // A dialog that was working on the step (a filter dialog with a colour to
   // pick is the pipette form) goes with it; its cancel finds no step of its
   // own left, and leaves the records before it alone.
-  for (const QPointer<QWidget> Form : {FDialogueForm, FPipetteForm}) {
+  for (const QPointer<QWidget>& Form : {FDialogueForm, FPipetteForm}) {
     if (!Form) continue;
     FTakingBack = true;
     try {

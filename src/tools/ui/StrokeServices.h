@@ -31,6 +31,10 @@ public:
   virtual void PrepareUndo(TToolUndo Kind, const QString& Title) = 0;
   // The current layer changed: thumbnail, undo copies emptied.
   virtual void LayerChanged() = 0;
+  // The stroke prepared its record at its press and has ended: its step,
+  // held open until now so that a failure in any of the stroke's events
+  // takes the whole stroke back, closes.
+  virtual void StrokeEnded() = 0;
   virtual void DebutAction() = 0;
   virtual void FinAction() = 0;
   virtual void AfficherSelection() = 0;

@@ -53,6 +53,9 @@ void TStrokeTools::BeginStroke(TMyImageLayeredView& View, TToolUndo Kind, const 
   S.StrokeTargetMask = ToMask ? LeMasque(Host) : nullptr;
   S.StrokeMaskSnapshot = ToMask ? Host.MaskUndo() : nullptr;
   S.StrokeClip = LaSelection(Host);
+  // Every pixel the stroke may change is saved before the first dab, so
+  // that a failure anywhere in the stroke has a whole record to take back.
+  SaveInRecord(S.StrokeClip);
   const bool Visible = Host.Sel() && Host.Sel()->Visible();
   if (Visible) Svc.LockSelectionAnimation(true);
   S.SelMask.reset();
@@ -77,7 +80,20 @@ bool TStrokeTools::StrokeAlive() {
   return Alive;
 }
 
+void TStrokeTools::SaveInRecord(const TRect& R) {
+  // A mask record (the eraser on the alpha) has its copy in the snapshot.
+  const TBitmap* Mask = S.StrokeMaskSnapshot ? S.StrokeMaskSnapshot : S.StrokeSnapshot;
+  if (auto* Record = dynamic_cast<TUndoBmpItem*>(Svc.MaskHost().ListeUndo()->CurrentUndo()))
+    Record->ResetData(S.StrokeSnapshot, Mask, R);
+}
+
 void TStrokeTools::DropStroke() {
+  const bool Held = S.Drawing;
+  AbandonStroke();
+  if (Held) Svc.StrokeEnded();
+}
+
+void TStrokeTools::AbandonStroke() {
   StopRepeatTimer();
   S.Clear();
   FKind = TStrokeKind::None;
@@ -88,7 +104,7 @@ void TStrokeTools::DropStroke() {
   SyncPalette();
 }
 
-void TStrokeTools::EndStroke(int MarginX, int MarginY, bool Final, bool MaskCopy) {
+void TStrokeTools::EndStroke(int MarginX, int MarginY, bool Final) {
   if (!StrokeAlive()) return;
   const TRect Dirty = S.FinalRect(MarginX, MarginY);
   S.DirtyRect = Dirty;
@@ -96,14 +112,25 @@ void TStrokeTools::EndStroke(int MarginX, int MarginY, bool Final, bool MaskCopy
   const TRect Softened = S.EndSelectionClip(Final && !Host.SelAucunLissage());
   if (!Softened.IsEmpty()) RepaintStroke(Softened);
   if (Host.Sel() && Host.Sel()->Visible()) Svc.LockSelectionAnimation(false);
-  if (auto* Record = dynamic_cast<TUndoBmpItem*>(Host.ListeUndo()->CurrentUndo()))
-    Record->ResetData(S.StrokeSnapshot, MaskCopy ? S.StrokeMaskSnapshot : S.StrokeSnapshot, Dirty);
+  // The record narrowed; when that fails, it still holds the whole clip.
+  SaveInRecord(Dirty);
   S.Clear();
   FKind = TStrokeKind::None;
   FView = nullptr;
   FLayer = nullptr;
   SyncPalette();
   Svc.LayerChanged();
+  // Last: a failure before it takes the stroke back with its step.
+  Svc.StrokeEnded();
+}
+
+template <class TWork> void TStrokeTools::Guarded(TWork&& Work) {
+  try {
+    Work();
+  } catch (...) {
+    AbandonStroke();
+    throw;
+  }
 }
 
 // ---- Repeat timer ----------------------------------------------------------------------
@@ -129,7 +156,7 @@ void TStrokeTools::RepeatTimerTick() {
   ++TimerCount;
   const QPoint C = FView->viewport()->mapFromGlobal(QCursor::pos());
   if (!FView->PtInImage({C.x(), C.y()})) return;
-  TimerFonc(C.x(), C.y());
+  Guarded([&] { TimerFonc(C.x(), C.y()); });
   if (FTimer) FTimer->setInterval(RepeatTimerInterval(TimerCount));
 }
 
@@ -137,11 +164,17 @@ void TStrokeTools::RepeatTimerTick() {
 
 void TStrokeTools::MouseDown(TMyImageLayeredView& View, Qt::MouseButton Button, Qt::KeyboardModifiers Keys, int X,
                              int Y) {
+  Guarded([&] { PressTool(View, Button, Keys, X, Y); });
+  SyncPalette();
+}
+
+void TStrokeTools::PressTool(TMyImageLayeredView& View, Qt::MouseButton Button, Qt::KeyboardModifiers Keys, int X,
+                             int Y) {
   const bool Left = Button == Qt::LeftButton;
-  // A press while a stroke runs lets that stroke go, its record keeping the
-  // pixels from before it; the airbrush and deform refuse the second begin
-  // themselves and keep their stroke.
-  if (IsDrawing() && !P.IsAeroTool() && !P.IsDeformTool()) DropStroke();
+  // A press while a stroke runs ends that stroke as its release would; the
+  // airbrush and deform refuse the second begin themselves and keep their
+  // stroke.
+  if (IsDrawing() && !P.IsAeroTool() && !P.IsDeformTool()) FinishStroke();
   if (!IsDrawing()) {
     FView = &View;
     FRightButton = Button == Qt::RightButton;
@@ -175,12 +208,15 @@ void TStrokeTools::MouseDown(TMyImageLayeredView& View, Qt::MouseButton Button, 
   } else if (P.IsNozzleTool()) {
     CommencerNozzle(Keys, X, Y);
   }
-  SyncPalette();
 }
 
 void TStrokeTools::MouseMove(TMyImageLayeredView&, Qt::MouseButtons, Qt::KeyboardModifiers Keys, int X, int Y) {
   if (FScrolling) ScrollVers(X, Y);
   if (!IsDrawing() || !FView) return;
+  Guarded([&] { MoveTool(Keys, X, Y); });
+}
+
+void TStrokeTools::MoveTool(Qt::KeyboardModifiers Keys, int X, int Y) {
   switch (FKind) {
   case TStrokeKind::Brush: DessinerVers(X, Y, false, Keys); break;
   case TStrokeKind::Drop: AppliquerGoutte(X, Y); break;
@@ -203,6 +239,10 @@ void TStrokeTools::MouseUp(TMyImageLayeredView&, Qt::MouseButton, Qt::KeyboardMo
 
 void TStrokeTools::FinishStroke() {
   if (!IsDrawing()) return;
+  Guarded([this] { ReleaseTool(); });
+}
+
+void TStrokeTools::ReleaseTool() {
   switch (FKind) {
   case TStrokeKind::Brush: FinDessin(); break;
   case TStrokeKind::Drop: FinGoutte(); break;

@@ -13,6 +13,13 @@
 // goes away or the layer's undo record is undone in the middle, the next
 // event ends the stroke without touching anything but the view it had.
 //
+// A stroke is all or nothing, as a command: its record saves the pixels it
+// may change (its clip) at the press, before the first dab, and is narrowed
+// to the rectangle changed at the release; its step stays open from the
+// press to the end of the stroke (TStrokeServices::StrokeEnded), so that a
+// failure in any of its events, press, move or release, has the whole
+// stroke taken back with that step, by the step's own transaction.
+//
 // Each tool has its own begin, continue and end (CommencerGoutte,
 // AppliquerGoutte, FinGoutte ...). To add a stroke tool: a begin that
 // prepares its undo record and calls BeginStroke, a continue that paints and
@@ -52,6 +59,9 @@ public:
   // The running stroke ends as its release would end it (before an undo or
   // a redo, so that the stroke is a whole step of its own).
   void FinishStroke();
+  // A failure ends the running stroke where it is, its step left open: the
+  // step's take-back gives the pixels back from its record.
+  void AbandonStroke();
 
   // ---- One-click tools (StrokeTools_Click.cpp)
   void BaguetteMagic(TMyImageLayeredView& View, bool LeftButton, int X, int Y);
@@ -105,6 +115,11 @@ private:
   enum class TStrokeKind { None, Brush, Drop, Finger, Aero, Clone, PatternClone, Retouch, Deform, Art, Nozzle };
 
   // ---- The frame (StrokeTools.cpp)
+  // The three dispatchers' work: the current tool's begin, the running
+  // stroke's continue and its end.
+  void PressTool(TMyImageLayeredView& View, Qt::MouseButton Button, Qt::KeyboardModifiers Keys, int X, int Y);
+  void MoveTool(Qt::KeyboardModifiers Keys, int X, int Y);
+  void ReleaseTool();
   // The stroke starts on the current layer of View's image: undo record
   // Kind titled Title prepared, targets and snapshots, clip, selection mask.
   void BeginStroke(TMyImageLayeredView& View, TToolUndo Kind, const QString& Title);
@@ -112,12 +127,20 @@ private:
   void RepaintStroke(const TRect& R);
   // The common end: DirtyRect grown by the margins and cut to the clip, the
   // confinement ended (softened when Final), the undo record narrowed to
-  // the pixels changed, the layer change reported.
-  void EndStroke(int MarginX, int MarginY, bool Final, bool MaskCopy);
+  // the pixels changed, the layer change reported, the step closed.
+  void EndStroke(int MarginX, int MarginY, bool Final);
+  // The record's copy over R from the snapshots, of the bitmap, the mask or
+  // both as the record saves them.
+  void SaveInRecord(const TRect& R);
   // The stroke's view, image and layer still stand and its record is still
   // the current one; otherwise the stroke is dropped.
   bool StrokeAlive();
+  // The stroke let go as it stands, its record keeping its clip from before
+  // it, and its step closed.
   void DropStroke();
+  // Runs one event's part of the stroke; a failure abandons the stroke and
+  // goes on to the step's take-back.
+  template <class TWork> void Guarded(TWork&& Work);
   TPoint ToLayer(int X, int Y) const;
   QString Hint(int ToolId) const;
   TColor Color(bool Back) const;
@@ -201,7 +224,6 @@ private:
   QPointer<TMyImageLayeredView> FView;
   TLayerItem* FLayer = nullptr;
   int FUndoId = 0;
-  bool FEraser = false;
   bool FRightButton = false; // the stroke was begun with the right button
   // The radius of the drop, finger, airbrush, clone, retouch, deform and art
   // brush.

@@ -98,7 +98,6 @@ void TStrokeTools::CommencerDessin(Qt::MouseButton Button, Qt::KeyboardModifiers
   if (!PrepareBrush(Eraser)) return;
   if (!Eraser) PrepareBrushTexture(Right);
   TSelMaskHost& Host = Svc.MaskHost();
-  FEraser = Eraser;
   if (Eraser && HasAlpha(Host)) {
     BeginStroke(View, TToolUndo::DrawMask, Hint(BtnGomme));
     S.StrokeTarget = LeMasque(Host);
@@ -151,4 +150,4 @@ void TStrokeTools::DessinerVers(int X, int Y, bool IgnoreDirection, Qt::Keyboard
   S.AddStrokePoint(Pt);
 }
 
-void TStrokeTools::FinDessin() { EndStroke(S.RadiusX + 2, S.RadiusY + 2, true, !FEraser); }
+void TStrokeTools::FinDessin() { EndStroke(S.RadiusX + 2, S.RadiusY + 2, true); }

@@ -164,7 +164,7 @@ void TStrokeTools::FinTampon() {
     SyncPalette();
     return;
   }
-  EndStroke(FRadius + 1, FRadius + 1, true, true);
+  EndStroke(FRadius + 1, FRadius + 1, true);
 }
 
 // ---- Pattern clone ------------------------------------------------------------------------------
@@ -229,7 +229,7 @@ void TStrokeTools::PatternCloneLineStep(int X, int Y) {
   S.LastStamp = {X, Y};
 }
 
-void TStrokeTools::FinTampon2() { EndStroke(S.RadiusX + 2, S.RadiusY + 2, true, true); }
+void TStrokeTools::FinTampon2() { EndStroke(S.RadiusX + 2, S.RadiusY + 2, true); }
 
 void TStrokeTools::OffsetTampon(const TUndoExpandLayer& UndoItem, bool Undo2) {
   // The growth added Offset to the point (CommencerTampon): undo takes it

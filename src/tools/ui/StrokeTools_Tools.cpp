@@ -87,7 +87,7 @@ void TStrokeTools::AppliquerGoutte(int X, int Y) {
 }
 
 // The drop leaves the selection's edge as it is: no softening on release.
-void TStrokeTools::FinGoutte() { EndStroke(FRadius + 1, FRadius + 1, false, false); }
+void TStrokeTools::FinGoutte() { EndStroke(FRadius + 1, FRadius + 1, false); }
 
 // ---- Airbrush -----------------------------------------------------------------------------------
 
@@ -110,7 +110,7 @@ void TStrokeTools::AppliquerAero(int X, int Y, Qt::KeyboardModifiers Keys) {
 
 void TStrokeTools::FinAero() {
   StopRepeatTimer();
-  EndStroke(FRadius + 1, FRadius + 1, true, true);
+  EndStroke(FRadius + 1, FRadius + 1, true);
 }
 
 // ---- Retouch ------------------------------------------------------------------------------------
@@ -135,7 +135,7 @@ void TStrokeTools::AppliquerRetouche(int X, int Y) {
   PointPainted(Pt);
 }
 
-void TStrokeTools::FinRetouche() { EndStroke(FRadius + 1, FRadius + 1, true, false); }
+void TStrokeTools::FinRetouche() { EndStroke(FRadius + 1, FRadius + 1, true); }
 
 // ---- Deform -------------------------------------------------------------------------------------
 
@@ -157,7 +157,7 @@ void TStrokeTools::AppliquerDeform(int X, int Y) {
 
 void TStrokeTools::FinDeform() {
   StopRepeatTimer();
-  EndStroke(FRadius + 1, FRadius + 1, true, false);
+  EndStroke(FRadius + 1, FRadius + 1, true);
 }
 
 // ---- Art brush ----------------------------------------------------------------------------------
@@ -178,7 +178,7 @@ void TStrokeTools::AppliquerArt(int X, int Y) {
   PointPainted(Pt);
 }
 
-void TStrokeTools::FinArt() { EndStroke(FRadius + 1, FRadius + 1, true, false); }
+void TStrokeTools::FinArt() { EndStroke(FRadius + 1, FRadius + 1, true); }
 
 // ---- Finger -----------------------------------------------------------------------------------
 
@@ -205,7 +205,7 @@ void TStrokeTools::FingerLineStep(int X, int Y) {
   S.LastStamp = {X, Y};
 }
 
-void TStrokeTools::FinDoigt() { EndStroke(FRadius + 1, FRadius + 1, true, true); }
+void TStrokeTools::FinDoigt() { EndStroke(FRadius + 1, FRadius + 1, true); }
 
 // ---- Nozzle -----------------------------------------------------------------------------------
 
@@ -257,7 +257,7 @@ void TStrokeTools::NozzleFrameAt(TPoint At, Qt::KeyboardModifiers Keys) {
   ++NozzleFrame;
 }
 
-void TStrokeTools::FinNozzle() { EndStroke(S.RadiusX + 2, S.RadiusX + 2, true, true); }
+void TStrokeTools::FinNozzle() { EndStroke(S.RadiusX + 2, S.RadiusX + 2, true); }
 
 // ---- Hand scroll ----------------------------------------------------------------------------------
 

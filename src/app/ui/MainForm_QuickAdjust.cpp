@@ -9,6 +9,7 @@
 #include "document/Undo.h"
 #include "filters/Filtres24.h"
 #include "platform/ActionBracket.h"
+#include "platform/DroppedFailure.h"
 
 #include <QAction>
 #include <QToolBar>
@@ -60,15 +61,20 @@ void TMainForm::ConnectQuickAdjustCommands() {
             ListeUndo().DeleteUntilLast();
             FLastFilter.Event = nullptr;
             FLastFilter.Sender = nullptr;
+            // The Edit menu follows, or its Redo item names the record gone.
+            MajUndoRedo();
           };
           try {
             Undo();
           } catch (...) {
-            Forget();
+            try {
+              Forget();
+            } catch (...) {
+              DropFailure("the end of a quick adjustment's undo failed");
+            }
             throw;
           }
           Forget();
-          MajUndoRedo();
         } else {
           PreparerUndo(miFiltre, Button->text());
           Pair.Step(LeBitmap(), Button == Plus, LaSelection());

@@ -36,7 +36,7 @@ TEST_F(HistoFormTest, JumpsByUndoAndRedoStepsAndCopiesItsRows) {
   ASSERT_TRUE(D);
   const QStringList Expected{"<Aucun>", "Flou", "Flou", "Flou", "Flou", "Flou"};
   EXPECT_EQ(Rows(*D), Expected);
-  EXPECT_EQ(D->UndoIndex(), 5);
+  EXPECT_EQ(D->FUndoIndex, 5);
   EXPECT_EQ(D->List->currentRow(), 5);
   EXPECT_FALSE(D->BUndoRedo->isEnabled());
 
@@ -45,7 +45,7 @@ TEST_F(HistoFormTest, JumpsByUndoAndRedoStepsAndCopiesItsRows) {
   ASSERT_TRUE(D->BUndoRedo->isEnabled());
   Click(D->BUndoRedo);
   EXPECT_EQ(UndoSteps(), 2);
-  EXPECT_EQ(D->UndoIndex(), 2);
+  EXPECT_EQ(D->FUndoIndex, 2);
   EXPECT_IMAGES_MATCH(Form->LeFond(), *States[1]);
   EXPECT_FALSE(D->BUndoRedo->isEnabled());
 
@@ -68,7 +68,7 @@ TEST_F(HistoFormTest, JumpsByUndoAndRedoStepsAndCopiesItsRows) {
   // The list follows the image at the next show.
   D = OpenHisto();
   ASSERT_TRUE(D);
-  EXPECT_EQ(D->UndoIndex(), 0);
+  EXPECT_EQ(D->FUndoIndex, 0);
   EXPECT_EQ(D->List->currentRow(), 0);
   Click(D->BOk);
 }
@@ -82,7 +82,7 @@ TEST_F(HistoFormTest, AnImageWithoutStepsShowsOnlyTheFirstRow) {
   THistoForm* D = OpenHisto();
   ASSERT_TRUE(D);
   EXPECT_EQ(Rows(*D), (QStringList{"<Aucun>", "Flou"}));
-  EXPECT_EQ(D->UndoIndex(), 0);
+  EXPECT_EQ(D->FUndoIndex, 0);
   EXPECT_FALSE(D->BUndoRedo->isEnabled());
   D->List->setCurrentRow(1);
   EXPECT_EQ(D->BUndoRedo->text(), QStringLiteral("Refaire"));

@@ -227,10 +227,6 @@ const std::map<std::string, const char*> ToolsLeftOut = {
 // each with what it found.
 // The N are those of each mode swept alone (transient, persistent).
 const std::map<std::string, const char*> NotYet = {
-    {"HistoryJumpBack", "transient N=16, 22, 23: the jump of two steps stops after one, whole, and says so; the "
-                        "sweep does not yet take a jump that went part of the way as whole"},
-    {"HistoryJumpForward", "transient N=16, 22, 23: the jump of two steps stops after one, whole, and says so; the "
-                           "sweep does not yet take a jump that went part of the way as whole"},
     {"DeformTool", "transient N=2, 4, 6, 8, 32, 512: reported, yet its stroke listed and its pixels changed; its "
                    "held gesture's result also differs by a byte from the reference's (the repeat timer's ticks), "
                    "so that its Redo at N=388 (pixel request 1) is not told apart from a fault"},

@@ -873,6 +873,12 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
     // The state after a failure: the one before, or the whole result (the
     // change was whole when only showing it failed).
     const bool Whole = !Unchanged.empty() && Done().empty();
+    // A jump through the history stopped at a whole step on its way, and
+    // said so: it went as far as it could.
+    const bool Waypoint = R.Reports == 1 && !Unchanged.empty() && !Whole &&
+                          std::any_of(FWaypoints.begin(), FWaypoints.end(), [&](const TSweepState& S) {
+                            return TSweepState::Of(*Form).Diff(S, false).empty();
+                          });
     if (R.Reports == 0) {
       // A failure absorbed: the command is whole, or it did nothing and
       // said so (a cancel's whole result is the state before).
@@ -881,7 +887,7 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
       } else if (!Whole) {
         Problems += "  no message, neither whole nor undone:\n" + Done();
       }
-    } else if (!Unchanged.empty() && !Whole) {
+    } else if (!Unchanged.empty() && !Whole && !Waypoint) {
       Problems += "  reported, but changed:\n" + Unchanged + "  and not whole:\n" + Done();
     }
     // The history's content: each record gives what it gave with memory
@@ -909,6 +915,8 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
       Restore();
     } else if (Whole) {
       Again(Where);
+    } else if (Waypoint) {
+      Restore();
     } else if (R.Dialog || R.Popup) {
       // The selection shown again and the layer current again that the
       // dialog's or the popup's opening changed, as they were: the next run
@@ -1036,9 +1044,21 @@ TSweepOutcome TSweepHarness::Sweep(const TSweepCommand& Command, TAllocFaultMode
   // the command alone is swept.
   const bool Undoable = Form->EnfantActif() == Window && Whole.Cursor >= 0 && !Command.Alone;
   if (!Undoable) {
+    // A jump's whole steps on its way, as Undo or Redo takes them one by
+    // one with memory enough.
+    FWaypoints.clear();
+    if (Command.Alone) {
+      Rebuild();
+      const char* Toward = Whole.Cursor < Fixture.Cursor ? "Ctrl+Z" : "Ctrl+Y";
+      for (int Left = std::abs(Whole.Cursor - Fixture.Cursor); Left > 1; --Left) {
+        Key(Toward, std::nullopt);
+        FWaypoints.push_back(TSweepState::Of(*Form));
+      }
+    }
     Rebuild();
     SweepPhase(
         What, Mode, Command1, [&] { return Differs(Whole); }, [&](const std::string&) { Rebuild(); }, Rebuild);
+    FWaypoints.clear();
     return TSweepOutcome::Swept;
   }
   const auto Redone = [&] {

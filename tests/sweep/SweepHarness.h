@@ -219,6 +219,9 @@ private:
   // The value the control nudged had at its first nudge: a dialog keeps its
   // values from one Ok to the next, and each run starts from the same one.
   std::optional<QString> FNudgedFrom;
+  // The states a jump through the history may stop at, each a whole step
+  // on its way, when a failure ends it early and says so.
+  std::vector<TSweepState> FWaypoints;
   // The history's kind of the main window made for the test.
   bool FFullHistory = false;
   // The command's Reach, for MakeFixture.

@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QToolBar>
 
 #include <exception>
@@ -179,16 +180,13 @@ void TMainForm::ImageSelecting(const TRect& R, TSelOption Option) {
   case soEnd: {
     // The palette, the other windows and the zoom popup come back whatever
     // the gesture's command does, a tool that fails included.
-    struct TEnd {
-      TMainForm& F;
-      ~TEnd() {
-        try {
-          F.EnableHint(true, true, false);
-        } catch (...) {
-          DropFailure("the end of a gesture failed");
-        }
+    const auto End = qScopeGuard([this] {
+      try {
+        EnableHint(true, true, false);
+      } catch (...) {
+        DropFailure("the end of a gesture failed");
       }
-    } End{*this};
+    });
     if (W->Image->SelectionMode() == TSelMode::smLine) {
       // The line tool's rubber band becomes the line.
       if (StrokeTools()) StrokeTools()->TracerLigne(R);
@@ -206,36 +204,27 @@ void TMainForm::ImageSelecting(const TRect& R, TSelOption Option) {
       // before the drawing's step is prepared: that step keeps the one
       // before, so that a failure gives it back; a failure before any step
       // took it gives it back here.
-      struct TBefore {
-        TMainForm& F;
-        TNewImgForm& W;
-        ~TBefore() {
-          if (F.FSelectionForNextStep && std::uncaught_exceptions() > 0)
-            PutSelectionBack(W, *F.FSelectionForNextStep);
-          F.FSelectionForNextStep.reset();
-        }
-      } Before{*this, *W};
+      const auto Before = qScopeGuard([this, W] {
+        if (FSelectionForNextStep && std::uncaught_exceptions() > 0) PutSelectionBack(*W, *FSelectionForNextStep);
+        FSelectionForNextStep.reset();
+      });
       if (Draws) FSelectionForNextStep = SelectionNow();
       Sel()->AssignImageShape();
       Sel()->SetBmpSelRect(BmpR);
       if (Draws) {
         // Outline and/or fill the new shape, which then goes away, drawn or
         // refused: it is no selection a failure would show again.
-        struct THide {
-          TMainForm& F;
-          ~THide() {
-            try {
-              F.MasquerSelection();
-              F.FSelHiddenWindow = nullptr;
-              F.Sel()->SetShowBorder(true);
-            } catch (...) {
-              DropFailure("the end of a shape's drawing failed");
-            }
-          }
-        };
         Sel()->SetShowBorder(false);
         AfficherSelection();
-        const THide Hide{*this};
+        const auto Hide = qScopeGuard([this] {
+          try {
+            MasquerSelection();
+            FSelHiddenWindow = nullptr;
+            Sel()->SetShowBorder(true);
+          } catch (...) {
+            DropFailure("the end of a shape's drawing failed");
+          }
+        });
         StrokeTools()->DessinSelAuto();
       } else {
         AfficherSelection();

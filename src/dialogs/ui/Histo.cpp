@@ -28,9 +28,8 @@ public:
     const QPalette& P = Option.palette;
     Painter->fillRect(Option.rect, Selected ? P.highlight() : P.base());
     QFont Font = Option.font;
-    const int Present = F.UndoIndex();
-    Font.setBold(Index.row() == 0 || Index.row() == Present);
-    Font.setUnderline(Index.row() == Present);
+    Font.setBold(Index.row() == 0 || Index.row() == F.FUndoIndex);
+    Font.setUnderline(Index.row() == F.FUndoIndex);
     Painter->setFont(Font);
     Painter->setPen(Selected ? P.highlightedText().color() : P.text().color());
     Painter->drawText(Option.rect.adjusted(2, 1, 0, 0), Qt::AlignLeft | Qt::AlignTop, Index.data().toString());
@@ -87,21 +86,21 @@ void THistoForm::FormShow() {
     if (!Lines.isEmpty() && Lines.back().isEmpty()) Lines.removeLast();
     List->addItems(Lines);
   }
-  List->setCurrentRow(UndoIndex());
+  FUndoIndex = HistoryRow();
+  List->setCurrentRow(FUndoIndex);
   ListClick();
 }
 
-int THistoForm::UndoIndex() const {
+int THistoForm::HistoryRow() const {
   TEditDialogHost* Edit = EditDialogHost();
   return Edit && ActiveImageDialogHost() ? Edit->ListeUndo().ItemIndex() + 1 : 0;
 }
 
 void THistoForm::ListClick() {
   const int T = List->currentRow();
-  const int Present = UndoIndex();
-  BUndoRedo->setText(T > Present ? TrText(TrId::GetTrMnuRedo, QStringLiteral("Refaire"))
-                                 : TrText(TrId::GetTrMnuUndo, QStringLiteral("Défaire")));
-  BUndoRedo->setEnabled(T >= 0 && T != Present);
+  BUndoRedo->setText(T > FUndoIndex ? TrText(TrId::GetTrMnuRedo, QStringLiteral("Refaire"))
+                                    : TrText(TrId::GetTrMnuUndo, QStringLiteral("Défaire")));
+  BUndoRedo->setEnabled(T >= 0 && T != FUndoIndex);
 }
 
 void THistoForm::BUndoRedoClick() {
@@ -115,7 +114,7 @@ void THistoForm::JumpToSelected() {
   TImageDialogHost* Host = ActiveImageDialogHost();
   TEditDialogHost* Edit = EditDialogHost();
   const int T = List->currentRow();
-  if (!Host || !Edit || T < 0 || T == UndoIndex()) return;
+  if (!Host || !Edit || T < 0 || T == FUndoIndex) return;
   // A long jump redraws the layers panel once, at its end, however it ends.
   struct TThumbsSuspended {
     TEditDialogHost* Edit = nullptr;
@@ -128,13 +127,14 @@ void THistoForm::JumpToSelected() {
       }
     }
   } Thumbs;
-  if (std::abs(T - UndoIndex()) > Host->Image().Layers().Count()) {
+  if (std::abs(T - FUndoIndex) > Host->Image().Layers().Count()) {
     Edit->SetDisableThumbUpdate(true);
     Thumbs.Edit = Edit;
   }
-  // One whole step at a time, each read from the list: a step that fails
-  // ends the walk there, and the list marks the state reached.
+  // One whole step at a time, each read from the history: a step that
+  // fails ends the walk there, and the list marks the state reached.
   const auto Marked = qScopeGuard([this] {
+    FUndoIndex = HistoryRow();
     try {
       List->viewport()->update();
       ListClick();
@@ -142,13 +142,15 @@ void THistoForm::JumpToSelected() {
       DropFailure("the history's buttons after a jump failed");
     }
   });
-  for (int Present = UndoIndex(); Present != T; Present = UndoIndex()) {
-    if (T > Present)
+  while (FUndoIndex != T) {
+    if (T > FUndoIndex)
       Edit->Redo();
     else
       Edit->Undo();
-    // A step the list refused (nothing to undo) ends the walk too.
-    if (UndoIndex() == Present) break;
+    // A step the history refused (nothing to undo) ends the walk too.
+    const int Reached = HistoryRow();
+    if (Reached == FUndoIndex) break;
+    FUndoIndex = Reached;
   }
 }
 

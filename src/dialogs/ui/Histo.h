@@ -21,10 +21,10 @@ public:
   QPushButton* BUndoRedo;
   QPushButton* BCopy;
   QPushButton* BOk;
-  // The caption of row 0.
+  // The caption of row 0, and the row of the image's present state, as its
+  // history gives it after each step of a jump.
   QString FAucun;
-  // The row of the image's present state, read from its history.
-  int UndoIndex() const;
+  int FUndoIndex = 0;
 
   void ListClick();
   void BUndoRedoClick();
@@ -35,4 +35,6 @@ protected:
 
 private:
   void JumpToSelected();
+  // The row of the present state in the active image's history.
+  int HistoryRow() const;
 };

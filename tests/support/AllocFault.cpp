@@ -104,7 +104,7 @@ bool Counting() {
 bool PixelRefused(int64_t Bytes) { return Counting() && Refuse(Bytes); }
 
 void ReserveGivenBack(TReserveFor For) {
-  if (Mode == TAllocFaultMode::ThroughTakeBack && For != TReserveFor::Message) return;
+  if (For != TReserveFor::Message) return;
   if (Armed.load(std::memory_order_relaxed) && Count >= Target) Ended = true;
 }
 

@@ -4,11 +4,10 @@
 // memory runs out.
 //
 // Transient: only the Nth fails. Persistent: the Nth and every later one,
-// until the net gives back its reserve for its report (as memory freed ends
-// a real shortage); from there on nothing fails. ThroughTakeBack: the same,
-// but the shortage lasts through the report's take-back and ends only as its
-// message is built (as when what the command held is still held): a
-// take-back that asks for memory fails.
+// through the report's take-back, until the net gives back its reserve to
+// build the message (as memory freed ends a real shortage, where what the
+// command held is still held while it is taken back): a take-back that asks
+// for memory fails. From there on nothing fails.
 //
 // Only the armed thread counts, so that N names the same allocation at each
 // run; and only requests made by the program's own code fail (see
@@ -18,7 +17,7 @@
 #include <cstdint>
 #include <vector>
 
-enum class TAllocFaultMode { Transient, Persistent, ThroughTakeBack };
+enum class TAllocFaultMode { Transient, Persistent };
 
 // A request to the pixel allocator: its number (as N counts) and its size.
 struct TPixelRequest {

@@ -203,9 +203,9 @@ constexpr int64_t EveryInPhaseUpTo = 300;
 // the record or the list that takes what the group built. A phase of a few
 // hundred allocations is tried at each when it is a command's, in the
 // transient mode (a catch that puts back what one failure found; an Undo's
-// or a Redo's own code, and the other modes, are met by the above, within
-// the CI's minutes). Beyond
-// the phase's allocations it completes. LUMA_SWEEP_EVERY set, every
+// or a Redo's own code, the persistent mode and a full history's dropped
+// record are met by the above, within the CI's minutes). Beyond the phase's
+// allocations it completes. LUMA_SWEEP_EVERY set, every
 // allocation (a sweep of some commands run by hand).
 std::deque<TSweepFault> Schedule(const TSweepRun& Profile, TAllocFaultMode Mode, bool Command) {
   constexpr int64_t Gap = 16;
@@ -282,8 +282,6 @@ std::string ModeName(TAllocFaultMode Mode) {
     return "transient";
   case TAllocFaultMode::Persistent:
     return "persistent";
-  case TAllocFaultMode::ThroughTakeBack:
-    return "through the take-back";
   }
   return "?";
 }
@@ -822,7 +820,7 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
     if (FProfiles[What].Struck()) ADD_FAILURE() << What << " never completes";
     Restore();
   }
-  std::deque<TSweepFault> Faults = Schedule(FProfiles[What], Mode, Walks.Command);
+  std::deque<TSweepFault> Faults = Schedule(FProfiles[What], Mode, Walks.Command && !FFullHistory);
   while (!Faults.empty()) {
     const TSweepFault F = Faults.front();
     Faults.pop_front();
@@ -1100,19 +1098,6 @@ TSweepOutcome TSweepHarness::Sweep(const TSweepCommand& Command, TAllocFaultMode
           },
           Rebuild, {&WalkBefore, &WalkWhole}))
     Redone();
-  // Its Undo, then its Redo; they open no step, and a failure of theirs
-  // has no take-back: the mode that lasts through it is the persistent one.
-  // What this mode asks of them is what a take-back is: the step just made
-  // undone while the large blocks are short (every pixel request refused
-  // until the message, the small ones met), whole.
-  if (Mode == TAllocFaultMode::ThroughTakeBack) {
-    Redone();
-    const TSweepRun R = Key("Ctrl+Z", TSweepFault{.N = 1, .Mode = Mode, .PixelRequest = true, .PixelsOnly = true});
-    if (const std::string D = Differs(UndoWhole); !D.empty() || R.Reports > 0)
-      Finding(What + " Undo, the large blocks short", Mode, {WhereStruck({1, Mode, true}, R)},
-              (R.Reports > 0 ? "  " + R.Messages.join(" / ").toStdString() + "\n" : std::string()) + D);
-    return TSweepOutcome::Swept;
-  }
   if (!SweepPhase(
           What + " Undo", Mode, [&](std::optional<TSweepFault> F) { return Key("Ctrl+Z", F); },
           [&] { return Differs(UndoWhole); },
@@ -1124,5 +1109,15 @@ TSweepOutcome TSweepHarness::Sweep(const TSweepCommand& Command, TAllocFaultMode
       [&] { return Differs(RedoWhole); },
       [&](const std::string& Where) { Goes(What + " Redo", "Ctrl+Z", Fixture, Where); }, Undone,
       {&WalkWhole, &WalkWhole, false});
+  // The step just made undone while the large blocks are short (every pixel
+  // request refused until the message, the small ones met): that is what a
+  // take-back is, and it asks for no block.
+  if (Mode == TAllocFaultMode::Persistent) {
+    Redone();
+    const TSweepRun R = Key("Ctrl+Z", TSweepFault{.N = 1, .Mode = Mode, .PixelRequest = true, .PixelsOnly = true});
+    if (const std::string D = Differs(UndoWhole); !D.empty() || R.Reports > 0)
+      Finding(What + " Undo, the large blocks short", Mode, {WhereStruck({1, Mode, true}, R)},
+              (R.Reports > 0 ? "  " + R.Messages.join(" / ").toStdString() + "\n" : std::string()) + D);
+  }
   return TSweepOutcome::Swept;
 }

@@ -482,6 +482,20 @@ void DistortionDragged(TMainForm& F) {
   DragFrameCorner(F, nullptr);
 }
 
+// A new path of four points, clicked on the view.
+void PathOfFourPoints(TMainForm& F) {
+  F.MenuItem("MenuOutilsPathNew")->trigger();
+  for (const auto& [X, Y] : {std::pair{3, 3}, {18, 4}, {17, 12}, {5, 10}}) ClickThroughWindow(Port(F), ViewPoint(F, X, Y));
+  ASSERT_TRUE(F.Path);
+  ASSERT_EQ(F.Path->PointsCount(), 4);
+}
+
+// The same, its curves made Bézier ones.
+void InBezierMode(TMainForm& F) {
+  PathOfFourPoints(F);
+  F.MenuItem("PopPathBezier")->trigger();
+}
+
 // Popup items with a command of their own that changes a picture: swept as
 // the menu bar's are, their popup opened by its right click.
 struct TPopupSweep {
@@ -518,6 +532,24 @@ const TPopupSweep PopupSweeps[] = {
     {"PopCalqueVerrou"},
     // Drawn along the path, the editor closed by Escape after it.
     {"PopPathContourRemplir", nullptr, nullptr, nullptr, "Escape"},
+    // The path editor's commands change the path or, made the selection,
+    // the selection: all or nothing though they list no step. Each works on
+    // a path of four points, the editor left by Escape after it; those that
+    // shape the curves in Bézier mode.
+    {"PopPathClosed", PathOfFourPoints, nullptr, nullptr, "Escape"},
+    {"PopPathBezier", PathOfFourPoints, nullptr, nullptr, "Escape"},
+    {"PopPathResetAll", InBezierMode, nullptr, nullptr, "Escape"},
+    {"PopPathAntialias", InBezierMode, nullptr, nullptr, "Escape"},
+    {"PopPathFlipV", PathOfFourPoints, nullptr, nullptr, "Escape"},
+    {"PopPathFlipH", PathOfFourPoints, nullptr, nullptr, "Escape"},
+    {"PopPathRotate90", PathOfFourPoints, nullptr, nullptr, "Escape"},
+    {"PopPathRotate90a", PathOfFourPoints, nullptr, nullptr, "Escape"},
+    {"PopPathRotate180", PathOfFourPoints, nullptr, nullptr, "Escape"},
+    {"PopPathTransformFree", PathOfFourPoints, nullptr, nullptr, "Escape"},
+    {"PopPathTransformFree", PathOfFourPoints, nullptr, nullptr, "Escape", "Cancelled", true},
+    {"PopPathToSel", PathOfFourPoints},
+    {"PopPathClear", PathOfFourPoints, nullptr, nullptr, "Escape"},
+    {"PopPathFermer", PathOfFourPoints},
 };
 
 // Commands that a person finishes after the item's click: the gesture, and
@@ -698,7 +730,16 @@ const std::map<std::string, const char*> PopupNoChange = {
     {"PopZoom*", "zooms the view"},
     {"PopDistorsionRatio", "keeps the frame's proportions while it is dragged"},
     {"PopDistorsionAnnuler", "drops the frame: the layer stays as it was"},
-    {"PopPath*", "edits, opens, writes or closes the path, or makes it the selection: the picture stays as it was"},
+    {"PopPathAjouter", "picks how the path editor's clicks work"},
+    {"PopPathSupprimer", "picks how the path editor's clicks work"},
+    {"PopPathModif", "picks how the path editor's clicks work"},
+    {"PopPathReset", "picks how the path editor's clicks work"},
+    {"PopPathDeplacer", "picks how the path editor's clicks work"},
+    {"PopPathSymetric", "picks how the control points move when one is dragged"},
+    {"PopPathGrid", "shows the grid: the path stays as it was"},
+    {"PopPathGridMagnet", "makes the grid pull the points that are placed next"},
+    {"PopPathOpen", "reads a path from a file: the fixture has no path file"},
+    {"PopPathSave", "writes the path to a file: the path stays as it was"},
 };
 
 const char* NoChangeReason(const std::string& Item) {

@@ -7,6 +7,7 @@
 #include "document/ui/MyImageLayeredView.h"
 #include "document/ui/SelectionControl.h"
 #include "files/ui/BmpOE2.h"
+#include "i18n/LibLang.h"
 #include "filters/ui/CourbesForm.h"
 #include "raster/RandomGen.h"
 #include "support/DialogWalker.h"
@@ -330,7 +331,10 @@ void TSweepHarness::SetUp() {
       ++FReports;
       FMessages << R.Msg;
     }
-    // A question before a command is answered yes.
+    // The path editor's question whether to write the path before it goes
+    // is answered no (a file dialog is no part of the command); any other
+    // question before a command, yes.
+    if (R.Msg == Tr(TrId::GetTrDlgPath2)) return TMsgDlgAnswer{mrNo, R.Text};
     if (R.Buttons.Contains(mdbYes)) return TMsgDlgAnswer{mrYes, R.Text};
     return TMsgDlgAnswer{mrOk, R.Text};
   });

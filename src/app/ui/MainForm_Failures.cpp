@@ -2,6 +2,8 @@
 // application catches it and hands it here (ui/Application.h).
 #include "app/ui/MainForm.h"
 #include "dialogs/ui/ImageResize.h"
+#include "document/ui/ImgForm.h"
+#include "document/ui/LayerNavigator.h"
 
 #include "i18n/LibLang.h"
 #include "platform/MemoryReserve.h"
@@ -49,6 +51,14 @@ void TMainForm::ReportFailure(const std::exception_ptr& Error) {
   // The take-back is over: what follows is the message and what it shows.
   const TMemoryReserveGivenBack ForMessage;
   if (App) {
+    // The layers panel's rows the take-back could not make, now that there
+    // is room; still short, the panel makes them when it is next drawn.
+    if (TNewImgForm* W = EnfantActif()) {
+      try {
+        W->LayerNav->RebuildIfPending();
+      } catch (const std::bad_alloc&) {
+      }
+    }
     ShowSelectionHiddenSince(From);
     EndFailedActions(App->FailedEventNumber(), App->FailedEventOutermost());
   } else {

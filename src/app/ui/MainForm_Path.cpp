@@ -201,8 +201,10 @@ void TMainForm::StartPathMode(const QString& FileName, int Mode) {
 
 void TMainForm::FreePath() {
   if (!Path) return;
-  Path->hide();
+  // The path kept for the next one first: short of memory, the editor
+  // stays as it was.
   CopyPath(*Path);
+  Path->hide();
   delete Path.data();
   VerticesMode = 0;
   if (UneImage()) {

@@ -91,6 +91,9 @@ public:
   // (when film borders are on), and a repaint; run when either changes.
   void RecreateFilmBrush();
   void SetDisableThumbUpdate(bool Value);
+  // The rows made again when a stack changed behind the panel's back or a
+  // thumbnail could not be made (memory short).
+  void RebuildIfPending();
   // The right-button menu of a layer row.
   QMenu* PopupMenu = nullptr;
   // The menu of all layers drawn like the program's other menus.
@@ -124,7 +127,6 @@ private:
   QString RowCaption(int Index) const;
   void FixScale();
   int AddThumb();
-  void RebuildIfPending();
   void Rebuild();
   void LayoutButtons();
   void UpdateButtons();

@@ -818,6 +818,9 @@ TEST_P(CommandSweepTest, IsAllOrNothing) {
   // Effects that draw random numbers draw the same ones at every run.
   const TFixedRandomize Fixed(7);
   for (TAllocFaultMode Mode : Modes) {
+    // A cancelled dialog's opening is swept in the transient mode with its
+    // Ok; its Cancel, in the mode that fails every allocation from there.
+    if (Command.Cancel && Mode == TAllocFaultMode::Transient) continue;
     if (!SweptNow(Mode)) continue;
     switch (Sweep(Command, Mode, false)) {
     case TSweepOutcome::Swept:

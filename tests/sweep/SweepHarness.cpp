@@ -201,26 +201,30 @@ constexpr int64_t EveryInPhaseUpTo = 300;
 // changed. Before a group, the few allocations just before its first
 // request: a record, or the work of a command that changes pixels in place
 // (a flip) and asks no block; after a group, the few just after its last:
-// the record or the list that takes what the group built. A phase of a few
-// hundred allocations is tried at each when it is a command's, in the
-// transient mode (a catch that puts back what one failure found; an Undo's
-// or a Redo's own code, the persistent mode and a full history's dropped
-// record are met by the above, within the CI's minutes). Beyond the phase's
-// allocations it completes. LUMA_SWEEP_EVERY set, every
-// allocation (a sweep of some commands run by hand).
+// the record or the list that takes what the group built. Beyond the
+// phase's allocations it completes. A phase of a few hundred allocations
+// that asks for no block (a record of the layers' order or properties, the
+// selection's outline) is also tried at each of the others when it is a
+// command's, in the transient mode: a catch that puts back what one failure
+// found runs wherever it lies, and the state compared finds what it left
+// (where blocks are asked for, the runs around each group meet the record
+// and its catch); the history is walked
+// after the runs above only (an Undo's or a Redo's own code, the persistent
+// mode, a full history's dropped record and a cancelled dialog's opening,
+// which its Ok's sweep tries, are met by the above: all within the CI's
+// minutes). LUMA_SWEEP_EVERY set, every allocation, the history walked
+// after each (a sweep of some commands run by hand).
 std::deque<TSweepFault> Schedule(const TSweepRun& Profile, TAllocFaultMode Mode, bool Command) {
   constexpr int64_t Gap = 16;
   constexpr int AroundGroup = 2;
   const int64_t End = Profile.Counted + 1;
+  const bool ByHand = std::getenv("LUMA_SWEEP_EVERY") != nullptr;
   // By the allocation each strikes in the profile.
   std::vector<std::pair<int64_t, TSweepFault>> At;
-  const auto Every =
-      std::getenv("LUMA_SWEEP_EVERY") != nullptr ||
-      (Command && Mode == TAllocFaultMode::Transient && Profile.Counted <= EveryInPhaseUpTo);
-  for (int64_t N = 1; N < End; N = Every || N < EveryUpTo ? N + 1 : 2 * N) At.push_back({N, {N, Mode}});
+  for (int64_t N = 1; N < End; N = ByHand || N < EveryUpTo ? N + 1 : 2 * N) At.push_back({N, {N, Mode}});
   const std::vector<TPixelRequest>& P = Profile.Pixels;
   std::set<int64_t> Sizes;
-  for (size_t I = 0; I < P.size() && !Every; ++I) {
+  for (size_t I = 0; I < P.size() && !ByHand; ++I) {
     const bool Starts = I == 0 || P[I].At - P[I - 1].At >= Gap;
     const bool Ends = I + 1 == P.size() || P[I + 1].At - P[I].At >= Gap;
     if (Sizes.insert(P[I].Bytes).second || Starts || Ends)
@@ -228,7 +232,13 @@ std::deque<TSweepFault> Schedule(const TSweepRun& Profile, TAllocFaultMode Mode,
   }
   // Beyond, should a run count more than the profile did.
   for (int64_t N = End; N < MaxN; N *= 2) At.push_back({N, {N, Mode}});
-  // One fault per allocation, the pixel request's where both strike it.
+  // The others of a short command phase, the history not walked after them
+  // (those that the runs around a group try again are walked there).
+  if (!ByHand && Command && Mode == TAllocFaultMode::Transient && Profile.Counted <= EveryInPhaseUpTo &&
+      P.empty())
+    for (int64_t N = EveryUpTo; N < End; ++N) At.push_back({N, {.N = N, .Mode = Mode, .Walk = false}});
+  // One fault per allocation: the pixel request's where both strike it,
+  // else the first listed.
   std::stable_sort(At.begin(), At.end(), [](const auto& A, const auto& B) {
     return A.first < B.first || (A.first == B.first && A.second.PixelRequest && !B.second.PixelRequest);
   });
@@ -808,7 +818,7 @@ void TSweepHarness::Finding(const std::string& What, TAllocFaultMode Mode, const
 
 bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
                                const std::function<TSweepRun(std::optional<TSweepFault>)>& Act,
-                               const std::function<std::string()>& Done,
+                               const TSweepState& Result,
                                const std::function<void(const std::string& Where)>& Again,
                                const std::function<void()>& Restore, TWalks Walks) {
   bool Clean = true;
@@ -825,10 +835,15 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
     Restore();
   }
   std::deque<TSweepFault> Faults = Schedule(FProfiles[What], Mode, Walks.Command && !FFullHistory);
+  // How a state differs from the whole result ("" when it is that).
+  const auto Done = [&Result](const TSweepState& S) { return S.Diff(Result, false); };
+  // The state a run left, when the next one starts from it as it is.
+  std::optional<TSweepState> Left;
   while (!Faults.empty()) {
     const TSweepFault F = Faults.front();
     Faults.pop_front();
-    const TSweepState Before = TSweepState::Of(*Form);
+    const TSweepState Before = Left ? std::move(*Left) : TSweepState::Of(*Form);
+    Left.reset();
     const TSweepRun R = Act(F);
     const std::string Where = WhereStruck(F, R);
     // LUMA_SWEEP_LOG set, each run told (a sweep of some commands run by
@@ -838,7 +853,7 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
                   R.Struck() ? "struck" : "memory enough", R.Reports);
     if (!R.Struck()) {
       // Memory enough: the whole result.
-      if (const std::string D = Done(); !D.empty()) {
+      if (const std::string D = Done(TSweepState::Of(*Form)); !D.empty()) {
         Report();
         Finding(What + " completes", Mode, {Where}, D);
         return false;
@@ -864,43 +879,42 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
     // picks the layer tool).
     // Either may also be as before the opening: a failure after the Ok's
     // repaint (which the view absorbs) is taken back as the command's.
+    const TSweepState After = TSweepState::Of(*Form);
     TSweepState Expected = Before;
     if (R.Dialog || R.Popup) {
-      const TSweepState Now = TSweepState::Of(*Form);
-      if (Now.SelVisible != Before.SelVisible) Expected.SelVisible = R.SelectionShownAtDialog;
-      if (R.LayersAtDialog == int(Before.Layers.size()) && Now.Current != Before.Current)
+      if (After.SelVisible != Before.SelVisible) Expected.SelVisible = R.SelectionShownAtDialog;
+      if (R.LayersAtDialog == int(Before.Layers.size()) && After.Current != Before.Current)
         Expected.Current = R.CurrentAtDialog;
     }
-    const std::string Unchanged = TSweepState::Of(*Form).Diff(Expected, true);
+    const std::string Unchanged = After.Diff(Expected, true);
     // The state after a failure: the one before, or the whole result (the
     // change was whole when only showing it failed).
-    const bool Whole = !Unchanged.empty() && Done().empty();
+    const bool Whole = !Unchanged.empty() && Done(After).empty();
     // A jump through the history stopped at a whole step on its way, and
     // said so: it went as far as it could.
     const bool Waypoint = R.Reports == 1 && !Unchanged.empty() && !Whole &&
                           std::any_of(FWaypoints.begin(), FWaypoints.end(), [&](const TSweepState& S) {
-                            return TSweepState::Of(*Form).Diff(S, false).empty();
+                            return After.Diff(S, false).empty();
                           });
     if (R.Reports == 0) {
       // A failure absorbed: the command is whole, or it did nothing and
       // said so (a cancel's whole result is the state before).
       if (Unchanged.empty()) {
-        if (!Done().empty()) Problems += "  nothing done, and nothing said\n";
+        if (!Done(After).empty()) Problems += "  nothing done, and nothing said\n";
       } else if (!Whole) {
-        Problems += "  no message, neither whole nor undone:\n" + Done();
+        Problems += "  no message, neither whole nor undone:\n" + Done(After);
       }
     } else if (!Unchanged.empty() && !Whole && !Waypoint) {
-      Problems += "  reported, but changed:\n" + Unchanged + "  and not whole:\n" + Done();
+      Problems += "  reported, but changed:\n" + Unchanged + "  and not whole:\n" + Done(After);
     }
     // The history's content: each record gives what it gave with memory
     // enough. The walk puts the cursor back; what else it moved (the Repeat
     // and Fade items), the phase's start made again puts back.
     bool Walked = false;
-    if (Problems.empty() && (Unchanged.empty() || Whole) && (Whole ? Walks.Whole : Walks.Before)) {
-      const TSweepState Settled = TSweepState::Of(*Form);
+    if (F.Walk && Problems.empty() && (Unchanged.empty() || Whole) && (Whole ? Walks.Whole : Walks.Before)) {
       const std::string D = WalkDiff(WalkHistory(), *(Whole ? Walks.Whole : Walks.Before));
       if (!D.empty()) Problems += "  the history walked differs:\n" + D;
-      Walked = !TSweepState::Of(*Form).Diff(Settled, true).empty();
+      Walked = !TSweepState::Of(*Form).Diff(After, true).empty();
     }
     if (!Problems.empty() || Walked) {
       // Each failing allocation is listed; the sweep goes on from the state
@@ -930,6 +944,8 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
         Form->LayerNav()->ResetLayerIndex();
       }
       Settle();
+    } else {
+      Left = After;
     }
     // The allocations just after the one a pixel request struck, then
     // those just before, next.
@@ -945,10 +961,12 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
 THistoryWalk TSweepHarness::WalkHistory() {
   THistoryWalk Walk;
   const auto Cursor = [this] { return Form->ListeUndo().ItemIndex(); };
-  // One step by the item, unless it is greyed or the cursor stays.
+  // One step by the item, unless it is greyed or the cursor stays (the
+  // menus' rules applied again only when it looks greyed: each command
+  // keeps the item's state up to date).
   const auto Step = [&](const char* Name) {
-    Form->RefreshMenuStates();
     QAction* Item = Form->MenuItem(QString::fromLatin1(Name));
+    if (!Item->isEnabled()) Form->RefreshMenuStates();
     if (!Item->isEnabled()) return false;
     const int Was = Cursor();
     Item->trigger();
@@ -958,8 +976,8 @@ THistoryWalk TSweepHarness::WalkHistory() {
   const int From = Cursor();
   while (Step("MenuEditionUndo")) {
   }
-  Walk.push_back(TSweepState::Of(*Form));
-  while (Step("MenuEditionRedo")) Walk.push_back(TSweepState::Of(*Form));
+  Walk.push_back(TSweepState::PictureOf(*Form));
+  while (Step("MenuEditionRedo")) Walk.push_back(TSweepState::PictureOf(*Form));
   while (Cursor() > From && Step("MenuEditionUndo")) {
   }
   return Walk;
@@ -1037,8 +1055,8 @@ TSweepOutcome TSweepHarness::Sweep(const TSweepCommand& Command, TAllocFaultMode
     }
     const THistoryWalk Walk = FixtureWalk();
     SweepPhase(
-        What, Mode, Command1, [&] { return Differs(Whole); }, [&](const std::string&) { Rebuild(); }, Rebuild,
-        {&Walk, &Walk});
+        What, Mode, Command1, Whole, [&](const std::string&) { Rebuild(); }, Rebuild,
+        {&Walk, &Walk, !Command.Cancel});
     return Command.Cancel ? TSweepOutcome::Swept : TSweepOutcome::NoStep;
   }
   // A new picture window has a history of its own, a purged history
@@ -1059,7 +1077,7 @@ TSweepOutcome TSweepHarness::Sweep(const TSweepCommand& Command, TAllocFaultMode
     }
     Rebuild();
     SweepPhase(
-        What, Mode, Command1, [&] { return Differs(Whole); }, [&](const std::string&) { Rebuild(); }, Rebuild);
+        What, Mode, Command1, Whole, [&](const std::string&) { Rebuild(); }, Rebuild);
     FWaypoints.clear();
     return TSweepOutcome::Swept;
   }
@@ -1095,7 +1113,7 @@ TSweepOutcome TSweepHarness::Sweep(const TSweepCommand& Command, TAllocFaultMode
   };
   // The command.
   if (!SweepPhase(
-          What, Mode, Command1, [&] { return Differs(Whole); },
+          What, Mode, Command1, Whole,
           [&](const std::string& Where) {
             Goes(What, "Ctrl+Z", Fixture, Where);
             Rebuild();
@@ -1104,13 +1122,13 @@ TSweepOutcome TSweepHarness::Sweep(const TSweepCommand& Command, TAllocFaultMode
     Redone();
   if (!SweepPhase(
           What + " Undo", Mode, [&](std::optional<TSweepFault> F) { return Key("Ctrl+Z", F); },
-          [&] { return Differs(UndoWhole); },
+          UndoWhole,
           [&](const std::string& Where) { Goes(What + " Undo", "Ctrl+Y", Whole, Where); }, Redone,
           {&WalkWhole, &WalkWhole, false}))
     Undone();
   SweepPhase(
       What + " Redo", Mode, [&](std::optional<TSweepFault> F) { return Key("Ctrl+Y", F); },
-      [&] { return Differs(RedoWhole); },
+      RedoWhole,
       [&](const std::string& Where) { Goes(What + " Redo", "Ctrl+Z", Fixture, Where); }, Undone,
       {&WalkWhole, &WalkWhole, false});
   // The step just made undone while the large blocks are short (every pixel

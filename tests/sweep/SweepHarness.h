@@ -84,6 +84,8 @@ struct TSweepFault {
   int Before = 0, After = 0;
   // Only the pixel allocator's requests fail.
   bool PixelsOnly = false;
+  // After a failure, the history is walked.
+  bool Walk = true;
 };
 
 // The document at each place of its history, from before its first record
@@ -92,7 +94,8 @@ using THistoryWalk = std::vector<TSweepState>;
 
 // The walks of a phase's history with memory enough: from the state before
 // it, and from its whole result; and whether the phase is a command's (not
-// an Undo's or a Redo's).
+// an Undo's, a Redo's or a cancelled dialog's), whose every allocation is
+// tried when they are few.
 struct TWalks {
   const THistoryWalk* Before = nullptr;
   const THistoryWalk* Whole = nullptr;
@@ -173,8 +176,7 @@ private:
   // An allocation failing in a phase (run by Act), each that its profile
   // gives (Schedule) in turn until it completes; false once a fault was
   // found.
-  // Done tells how the state differs from the whole result ("" when it is
-  // that); Again brings back the state the phase starts from after a run
+  // Result is the whole result, with memory enough; Again brings back the state the phase starts from after a run
   // that completed in spite of the failure it absorbed (at Where, as a
   // finding names it); Restore after a run that broke the rule, or the phase's
   // profile (from scratch).
@@ -183,7 +185,7 @@ private:
   // with memory enough; none given, it is not walked (another window's).
   bool SweepPhase(const std::string& What, TAllocFaultMode Mode,
                   const std::function<TSweepRun(std::optional<TSweepFault>)>& Act,
-                  const std::function<std::string()>& Done, const std::function<void(const std::string& Where)>& Again,
+                  const TSweepState& Result, const std::function<void(const std::string& Where)>& Again,
                   const std::function<void()>& Restore, TWalks Walks = {});
   // The history walked with memory enough, by the Edit menu's Undo to its
   // start, then its Redo to its end; then back to where it was.

@@ -133,9 +133,8 @@ void Field(std::ostringstream& Out, const char* Name, const QString& Actual, con
 
 } // namespace
 
-TSweepState TSweepState::Of(TMainForm& Form) {
+TSweepState TSweepState::PictureOf(TMainForm& Form) {
   TSweepState S;
-  Form.RefreshMenuStates();
   TMyImageLayered& Img = Form.Image();
   for (int I = 0; I < Img.Layers().Count(); ++I) {
     const TLayerItem& L = Img.Layers()[I];
@@ -178,6 +177,19 @@ TSweepState TSweepState::Of(TMainForm& Form) {
     S.Layers.push_back(std::move(C));
   }
   S.Current = Img.LayerIndex();
+  const TUndoList& List = Form.ListeUndo();
+  for (int I = 0; I < List.Count(); ++I) {
+    S.Captions << List.GetItem(I)->Caption;
+    S.Ids.push_back(List.GetItem(I)->Id());
+  }
+  S.Cursor = List.ItemIndex();
+  return S;
+}
+
+TSweepState TSweepState::Of(TMainForm& Form) {
+  Form.RefreshMenuStates();
+  TSweepState S = PictureOf(Form);
+  TMyImageLayered& Img = Form.Image();
   const TSelectionControl* Sel = Form.Sel();
   S.SelVisible = Sel->Visible();
   S.SelInvert = Sel->Invert();
@@ -201,13 +213,7 @@ TSweepState TSweepState::Of(TMainForm& Form) {
   if (const TMemPath* Kept = PathClipboard())
     S.Path += QStringLiteral(" kept %1x%2 ").arg(Kept->ImageWidth()).arg(Kept->ImageHeight()) +
               VerticesText(Kept->Vertices(), Kept->BezierMode(), Kept->Closed());
-  const TUndoList& List = Form.ListeUndo();
-  for (int I = 0; I < List.Count(); ++I) {
-    S.Captions << List.GetItem(I)->Caption;
-    S.Ids.push_back(List.GetItem(I)->Id());
-  }
-  S.Cursor = List.ItemIndex();
-  S.Recycled = List.Recycled();
+  S.Recycled = Form.ListeUndo().Recycled();
   S.Modified = Form.EnfantActif()->Modified();
   S.UndoItem = ItemState(Form, "MenuEditionUndo");
   S.RedoItem = ItemState(Form, "MenuEditionRedo");

@@ -58,6 +58,9 @@ struct TSweepState {
   QString UndoItem, RedoItem, RepeatItem, FadeItem;
 
   static TSweepState Of(TMainForm& Form);
+  // Only the layers and the history's records and cursor, the menus left as
+  // they are: a place of a walk through the history.
+  static TSweepState PictureOf(TMainForm& Form);
   // "" when equal, else each difference on a line of its own.
   std::string DocumentDiff(const TSweepState& Expected) const;
   // With Ids, the records must be the same ones, not only alike (a state of

@@ -168,14 +168,11 @@ protected:
       RedoText = F.MenuItem("MenuEditionRedo")->text();
     }
   };
-  // A failed stroke: one message (none when allowed, for a file read at
-  // the press), nothing changed, the tool at rest, the thumbnail right.
-  void ExpectRefused(const TState& Start, bool MayBeSilent) {
-    if (MayBeSilent) {
-      EXPECT_LE(Messages.Shown.size(), 1);
-    } else {
-      EXPECT_EQ(Messages.Shown.size(), 1);
-    }
+  // A failed stroke: one message, nothing changed, the tool at rest, the
+  // thumbnail right. The nozzle's file read at the press is no exception:
+  // memory that runs out there is said too.
+  void ExpectRefused(const TState& Start) {
+    EXPECT_EQ(Messages.Shown.size(), 1);
     EXPECT_FALSE(Palette->IsDrawing());
     ExpectUnchanged(Start);
     ExpectThumbnailUpToDate();
@@ -204,9 +201,6 @@ struct TToolCase {
   bool SmallLayer;
   // The tool's options, and what it needs (a source, a pattern).
   std::function<void(MainFormStrokeFailureTest&, TOutilsForm&)> Prepare;
-  // Its press reads a file, which is skipped silently when it cannot be
-  // read: no stroke, and no message.
-  bool ReadsAtPress = false;
 };
 
 TEST_F(MainFormStrokeFailureTest, AStrokeThatRunsOutOfMemoryAnywhereChangesNothing) {
@@ -255,8 +249,7 @@ TEST_F(MainFormStrokeFailureTest, AStrokeThatRunsOutOfMemoryAnywhereChangesNothi
       {"retouch", 14, false, None},
       {"deform", 15, false, None},
       {"art brush", 16, false, None},
-      {"nozzle", 17, false, [](MainFormStrokeFailureTest&, TOutilsForm& P) { ASSERT_EQ(P.Nozzles().Count(), 1); },
-       true},
+      {"nozzle", 17, false, [](MainFormStrokeFailureTest&, TOutilsForm& P) { ASSERT_EQ(P.Nozzles().Count(), 1); }},
   };
   const TScopedMsgDlgAnswers Answers(Messages.Provider());
   for (const TToolCase& Case : Cases) {
@@ -314,7 +307,7 @@ TEST_F(MainFormStrokeFailureTest, AStrokeThatRunsOutOfMemoryAnywhereChangesNothi
           ListRedoRecord();
           continue;
         }
-        ExpectRefused(Start, Case.ReadsAtPress && Phase == TPhase::Press);
+        ExpectRefused(Start);
       }
     }
     // A failure at the end of the press or of a move, after the tool's
@@ -334,7 +327,7 @@ TEST_F(MainFormStrokeFailureTest, AStrokeThatRunsOutOfMemoryAnywhereChangesNothi
         Struck = Fault.Struck;
       });
       EXPECT_TRUE(Struck);
-      ExpectRefused(Start, false);
+      ExpectRefused(Start);
     }
 
     // The tool paints again, as one step.

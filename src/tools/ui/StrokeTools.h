@@ -107,7 +107,8 @@ public:
   bool PrepareListBrushStamp(TBitmap& Stamp);
   // The selected nozzle's strip read again from its file, with the stroke's
   // half size (RadiusX) and spacing from "Echelle (%)" and "Pas" (3 when
-  // that gives 0). False without a selected nozzle or a readable file.
+  // that gives 0). False without a selected nozzle or a readable file;
+  // memory that runs out while reading it is a failure of the stroke.
   bool PrepareNozzle(TBitmap& Strip);
 
 private:

@@ -9,6 +9,7 @@
 
 #include "document/Pattern.h"
 #include "document/ui/MyImageLayeredView.h"
+#include "filters/Deform24.h"
 #include "support/AllocFault.h"
 #include "support/ImageCompare.h"
 #include "tools/ui/Outils.h"
@@ -156,8 +157,11 @@ protected:
     TRect Bounds;
     int Count, UndoIndex, CurrentId;
     QString UndoText, RedoText;
+    // The deform's sampler sequence: a stroke taken back leaves no trace.
+    int DeformCalls;
     explicit TState(TMainForm& F) {
       F.RefreshMenuStates();
+      DeformCalls = DeformCounter();
       Pixels.Assign(F.LeBitmap());
       Mask.Assign(F.Image().CurrentLayer()->Mask());
       Bounds = F.Image().CurrentLayer()->BoundsRect();
@@ -187,6 +191,7 @@ protected:
     EXPECT_EQ(After.CurrentId, Before.CurrentId);
     EXPECT_EQ(After.UndoText, Before.UndoText);
     EXPECT_EQ(After.RedoText, Before.RedoText);
+    EXPECT_EQ(After.DeformCalls, Before.DeformCalls);
   }
 
   std::unique_ptr<TMainForm> Form;

@@ -350,6 +350,57 @@ TEST_F(MainFormStrokeFailureTest, AStrokeThatRunsOutOfMemoryAnywhereChangesNothi
   }
 }
 
+// The fill tool's click with each of its allocations failing in turn (its
+// map and its seeds' stack among them): it is refused whole with one
+// message, or the fill is whole (a failure beside it, in a repaint, said
+// once).
+TEST_F(MainFormStrokeFailureTest, AFillThatRunsOutOfMemoryAnywhereIsRefusedOrWhole) {
+  OpenPicture(false);
+  Form->ToolHooks()->SetTool(4);
+  Palette->Control<TSpinEdit2>("SEFillTolerance")->SetValue(90);
+  Palette->SetColor(0x0000FF, false);
+  const TScopedMsgDlgAnswers Answers(Messages.Provider());
+  const auto Click = [this] { QTest::mouseClick(Viewport(), Qt::LeftButton, {}, At(30, 30)); };
+  const auto Again = [this] {
+    Form->Undo();
+    ListRedoRecord();
+  };
+  const TState Before(*Form);
+  int64_t Count = 0;
+  {
+    const TAllocFault Counting(INT64_MAX, TAllocFaultMode::Transient);
+    Click();
+    Count = Counting.Counted();
+  }
+  ASSERT_EQ(Form->ListeUndo().ItemIndex(), Before.UndoIndex + 1);
+  TBitmap Filled;
+  Filled.Assign(Form->LeBitmap());
+  ASSERT_FALSE(ImagesMatch(Filled, Before.Pixels)) << "the fill paints";
+  Again();
+  ASSERT_GT(Count, 0);
+  for (int64_t N = 1; N <= Count; ++N) {
+    SCOPED_TRACE(N);
+    const TState Start(*Form);
+    Messages.Shown.clear();
+    {
+#if defined(__SANITIZE_ADDRESS__)
+      const __lsan::ScopedDisabler QtFrames;
+#endif
+      const TAllocFault Fault(N, TAllocFaultMode::Transient);
+      Click();
+    }
+    EXPECT_LE(Messages.Shown.size(), 1);
+    if (Form->ListeUndo().ItemIndex() == Start.UndoIndex) {
+      EXPECT_EQ(Messages.Shown.size(), 1) << "a refused fill says so";
+      ExpectUnchanged(Start);
+      continue;
+    }
+    EXPECT_EQ(Form->ListeUndo().ItemIndex(), Start.UndoIndex + 1);
+    EXPECT_IMAGES_MATCH(Form->LeBitmap(), Filled) << "a fill listed is whole";
+    Again();
+  }
+}
+
 // Memory still short through the take-back, as in a real shortage: the
 // stroke that grew its layer gives the layer its own blocks back, which
 // asks for none.

@@ -9,6 +9,7 @@
 
 #include "document/Pattern.h"
 #include "document/ui/MyImageLayeredView.h"
+#include "filters/Deform24.h"
 #include "support/AllocFault.h"
 #include "support/ImageCompare.h"
 #include "tools/ui/Outils.h"
@@ -156,8 +157,11 @@ protected:
     TRect Bounds;
     int Count, UndoIndex, CurrentId;
     QString UndoText, RedoText;
+    // The deform's sampler sequence: a stroke taken back leaves no trace.
+    int DeformCalls;
     explicit TState(TMainForm& F) {
       F.RefreshMenuStates();
+      DeformCalls = DeformCounter();
       Pixels.Assign(F.LeBitmap());
       Mask.Assign(F.Image().CurrentLayer()->Mask());
       Bounds = F.Image().CurrentLayer()->BoundsRect();
@@ -168,14 +172,11 @@ protected:
       RedoText = F.MenuItem("MenuEditionRedo")->text();
     }
   };
-  // A failed stroke: one message (none when allowed, for a file read at
-  // the press), nothing changed, the tool at rest, the thumbnail right.
-  void ExpectRefused(const TState& Start, bool MayBeSilent) {
-    if (MayBeSilent) {
-      EXPECT_LE(Messages.Shown.size(), 1);
-    } else {
-      EXPECT_EQ(Messages.Shown.size(), 1);
-    }
+  // A failed stroke: one message, nothing changed, the tool at rest, the
+  // thumbnail right. The nozzle's file read at the press is no exception:
+  // memory that runs out there is said too.
+  void ExpectRefused(const TState& Start) {
+    EXPECT_EQ(Messages.Shown.size(), 1);
     EXPECT_FALSE(Palette->IsDrawing());
     ExpectUnchanged(Start);
     ExpectThumbnailUpToDate();
@@ -190,6 +191,7 @@ protected:
     EXPECT_EQ(After.CurrentId, Before.CurrentId);
     EXPECT_EQ(After.UndoText, Before.UndoText);
     EXPECT_EQ(After.RedoText, Before.RedoText);
+    EXPECT_EQ(After.DeformCalls, Before.DeformCalls);
   }
 
   std::unique_ptr<TMainForm> Form;
@@ -204,9 +206,6 @@ struct TToolCase {
   bool SmallLayer;
   // The tool's options, and what it needs (a source, a pattern).
   std::function<void(MainFormStrokeFailureTest&, TOutilsForm&)> Prepare;
-  // Its press reads a file, which is skipped silently when it cannot be
-  // read: no stroke, and no message.
-  bool ReadsAtPress = false;
 };
 
 TEST_F(MainFormStrokeFailureTest, AStrokeThatRunsOutOfMemoryAnywhereChangesNothing) {
@@ -255,8 +254,7 @@ TEST_F(MainFormStrokeFailureTest, AStrokeThatRunsOutOfMemoryAnywhereChangesNothi
       {"retouch", 14, false, None},
       {"deform", 15, false, None},
       {"art brush", 16, false, None},
-      {"nozzle", 17, false, [](MainFormStrokeFailureTest&, TOutilsForm& P) { ASSERT_EQ(P.Nozzles().Count(), 1); },
-       true},
+      {"nozzle", 17, false, [](MainFormStrokeFailureTest&, TOutilsForm& P) { ASSERT_EQ(P.Nozzles().Count(), 1); }},
   };
   const TScopedMsgDlgAnswers Answers(Messages.Provider());
   for (const TToolCase& Case : Cases) {
@@ -314,7 +312,7 @@ TEST_F(MainFormStrokeFailureTest, AStrokeThatRunsOutOfMemoryAnywhereChangesNothi
           ListRedoRecord();
           continue;
         }
-        ExpectRefused(Start, Case.ReadsAtPress && Phase == TPhase::Press);
+        ExpectRefused(Start);
       }
     }
     // A failure at the end of the press or of a move, after the tool's
@@ -334,7 +332,7 @@ TEST_F(MainFormStrokeFailureTest, AStrokeThatRunsOutOfMemoryAnywhereChangesNothi
         Struck = Fault.Struck;
       });
       EXPECT_TRUE(Struck);
-      ExpectRefused(Start, false);
+      ExpectRefused(Start);
     }
 
     // The tool paints again, as one step.
@@ -349,6 +347,57 @@ TEST_F(MainFormStrokeFailureTest, AStrokeThatRunsOutOfMemoryAnywhereChangesNothi
     EXPECT_IMAGES_MATCH(Form->LeBitmap(), Before.Pixels);
     EXPECT_EQ(Form->Image().CurrentLayer()->BoundsRect(), Before.Bounds);
     ASSERT_TRUE(Form->FermerImage(Window, true));
+  }
+}
+
+// The fill tool's click with each of its allocations failing in turn (its
+// map and its seeds' stack among them): it is refused whole with one
+// message, or the fill is whole (a failure beside it, in a repaint, said
+// once).
+TEST_F(MainFormStrokeFailureTest, AFillThatRunsOutOfMemoryAnywhereIsRefusedOrWhole) {
+  OpenPicture(false);
+  Form->ToolHooks()->SetTool(4);
+  Palette->Control<TSpinEdit2>("SEFillTolerance")->SetValue(90);
+  Palette->SetColor(0x0000FF, false);
+  const TScopedMsgDlgAnswers Answers(Messages.Provider());
+  const auto Click = [this] { QTest::mouseClick(Viewport(), Qt::LeftButton, {}, At(30, 30)); };
+  const auto Again = [this] {
+    Form->Undo();
+    ListRedoRecord();
+  };
+  const TState Before(*Form);
+  int64_t Count = 0;
+  {
+    const TAllocFault Counting(INT64_MAX, TAllocFaultMode::Transient);
+    Click();
+    Count = Counting.Counted();
+  }
+  ASSERT_EQ(Form->ListeUndo().ItemIndex(), Before.UndoIndex + 1);
+  TBitmap Filled;
+  Filled.Assign(Form->LeBitmap());
+  ASSERT_FALSE(ImagesMatch(Filled, Before.Pixels)) << "the fill paints";
+  Again();
+  ASSERT_GT(Count, 0);
+  for (int64_t N = 1; N <= Count; ++N) {
+    SCOPED_TRACE(N);
+    const TState Start(*Form);
+    Messages.Shown.clear();
+    {
+#if defined(__SANITIZE_ADDRESS__)
+      const __lsan::ScopedDisabler QtFrames;
+#endif
+      const TAllocFault Fault(N, TAllocFaultMode::Transient);
+      Click();
+    }
+    EXPECT_LE(Messages.Shown.size(), 1);
+    if (Form->ListeUndo().ItemIndex() == Start.UndoIndex) {
+      EXPECT_EQ(Messages.Shown.size(), 1) << "a refused fill says so";
+      ExpectUnchanged(Start);
+      continue;
+    }
+    EXPECT_EQ(Form->ListeUndo().ItemIndex(), Start.UndoIndex + 1);
+    EXPECT_IMAGES_MATCH(Form->LeBitmap(), Filled) << "a fill listed is whole";
+    Again();
   }
 }
 

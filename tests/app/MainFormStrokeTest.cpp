@@ -29,6 +29,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSet>
+#include <QTimer>
 #include <QToolButton>
 #include <QWindow>
 
@@ -322,6 +323,67 @@ TEST_F(MainFormStrokeTest, StrokeWhoseRecordIsUndoneOrWindowClosedEndsSafely) {
   QTest::mouseRelease(Viewport(), Qt::LeftButton, {}, At(60, 60));
   EXPECT_FALSE(Palette->IsDrawing());
   EXPECT_IMAGES_MATCH(Layer(), *Kept);
+}
+
+// The picture's window closed by its key (Ctrl+W through the main window)
+// while the button is still held: the close is a command, so the stroke
+// ends first as its release would, and nothing of it is left running (its
+// step closed, no repeat timer) whether the window goes or the close is
+// cancelled; the release that follows changes nothing.
+TEST_F(MainFormStrokeTest, WindowClosedByItsKeyInTheMiddleOfAStrokeEndsTheStroke) {
+  TScopedMsgDlgAnswers Answers(Messages.Provider());
+  Open();
+  QWindow* Main = Form->windowHandle();
+  const auto InMain = [&](QPoint P) { return Main->mapFromGlobal(Viewport()->mapToGlobal(P)); };
+  struct TCase {
+    const char* Name;
+    int Tool;
+    int Answer; // to "save the changes?"
+  };
+  for (const TCase& Case :
+       {TCase{"brush, closed", 6, mrNo}, TCase{"deform, closed", 15, mrNo},
+        TCase{"brush, close cancelled", 6, mrCancel}, TCase{"deform, close cancelled", 15, mrCancel}}) {
+    SCOPED_TRACE(Case.Name);
+    if (!Window) {
+      TBitmap White(120, 80, pf24bit, clWhite);
+      Window = Form->NouvelleImage(nullptr, &White, QString(), srcNew, 16777216);
+      ASSERT_NE(Window, nullptr);
+      Window->Image->SetZoom(1);
+      Form->MajMenus();
+    }
+    if (Case.Tool == 6)
+      SquareBrush(3);
+    else
+      Tool(Case.Tool);
+    Palette->SetColor(clBlack, false);
+    Form->activateWindow();
+    ASSERT_TRUE(WaitUntil([this] { return QApplication::activeWindow() == Form.get(); }));
+    const int Steps = UndoCount();
+    QTest::mousePress(Main, Qt::LeftButton, {}, InMain(At(30, 30)));
+    QTest::mouseMove(Main, InMain(At(50, 40)));
+    ASSERT_TRUE(Palette->IsDrawing());
+    Messages.Shown.clear();
+    Messages.Answers = {Case.Answer};
+    QTest::keyClick(Main, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_EQ(Messages.Shown.size(), 1) << "the close asks about the changes";
+    EXPECT_FALSE(Palette->IsDrawing());
+    EXPECT_EQ(Form->StrokeTools()->findChild<QTimer*>(), nullptr) << "no repeat timer left";
+    if (Case.Answer == mrNo) {
+      EXPECT_TRUE(ImageWindows().empty());
+      Window = nullptr;
+      QTest::mouseRelease(Main, Qt::LeftButton, {}, QPoint(5, 5));
+      EXPECT_FALSE(Palette->IsDrawing());
+      continue;
+    }
+    ASSERT_EQ(Form->EnfantActif(), Window);
+    EXPECT_EQ(UndoCount(), Steps + 1) << "the stroke so far is a step of its own";
+    const PBitmap Kept = Copy(Layer());
+    QTest::mouseMove(Main, InMain(At(70, 50)));
+    QTest::mouseRelease(Main, Qt::LeftButton, {}, InMain(At(70, 50)));
+    EXPECT_IMAGES_MATCH(Layer(), *Kept);
+    EXPECT_EQ(UndoCount(), Steps + 1);
+    EXPECT_FALSE(Palette->IsDrawing());
+  }
 }
 
 } // namespace

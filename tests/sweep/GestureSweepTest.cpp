@@ -227,13 +227,11 @@ const std::map<std::string, const char*> ToolsLeftOut = {
 // each with what it found.
 // The N are those of each mode swept alone (transient, persistent).
 const std::map<std::string, const char*> NotYet = {
-    {"DeformTool", "transient N=2, 4, 6, 8, 32, 512: reported, yet its stroke listed and its pixels changed; its "
-                   "held gesture's result also differs by a byte from the reference's (the repeat timer's ticks), "
-                   "so that its Redo at N=388 (pixel request 1) is not told apart from a fault"},
-    {"NozzleTool", "transient and persistent N=48 (pixel request 2), 49 (pixel request 3): the stroke does nothing "
-                   "and nothing is said"},
-    {"Eraser", "transient N=71, 73, 75, 120 to 123; persistent N=122, 123 (the fixture's selection a polygon): "
-               "reported, but the layer's mask erased and the stroke's step listed"},
+    {"DeformTool", "transient N=2, 4, 6, 8, 32 (a failure in the hover move before the press, the stroke then whole): "
+                   "the result differs by a byte from the reference's, as the deform's sampler follows a call counter "
+                   "that runs on across strokes and runs, which the runs do not set as they seed the random numbers"},
+    {"NozzleTool", "persistent: Undo, the large blocks short, N=359 (pixel request 1): the Undo of a layer grown by "
+                   "the stroke, its step closed, builds the layer's old blocks again"},
 };
 
 std::vector<TSweepCommand> GestureCommands() {

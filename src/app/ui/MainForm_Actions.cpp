@@ -304,6 +304,9 @@ void TMainForm::RetablirImage(TMyImageLayered& Img, const QString& FileName, int
 
 bool TMainForm::FermerImage(TNewImgForm* Window, bool Force) {
   if (!Window) return false;
+  // A close is a command: a stroke under way ends first, as its release
+  // would end it, and is not left running on a view that goes.
+  EndStrokeInProgress();
   const bool CanClose = Force || Window->VerifEnregistrement();
   Window->CanCloseFlag = false;
   if (!CanClose) return false;

@@ -5,6 +5,7 @@
 #include "document/MyImageLayered.h"
 #include "document/Undo.h"
 #include "document/ui/MyImageLayeredView.h"
+#include "filters/Deform24.h"
 #include "tools/ui/Outils.h"
 #include "ui/SpecialEdit.h"
 #include "ui/SpinEdit.h"
@@ -60,6 +61,7 @@ void TStrokeTools::BeginStroke(TMyImageLayeredView& View, TToolUndo Kind, const 
   if (Visible) Svc.LockSelectionAnimation(true);
   S.SelMask.reset();
   if (SelectionNeedsMask(Host, false)) S.SelMask = MakeSelectionMask(Host, 0);
+  FDeformCallsBefore = DeformCounter();
   S.Drawing = true;
   SyncPalette();
 }
@@ -89,11 +91,20 @@ void TStrokeTools::SaveInRecord(const TRect& R) {
 
 void TStrokeTools::DropStroke() {
   const bool Held = S.Drawing;
-  AbandonStroke();
+  LetGo();
   if (Held) Svc.StrokeEnded();
+  FDeformCallsBefore.reset();
 }
 
 void TStrokeTools::AbandonStroke() {
+  // The stroke is taken back with its step: the deform's sampler sequence
+  // goes on from where it was before it, as if it had never run.
+  if (FDeformCallsBefore) SetDeformCounter(*FDeformCallsBefore);
+  FDeformCallsBefore.reset();
+  LetGo();
+}
+
+void TStrokeTools::LetGo() {
   StopRepeatTimer();
   S.Clear();
   FKind = TStrokeKind::None;
@@ -122,6 +133,7 @@ void TStrokeTools::EndStroke(int MarginX, int MarginY, bool Final) {
   Svc.LayerChanged();
   // Last: a failure before it takes the stroke back with its step.
   Svc.StrokeEnded();
+  FDeformCallsBefore.reset();
 }
 
 template <class TWork> void TStrokeTools::Guarded(TWork&& Work) {

@@ -34,6 +34,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <optional>
 
 class TUndoExpandLayer;
 
@@ -107,7 +108,8 @@ public:
   bool PrepareListBrushStamp(TBitmap& Stamp);
   // The selected nozzle's strip read again from its file, with the stroke's
   // half size (RadiusX) and spacing from "Echelle (%)" and "Pas" (3 when
-  // that gives 0). False without a selected nozzle or a readable file.
+  // that gives 0). False without a selected nozzle or a readable file;
+  // memory that runs out while reading it is a failure of the stroke.
   bool PrepareNozzle(TBitmap& Strip);
 
 private:
@@ -138,6 +140,9 @@ private:
   // The stroke let go as it stands, its record keeping its clip from before
   // it, and its step closed.
   void DropStroke();
+  // The stroke's state cleared, its timer stopped, the selection's outline
+  // animated again.
+  void LetGo();
   // Runs one event's part of the stroke; a failure abandons the stroke and
   // goes on to the step's take-back.
   template <class TWork> void Guarded(TWork&& Work);
@@ -224,6 +229,9 @@ private:
   QPointer<TMyImageLayeredView> FView;
   TLayerItem* FLayer = nullptr;
   int FUndoId = 0;
+  // The deform routines' call counter at the press, while the stroke's
+  // step is open.
+  std::optional<int> FDeformCallsBefore;
   bool FRightButton = false; // the stroke was begun with the right button
   // The radius of the drop, finger, airbrush, clone, retouch, deform and art
   // brush.

@@ -23,6 +23,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 
+#include <new>
+
 namespace {
 
 enum : int { BtnMagic = 2, BtnLigne = 3, BtnRemplir = 4 };
@@ -141,15 +143,15 @@ void TStrokeTools::RemplirZone(TMyImageLayeredView& View, bool LeftButton, int X
   } else {
     Result = FloodFillEx(*Bitmap, UsableMask(Mask), Pt.X, Pt.Y, FillColor, Tolerance, Opacity, Rgn, nullptr);
   }
-  if (Result != FloodFillFailed) {
-    Svc.AppliquerMasqueSel(1);
-    Svc.RefreshBitmap();
-    Svc.LayerChanged();
-  }
-  if (Result == FloodFillPartial)
-    ShowMsgDlg(QStringLiteral("Le remplissage est partiel car la surface est trop vaste.\n"
-                              "Recommencez l'opération pour les zones non remplies."),
-               mdkWarning, {mdbOk});
+  // The layer, its mask and the region's mask match, and the fill's stack
+  // grows as far as the area asks: a fill that could not start or stopped
+  // short ran out of memory for its map or its seeds. That is the
+  // command's failure, said once, its step taken back, not a step listed
+  // with nothing or part of the area filled.
+  if (Result != FloodFillDone) throw std::bad_alloc();
+  Svc.AppliquerMasqueSel(1);
+  Svc.RefreshBitmap();
+  Svc.LayerChanged();
 }
 
 // ---- Line -------------------------------------------------------------------------------------------

@@ -4,13 +4,15 @@
 #include "tools/ui/StrokeTools.h"
 
 #include "document/ui/MyImageLayeredView.h"
-#include "files/BmpOE2.h"
+#include "files/MyPngImage.h"
 #include "platform/Rounding.h"
 #include "tools/FiltresOutils24.h"
 #include "tools/ui/Outils.h"
 
 #include <QApplication>
 #include <QRadioButton>
+
+#include <new>
 
 namespace {
 
@@ -211,7 +213,14 @@ void TStrokeTools::FinDoigt() { EndStroke(FRadius + 1, FRadius + 1, true); }
 
 bool TStrokeTools::PrepareNozzle(TBitmap& Strip) {
   const TNozzleListItem* Nozzle = P.Nozzles().Selected();
-  if (!Nozzle || !TryLoadPngBitmap(Nozzle->FileName, Strip)) return false;
+  if (!Nozzle) return false;
+  try {
+    LoadPngToBitmap(Nozzle->FileName, Strip);
+  } catch (const std::bad_alloc&) {
+    throw; // not the file's fault: the stroke's press reports it
+  } catch (...) {
+    return false;
+  }
   const int A = Round(Value("SENozTaille") * (Strip.Height() - 1) / 100.0);
   S.RadiusX = S.RadiusY = A / 2;
   S.StrokeStep = Round(A * Position("TBNozStep") / 10.0);

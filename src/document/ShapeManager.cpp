@@ -164,11 +164,14 @@ int TShapeManager::GetPoints(TPointsDataEx& Data, bool Flags) const {
 
 int TShapeManager::SetPoints(const TPointsDataEx& Data) {
   // Data may be this manager's own reference.
-  TPointsDataEx Copy = Data;
+  return TakePoints(TPointsDataEx(Data));
+}
+
+int TShapeManager::TakePoints(TPointsDataEx&& Data) noexcept {
   Clear();
-  FRefData.Points = std::move(Copy.Points);
-  if (Copy.Flags.size() == FRefData.Points.size()) FRefData.Flags = std::move(Copy.Flags);
-  FRefData.Bounds = Copy.Bounds;
+  FRefData.Points = std::move(Data.Points);
+  if (Data.Flags.size() == FRefData.Points.size()) FRefData.Flags = std::move(Data.Flags);
+  FRefData.Bounds = Data.Bounds;
   return static_cast<int>(FRefData.Points.size());
 }
 

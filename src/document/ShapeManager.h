@@ -148,6 +148,8 @@ public:
   // reference data: smallest X and Y 0). Flags are taken only when there is
   // one per point. Returns the point count.
   int SetPoints(const TPointsDataEx& Data);
+  // The same, Data's points moved in: asks for no memory.
+  int TakePoints(TPointsDataEx&& Data) noexcept;
   // (0, 0) out of range.
   TPoint GetPoint(int Index) const;
   // The window point count when there are window points, else the reference

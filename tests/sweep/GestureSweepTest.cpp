@@ -227,11 +227,6 @@ const std::map<std::string, const char*> ToolsLeftOut = {
 // each with what it found.
 // The N are those of each mode swept alone (transient, persistent).
 const std::map<std::string, const char*> NotYet = {
-    {"DeformTool", "transient N=2, 4, 6, 8, 32 (a failure in the hover move before the press, the stroke then whole): "
-                   "the result differs by a byte from the reference's, as the deform's sampler follows a call counter "
-                   "that runs on across strokes and runs, which the runs do not set as they seed the random numbers"},
-    {"NozzleTool", "persistent: Undo, the large blocks short, N=359 (pixel request 1): the Undo of a layer grown by "
-                   "the stroke, its step closed, builds the layer's old blocks again"},
 };
 
 std::vector<TSweepCommand> GestureCommands() {

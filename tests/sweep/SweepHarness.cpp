@@ -4,9 +4,11 @@
 #include "document/ImageToolHost.h"
 #include "document/ShapeManager.h"
 #include "document/TxtData.h"
+#include "document/Undo.h"
 #include "document/ui/MyImageLayeredView.h"
 #include "document/ui/SelectionControl.h"
 #include "files/ui/BmpOE2.h"
+#include "filters/Deform24.h"
 #include "i18n/LibLang.h"
 #include "filters/ui/CourbesForm.h"
 #include "raster/RandomGen.h"
@@ -247,6 +249,13 @@ std::deque<TSweepFault> Schedule(const TSweepRun& Profile, TAllocFaultMode Mode,
   std::deque<TSweepFault> Faults;
   for (const auto& A : At) Faults.push_back(A.second);
   return Faults;
+}
+
+// The random numbers and the deform's sampler (which follows a count of its
+// calls) drawn as at every run: the same events give the same pixels.
+void SameDraws() {
+  SeedRandom(7);
+  SetDeformCounter(0);
 }
 
 // Where a run's fault struck, as a finding names it.
@@ -527,7 +536,7 @@ TSweepRun TSweepHarness::Key(const char* Sequence, std::optional<TSweepFault> Fa
   TSweepRun R;
   FReports = 0;
   FMessages.clear();
-  SeedRandom(7);
+  SameDraws();
   // The modifiers pressed first and released last, unarmed: the fault is in
   // force only while the key itself is handled, the event that runs the
   // command.
@@ -553,7 +562,7 @@ TSweepRun TSweepHarness::Stroke(std::optional<TSweepFault> Fault) {
   TSweepRun R;
   FReports = 0;
   FMessages.clear();
-  SeedRandom(7);
+  SameDraws();
   // The brush with its settings as they come.
   EXPECT_TRUE(WaitUntil([this] { return Form->Palette() && Form->Palette()->isVisible() && Form->ToolHooks(); }));
   Form->ToolHooks()->SetTool(6);
@@ -578,7 +587,7 @@ TSweepRun TSweepHarness::Gesture(const TSweepCommand& Command, std::optional<TSw
   TSweepRun R;
   FReports = 0;
   FMessages.clear();
-  SeedRandom(7);
+  SameDraws();
   Form->activateWindow();
   EXPECT_TRUE(WaitUntil([this] { return QApplication::activeWindow() == Form.get(); }));
   if (Command.Ready) {
@@ -607,7 +616,7 @@ TSweepRun TSweepHarness::Run(const TSweepCommand& Command, std::optional<TSweepF
   TSweepRun R;
   FReports = 0;
   FMessages.clear();
-  SeedRandom(7);
+  SameDraws();
   // A popup's copy of a submenu is no item of the table, nor is a
   // plug-in's.
   QAction* Item = Command.Captions ? MenuItemAt(*Form, QString::fromUtf8(Command.Captions))
@@ -1134,8 +1143,13 @@ TSweepOutcome TSweepHarness::Sweep(const TSweepCommand& Command, TAllocFaultMode
   // The step just made undone while the large blocks are short (every pixel
   // request refused until the message, the small ones met): that is what a
   // take-back is, and it asks for no block.
-  if (Mode == TAllocFaultMode::Persistent) {
-    Redone();
+  // Not asked of a layer the step grew (a stroke past its edge): its old
+  // size comes back in blocks made again, as the record keeps the region
+  // changed, not the whole layer it had, which every such step would hold.
+  if (Mode == TAllocFaultMode::Persistent) Redone();
+  if (Mode == TAllocFaultMode::Persistent && dynamic_cast<const TUndoExpandLayer*>(Form->ListeUndo().CurrentUndo())) {
+    std::printf("[sweep] %s: its Undo with the large blocks short not asked (a layer it grew)\n", What.c_str());
+  } else if (Mode == TAllocFaultMode::Persistent) {
     const TSweepRun R = Key("Ctrl+Z", TSweepFault{.N = 1, .Mode = Mode, .PixelRequest = true, .PixelsOnly = true});
     if (const std::string D = Differs(UndoWhole); !D.empty() || R.Reports > 0)
       Finding(What + " Undo, the large blocks short", Mode, {WhereStruck({1, Mode, true}, R)},

@@ -667,12 +667,14 @@ public:
 private:
   void ConnectUndoCommands();
   struct TSelectionBefore;
-  std::shared_ptr<const TSelectionBefore> SelectionNow() const;
-  static void PutSelectionBack(TNewImgForm& W, const TSelectionBefore& Before) noexcept;
+  std::shared_ptr<TSelectionBefore> SelectionNow() const;
+  // Before's outline is moved back, so that memory still short does not
+  // keep it out: Before is spent.
+  static void PutSelectionBack(TNewImgForm& W, TSelectionBefore& Before) noexcept;
   // The selection before a gesture that sets it and only then prepares its
   // step (a shape drawn to be outlined or filled): the next step listed
   // keeps it, as KeepSelectionInStep would have.
-  std::shared_ptr<const TSelectionBefore> FSelectionForNextStep;
+  std::shared_ptr<TSelectionBefore> FSelectionForNextStep;
   // What a step changes beyond its record, kept from before it is listed.
   struct TOpenStep {
     QPointer<TNewImgForm> Window;
@@ -689,7 +691,7 @@ private:
     bool Recycled = false;
     TLastFilter LastFilter;
     // The selection before the step, when its change sets it.
-    std::shared_ptr<const TSelectionBefore> Selection;
+    std::shared_ptr<TSelectionBefore> Selection;
   };
   TOpenStep StateBeforeStep(TNewImgForm& W, int LayerIndex) const;
   // The layer current before Item's step, when the command changed it

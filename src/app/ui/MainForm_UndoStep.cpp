@@ -51,11 +51,11 @@ void TMainForm::KeepSelectionInStep() {
   Step->Selection = SelectionNow();
 }
 
-void TMainForm::PutSelectionBack(TNewImgForm& W, const TSelectionBefore& Before) noexcept {
+void TMainForm::PutSelectionBack(TNewImgForm& W, TSelectionBefore& Before) noexcept {
   TSelectionControl& S = *W.Sel;
   try {
     // The outline first: the shape and the rectangle take it as it is.
-    S.ShapeManager().SetPoints(Before.Points);
+    S.ShapeManager().TakePoints(std::move(Before.Points));
     S.SetShape(Before.Shape);
     S.SetBmpSelRect(Before.Rect);
     S.SetInvert(Before.Invert);
@@ -65,7 +65,7 @@ void TMainForm::PutSelectionBack(TNewImgForm& W, const TSelectionBefore& Before)
   }
 }
 
-std::shared_ptr<const TMainForm::TSelectionBefore> TMainForm::SelectionNow() const {
+std::shared_ptr<TMainForm::TSelectionBefore> TMainForm::SelectionNow() const {
   auto Before = std::make_shared<TSelectionBefore>();
   TSelectionControl& S = *Sel();
   Before->Shape = S.Shape();

@@ -340,6 +340,9 @@ void TMainForm::LayerChanged() {
 
 void TMainForm::TailleChangee() {
   if (!UneImage()) return;
+  // The selection goes with the old size: a step still open that fails
+  // after this gives it back.
+  KeepSelectionInStep();
   if (Sel()) {
     Sel()->SetVisible(false);
     Sel()->ShapeManager().Clear();

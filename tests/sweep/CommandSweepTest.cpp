@@ -200,10 +200,10 @@ const std::map<std::pair<std::string, TAllocFaultMode>, const char*> NotYet = {
      "the fixture, not the program: the item picks the smoothing of the next selections, which the main window "
      "keeps, and the next fixture's Négatif goes through the polygon's edge with it, so the run after N=1 starts "
      "from other edge pixels of Calque A than the reference's (with the smoothing set back when the fixture is made, both modes pass)"},
-    {{"ModuleEssaiDesServices", TAllocFaultMode::Transient},
-     "reported, but changed (N=12, 13, 114 to 123 ...: 123 runs)"},
     {{"ModuleEssaiDesServices", TAllocFaultMode::Persistent},
-     "reported, but changed (N=14, pixel request 8; 15, 16, 32, 64, 128; N=217, pixel request 9 ...: 20 runs); through the take-back, its Undo while the large blocks are short asks for a block (N=103, pixel request 1)"},
+     "its Undo while the large blocks are short asks for blocks of the background's old size (its pixels, which "
+     "the record does not keep as a block, and the composite's room): \"Mémoire insuffisante pour créer l'image "
+     "(1,13 Ko nécessaires).\", refused: the step just made cannot be taken back (N=103, pixel request 1)"},
     {{"MenuCalqueSupprimer", TAllocFaultMode::Persistent},
      "its Undo while the large blocks are short asks for a block of the layer it keeps (\"Mémoire insuffisante "
      "pour créer l'image (440 octets nécessaires).\"), and is refused: the step just made cannot be taken back "

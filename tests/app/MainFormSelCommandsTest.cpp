@@ -173,34 +173,36 @@ TEST_F(MainFormSelCommandsTest, OptionsRoundedCornersAndSmoothing) {
   EXPECT_NE(Sel().ShowBounds(), Bounds);
 }
 
-// Sélection > Forme > Ellipse on a polygon, short of memory at each
+// Sélection > Forme's items on a polygon, short of memory at each
 // allocation in turn: the shape changes with its points cleared, or the
-// polygon stays whole with a message; never an ellipse that keeps the
+// polygon stays whole with a message; never a new shape that keeps the
 // polygon's points.
 TEST_F(MainFormSelCommandsTest, AShapePickedShortOfMemoryDropsThePointsWithThePolygonOrNothing) {
   TScopedMsgDlgAnswers Answers(Messages.Provider());
-  for (int64_t N = 1;; ++N) {
-    ASSERT_LT(N, 100) << "the shape never changes";
-    SCOPED_TRACE(N);
-    ShowPolygon();
-    ASSERT_EQ(Sel().ShapeManager().PointsCount(), 5);
-    Messages.Shown.clear();
-    const bool Struck = ClickShort({"MenuSelection", "MenuSelForme", "MenuSelEllipse"}, N);
-    EXPECT_TRUE(Sel().Visible());
-    if (Sel().Shape() == ssEllipse) {
-      EXPECT_EQ(Sel().ShapeManager().PointsCount(), 0);
-      EXPECT_TRUE(Messages.Shown.isEmpty()) << Messages.Shown.join(u'|').toStdString();
-      break;
+  for (const char* Item : {"MenuSelEllipse", "MenuSelRoundRect", "MenuSelLosange", "MenuSelTriangle1", "MenuSelRect"}) {
+    const auto Shape = static_cast<TMyShape>(Form->MenuItem(Item)->property("Tag").toInt());
+    for (int64_t N = 1;; ++N) {
+      ASSERT_LT(N, 100) << Item << ": the shape never changes";
+      SCOPED_TRACE(std::string(Item) + ", N=" + std::to_string(N));
+      ShowPolygon();
+      ASSERT_EQ(Sel().ShapeManager().PointsCount(), 5);
+      Messages.Shown.clear();
+      const bool Struck = ClickShort({"MenuSelection", "MenuSelForme", Item}, N);
+      EXPECT_TRUE(Sel().Visible());
+      if (Sel().Shape() == Shape) {
+        EXPECT_EQ(Sel().ShapeManager().PointsCount(), 0);
+        EXPECT_TRUE(Messages.Shown.isEmpty()) << Messages.Shown.join(u'|').toStdString();
+        break;
+      }
+      EXPECT_TRUE(Struck);
+      EXPECT_EQ(Sel().Shape(), ssPolygon);
+      EXPECT_EQ(Sel().ShapeManager().PointsCount(), 5);
+      EXPECT_EQ(Messages.Shown.size(), 1);
+      if (HasFailure()) return;
     }
-    EXPECT_TRUE(Struck);
-    EXPECT_EQ(Sel().Shape(), ssPolygon);
-    EXPECT_EQ(Sel().ShapeManager().PointsCount(), 5);
-    EXPECT_EQ(Messages.Shown.size(), 1);
-    if (HasFailure()) break;
+    // In the end whole, in the polygon's rectangle.
+    EXPECT_EQ(Sel().BmpSelRect(), (TRect{20, 20, 191, 121}));
   }
-  // In the end whole, in the polygon's rectangle.
-  EXPECT_EQ(Sel().Shape(), ssEllipse);
-  EXPECT_EQ(Sel().BmpSelRect(), (TRect{20, 20, 191, 121}));
 }
 
 // Copy the shape, then paste it: at its place with the selection hidden;

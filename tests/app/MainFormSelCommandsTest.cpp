@@ -59,6 +59,8 @@ protected:
     }
     QAction* Item = Form->MenuItem(Path.last());
     EXPECT_TRUE(Item->isEnabled()) << Path.last().toStdString();
+    // The view's pending paints done first: the fault is the command's.
+    QApplication::processEvents();
     bool Struck = false;
     {
       const TAllocFault Fault(N, TAllocFaultMode::Persistent);
@@ -202,6 +204,40 @@ TEST_F(MainFormSelCommandsTest, AShapePickedShortOfMemoryDropsThePointsWithThePo
     }
     // In the end whole, in the polygon's rectangle.
     EXPECT_EQ(Sel().BmpSelRect(), (TRect{20, 20, 191, 121}));
+  }
+}
+
+// Sélection > Charger over a polygon, short of memory at each allocation in
+// turn: the selection takes the file's shape whole, or stays the polygon it
+// was, shown, with a message that says memory ran short (never the
+// unreadable file's rectangle).
+TEST_F(MainFormSelCommandsTest, ASelectionFileLoadedShortOfMemoryLeavesTheSelectionOrLoadsWhole) {
+  TScopedMsgDlgAnswers Answers(Messages.Provider());
+  // Written as Enregistrer writes it (whose proposed names are numbered
+  // for the whole run).
+  const QString File = Path("zone.lms");
+  ASSERT_TRUE(Sel().ShapeManager().SaveToFile(File, ssLosange, {4, 6, 64, 46}));
+  SetFileDialogProvider([&](TFileDialogState&) { return QStringList{File}; });
+  for (int64_t N = 1;; ++N) {
+    ASSERT_LT(N, 200) << "the file never loads";
+    SCOPED_TRACE(N);
+    ShowPolygon();
+    Messages.Shown.clear();
+    // The file's shape in the polygon's rectangle.
+    Messages.Answers = {mrYes};
+    ClickShort({"MenuSelection", "MenuSelCharger"}, N);
+    if (Sel().Shape() == ssLosange) {
+      EXPECT_EQ(Sel().BmpSelRect(), (TRect{20, 20, 191, 121}));
+      EXPECT_GT(N, 1) << "no failure met";
+      break;
+    }
+    EXPECT_EQ(Sel().Shape(), ssPolygon);
+    EXPECT_EQ(Sel().ShapeManager().PointsCount(), 5);
+    EXPECT_TRUE(Sel().Visible());
+    ASSERT_FALSE(Messages.Shown.isEmpty());
+    EXPECT_TRUE(Messages.Shown.last().startsWith(QStringLiteral("Mémoire insuffisante")))
+        << Messages.Shown.last().toStdString();
+    if (HasFailure()) return;
   }
 }
 

@@ -165,8 +165,8 @@ TEST_F(MainFormEditTest, ACopyShortOfMemoryLeavesTheEarlierCopyOrMakesTheNewOneW
   };
   const auto Copied = [] {
     const TClipboardData& C = ClipboardData();
-    return TCopy{QGuiApplication::clipboard()->image(), C.MaskAlpha.Empty() ? QImage() : C.MaskAlpha.QImageView().copy(),
-                 C.CopyPos(), C.FWidth};
+    const QImage Mask = C.MaskAlpha.Empty() ? QImage() : C.MaskAlpha.QImageView().copy();
+    return TCopy{QGuiApplication::clipboard()->image(), Mask, C.CopyPos(), C.FWidth};
   };
   // Over a layer: the merged copy wants two.
   TBitmap Layer(100, 70, pf24bit);

@@ -20,6 +20,7 @@
 #include "raster/RectUtils.h"
 
 #include <climits>
+#include <new>
 #include <optional>
 #include <string>
 
@@ -196,7 +197,6 @@ bool TShapeManager::ReadBody(TStream& S, TMyShape& AShape, TRect& ABounds) {
   if (Count <= 0) Malformed();
   if (Binary ? Count > S.Remaining() / 12 : Count > (S.Remaining() + 1) / 4) Malformed();
 
-  Clear();
   TShapePointArray Points(static_cast<size_t>(Count));
   TShapeByteArray Flags;
   if (Binary) {
@@ -217,6 +217,8 @@ bool TShapeManager::ReadBody(TStream& S, TMyShape& AShape, TRect& ABounds) {
   // In 64 bits: a left or top of INT_MIN cannot be negated as an int.
   for (TPoint& P : Points) P = {int(int64_t(P.X) - B.Left), int(int64_t(P.Y) - B.Top)};
   ABounds = {0, 0, int(int64_t(B.Right) - B.Left), int(int64_t(B.Bottom) - B.Top)};
+  // The outline read whole before the old one goes.
+  Clear();
   FRefData.Points = std::move(Points);
   FRefData.Flags = std::move(Flags);
   FRefData.Bounds = ABounds;
@@ -235,6 +237,10 @@ bool TShapeManager::LoadFailed(const QString& FileName) {
 bool TShapeManager::LoadFromStream(TStream& AStream, TMyShape& AShape, TRect& ABounds) {
   try {
     return ReadBody(AStream, AShape, ABounds);
+  } catch (const std::bad_alloc&) {
+    // Memory short is no fault of the file: the command fails, the outline
+    // as it was.
+    throw;
   } catch (const std::exception&) {
     return LoadFailed(AStream.Name());
   }
@@ -254,6 +260,8 @@ bool TShapeManager::LoadFromFile(const QString& FileName, TMyShape& AShape, TRec
     // file comes as the reason alone.
     if (ShowLoadErrors) ReportFileError(E.FileName().isEmpty() ? FileNotReadText(FileName, E.Text()) : E.Text());
     return false;
+  } catch (const std::bad_alloc&) {
+    throw;
   } catch (const std::exception&) {
     return LoadFailed(FileName);
   }

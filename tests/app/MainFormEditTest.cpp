@@ -19,6 +19,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMenu>
 
 namespace {
@@ -147,6 +149,61 @@ TEST_F(MainFormEditTest, CopyRecordsWhereThePixelsCameFrom) {
   }
   EXPECT_EQ(Undo().Count(), 0);
   EXPECT_TRUE(Messages.Shown.isEmpty());
+}
+
+// "Copier" and "Copier avec fusion" of an ellipse (a copy with a mask)
+// over an earlier copy, clicked in the Edit menu with the pixel blocks
+// refused after the first ones, one more each time: the clipboard keeps
+// the earlier copy with its mask and place, or takes the new one whole.
+TEST_F(MainFormEditTest, ACopyShortOfMemoryLeavesTheEarlierCopyOrMakesTheNewOneWhole) {
+  TScopedMsgDlgAnswers Answers(Messages.Provider());
+  struct TCopy {
+    QImage Picture, Mask;
+    TPoint Pos;
+    int Width = 0;
+    bool operator==(const TCopy&) const = default;
+  };
+  const auto Copied = [] {
+    const TClipboardData& C = ClipboardData();
+    const QImage Mask = C.MaskAlpha.Empty() ? QImage() : C.MaskAlpha.QImageView().copy();
+    return TCopy{QGuiApplication::clipboard()->image(), Mask, C.CopyPos(), C.FWidth};
+  };
+  // Over a layer: the merged copy wants two.
+  TBitmap Layer(100, 70, pf24bit);
+  FillRandom(Layer, 8);
+  Img().SetLayerIndex(Img().AddBitmapAsLayer(Layer, {10, 5}, 100, "#1"));
+  Window->LayerNav->Synchronize(true);
+  const auto SelectEllipse = [this] {
+    Select({20, 10, 80, 60});
+    Form->ChangerForme(ssEllipse, false, 1);
+  };
+  for (const char* Item : {"MenuEditionCopier", "MenuEditionCopierFusion"}) {
+    SCOPED_TRACE(Item);
+    SelectEllipse();
+    ClickMenuPath(*Form, {"MenuEdition", Item});
+    const TCopy Whole = Copied();
+    ASSERT_FALSE(Whole.Mask.isNull());
+    for (int Granted = 0;; ++Granted) {
+      ASSERT_LT(Granted, 20) << "the copy never completes";
+      SCOPED_TRACE("blocks granted: " + std::to_string(Granted));
+      Form->ChangerForme(ssRect, false, 1);
+      Select({30, 30, 40, 40});
+      ClickMenuPath(*Form, {"MenuEdition", "MenuEditionCopier"});
+      const TCopy Before = Copied();
+      ASSERT_FALSE(Before == Whole);
+      SelectEllipse();
+      Messages.Shown.clear();
+      ClickMenuPath(*Form, {"MenuEdition", Item}, TShortMemory{1000, Granted});
+      const TCopy Now = Copied();
+      if (Now == Whole) {
+        EXPECT_TRUE(Messages.Shown.isEmpty()) << Messages.Shown.join(u'|').toStdString();
+        break;
+      }
+      EXPECT_TRUE(Now == Before) << "neither the earlier copy nor the new one";
+      EXPECT_EQ(Messages.Shown.size(), 1);
+      if (HasFailure()) break;
+    }
+  }
 }
 
 TEST_F(MainFormEditTest, PasteIntoTheSelectionCentresOrFits) {

@@ -11,11 +11,14 @@
 #include "../support/Pixels.h"
 #include "../support/RightClick.h"
 #include "../support/WaitFor.h"
+#include "document/ShapeManager.h"
 #include "document/Undo.h"
 #include "document/ui/MyImageLayeredView.h"
+#include "document/ui/SelectionControl.h"
 #include "extensions/ui/PlgDlg.h"
 #include "platform/DynamicLibrary.h"
 #include "platform/PixelMemory.h"
+#include "support/AllocFault.h"
 #include "support/WindowClick.h"
 
 #include <QAction>
@@ -403,4 +406,62 @@ TEST_F(MainFormModulesTest, TheServicesCheckWhatTheModuleGivesThem) {
   EXPECT_FALSE(Form->IsModuleLoaded());
   Form->Undo();
   EXPECT_IMAGES_MATCH(Form->LeFond(), Picture);
+}
+
+// Image > Module externe > "Essai des services" over a polygon selection,
+// with each allocation failing in turn and every later one until the
+// message: the run, which gives the background another size, is taken back
+// with the picture and the selection's outline as they were, or done whole
+// (a repaint short of memory is absorbed: that run is undone and the next
+// one tried).
+TEST_F(MainFormModulesTest, AServicesRunShortOfMemoryIsTakenBackWithTheSelectionsOutline) {
+  Copy(TEST_MODULE_4, "Services.lml");
+  Launch();
+  TBitmap Picture(30, 20, pf24bit);
+  FillRandom(Picture, 9);
+  Form->NouvelleImage(nullptr, &Picture, QString(), srcNew, 16777216);
+  const auto ShowPolygon = [this] {
+    TShapeManager& Outline = Form->Sel()->ShapeManager();
+    Outline.BeginPoints({2, 2});
+    for (const TPoint P : {TPoint{25, 2}, TPoint{25, 15}, TPoint{12, 15}, TPoint{2, 10}}) Outline.AddPoint(P);
+    Outline.EndPoints(1);
+    Form->Sel()->SetShape(ssPolygon);
+    Form->Sel()->SetBmpSelRect({2, 2, 26, 16});
+    Form->AfficherSelection();
+  };
+  ShowPolygon();
+  QAction* Services = Item("MenuPluginImage", "Essai des services");
+  ASSERT_NE(Services, nullptr);
+  int Refused = 0;
+  for (int64_t N = 1;; ++N) {
+    ASSERT_LT(N, 400) << "the run never completes";
+    SCOPED_TRACE(N);
+    Messages.Shown.clear();
+    const int Steps = Form->ListeUndo().Count(), Cursor = Form->ListeUndo().ItemIndex();
+    // Armed inside the event: the test's own wait allocates too.
+    std::optional<TAllocFault> Fault;
+    FailingInEvent([&] {
+      Fault.emplace(N, TAllocFaultMode::Persistent);
+      Services->trigger();
+    });
+    const bool Struck = Fault->Struck();
+    Fault.reset();
+    EXPECT_LE(Messages.Shown.size(), 1);
+    if (Form->LeFond().Width() == 12) {
+      EXPECT_EQ(Form->ListeUndo().ItemIndex(), 0);
+      if (!Struck) break;
+      Form->Undo();
+      ShowPolygon();
+      continue;
+    }
+    ++Refused;
+    EXPECT_EQ(Messages.Shown.size(), 1);
+    EXPECT_IMAGES_MATCH(Form->LeFond(), Picture);
+    EXPECT_EQ(Form->ListeUndo().Count(), Steps);
+    EXPECT_EQ(Form->ListeUndo().ItemIndex(), Cursor);
+    EXPECT_EQ(Form->Sel()->Shape(), ssPolygon);
+    EXPECT_EQ(Form->Sel()->ShapeManager().PointsCount(), 5);
+    if (HasFailure()) return;
+  }
+  EXPECT_GE(Refused, 10);
 }

@@ -10,6 +10,7 @@
 #include "document/ui/SelectionControl.h"
 #include "platform/SafeFile.h"
 #include "raster/Polygon24.h"
+#include "support/AllocFault.h"
 #include "support/NoFileOverride.h"
 #include "support/PipeWatchdog.h"
 #include "support/Printers.h"
@@ -43,6 +44,43 @@ protected:
   }
   void Trigger(const char* Name) { TriggerItem(*Form, Form->MenuItem(Name), Name); }
   TSelectionControl& Sel() { return *Form->Sel(); }
+  // Clicks through the menu bar to the last item of Path, whose click is
+  // handled with the Nth allocation failing and every later one until the
+  // message; answers whether one failed.
+  bool ClickShort(const QStringList& Path, int64_t N) {
+    Form->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    QMenu* Menu = OpenTopMenu(*Form, Path.first().toLatin1().constData());
+    for (int I = 1; I + 1 < Path.size(); ++I) {
+      QMenu* Sub = Form->MenuItem(Path[I])->menu();
+      ClickThroughWindow(Menu, Menu->actionGeometry(Sub->menuAction()).center());
+      EXPECT_TRUE(WaitUntil([Sub] { return Sub->isVisible(); })) << Path[I].toStdString();
+      Menu = Sub;
+    }
+    QAction* Item = Form->MenuItem(Path.last());
+    EXPECT_TRUE(Item->isEnabled()) << Path.last().toStdString();
+    // The view's pending paints done first: the fault is the command's.
+    QApplication::processEvents();
+    bool Struck = false;
+    {
+      const TAllocFault Fault(N, TAllocFaultMode::Persistent);
+      FailingClickThroughWindow(Menu, Menu->actionGeometry(Item).center());
+      Struck = Fault.Struck();
+    }
+    EXPECT_TRUE(WaitUntil([] { return !QApplication::activePopupWidget(); }));
+    return Struck;
+  }
+  // A polygon selection shown, as the lasso leaves it.
+  void ShowPolygon() {
+    Form->MasquerSelection();
+    TShapeManager& Outline = Sel().ShapeManager();
+    Outline.BeginPoints({20, 20});
+    for (const TPoint P : {TPoint{190, 20}, TPoint{190, 120}, TPoint{100, 120}, TPoint{20, 80}}) Outline.AddPoint(P);
+    Outline.EndPoints(1);
+    Sel().SetShape(ssPolygon);
+    Sel().SetBmpSelRect({20, 20, 191, 121});
+    Form->AfficherSelection();
+  }
   std::unique_ptr<TMainForm> Form;
 };
 
@@ -135,6 +173,72 @@ TEST_F(MainFormSelCommandsTest, OptionsRoundedCornersAndSmoothing) {
   const bool Bounds = Sel().ShowBounds();
   Trigger("MenuSelReperes");
   EXPECT_NE(Sel().ShowBounds(), Bounds);
+}
+
+// Sélection > Forme's items on a polygon, short of memory at each
+// allocation in turn: the shape changes with its points cleared, or the
+// polygon stays whole with a message; never a new shape that keeps the
+// polygon's points.
+TEST_F(MainFormSelCommandsTest, AShapePickedShortOfMemoryDropsThePointsWithThePolygonOrNothing) {
+  TScopedMsgDlgAnswers Answers(Messages.Provider());
+  for (const char* Item : {"MenuSelEllipse", "MenuSelRoundRect", "MenuSelLosange", "MenuSelTriangle1", "MenuSelRect"}) {
+    const auto Shape = static_cast<TMyShape>(Form->MenuItem(Item)->property("Tag").toInt());
+    for (int64_t N = 1;; ++N) {
+      ASSERT_LT(N, 100) << Item << ": the shape never changes";
+      SCOPED_TRACE(std::string(Item) + ", N=" + std::to_string(N));
+      ShowPolygon();
+      ASSERT_EQ(Sel().ShapeManager().PointsCount(), 5);
+      Messages.Shown.clear();
+      const bool Struck = ClickShort({"MenuSelection", "MenuSelForme", Item}, N);
+      EXPECT_TRUE(Sel().Visible());
+      if (Sel().Shape() == Shape) {
+        EXPECT_EQ(Sel().ShapeManager().PointsCount(), 0);
+        EXPECT_TRUE(Messages.Shown.isEmpty()) << Messages.Shown.join(u'|').toStdString();
+        break;
+      }
+      EXPECT_TRUE(Struck);
+      EXPECT_EQ(Sel().Shape(), ssPolygon);
+      EXPECT_EQ(Sel().ShapeManager().PointsCount(), 5);
+      EXPECT_EQ(Messages.Shown.size(), 1);
+      if (HasFailure()) return;
+    }
+    // In the end whole, in the polygon's rectangle.
+    EXPECT_EQ(Sel().BmpSelRect(), (TRect{20, 20, 191, 121}));
+  }
+}
+
+// Sélection > Charger over a polygon, short of memory at each allocation in
+// turn: the selection takes the file's shape whole, or stays the polygon it
+// was, shown, with a message that says memory ran short (never the
+// unreadable file's rectangle).
+TEST_F(MainFormSelCommandsTest, ASelectionFileLoadedShortOfMemoryLeavesTheSelectionOrLoadsWhole) {
+  TScopedMsgDlgAnswers Answers(Messages.Provider());
+  // Written as Enregistrer writes it (whose proposed names are numbered
+  // for the whole run).
+  const QString File = Path("zone.lms");
+  ASSERT_TRUE(Sel().ShapeManager().SaveToFile(File, ssLosange, {4, 6, 64, 46}));
+  SetFileDialogProvider([&](TFileDialogState&) { return QStringList{File}; });
+  for (int64_t N = 1;; ++N) {
+    ASSERT_LT(N, 200) << "the file never loads";
+    SCOPED_TRACE(N);
+    ShowPolygon();
+    Messages.Shown.clear();
+    // The file's shape in the polygon's rectangle.
+    Messages.Answers = {mrYes};
+    ClickShort({"MenuSelection", "MenuSelCharger"}, N);
+    if (Sel().Shape() == ssLosange) {
+      EXPECT_EQ(Sel().BmpSelRect(), (TRect{20, 20, 191, 121}));
+      EXPECT_GT(N, 1) << "no failure met";
+      break;
+    }
+    EXPECT_EQ(Sel().Shape(), ssPolygon);
+    EXPECT_EQ(Sel().ShapeManager().PointsCount(), 5);
+    EXPECT_TRUE(Sel().Visible());
+    ASSERT_FALSE(Messages.Shown.isEmpty());
+    EXPECT_TRUE(Messages.Shown.last().startsWith(QStringLiteral("Mémoire insuffisante")))
+        << Messages.Shown.last().toStdString();
+    if (HasFailure()) return;
+  }
 }
 
 // Copy the shape, then paste it: at its place with the selection hidden;

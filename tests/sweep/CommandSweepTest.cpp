@@ -157,14 +157,6 @@ const std::map<std::pair<std::string, TAllocFaultMode>, const char*> NotYet = {
      "its Undo while the large blocks are short asks for a block of a layer it keeps, and is refused: the step just made cannot be taken back (N=104, pixel request 1)"},
     {{"MenuEditionContourRempl", TAllocFaultMode::Persistent},
      "reported, but changed (N=278, 279; N=280, pixel request 9; N=281, pixel request 10; 282, 283, 396, 397); and its Undo while the large blocks are short asks for a block of a layer it keeps, and is refused: the step just made cannot be taken back (N=53, pixel request 1)"},
-    {{"MenuCalqueRecadrer", TAllocFaultMode::Transient},
-     "the take-back leaves the mask's transparency setting changed (transient N=29, 31 to 41 ...; persistent and through the take-back N=32; N=33, pixel request 6 ...); a failure absorbed whole leaves a step whose Undo does not give back the mask (transient N=43 to 206; its Redo N=103 to 108, 128, 256)"},
-    {{"MenuCalqueRecadrer", TAllocFaultMode::Persistent},
-     "the take-back leaves the mask's transparency setting changed (transient N=29, 31 to 41 ...; persistent and through the take-back N=32; N=33, pixel request 6 ...); a failure absorbed whole leaves a step whose Undo does not give back the mask (transient N=43 to 206; its Redo N=103 to 108, 128, 256)"},
-    {{"MenuSelEllipse", TAllocFaultMode::Transient},
-     "short of memory it changes the selection's shape and keeps the polygon's outline: neither nothing nor everything (N=1)"},
-    {{"MenuSelEllipse", TAllocFaultMode::Persistent},
-     "short of memory it changes the selection's shape and keeps the polygon's outline: neither nothing nor everything (N=1)"},
     {{"MenuFiltreCourbe_Cancelled", TAllocFaultMode::Transient},
      "a second message, \"List index out of bounds (0)\", after the first (N=1; N=2, pixel request 1)"},
     {{"MenuFiltreCourbe_Cancelled", TAllocFaultMode::Persistent},
@@ -184,14 +176,6 @@ const std::map<std::pair<std::string, TAllocFaultMode>, const char*> NotYet = {
     {{"MenuEditionAssembler", TAllocFaultMode::Persistent},
      "reported, but changed (N=327, pixel request 6; N=328, pixel request 7; 329, 330; N=381, pixel request 8 ...)"
      "; through the take-back: " "the take-back asks for memory and fails (N=327, pixel request 6; N=328, pixel request 7); and its Undo while the large blocks are short asks for a block, and is refused: the step just made cannot be taken back (N=52, pixel request 1)"},
-    {{"MenuEditionCollageMasque1", TAllocFaultMode::Transient},
-     "an Undo whose failure is absorbed leaves a record whose Redo is not the picture it made (N=128, 256)"},
-    {{"MenuEditionCollageMasque1", TAllocFaultMode::Persistent},
-     "an Undo whose failure is absorbed leaves a record whose Redo is not the picture it made (N=128, 256)"},
-    {{"MenuEditionMotif", TAllocFaultMode::Transient},
-     "short of memory, the pattern is neither the one before nor the new one (N=1, pixel request 1)"},
-    {{"MenuEditionMotif", TAllocFaultMode::Persistent},
-     "short of memory, the pattern is neither the one before nor the new one (N=1, pixel request 1)"},
     {{"MenuEditionRemplirMotif", TAllocFaultMode::Persistent},
      "its Undo while the large blocks are short asks for a block, and is refused: the step just made cannot be taken back (N=104, pixel request 1)"},
     {{"MenuFiltreOmbre", TAllocFaultMode::Persistent},
@@ -199,30 +183,35 @@ const std::map<std::pair<std::string, TAllocFaultMode>, const char*> NotYet = {
     {{"MenuFiltreProgressif", TAllocFaultMode::Persistent},
      "its Undo while the large blocks are short asks for a block, and is refused: the step just made cannot be taken back (N=53, pixel request 1)"},
     {{"MenuSelAucunLissage", TAllocFaultMode::Transient},
-     "the run that completes after a failure at N=1 does not give the reference's result (the smoothing, or a layer's "
-     "pixels): not yet told apart from a state an earlier run left"},
+     "the fixture, not the program: the item picks the smoothing of the next selections, which the main window "
+     "keeps, and the next fixture's Négatif goes through the polygon's edge with it, so the run after N=1 starts "
+     "from other edge pixels of Calque A than the reference's (with the smoothing set back when the fixture is "
+     "made, both modes pass)"},
     {{"MenuSelAucunLissage", TAllocFaultMode::Persistent},
-     "the run that completes after a failure at N=1 does not give the reference's result (the smoothing, or a layer's "
-     "pixels): not yet told apart from a state an earlier run left"},
+     "the fixture, not the program: the item picks the smoothing of the next selections, which the main window "
+     "keeps, and the next fixture's Négatif goes through the polygon's edge with it, so the run after N=1 starts "
+     "from other edge pixels of Calque A than the reference's (with the smoothing set back when the fixture is "
+     "made, both modes pass)"},
     {{"MenuCalqueTransformSpirale", TAllocFaultMode::Persistent},
      "the take-back asks for memory and fails (N=357, 358, 360, pixel requests 12, 13, 15; 361, 362, 512, 542, 543); and its Undo while the large blocks are short asks for a block (N=52, pixel request 1)"},
     {{"MenuSelContourProgressif", TAllocFaultMode::Transient},
-     "the run that completes after a failure at N=1 does not give the reference's result: not yet told apart from a state an earlier run left"},
+     "the fixture, not the program: the item picks the smoothing of the next selections, which the main window "
+     "keeps, and the next fixture's Négatif goes through the polygon's edge with it, so the run after N=1 starts "
+     "from other edge pixels of Calque A than the reference's (with the smoothing set back when the fixture is "
+     "made, both modes pass)"},
     {{"MenuSelContourProgressif", TAllocFaultMode::Persistent},
-     "the run that completes after a failure at N=1 does not give the reference's result: not yet told apart from a state an earlier run left"},
-    {{"ModuleEssaiDesServices", TAllocFaultMode::Transient},
-     "reported, but changed (N=12, 13, 114 to 123 ...: 123 runs)"},
+     "the fixture, not the program: the item picks the smoothing of the next selections, which the main window "
+     "keeps, and the next fixture's Négatif goes through the polygon's edge with it, so the run after N=1 starts "
+     "from other edge pixels of Calque A than the reference's (with the smoothing set back when the fixture is "
+     "made, both modes pass)"},
     {{"ModuleEssaiDesServices", TAllocFaultMode::Persistent},
-     "reported, but changed (N=14, pixel request 8; 15, 16, 32, 64, 128; N=217, pixel request 9 ...: 20 runs); through the take-back, its Undo while the large blocks are short asks for a block (N=103, pixel request 1)"},
+     "its Undo while the large blocks are short asks for blocks of the background's old size (its pixels, which "
+     "the record does not keep as a block, and the composite's room): \"Mémoire insuffisante pour créer l'image "
+     "(1,13 Ko nécessaires).\", refused: the step just made cannot be taken back (N=103, pixel request 1)"},
     {{"MenuCalqueSupprimer", TAllocFaultMode::Persistent},
      "its Undo while the large blocks are short asks for a block of the layer it keeps (\"Mémoire insuffisante "
      "pour créer l'image (440 octets nécessaires).\"), and is refused: the step just made cannot be taken back "
      "(N=104, pixel request 1)"},
-    {{"MenuSelColler", TAllocFaultMode::Transient},
-     "a polygon pasted short of memory: the shape set, then its points refused; the polygon left with the old "
-     "points (N=1)"},
-    {{"MenuSelColler", TAllocFaultMode::Persistent},
-     "a polygon pasted short of memory: the shape changed (N=1)"},
     {{"MenuCalqueOptions", TAllocFaultMode::Transient},
      "its opening hides the selection, and a failure from the click leaves it hidden (selection mode 3, was 1) (N=1 to 8)"},
     {{"MenuCalqueOptions", TAllocFaultMode::Persistent},

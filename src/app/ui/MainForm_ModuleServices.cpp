@@ -125,16 +125,21 @@ int32_t SetBackgroundImage(TPluginBitmap Bitmap) {
   TBitmap* B = Bmp24(Bitmap);
   if (!B) return False;
   TBitmap& Fond = F->LeFond();
-  if (!SameSize(Fond, B->Width(), B->Height())) {
+  if (SameSize(Fond, B->Width(), B->Height())) {
+    CopyWhole24(*B, View->DisableLayersPainting ? F->Image().Bitmap() : Fond);
+  } else {
     if (View->DisableLayersPainting || F->ModeRGBA(false) || F->Image().Layers().Count() > 1) return False;
-    const bool Keyed = Fond.Transparent;
-    const TColor Key = Fond.TransparentColor();
-    Fond.SetSize(0, 0);
-    Fond.SetPixelFormat(pf24bit);
-    Fond.SetSize(B->Width(), B->Height());
-    if (Keyed) Fond.SetTransparentColor(Key);
+    // The background of the new size built whole, and room for the
+    // composite, before the old background is replaced.
+    TBitmap Built(B->Width(), B->Height(), pf24bit);
+    TLayersChange::TakeTransparency(Built, Fond);
+    CopyWhole24(*B, Built);
+    TBitmap NoMask;
+    TLayersChange Change(F->Image());
+    Change.Add(0, Built, NoMask, F->Image().Layers()[0].Pos);
+    Change.MakeRoom();
+    Change.SwapIn();
   }
-  CopyWhole24(*B, View->DisableLayersPainting ? F->Image().Bitmap() : Fond);
   F->RefreshBitmap();
   return True;
 }

@@ -289,6 +289,9 @@ bool TMainForm::RunImageModule(const TPluginItem& Item) {
   {
     const TDialogueBracket Dialogue(*this);
     PreparerUndo(Item.PluginType == ptFilter ? miFiltreBM : miBkgAll, Title);
+    // A background of another size clears the selection's outline: a run
+    // that fails after that gives it back.
+    KeepSelectionInStep();
     Done = FModuleHost->ExecuteModule(Item);
   }
   // A cancelled or failed run, or a library that no longer loads, takes

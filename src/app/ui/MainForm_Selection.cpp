@@ -95,11 +95,19 @@ void TMainForm::ChangerForme(TMyShape Shape, bool MultiLine, int Flag) {
     if (Flag == 2) return;
   }
   TSelectionControl* S = Sel();
+  const bool Shown = S->Visible();
   // A traced selection shown again becomes the plain shape in its rectangle.
-  const bool ShowAgain = S->Visible() && S->Shape() == ssBitmap;
+  const bool ShowAgain = Shown && S->Shape() == ssBitmap;
+  // Hidden while it changes: the new outline waits for the next paint, so a
+  // drawing short of memory cannot stop the change between the shape and
+  // its points.
+  S->SetVisible(false);
   S->SetShape(Shape);
   S->ShapeManager().Clear();
-  if (ShowAgain) AfficherSelection();
+  if (ShowAgain)
+    AfficherSelection();
+  else
+    S->SetVisible(Shown);
 }
 
 void TMainForm::MenuSelToutClick() {

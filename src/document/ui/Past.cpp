@@ -162,13 +162,9 @@ void TClipboardData::Clear() {
   ResetData();
 }
 
-void TClipboardData::TakeFingerprint(const TBitmap& Bmp) {
-  if (Bmp.Transparent) {
-    TransparentColor = Bmp.TransparentColor();
-    MakeTransparencyMask(Bmp, MaskAlpha);
-  } else {
-    TransparentColor = clNone;
-  }
+void TClipboardData::KeepFingerprint(const TBitmap& Bmp, TBitmap& Mask) {
+  MaskAlpha.Swap(Mask);
+  TransparentColor = Bmp.Transparent ? Bmp.TransparentColor() : clNone;
   FWidth = Bmp.Width();
   FHeight = Bmp.Height();
   for (int I = 0; I < 3; ++I) PixelsTest[I] = SampleAt(Bmp, I);
@@ -193,17 +189,18 @@ void TClipboardData::Assign(const TBitmap* Bmp, const TBitmap* Mask, double DPI)
     Clear();
     return;
   }
+  // The picture and its side data built first: a copy short of memory
+  // leaves the clipboard and what goes with it as they were.
   TBitmap Colours;
   Colours.Assign(*Bmp);
   Colours.SetPixelFormat(pf24bit);
-  auto* Data = new TOwnClipboardMime;
+  auto Data = std::make_unique<TOwnClipboardMime>();
   Data->setImageData(Colours.QImageView().copy());
-  Clip->setMimeData(Data);
-  if (Mask && !Mask->Empty())
-    MaskAlpha.Assign(*Mask);
-  else
-    MaskAlpha.ReleaseImage();
-  TakeFingerprint(*Bmp);
+  TBitmap NewMask;
+  if (Mask && !Mask->Empty()) NewMask.Assign(*Mask);
+  if (Bmp->Transparent) MakeTransparencyMask(*Bmp, NewMask);
+  Clip->setMimeData(Data.release());
+  KeepFingerprint(*Bmp, NewMask);
   FDPI = DPI;
   FOpacity = 100;
   FBlendMode = 0;
@@ -378,8 +375,10 @@ bool TClipboardData::ReadClipboardPicture(TBitmap& Bmp, bool Sample, bool& Sampl
     if (Sample && Drawn.Transparent) {
       // The metafile's own transparency becomes the side data, in place
       // of whatever an older copy left.
+      TBitmap Mask;
+      MakeTransparencyMask(Drawn, Mask);
       ResetData();
-      TakeFingerprint(Drawn);
+      KeepFingerprint(Drawn, Mask);
       Sampled = true;
     }
     Bmp.Swap(Drawn);

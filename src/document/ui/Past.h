@@ -126,7 +126,9 @@ public:
   std::function<void(const QString& Text)> OnMessage;
 
 private:
-  void TakeFingerprint(const TBitmap& Bmp);
+  // Bmp's size, sample pixels and transparent colour kept, with Mask (built
+  // for it) swapped in as MaskAlpha: asks for no memory.
+  void KeepFingerprint(const TBitmap& Bmp, TBitmap& Mask);
   // The clipboard picture as a 24-bit Bmp: an image, else a metafile (with
   // Sample, a transparent one gives the side data and sets Sampled); false
   // when neither is there or the image is refused (reported).

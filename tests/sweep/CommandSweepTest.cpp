@@ -182,28 +182,8 @@ const std::map<std::pair<std::string, TAllocFaultMode>, const char*> NotYet = {
      "the take-back asks for memory and fails (N=270 to 273; N=271, pixel request 9; 326 to 331; 444, 445); and its Undo while the large blocks are short asks for a block, and is refused: the step just made cannot be taken back (N=53, pixel request 1)"},
     {{"MenuFiltreProgressif", TAllocFaultMode::Persistent},
      "its Undo while the large blocks are short asks for a block, and is refused: the step just made cannot be taken back (N=53, pixel request 1)"},
-    {{"MenuSelAucunLissage", TAllocFaultMode::Transient},
-     "the fixture, not the program: the item picks the smoothing of the next selections, which the main window "
-     "keeps, and the next fixture's Négatif goes through the polygon's edge with it, so the run after N=1 starts "
-     "from other edge pixels of Calque A than the reference's (with the smoothing set back when the fixture is "
-     "made, both modes pass)"},
-    {{"MenuSelAucunLissage", TAllocFaultMode::Persistent},
-     "the fixture, not the program: the item picks the smoothing of the next selections, which the main window "
-     "keeps, and the next fixture's Négatif goes through the polygon's edge with it, so the run after N=1 starts "
-     "from other edge pixels of Calque A than the reference's (with the smoothing set back when the fixture is "
-     "made, both modes pass)"},
     {{"MenuCalqueTransformSpirale", TAllocFaultMode::Persistent},
      "the take-back asks for memory and fails (N=357, 358, 360, pixel requests 12, 13, 15; 361, 362, 512, 542, 543); and its Undo while the large blocks are short asks for a block (N=52, pixel request 1)"},
-    {{"MenuSelContourProgressif", TAllocFaultMode::Transient},
-     "the fixture, not the program: the item picks the smoothing of the next selections, which the main window "
-     "keeps, and the next fixture's Négatif goes through the polygon's edge with it, so the run after N=1 starts "
-     "from other edge pixels of Calque A than the reference's (with the smoothing set back when the fixture is "
-     "made, both modes pass)"},
-    {{"MenuSelContourProgressif", TAllocFaultMode::Persistent},
-     "the fixture, not the program: the item picks the smoothing of the next selections, which the main window "
-     "keeps, and the next fixture's Négatif goes through the polygon's edge with it, so the run after N=1 starts "
-     "from other edge pixels of Calque A than the reference's (with the smoothing set back when the fixture is "
-     "made, both modes pass)"},
     {{"ModuleEssaiDesServices", TAllocFaultMode::Persistent},
      "its Undo while the large blocks are short asks for blocks of the background's old size (its pixels, which "
      "the record does not keep as a block, and the composite's room): \"Mémoire insuffisante pour créer l'image "

@@ -378,12 +378,16 @@ void TSweepHarness::MakeFixture(bool FullHistory) {
     ASSERT_TRUE(WaitUntil([] { return ImageWindows().empty(); }));
     Settle();
     ImageToolHost()->SetDefaultTool();
+    // The smoothing of the next selections as the window started with it
+    // (a command may pick another; the fixture's negative follows it).
+    Form->MenuSelLissageClick(FStartSmoothing);
   } else {
     Form.reset();
     // Two records make a full history.
     TIniFile(State.MainIniFile).WriteInteger("Params", "History", FullHistory ? 1 : 20);
     FFullHistory = FullHistory;
     Form = Start();
+    FStartSmoothing = Form->SelLissage;
     // A small frame: it repaints at every run.
     Form->resize(640, 480);
   }

@@ -226,6 +226,7 @@ private:
   std::vector<TSweepState> FWaypoints;
   // The history's kind of the main window made for the test.
   bool FFullHistory = false;
+  int FStartSmoothing = 0;
   // The command's Reach, for MakeFixture.
   std::function<void(TMainForm&)> FReach;
   int FReports = 0;

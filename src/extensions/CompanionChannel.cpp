@@ -69,7 +69,20 @@ void TCompanionLink::Write(const TCompanionFrame& Frame) {
 }
 
 void TCompanionLink::Answer(TCompanionFrame& Frame) {
-  const int64_t Result = OnMessage ? OnMessage(Frame) : 0;
+  int64_t Result = 0;
+  try {
+    Result = OnMessage ? OnMessage(Frame) : 0;
+  } catch (...) {
+    // A message whose handling failed is answered as not taken, so that
+    // the other end does not wait out its time while the window waits for
+    // it; the failure goes on to be reported.
+    try {
+      if (FSocket->state() == QLocalSocket::ConnectedState) Write({CompanionAnswer, 0, 0, {}});
+    } catch (...) {
+      // Memory may still be short: the other end then waits out its time.
+    }
+    throw;
+  }
   if (FSocket->state() == QLocalSocket::ConnectedState) Write({CompanionAnswer, Result, 0, {}});
 }
 

@@ -2,8 +2,9 @@
 // out, as the menus' commands are (CommandSweepTest): each tool of the tool
 // palette with its own gesture on the view, the layer tool's drag and keys,
 // the layers panel's drag, the palette's layer options, a text layer's
-// options from its double click, the filter bar's quick adjustments and the
-// jumps of the history's list. Each is driven as the window system
+// options from its double click, the filter bar's quick adjustments, the
+// jumps of the history's list, the picture browser's uses of a file and the
+// bridge's layer coming back. Each is driven as the window system
 // delivers it, the fault in force from its first event to its last; then
 // its Undo and its Redo are swept as a command's.
 #include "SweepGestures.h"
@@ -239,6 +240,9 @@ const TGesture Gestures[] = {
      .Ready = BrowserOn(&TDataFolders::SelDir, "shape.lms"),
      .Drive = BrowserUse("MenuActionSel"),
      .SelectionOnly = true},
+    // The bridge's layer taken back: the program installed as the bridge
+    // inverts the work rectangle it is handed.
+    {.Name = "BridgeLayerBack", .Ready = OpenFilterMenu, .Drive = RunBridge},
     // Édition > "Historiques...": from the blur redone, both steps undone
     // by one jump to "<Aucun>"; from both undone, both redone.
     {.Name = "HistoryJumpBack",
@@ -276,6 +280,8 @@ const std::map<std::string, const char*> NotYet = {
                        "back, but \"Répéter\" dropped (as by the texture dialog's opening from its menu item)"},
     {"BrowserMask", "transient and persistent N=63, 64, 67 (pixel requests 5 to 7): reported, the step taken back, "
                     "but \"Répéter\" dropped (as by \"LumaMasque...\"'s opening)"},
+    {"BridgeLayerBack", "transient N=110, 111 (pixel requests 5, 6): reported, but the window stays in the bridge's "
+                        "state (the next command refused) past the program's end"},
     {"BrowserShape", "transient N=167, 168 (the shape file's stream): reported, but the selection hidden and its "
                      "shape and outline lost (the rectangle): the selection is hidden before the file is read"},
 };
@@ -325,6 +331,16 @@ protected:
     }
     ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("Selections"))));
     ASSERT_TRUE(QFile::copy(PickedFile("shape.lms"), Path(QStringLiteral("Selections/shape.lms"))));
+    // The stand-in companion as the bridge, which inverts what it takes.
+    ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("Plugins"))));
+    ASSERT_TRUE(QFile::link(QStringLiteral(LUMA_TEST_COMPANION), Path(QStringLiteral("Plugins/LumaBridge32.exe"))));
+    qputenv("LUMA_COMPANION_MODE", "invert");
+    qputenv("LUMA_COMPANION_LOG", Path(QStringLiteral("companion.log")).toLocal8Bit());
+  }
+  void TearDown() override {
+    qunsetenv("LUMA_COMPANION_MODE");
+    qunsetenv("LUMA_COMPANION_LOG");
+    TSweepHarness::TearDown();
   }
 };
 

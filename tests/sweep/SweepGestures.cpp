@@ -19,6 +19,8 @@
 #include <QDir>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
 #include <QScrollArea>
 #include <QTimer>
 
@@ -196,4 +198,29 @@ void UseFromBrowser(TMainForm& F, const char* Item, const char* Dialog) {
   if (!Shown) return;
   ClickThroughWindow(Shown->OkButton);
   if (Shown->isVisible()) ClickThroughWindow(Shown->CancelButton);
+}
+
+void OpenFilterMenu(TMainForm& F) {
+  QMenu* Menu = F.MenuNamed("MenuFiltre");
+  QMenuBar* Bar = F.menuBar();
+  ClickThroughWindow(Bar, Bar->actionGeometry(Menu->menuAction()).center());
+  ASSERT_TRUE(WaitUntil([Menu] { return Menu->isVisible(); }));
+}
+
+void RunBridge(TMainForm& F) {
+  auto* Menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  // Found by Qt's own lookup: the window's asks for memory, which may fail.
+  QAction* Item = F.findChild<QAction*>(QStringLiteral("MenuLumaBridge"));
+  if (!Menu || !Item || !Item->isVisible()) {
+    CloseMenus();
+    ADD_FAILURE() << "the Filter menu offers no bridge";
+    return;
+  }
+  ClickThroughWindow(Menu, Menu->actionGeometry(Item).center());
+  EXPECT_TRUE(WaitUntil([&F] {
+    if (!F.menuBar()->isEnabled()) return false;
+    for (const QProcess* Program : F.findChildren<QProcess*>())
+      if (Program->state() != QProcess::NotRunning) return false;
+    return true;
+  }));
 }

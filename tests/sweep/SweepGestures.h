@@ -71,5 +71,12 @@ void ShowBrowserOn(TMainForm& F, const QString& Folder, const QString& File);
 // from showing ends the gesture there.
 void UseFromBrowser(TMainForm& F, const char* Item, const char* Dialog = nullptr);
 
+// The menu bar's Filtre menu opened by its click.
+void OpenFilterMenu(TMainForm& F);
+// Its item "LumaBridge..." clicked: the layer handed to the program
+// installed as the bridge, which sends it back and ends; waited for until
+// it ended and the window is back.
+void RunBridge(TMainForm& F);
+
 // The dialog shown apart whose object name is Name, or null.
 QWidget* ShownDialog(const char* Name);

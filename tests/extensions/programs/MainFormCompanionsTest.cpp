@@ -1,6 +1,7 @@
 #include "MainFormFixture.h"
 
 #include "document/Undo.h"
+#include "platform/PixelMemory.h"
 #include "support/ImageCompare.h"
 #include "support/Pixels.h"
 #include "support/WaitFor.h"
@@ -132,6 +133,35 @@ TEST_F(MainFormCompanionsTest, ABlockOfTheWrongAlphaChangesNothing) {
     EXPECT_IMAGES_MATCH(Form->LeBitmap(), *Before);
     EXPECT_IMAGES_MATCH(Form->LeMasque(), *MaskBefore);
   }
+}
+
+// Filtre > "LumaBridge...": the layer comes back while memory is short for
+// its pixels. The failure is said, the picture and its history stay, and
+// the program, answered at once, ends and gives the window back without
+// waiting out its time (a minute).
+TEST_F(MainFormCompanionsTest, ALayerThatCannotComeBackIsAnsweredAndChangesNothing) {
+  Install("LumaBridge32.exe", "invert");
+  TScopedMsgDlgAnswers Answers(Messages.Provider());
+  const auto Form = Start();
+  TMyImageLayered Doc;
+  Doc.AddBackground(12, 9, clWhite, "#0");
+  FillRandom(Doc.Layers()[0].Bitmap(), 5);
+  Form->NouvelleImage(&Doc, nullptr, QString(), srcNew, 16777216);
+  const PBitmap Before = Copy(Form->LeBitmap());
+  const int Steps = Form->ListeUndo().Count();
+  ClickMenuPath(*Form, {"MenuFiltre", "MenuLumaBridge"});
+  ASSERT_FALSE(FrameBack(*Form));
+  {
+    // The layer handed over; its way back refused, until the failure is said.
+    const TPixelAllocLimit Short(1, 1);
+    ASSERT_TRUE(WaitUntil([&] { return !Messages.Shown.isEmpty() || FrameBack(*Form); }));
+  }
+  EXPECT_TRUE(WaitUntil([&] { return FrameBack(*Form); }, std::chrono::seconds(20)));
+  ASSERT_TRUE(WaitUntil([&] { return FrameBack(*Form); }));
+  EXPECT_EQ(Messages.Shown.join('|').toStdString(),
+            "Mémoire insuffisante pour créer l'image (324 octets nécessaires).");
+  EXPECT_EQ(Form->ListeUndo().Count(), Steps);
+  EXPECT_IMAGES_MATCH(Form->LeBitmap(), *Before);
 }
 
 TEST_F(MainFormCompanionsTest, AProgramThatEndsWithoutItsNoticeGivesTheWindowBack) {

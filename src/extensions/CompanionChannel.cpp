@@ -60,7 +60,10 @@ QString CompanionSocketName(int64_t Handle) {
 
 TCompanionLink::TCompanionLink(QLocalSocket* Socket, QObject* Parent) : QObject(Parent), FSocket(Socket) {
   Socket->setParent(this);
-  connect(Socket, &QLocalSocket::readyRead, this, [this] { ReadAvailable(); });
+  // Read from the loop, not inside the socket's signal: a message whose
+  // handling fails must not unwind through the socket, which would then
+  // tell of no more data.
+  connect(Socket, &QLocalSocket::readyRead, this, [this] { ReadAvailable(); }, Qt::QueuedConnection);
 }
 
 void TCompanionLink::Write(const TCompanionFrame& Frame) {

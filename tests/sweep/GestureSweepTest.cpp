@@ -280,8 +280,6 @@ const std::map<std::string, const char*> NotYet = {
                        "back, but \"Répéter\" dropped (as by the texture dialog's opening from its menu item)"},
     {"BrowserMask", "transient and persistent N=63, 64, 67 (pixel requests 5 to 7): reported, the step taken back, "
                     "but \"Répéter\" dropped (as by \"LumaMasque...\"'s opening)"},
-    {"BridgeLayerBack", "transient N=110, 111 (pixel requests 5, 6): reported, but the window stays in the bridge's "
-                        "state (the next command refused) past the program's end"},
     {"BrowserShape", "transient N=167, 168 (the shape file's stream): reported, but the selection hidden and its "
                      "shape and outline lost (the rectangle): the selection is hidden before the file is read"},
 };

@@ -60,7 +60,10 @@ QString CompanionSocketName(int64_t Handle) {
 
 TCompanionLink::TCompanionLink(QLocalSocket* Socket, QObject* Parent) : QObject(Parent), FSocket(Socket) {
   Socket->setParent(this);
-  connect(Socket, &QLocalSocket::readyRead, this, [this] { ReadAvailable(); });
+  // Read from the loop, not inside the socket's signal: a message whose
+  // handling fails must not unwind through the socket, which would then
+  // tell of no more data.
+  connect(Socket, &QLocalSocket::readyRead, this, [this] { ReadAvailable(); }, Qt::QueuedConnection);
 }
 
 void TCompanionLink::Write(const TCompanionFrame& Frame) {
@@ -69,7 +72,20 @@ void TCompanionLink::Write(const TCompanionFrame& Frame) {
 }
 
 void TCompanionLink::Answer(TCompanionFrame& Frame) {
-  const int64_t Result = OnMessage ? OnMessage(Frame) : 0;
+  int64_t Result = 0;
+  try {
+    Result = OnMessage ? OnMessage(Frame) : 0;
+  } catch (...) {
+    // A message whose handling failed is answered as not taken, so that
+    // the other end does not wait out its time while the window waits for
+    // it; the failure goes on to be reported.
+    try {
+      if (FSocket->state() == QLocalSocket::ConnectedState) Write({CompanionAnswer, 0, 0, {}});
+    } catch (...) {
+      // Memory may still be short: the other end then waits out its time.
+    }
+    throw;
+  }
   if (FSocket->state() == QLocalSocket::ConnectedState) Write({CompanionAnswer, Result, 0, {}});
 }
 

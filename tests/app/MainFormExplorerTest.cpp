@@ -8,6 +8,7 @@
 #include "document/ShapeManager.h"
 #include "document/ui/SelectionControl.h"
 #include "files/ui/Explor.h"
+#include "platform/PixelMemory.h"
 #include "ui/SpecialEdit.h"
 #include "support/CutCaptions.h"
 #include "support/NoFileOverride.h"
@@ -55,6 +56,18 @@ protected:
     QListWidgetItem* Item = B->FindImage(FileName);
     ASSERT_NE(Item, nullptr);
     B->ListView->setCurrentItem(Item);
+  }
+  // FileName's thumbnail right-clicked, and the popup's Action submenu
+  // opened by the keys; that submenu.
+  QMenu* ActionMenuOf(TExplorForm* B, const QString& FileName) {
+    const QListWidgetItem* Thumb = B->FindImage(FileName);
+    if (!Thumb) return nullptr;
+    B->ListView->scrollToItem(Thumb);
+    QMenu* Popup = RightClick(B->ListView->viewport(), B->ListView->visualItemRect(Thumb).center());
+    if (Popup != B->PopLst) return nullptr;
+    Popup->setActiveAction(B->MenuAction->menuAction());
+    QTest::keyClick(Popup, Qt::Key_Right);
+    return QApplication::activePopupWidget() == B->MenuAction ? B->MenuAction : nullptr;
   }
   std::unique_ptr<QTemporaryDir> Folder;
   std::unique_ptr<TMainForm> Form;
@@ -208,6 +221,33 @@ TEST_F(MainFormExplorerTest, DraggedThumbnailLandsWhereItIsDropped) {
   DropAt(Form->MdiArea()->mapToGlobal(QPoint(Area.right() - 10, Area.bottom() - 10)));
   EXPECT_EQ(Form->MdiArea()->subWindowList().size(), 2);
   EXPECT_EQ(Form->NomFichier(), File("a"));
+}
+
+// A thumbnail opened as a layer while memory is short for its pixels: the
+// message names the file; the selection stays shown, and the picture and
+// its history stay as they were.
+TEST_F(MainFormExplorerTest, ALayerWithoutMemoryForItsPixelsLeavesTheSelectionShown) {
+  TScopedMsgDlgAnswers Scope(Messages.Provider());
+  Form->Ouvrir(File("b"), true, true);
+  ASSERT_TRUE(Form->UneImage());
+  Form->MenuItem("MenuSelTout")->trigger();
+  ASSERT_TRUE(Form->Sel()->Visible());
+  const int Steps = Form->ListeUndo().Count();
+  TExplorForm* B = ShowBrowser();
+  B->Explore(Folder->path(), QString(), false);
+  ASSERT_TRUE(WaitUntil([&] { return !B->Processing() && B->ListView->count() == 3; }));
+  QMenu* Action = ActionMenuOf(B, File("a"));
+  ASSERT_NE(Action, nullptr);
+  ASSERT_TRUE(B->MenuActionCalque->isVisible());
+  {
+    const TPixelAllocLimit Short(1);
+    FailingClickThroughWindow(Action, Action->actionGeometry(B->MenuActionCalque).center());
+  }
+  EXPECT_EQ(Messages.Shown.join('|').toStdString(),
+            QString::fromUtf8("Mémoire insuffisante pour ouvrir l'image \"%1\".").arg(File("a")).toStdString());
+  EXPECT_TRUE(Form->Sel()->Visible());
+  EXPECT_EQ(Form->Image().Layers().Count(), 1);
+  EXPECT_EQ(Form->ListeUndo().Count(), Steps);
 }
 
 TEST_F(MainFormExplorerTest, AThumbnailOfTheMasksFolderOpensTheMaskOverlayWithIt) {

@@ -74,7 +74,8 @@ const std::map<std::string, const char*> LeftOut = {
     {"MenuCadreOmbre", "changes what the window shows, not the picture"},
     {"MenuAfficher*", "changes what the window shows, not the picture"},
     {"MenuZoom*", "zooms the view"},
-    {"MenuExplore", "opens the picture browser: its actions on the open picture are swept with the gestures"},
+    {"MenuExplore", "opens the picture browser: its uses of a file on the open picture (a layer, the texture, the "
+                    "mask overlay, the pattern, the selection's shape) are swept as the gestures Browser*"},
     {"MenuAutomatisation", "works on files in a folder: the open picture does not change"},
     {"MenuPapierPeint*", "makes the picture the desktop's: the picture does not change"},
     {"MenuExportIcone", "writes the picture as an icon file: the picture does not change"},
@@ -88,8 +89,8 @@ const std::map<std::string, const char*> LeftOut = {
     {"MenuGifAnim", "makes an animated picture from files"},
     {"MenuExtensionShell", "installs the file manager's extension"},
     {"MenuOutilsPath*", "starts the path editor: its commands are swept with the gestures"},
-    {"MenuOuvrirCalqueAvec*", "hands the layer to another program: it comes back through the companion bridge, "
-                              "swept with the gestures"},
+    {"MenuOuvrirCalqueAvec*", "hands the layer to another program as a file: the picture does not change, and the "
+                              "edited layer does not come back by itself (a person pastes it)"},
     {"MenuFenetre*", "arranges the windows"},
     {"MenuAide*", "shows the help or a web page"},
     {"MenuAproposLumaretique", "shows the program's version"},

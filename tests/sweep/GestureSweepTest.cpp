@@ -2,8 +2,9 @@
 // out, as the menus' commands are (CommandSweepTest): each tool of the tool
 // palette with its own gesture on the view, the layer tool's drag and keys,
 // the layers panel's drag, the palette's layer options, a text layer's
-// options from its double click, the filter bar's quick adjustments and the
-// jumps of the history's list. Each is driven as the window system
+// options from its double click, the filter bar's quick adjustments, the
+// jumps of the history's list, the picture browser's uses of a file and the
+// bridge's layer coming back. Each is driven as the window system
 // delivers it, the fault in force from its first event to its last; then
 // its Undo and its Redo are swept as a command's.
 #include "SweepGestures.h"
@@ -21,6 +22,7 @@
 #include <QCheckBox>
 #include <QCursor>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -29,6 +31,7 @@
 #include <QToolButton>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <set>
 
@@ -46,6 +49,8 @@ struct TGesture {
   bool Alone = false;
   // It changes the selection only, which lists no step.
   bool SelectionOnly = false;
+  // It changes what lists no step (the pattern), in both modes.
+  bool ListsNoStep = false;
 };
 
 // The points of the fixture's picture the gestures use: the current layer
@@ -110,6 +115,19 @@ void TextLayerOptions(TMainForm& F) {
   ClickThroughWindow(Dialog->BOk);
   // A failed Ok leaves the dialog, which a person then cancels.
   if (Dialog->isVisible()) ClickThroughWindow(Dialog->BAnnuler);
+}
+
+// The picture browser shown on the data folder Folder (the fixture's data
+// folders each hold a copy of the picked picture, the selections' one of
+// the picked shape), File's thumbnail in view; or on the home folder.
+std::function<void(TMainForm&)> BrowserOn(QString TDataFolders::* Folder, const char* File) {
+  return [Folder, File](TMainForm& F) {
+    const QString Dir = Folder ? F.DataFolders().*Folder : QDir::homePath();
+    ShowBrowserOn(F, Dir, QDir(Dir).filePath(QString::fromLatin1(File)));
+  };
+}
+std::function<void(TMainForm&)> BrowserUse(const char* Item, const char* Dialog = nullptr) {
+  return [Item, Dialog](TMainForm& F) { UseFromBrowser(F, Item, Dialog); };
 }
 
 const TGesture Gestures[] = {
@@ -201,6 +219,30 @@ const TGesture Gestures[] = {
      .Reach = FilterBarClick("BtnLumPlus"),
      .Drive = FilterBarClick("BtnLumMoins"),
      .Alone = true},
+    // The picture browser's right click on a thumbnail > Action: the file
+    // opened as a layer, as the texture (its dialog's Ok), with the mask
+    // overlay (its dialog's Ok), as the pattern, as the selection's shape.
+    {.Name = "BrowserLayer", .Ready = BrowserOn(nullptr, "picture.png"), .Drive = BrowserUse("MenuActionCalque")},
+    {.Name = "BrowserTexture",
+     .Ready = BrowserOn(&TDataFolders::TextureDir, "picture.png"),
+     .Drive = BrowserUse("MenuActionTexture", "TextureForm")},
+    {.Name = "BrowserMask",
+     .Ready = BrowserOn(&TDataFolders::MasqueDir, "picture.png"),
+     .Drive = BrowserUse("MenuActionMasque", "LQForm")},
+    // The selection kept as the pattern first, so that the file's makes a
+    // change in each fixture (the pattern outlives them).
+    {.Name = "BrowserPattern",
+     .Reach = [](TMainForm& F) { F.MenuItem("MenuEditionMotif")->trigger(); },
+     .Ready = BrowserOn(&TDataFolders::MotifDir, "picture.png"),
+     .Drive = BrowserUse("MenuActionMotif"),
+     .ListsNoStep = true},
+    {.Name = "BrowserShape",
+     .Ready = BrowserOn(&TDataFolders::SelDir, "shape.lms"),
+     .Drive = BrowserUse("MenuActionSel"),
+     .SelectionOnly = true},
+    // The bridge's layer taken back: the program installed as the bridge
+    // inverts the work rectangle it is handed.
+    {.Name = "BridgeLayerBack", .Ready = OpenFilterMenu, .Drive = RunBridge},
     // Édition > "Historiques...": from the blur redone, both steps undone
     // by one jump to "<Aucun>"; from both undone, both redone.
     {.Name = "HistoryJumpBack",
@@ -227,6 +269,12 @@ const std::map<std::string, const char*> ToolsLeftOut = {
 // each with what it found.
 // The N are those of each mode swept alone (transient, persistent).
 const std::map<std::string, const char*> NotYet = {
+    {"BrowserTexture", "transient and persistent N=61, 62, 65 (pixel requests 3 to 5), 64: reported, the step taken "
+                       "back, but \"Répéter\" dropped (as by the texture dialog's opening from its menu item)"},
+    {"BrowserMask", "transient and persistent N=63, 64, 67 (pixel requests 5 to 7): reported, the step taken back, "
+                    "but \"Répéter\" dropped (as by \"LumaMasque...\"'s opening)"},
+    {"BrowserShape", "transient N=167, 168 (the shape file's stream): reported, but the selection hidden and its "
+                     "shape and outline lost (the rectangle): the selection is hidden before the file is read"},
 };
 
 std::vector<TSweepCommand> GestureCommands() {
@@ -248,10 +296,10 @@ std::vector<TSweepCommand> GestureCommands() {
   return Result;
 }
 
-bool SelectionOnly(const std::string& Name) {
+const TGesture& GestureNamed(const std::string& Name) {
   for (const TGesture& G : Gestures)
-    if (Name == G.Name) return G.SelectionOnly;
-  return false;
+    if (Name == G.Name) return G;
+  std::abort();
 }
 
 const TAllocFaultMode Modes[] = {TAllocFaultMode::Transient, TAllocFaultMode::Persistent};
@@ -267,6 +315,23 @@ protected:
     for (int Y = 0; Y < Strip.height(); ++Y)
       for (int X = 0; X < Strip.width(); ++X) Strip.setPixel(X, Y, qRgba(50 * (X % 5), 40 * Y, 90, 50 * Y + 20));
     ASSERT_TRUE(Strip.save(Path(QStringLiteral("Nozzles/tube.png")), "PNG"));
+    // The data folders the picture browser's uses read from.
+    for (const char* Folder : {"Textures", "Masks", "Patterns"}) {
+      ASSERT_TRUE(QDir().mkpath(Path(QString::fromLatin1(Folder))));
+      ASSERT_TRUE(QFile::copy(PickedFile("picture.png"), Path(QString::fromLatin1(Folder) + "/picture.png")));
+    }
+    ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("Selections"))));
+    ASSERT_TRUE(QFile::copy(PickedFile("shape.lms"), Path(QStringLiteral("Selections/shape.lms"))));
+    // The stand-in companion as the bridge, which inverts what it takes.
+    ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("Plugins"))));
+    ASSERT_TRUE(QFile::link(QStringLiteral(LUMA_TEST_COMPANION), Path(QStringLiteral("Plugins/LumaBridge32.exe"))));
+    qputenv("LUMA_COMPANION_MODE", "invert");
+    qputenv("LUMA_COMPANION_LOG", Path(QStringLiteral("companion.log")).toLocal8Bit());
+  }
+  void TearDown() override {
+    qunsetenv("LUMA_COMPANION_MODE");
+    qunsetenv("LUMA_COMPANION_LOG");
+    TSweepHarness::TearDown();
   }
 };
 
@@ -278,9 +343,13 @@ TEST_P(GestureSweepTest, IsAllOrNothing) {
   const TFixedRandomize Fixed(7);
   for (TAllocFaultMode Mode : Modes) {
     const TSweepOutcome Outcome = Sweep(Command, Mode, false);
-    if (Outcome == TSweepOutcome::NoStep && SelectionOnly(Command.Name())) {
+    if (Outcome == TSweepOutcome::NoStep && GestureNamed(Command.Name()).SelectionOnly) {
       std::printf("[sweep] %s adds no step: it does not change the picture\n", Command.Name().c_str());
       return;
+    }
+    if (Outcome == TSweepOutcome::NoStep && GestureNamed(Command.Name()).ListsNoStep) {
+      std::printf("[sweep] covered %s, which lists no step\n", Command.Name().c_str());
+      continue;
     }
     ASSERT_EQ(Outcome, TSweepOutcome::Swept)
         << Command.Name() << (Outcome == TSweepOutcome::NoStep ? " adds no step" : " is greyed");

@@ -3,16 +3,24 @@
 #include "document/ui/ImgForm.h"
 #include "document/ui/LayerNavigator.h"
 #include "document/ui/MyImageLayeredView.h"
+#include "files/ui/Explor.h"
 #include "support/FakeClock.h"
+#include "support/RightClick.h"
 #include "support/WaitFor.h"
 #include "support/WindowClick.h"
 #include "tools/StrokeEngine.h"
 #include "tools/ui/Outils.h"
 #include "tools/ui/StrokeTools.h"
+#include "ui/DlgMain.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCursor>
+#include <QDir>
+#include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
 #include <QScrollArea>
 #include <QTimer>
 
@@ -42,6 +50,14 @@ void ClickOnPalette(QWidget* Control) {
   for (QWidget* W = Control->parentWidget(); W; W = W->parentWidget())
     if (auto* Box = qobject_cast<QScrollArea*>(W)) Box->ensureWidgetVisible(Control, 0, 0);
   ClickThroughWindow(Control);
+}
+
+// The centre of the thumbnail ShowBrowserOn showed last, in the list's
+// viewport: worked out before the fault is armed.
+QPoint BrowserThumb;
+
+void CloseMenus() {
+  while (QWidget* Menu = QApplication::activePopupWidget()) Menu->close();
 }
 
 } // namespace
@@ -145,4 +161,66 @@ QWidget* ShownDialog(const char* Name) {
   for (QWidget* W : QApplication::topLevelWidgets())
     if (W->isVisible() && W->objectName() == QLatin1String(Name)) return W;
   return nullptr;
+}
+
+void ShowBrowserOn(TMainForm& F, const QString& Folder, const QString& File) {
+  if (!F.ExplorerVisible()) F.MenuItem("MenuExplore")->trigger();
+  TExplorForm* B = F.Explorer();
+  ASSERT_TRUE(B && B->isVisible());
+  const QString Dir = QDir::cleanPath(Folder) + u'/';
+  if (B->CurrentDir != Dir) B->Explore(Dir, QString(), false);
+  ASSERT_TRUE(WaitUntil([&] { return !B->Processing() && B->FindImage(File); })) << File.toStdString();
+  const QListWidgetItem* Thumb = B->FindImage(File);
+  B->ListView->scrollToItem(Thumb);
+  BrowserThumb = B->ListView->visualItemRect(Thumb).center();
+}
+
+void UseFromBrowser(TMainForm& F, const char* Item, const char* Dialog) {
+  TExplorForm* B = F.Explorer();
+  QAction* Use = nullptr;
+  for (QAction* A : B->MenuAction->actions())
+    if (A->objectName() == QLatin1String(Item)) Use = A;
+  ASSERT_NE(Use, nullptr) << Item;
+  QMenu* Popup = RightClick(B->ListView->viewport(), BrowserThumb);
+  if (Popup != B->PopLst) return CloseMenus();
+  Popup->setActiveAction(B->MenuAction->menuAction());
+  QTest::keyClick(Popup, Qt::Key_Right);
+  if (QApplication::activePopupWidget() != B->MenuAction) return CloseMenus();
+  if (!Use->isVisible()) {
+    CloseMenus();
+    ADD_FAILURE() << Item << " is not offered for the file";
+    return;
+  }
+  ClickThroughWindow(B->MenuAction, B->MenuAction->actionGeometry(Use).center());
+  CloseMenus();
+  if (!Dialog) return;
+  auto* Shown = static_cast<TMainDialogForm*>(ShownDialog(Dialog));
+  if (!Shown) return;
+  ClickThroughWindow(Shown->OkButton);
+  if (Shown->isVisible()) ClickThroughWindow(Shown->CancelButton);
+}
+
+void OpenFilterMenu(TMainForm& F) {
+  QMenu* Menu = F.MenuNamed("MenuFiltre");
+  QMenuBar* Bar = F.menuBar();
+  ClickThroughWindow(Bar, Bar->actionGeometry(Menu->menuAction()).center());
+  ASSERT_TRUE(WaitUntil([Menu] { return Menu->isVisible(); }));
+}
+
+void RunBridge(TMainForm& F) {
+  auto* Menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  // Found by Qt's own lookup: the window's asks for memory, which may fail.
+  QAction* Item = F.findChild<QAction*>(QStringLiteral("MenuLumaBridge"));
+  if (!Menu || !Item || !Item->isVisible()) {
+    CloseMenus();
+    ADD_FAILURE() << "the Filter menu offers no bridge";
+    return;
+  }
+  ClickThroughWindow(Menu, Menu->actionGeometry(Item).center());
+  EXPECT_TRUE(WaitUntil([&F] {
+    if (!F.menuBar()->isEnabled()) return false;
+    for (const QProcess* Program : F.findChildren<QProcess*>())
+      if (Program->state() != QProcess::NotRunning) return false;
+    return true;
+  }));
 }

@@ -60,5 +60,23 @@ void MakeMenuPicker(TMainForm& F, const char* Caption);
 // on by a second at each pick.
 void PickFromList(TMainForm& F, QWidget* Opener, const char* Caption);
 
+// The picture browser (Affichage > "Explorateur d'images") shown on
+// Folder, its scan ended and File's thumbnail scrolled into view: the one
+// UseFromBrowser right-clicks.
+void ShowBrowserOn(TMainForm& F, const QString& Folder, const QString& File);
+// That thumbnail right-clicked as the window system delivers it, the
+// popup's "Action" submenu opened and its item Item clicked; the dialog the
+// item shows, named Dialog, accepted by its Ok (a failed Ok leaves it, and
+// a person then cancels it). A failure that keeps the popup or its submenu
+// from showing ends the gesture there.
+void UseFromBrowser(TMainForm& F, const char* Item, const char* Dialog = nullptr);
+
+// The menu bar's Filtre menu opened by its click.
+void OpenFilterMenu(TMainForm& F);
+// Its item "LumaBridge..." clicked: the layer handed to the program
+// installed as the bridge, which sends it back and ends; waited for until
+// it ended and the window is back.
+void RunBridge(TMainForm& F);
+
 // The dialog shown apart whose object name is Name, or null.
 QWidget* ShownDialog(const char* Name);

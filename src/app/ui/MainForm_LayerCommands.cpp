@@ -112,7 +112,6 @@ void TMainForm::InsertBackgroundStep(const TBitmap& Plain, bool Transparent) {
 
 void TMainForm::OuvrirCalque(QString NomFichier, const QString& DirDefaut) {
   if (!UneImage()) return;
-  MasquerSelection();
   TActionBracket Bracket(*this, Tr(TrId::GetTrStaOpening));
   TBitmap B;
   try {
@@ -122,6 +121,8 @@ void TMainForm::OuvrirCalque(QString NomFichier, const QString& DirDefaut) {
     ShowMsgDlg(Format(Tr(TrId::GetOeMsgNoMemoryOpeningFile), {NomFichier}), mdkError, TMsgDlgButtons{mdbOk});
     return;
   }
+  // Only once the file is read: a file that cannot be leaves the selection.
+  MasquerSelection();
   TMainLayerHost Host(*this);
   const TRect R = VisibleCenterRect(Host, {0, 0, B.Width(), B.Height()});
   AddLayerFromBitmap(*LayerNav(), NextLayerName(Image()), B, nullptr, R.TopLeft());

@@ -1,6 +1,7 @@
 #include "MainFormFixture.h"
 
 #include "document/Undo.h"
+#include "platform/PixelMemory.h"
 #include "support/ImageCompare.h"
 #include "support/Pixels.h"
 #include "support/WaitFor.h"
@@ -132,6 +133,45 @@ TEST_F(MainFormCompanionsTest, ABlockOfTheWrongAlphaChangesNothing) {
     EXPECT_IMAGES_MATCH(Form->LeBitmap(), *Before);
     EXPECT_IMAGES_MATCH(Form->LeMasque(), *MaskBefore);
   }
+}
+
+// Filtre > "LumaBridge..." while memory is short: for the layer handed to
+// the program, or for the layer it sends back. The failure is said, the
+// picture and its history stay, and the program, answered at once, ends
+// and gives the window back without waiting out its time (a minute).
+TEST_F(MainFormCompanionsTest, ALayerShortOfMemoryEitherWayIsAnsweredAndChangesNothing) {
+  Install("LumaBridge32.exe", "invert");
+  TScopedMsgDlgAnswers Answers(Messages.Provider());
+  const auto Form = Start();
+  TMyImageLayered Doc;
+  Doc.AddBackground(12, 9, clWhite, "#0");
+  FillRandom(Doc.Layers()[0].Bitmap(), 5);
+  Form->NouvelleImage(&Doc, nullptr, QString(), srcNew, 16777216);
+  const PBitmap Before = Copy(Form->LeBitmap());
+  const int Steps = Form->ListeUndo().Count();
+  const struct {
+    const char* Way;
+    int Granted; // the pixel blocks granted before the shortage
+  } Cases[] = {{"handed over", 1}, {"sent back", 2}};
+  for (const auto& [Way, Granted] : Cases) {
+    SCOPED_TRACE(Way);
+    Messages.Shown.clear();
+    ClickMenuPath(*Form, {"MenuFiltre", "MenuLumaBridge"});
+    ASSERT_FALSE(FrameBack(*Form));
+    {
+      // Short until the failure is said.
+      const TPixelAllocLimit Short(1, Granted);
+      ASSERT_TRUE(WaitUntil([&] { return !Messages.Shown.isEmpty() || FrameBack(*Form); }));
+    }
+    EXPECT_TRUE(WaitUntil([&] { return FrameBack(*Form); }, std::chrono::seconds(20)));
+    ASSERT_TRUE(WaitUntil([&] { return FrameBack(*Form); }));
+    // (What the shortage met before it was lifted may be said after.)
+    EXPECT_EQ(Messages.Shown.value(0).toStdString(), "Mémoire insuffisante pour créer l'image (324 octets nécessaires).");
+    EXPECT_EQ(Form->ListeUndo().Count(), Steps);
+    EXPECT_IMAGES_MATCH(Form->LeBitmap(), *Before);
+  }
+  // The second way: the program had taken the layer.
+  EXPECT_EQ(LogLines().filter("colours").size(), 1);
 }
 
 TEST_F(MainFormCompanionsTest, AProgramThatEndsWithoutItsNoticeGivesTheWindowBack) {

@@ -95,22 +95,27 @@ void CreateBasicShape(TPathControl& Path, TMyShape Shape, const TRect& Bounds) {
 
 void ConvertToSelection(const TPathControl& Path, TSelectionState& Sel) {
   if (Path.PointsCount() < 2) return;
-  TShapeManager& Manager = Sel.ShapeManager();
+  // The outline made apart, then copied in (the copy made before the old
+  // one goes): short of memory, the selection stays as it was.
+  TShapeManager Outline;
   TRect B;
+  TMyShape Shape;
   if (Path.BezierMode()) {
     B = Path.BmpBounds(2);
     // Black inside on white: the mask convention of the shape manager.
     TBitmap Mask(RectWidth(B), RectHeight(B), pf24bit, clWhite);
     Path.DrawInBitmap(Mask, 0, 0, clNone, 0, clBlack, true, 100, WholeBitmapRect);
-    Sel.SetShape(ssBitmap);
-    Manager.MaskToPoints(&Mask, 128);
+    Shape = ssBitmap;
+    Outline.MaskToPoints(&Mask, 128);
   } else {
     B = Path.BmpBounds(0);
-    Sel.SetShape(ssPolygon);
-    Manager.BeginPoints(Path.AnchorPoint(0));
-    for (int I = 1; I < Path.PointsCount(); ++I) Manager.AddPoint(Path.AnchorPoint(I));
-    Manager.EndPoints(1);
+    Shape = ssPolygon;
+    Outline.BeginPoints(Path.AnchorPoint(0));
+    for (int I = 1; I < Path.PointsCount(); ++I) Outline.AddPoint(Path.AnchorPoint(I));
+    Outline.EndPoints(1);
   }
+  Sel.ShapeManager().Assign(Outline);
+  Sel.SetShape(Shape);
   Sel.SetBmpSelRect(B);
   Sel.SetInvert(false);
 }

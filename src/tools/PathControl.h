@@ -326,6 +326,10 @@ private:
 // The one clipboard, created by the first copy; nullptr before.
 const TMemPath* PathClipboard();
 void CopyPath(const TPathControl& Path);
+// CopyPath in two: the copy made (it may fail), then kept in place of the
+// one before (it cannot fail).
+std::unique_ptr<TMemPath> CopyOfPath(const TPathControl& Path);
+void KeepPathCopy(std::unique_ptr<TMemPath> Copy) noexcept;
 void PastePath(TPathControl& Path);
 // A copy with vertices, taken from an image of this size.
 bool CanPastePath(int ImageWidth, int ImageHeight);

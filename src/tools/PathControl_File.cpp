@@ -185,10 +185,17 @@ void TMemPath::AssignToPath(TPathControl& Path) const {
 
 const TMemPath* PathClipboard() { return Clipboard.get(); }
 
-void CopyPath(const TPathControl& Path) {
-  if (!Clipboard) Clipboard = std::make_unique<TMemPath>();
-  Clipboard->AssignPath(Path);
+std::unique_ptr<TMemPath> CopyOfPath(const TPathControl& Path) {
+  auto Copy = std::make_unique<TMemPath>();
+  Copy->AssignPath(Path);
+  return Copy;
 }
+
+void KeepPathCopy(std::unique_ptr<TMemPath> Copy) noexcept { Clipboard = std::move(Copy); }
+
+// Made whole before it replaces the kept path: short of memory, the one kept
+// before stays.
+void CopyPath(const TPathControl& Path) { KeepPathCopy(CopyOfPath(Path)); }
 
 void PastePath(TPathControl& Path) {
   if (Clipboard) Clipboard->AssignToPath(Path);

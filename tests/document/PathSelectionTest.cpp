@@ -89,7 +89,11 @@ TEST(PathSelection, OpenLinePathBecomesAClosedPolygonAndComesBack) {
   EXPECT_EQ(Sel.Shape(), ssPolygon);
   EXPECT_FALSE(Sel.Invert());
   EXPECT_EQ(Sel.BmpSelRect(), Path.BmpBounds(0));
-  // Closed whatever the path said: a point inside the triangle-ish outline.
+  // Closed whatever the path said: a point inside the triangle-ish outline,
+  // once brought up to date for its rectangle (as its drawing does).
+  const TPoint* First = nullptr;
+  int Count = 0;
+  Sel.ShapeManager().PreparePoints(Sel.BmpSelRect(), ssPolygon, First, Count);
   EXPECT_TRUE(Sel.ShapeManager().PtInShape(Sel.BmpSelRect(), {50, 50}, ssPolygon));
 
   TPathControl Back;

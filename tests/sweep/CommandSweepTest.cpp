@@ -452,10 +452,12 @@ void DistortionDragged(TMainForm& F) {
   DragFrameCorner(F, nullptr);
 }
 
-// A new path of four points, clicked on the view.
+// A new path of four points, clicked on the view. The fixture is shown at
+// its own size: the clicks keep the editor's gap between points and stay
+// off the segments already made, or they would insert or grab.
 void PathOfFourPoints(TMainForm& F) {
   F.MenuItem("MenuOutilsPathNew")->trigger();
-  for (const auto& [X, Y] : {std::pair{3, 3}, {18, 4}, {17, 12}, {5, 10}}) ClickThroughWindow(Port(F), ViewPoint(F, X, Y));
+  for (const auto& [X, Y] : {std::pair{1, 1}, {22, 2}, {20, 15}, {2, 13}}) ClickThroughWindow(Port(F), ViewPoint(F, X, Y));
   ASSERT_TRUE(F.Path);
   ASSERT_EQ(F.Path->PointsCount(), 4);
 }

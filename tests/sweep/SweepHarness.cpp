@@ -369,7 +369,10 @@ void TSweepHarness::MakeFixture(bool FullHistory) {
   if (Form && FullHistory == FFullHistory) {
     // One main window for the test: its pictures go without a question
     // (answered yes, it would save them), and the tool is the first one
-    // again (a command may pick another).
+    // again (a command may pick another). A mode on the view that the
+    // entry's reach left standing (the path editor) is left by its Escape:
+    // the window does not close in it.
+    if (Form->VerticesMode > 0) Key("Escape", std::nullopt);
     for (TNewImgForm* W : std::vector<TNewImgForm*>(ImageWindows())) {
       W->ResetModified();
       W->Image->Image().Modified = false;
@@ -925,6 +928,9 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
     // and Fade items), the phase's start made again puts back.
     bool Walked = false;
     if (F.Walk && Problems.empty() && (Unchanged.empty() || Whole) && (Whole ? Walks.Whole : Walks.Before)) {
+      // Out of a mode on the view that the failure left standing, as the
+      // fixture's walk is.
+      if (Form->VerticesMode > 0) Key("Escape", std::nullopt);
       const std::string D = WalkDiff(WalkHistory(), *(Whole ? Walks.Whole : Walks.Before));
       if (!D.empty()) Problems += "  the history walked differs:\n" + D;
       Walked = !TSweepState::Of(*Form).Diff(After, true).empty();
@@ -1043,9 +1049,12 @@ TSweepOutcome TSweepHarness::Sweep(const TSweepCommand& Command, TAllocFaultMode
   const auto Rebuild = [&] { MakeFixture(FullHistory); };
   const auto Differs = [&](const TSweepState& Expected) { return TSweepState::Of(*Form).Diff(Expected, false); };
   const auto Command1 = [&](std::optional<TSweepFault> F) { return Run(Command, F); };
-  // The fixture's history walked with memory enough.
+  // The fixture's history walked with memory enough, out of a mode on the
+  // view that its reach left (as the entry's Leave leaves it after a run):
+  // the path editor blocks Undo and Redo.
   const auto FixtureWalk = [&] {
     Rebuild();
+    if (Form->VerticesMode > 0) Key("Escape", std::nullopt);
     THistoryWalk Walk = WalkHistory();
     Rebuild();
     return Walk;

@@ -959,7 +959,9 @@ public:
   // converted; a FileName is loaded in move-all mode.
   void StartPathMode(const QString& FileName, int Mode);
   // The path kept for "Rétablir", the overlay gone, the grid as it was.
-  void FreePath();
+  // Change: what leaving makes besides (the path made the selection), run
+  // once the kept path is made.
+  void FreePath(const std::function<void()>& Change = {});
   // The save dialog; true when a file was written.
   bool SavePath();
   // The path transformation dialog closed (Ok or not) while AutoSelToPath.

@@ -14,6 +14,7 @@
 #include "raster/ui/FoncUtils.h"
 #include "tools/ui/DeformControl.h"
 #include "tools/ui/PathOverlay.h"
+#include "ui/Application.h"
 #include "ui/MsgDlg.h"
 
 #include <QAction>
@@ -199,11 +200,14 @@ void TMainForm::StartPathMode(const QString& FileName, int Mode) {
   EnablePopupItems(MenuNamed("PopZoom"), true); // zooming stays possible
 }
 
-void TMainForm::FreePath() {
+void TMainForm::FreePath(const std::function<void()>& Change) {
   if (!Path) return;
-  // The path kept for the next one first: short of memory, the editor
-  // stays as it was.
-  CopyPath(*Path);
+  // The path kept for the next one made first, then the change that leaving
+  // makes (it allocates before it changes anything), then the copy kept:
+  // short of memory, the editor and the selection stay as they were.
+  std::unique_ptr<TMemPath> Kept = CopyOfPath(*Path);
+  if (Change) Change();
+  KeepPathCopy(std::move(Kept));
   Path->hide();
   delete Path.data();
   VerticesMode = 0;
@@ -230,16 +234,17 @@ bool TMainForm::ConfirmLeavePath() {
   }
 }
 
-void TMainForm::PathToSelection() {
-  ConvertToSelection(*Path, *Sel());
-  FreePath();
-  AfficherSelection();
-}
+void TMainForm::PathToSelection() { AutoPathToSel(true); }
 
 void TMainForm::AutoPathToSel(bool Ok) {
   if (!Path) return;
-  if (Ok) ConvertToSelection(*Path, *Sel());
-  FreePath();
+  FreePath([this, Ok] {
+    if (Ok) ConvertToSelection(*Path, *Sel());
+    // The selection is shown once the editor has gone; a failure from here
+    // on (the menus brought back) shows it all the same.
+    FSelHiddenWindow = EnfantActif();
+    FSelHiddenEvent = CurrentEventNumber();
+  });
   AfficherSelection();
 }
 

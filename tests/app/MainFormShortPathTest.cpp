@@ -1,0 +1,116 @@
+// The path editor left short of memory through its popup on the view:
+// "Fermer" keeps the path for "Rétablir", "Transformer en sélection" makes
+// it the selection as well. With the 1st, 2nd ... allocation failing (and
+// every one after it until the report), each failure is reported once and
+// leaves the editor, its path, the kept path and the selection as they
+// were, or the command whole with its selection shown; never half done.
+#include "MainFormFixture.h"
+
+#include "document/ShapeManager.h"
+#include "document/ui/ImgForm.h"
+#include "document/ui/MyImageLayeredView.h"
+#include "document/ui/SelectionControl.h"
+#include "i18n/LibLang.h"
+#include "support/AllocFault.h"
+#include "support/RightClick.h"
+#include "support/WindowClick.h"
+#include "tools/ui/PathOverlay.h"
+
+namespace {
+
+class MainFormShortPathTest : public MainFormFixture {
+protected:
+  void SetUp() override {
+    MainFormFixture::SetUp();
+    Form = StartActive();
+    Window = Form->NouvelleImage(nullptr, Bands(120, 80).get(), QString(), srcNew, 16777216);
+    ASSERT_NE(Window, nullptr);
+    Window->Image->SetZoom(1);
+    QApplication::processEvents();
+  }
+  void TearDown() override {
+    Form.reset();
+    MainFormFixture::TearDown();
+  }
+
+  QWidget* Port() const { return Window->Image->viewport(); }
+  QPoint At(int X, int Y) const {
+    const TPoint P = Window->Image->BmpToClient(TPoint{X, Y});
+    return {P.X, P.Y};
+  }
+  // A new path of four points, clicked on the view; nothing kept before.
+  void FourPoints() {
+    FreePathClipboard();
+    Form->MenuItem("MenuOutilsPathNew")->trigger();
+    ASSERT_TRUE(Form->Path);
+    for (const auto& [X, Y] : {std::pair{20, 20}, {90, 20}, {90, 60}, {20, 60}}) ClickThroughWindow(Port(), At(X, Y));
+    ASSERT_EQ(Form->Path->PointsCount(), 4);
+  }
+
+  std::unique_ptr<TMainForm> Form;
+  TNewImgForm* Window = nullptr;
+};
+
+struct TLeaving {
+  const char* Item;
+  bool MakesTheSelection;
+};
+
+TEST_F(MainFormShortPathTest, LeavingThePathEditorShortOfMemoryIsAllOrNothing) {
+  int Errors = 0;
+  const TScopedMsgDlgAnswers Answers([&](const TMsgDlgRequest& R) {
+    // Not written to a file first: the question is no part of the command.
+    if (R.Msg == Tr(TrId::GetTrDlgPath2)) return TMsgDlgAnswer{mrNo, QString()};
+    ++Errors;
+    EXPECT_EQ(R.Kind, mdkError) << R.Msg.toStdString();
+    return TMsgDlgAnswer{mrOk, QString()};
+  });
+  for (const TLeaving& L : {TLeaving{"PopPathFermer", false}, TLeaving{"PopPathToSel", true}}) {
+    SCOPED_TRACE(L.Item);
+    for (int N = 1;; ++N) {
+      SCOPED_TRACE(N);
+      FourPoints();
+      const TMyShape Shape = Form->Sel()->Shape();
+      const TRect Rect = Form->Sel()->BmpSelRect();
+      const std::vector<TPoint> Points = Form->Sel()->ShapeManager().RefData().Points;
+      QMenu* Menu = RightClick(Port(), At(55, 40));
+      ASSERT_TRUE(Menu);
+      const QPoint OnItem = Menu->actionGeometry(Form->MenuItem(L.Item)).center();
+      Errors = 0;
+      bool Struck = false;
+      {
+        const TAllocFault Fault(N, TAllocFaultMode::Persistent);
+        FailingClickThroughWindow(Menu, OnItem);
+        Struck = Fault.Struck();
+      }
+      QApplication::processEvents();
+      EXPECT_EQ(Errors, Struck ? 1 : 0);
+      if (!Form->Path) {
+        // Whole: the path kept, and made the selection, shown.
+        ASSERT_TRUE(PathClipboard());
+        EXPECT_EQ(PathClipboard()->Count(), 4);
+        EXPECT_EQ(Form->VerticesMode, 0);
+        if (L.MakesTheSelection) {
+          EXPECT_TRUE(Form->Sel()->Visible());
+          EXPECT_EQ(Form->Sel()->Shape(), ssPolygon);
+          EXPECT_EQ(Form->Sel()->ShapeManager().RefData().Points.size(), 4u);
+        }
+      } else {
+        // Nothing: the editor on its path, nothing kept, the selection as
+        // it was, hidden.
+        EXPECT_EQ(Form->VerticesMode, 2);
+        EXPECT_EQ(Form->Path->PointsCount(), 4);
+        EXPECT_EQ(PathClipboard(), nullptr);
+        EXPECT_FALSE(Form->Sel()->Visible());
+        EXPECT_EQ(Form->Sel()->Shape(), Shape);
+        EXPECT_EQ(Form->Sel()->BmpSelRect(), Rect);
+        EXPECT_EQ(Form->Sel()->ShapeManager().RefData().Points, Points);
+        Form->FreePath();
+      }
+      if (!Struck || HasFailure()) break;
+      if (Form->Sel()->Visible()) Form->MasquerSelection();
+    }
+  }
+}
+
+} // namespace

@@ -341,16 +341,20 @@ void TMainForm::LayerChanged() {
 void TMainForm::TailleChangee() {
   if (!UneImage()) return;
   // The selection goes with the old size: a step still open that fails
-  // after this gives it back.
-  KeepSelectionInStep();
-  if (Sel()) {
+  // after this gives it back. A failed step's take-back brings back the
+  // size the selection was made for: it stays.
+  const bool KeepsSelection = FTakingBack;
+  if (!KeepsSelection) KeepSelectionInStep();
+  if (Sel() && !KeepsSelection) {
     Sel()->SetVisible(false);
     Sel()->ShapeManager().Clear();
   }
   MajZoomImage();
   AfficherInfos();
-  SetUneSelection(false);
-  if (QAction* Btn = ToolBar(1)->findChild<QAction*>("BtnSelection")) Btn->setEnabled(false);
+  if (!KeepsSelection) {
+    SetUneSelection(false);
+    if (QAction* Btn = ToolBar(1)->findChild<QAction*>("BtnSelection")) Btn->setEnabled(false);
+  }
   InitPosition();
   LayerNav()->Synchronize(true);
   Image().SetLayerIndex(0);

@@ -160,10 +160,12 @@ void TMainForm::PopPathPopup() {
 void TMainForm::StartPathMode(const QString& FileName, int Mode) {
   if (!UneImage() || VerticesMode != 0) return;
   EnfantActif()->Image->UpdatePending();
-  AutoSelToPath = false;
   TMyImageLayeredView* View = EnfantActif()->Image;
-  auto* P = new TPathOverlay(View);
-  Path = P;
+  // The editor is made with its path (the selection's outline, a file's or
+  // the kept one) before anything else changes: short of memory, it goes
+  // and the selection, the tool and the kept path stay as they were.
+  std::unique_ptr<TPathOverlay> Made(new TPathOverlay(View));
+  TPathOverlay* P = Made.get();
   P->ImageMouseEvent = true;
   P->SetPathMode(pmAdd);
   P->OnUpdating = [this](QObject*, TSelOption Option) {
@@ -179,18 +181,17 @@ void TMainForm::StartPathMode(const QString& FileName, int Mode) {
     ConvertFromSelection(*P, *Sel(), 33);
     P->SetPathMode(pmEdit);
   }
-  MasquerSelection();
-  if (FToolHooks) FToolHooks->SetTool(0);
   if (!FileName.isEmpty()) {
     P->LoadFromFile(FileName, {0, 0, LeFond().Width(), LeFond().Height()});
     P->SetPathMode(pmMoveAll);
-  }
-  if (!FileName.isEmpty() || Mode != 1) {
-    FreePathClipboard();
-  } else {
+  } else if (Mode == 1) {
     PastePath(*P);
     if (P->PointsCount() > 0) P->SetPathMode(pmEdit);
   }
+  AutoSelToPath = false;
+  Path = Made.release();
+  MasquerSelection();
+  if (FToolHooks) FToolHooks->SetTool(0);
   FPathShowGrid = View->ShowGrid;
   FPathGridAlign = View->GridAlign;
   VerticesMode = 2;
@@ -198,6 +199,7 @@ void TMainForm::StartPathMode(const QString& FileName, int Mode) {
   AfficherInfosSelection(P->BmpBounds(0));
   EnableHint(false, true, true);
   EnablePopupItems(MenuNamed("PopZoom"), true); // zooming stays possible
+  if (!FileName.isEmpty() || Mode != 1) FreePathClipboard();
 }
 
 void TMainForm::FreePath(const std::function<void()>& Change) {

@@ -225,8 +225,16 @@ void TLayersChange::SwapIn(TUndoItem* Record) {
     const auto Keep = [this](TUndoItem* Item) {
       auto* L = dynamic_cast<TUndoLayerItem*>(Item);
       if (!L) return;
-      for (const auto& R : FResults)
-        if (R->Index == L->LayerIndex() && R->Built && !R->Data) L->KeepReplaced(R->Built->Bitmap(), R->Built->Mask());
+      for (const auto& R : FResults) {
+        if (R->Index != L->LayerIndex()) continue;
+        if (R->Built && !R->Data) L->KeepReplaced(R->Built->Bitmap(), R->Built->Mask());
+        // A turn's steps replaced the bitmap's block (and the mask's, when
+        // it has one).
+        if (R->Bitmap && R->Bitmap->Replaced()) {
+          TBitmap NoMask;
+          L->KeepReplaced(*R->Bitmap->Replaced(), R->Mask->Replaced() ? *R->Mask->Replaced() : NoMask);
+        }
+      }
     };
     Keep(Record);
     for (int I = 0; I < Record->UndoList().Count(); ++I) Keep(Record->UndoList().GetItem(I));

@@ -100,12 +100,21 @@ void TLayerItem::ValidateTransform(bool DoTransform) {
   }
 }
 
-void TLayerItem::FlipRotate(int Code) {
+bool TLayerItem::FlipRotate(int Code, TBitmap& OldBitmap, TBitmap& OldMask) {
   // Both built before either changes: a shortage leaves the layer whole.
   TFlipRotateStep Mask(FMask, Code);
   TFlipRotateStep Bitmap(FBitmap, Code);
   Mask.Apply();
   Bitmap.Apply();
+  if (!Bitmap.Replaced()) return false;
+  OldBitmap.Swap(*Bitmap.Replaced());
+  if (Mask.Replaced()) OldMask.Swap(*Mask.Replaced());
+  return true;
+}
+
+void TLayerItem::FlipRotate(int Code) {
+  TBitmap OldBitmap, OldMask;
+  FlipRotate(Code, OldBitmap, OldMask);
 }
 
 void TLayerItem::FlipHorz() { FlipRotate(1); }

@@ -176,7 +176,10 @@ public:
   // follows the transformation's bounds in both cases.
   void ValidateTransform(bool DoTransform);
   // Mask and bitmap, both or neither when memory runs out; Pos is not
-  // changed.
+  // changed. FlipRotate takes FlipRotateBitmap's code; a change that
+  // replaces the blocks (a quarter turn) moves those it put out into
+  // OldBitmap and OldMask, for an undo step that keeps them, and says so.
+  bool FlipRotate(int Code, TBitmap& OldBitmap, TBitmap& OldMask);
   void FlipHorz();
   void FlipVert();
   void Rotate90(); // quarter turn anticlockwise

@@ -164,12 +164,17 @@ public:
 
   // ---- Merges for good (the caller records undo first) ------------------------
   // LayerSup into LayerInf, or both into LayerSup with AssignToSup; neither
-  // leaves the list. Either may be a layer outside the list.
-  void MergeLayers(TLayerItem& LayerSup, TLayerItem& LayerInf, bool AssignToSup, bool AutoCrop);
-  // The current layer into the bitmap layer below it, then deleted.
-  void MergeWithPrevious(bool AutoCrop);
-  // A bitmap layer's drop shadow into its own pixels; the layer grows.
-  void MergeShadow(TLayerItem& Item);
+  // leaves the list. Either may be a layer outside the list. When the
+  // target takes new blocks, those it had (and a mask only if it had one)
+  // go to Replaced, for an undo step that keeps them, and true is returned.
+  bool MergeLayers(TLayerItem& LayerSup, TLayerItem& LayerInf, bool AssignToSup, bool AutoCrop,
+                   TReplacedBitmaps* Replaced = nullptr);
+  // The current layer into the bitmap layer below it, then deleted; the
+  // lower layer's former blocks in Replaced as MergeLayers says.
+  bool MergeWithPrevious(bool AutoCrop, TReplacedBitmaps* Replaced = nullptr);
+  // A bitmap layer's drop shadow into its own pixels; the layer grows, its
+  // former blocks in Replaced as MergeLayers says.
+  bool MergeShadow(TLayerItem& Item, TReplacedBitmaps* Replaced = nullptr);
   // Every visible layer into the background; hidden ones stay with
   // MergeVisibleOnly, else they are deleted.
   void MergeLayersWithBkg(bool MergeVisibleOnly);

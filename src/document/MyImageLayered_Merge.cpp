@@ -146,29 +146,31 @@ void TMyImageLayered::MergeLayersInRGBA(TBitmap& Dest) {
 
 // ---- Merges ------------------------------------------------------------------------------
 
-void TMyImageLayered::MergeLayers(TLayerItem& LayerSup, TLayerItem& LayerInf, bool AssignToSup, bool AutoCrop) {
+bool TMyImageLayered::MergeLayers(TLayerItem& LayerSup, TLayerItem& LayerInf, bool AssignToSup, bool AutoCrop,
+                                  TReplacedBitmaps* Replaced) {
   PrepareData(LayerSup);
   PrepareData(LayerInf);
   const bool InfIsBkg = FLayerList->Count() > 0 && &LayerInf == FLayerList->GetItem(0);
   if (InfIsBkg && LayerInf.Mask().Empty() && !AssignToSup) {
     MergeItemInto(LayerSup, LayerInf.Bitmap(), 0, 0, WholeBitmapRect, false);
-    return;
+    return false;
   }
   if (LayerSup.LayerType == ltAdjust) {
     ApplyAdjustInfos(LayerInf.Bitmap(), LayerSup.AdjustInfos, LayerSup.UsedOpacity(), WholeBitmapRect);
-    return;
+    return false;
   }
   if (LayerSup.LayerType == ltColor) {
     FillColorRGBA(LayerSup.Color, LayerSup.UsedBlendMode(), LayerInf.Bitmap(), &LayerInf.Mask(), LayerSup.Color2 != 0,
                   WholeBitmapRect, LayerSup.UsedOpacity());
-    return;
+    return false;
   }
   if (InfIsBkg && !AssignToSup) {
     MergeItemIntoRGBA(LayerSup, LayerInf.Bitmap(), &LayerInf.Mask(), 0, 0, WholeBitmapRect);
-    return;
+    return false;
   }
   // Both into a new bitmap over their union, transparent between them, each
   // layer's opacity baked into the pixels and the mask.
+  const bool TargetHadMask = !(AssignToSup ? LayerSup : LayerInf).Mask().Empty();
   LayerSup.CheckCreateMask(false);
   LayerInf.CheckCreateMask(false);
   TBitmap Bmp, Mask;
@@ -189,26 +191,34 @@ void TMyImageLayered::MergeLayers(TLayerItem& LayerSup, TLayerItem& LayerInf, bo
   Target.SetData(nullptr);
   Target.ClearTransform();
   TakeOver(Target, Bmp, Mask);
+  if (Replaced) {
+    Replaced->Bitmap.Swap(Bmp);
+    // A mask made for the merge only was not the layer's.
+    if (TargetHadMask) Replaced->Mask.Swap(Mask);
+    Replaced->Pos = Target.Pos;
+  }
   Target.Pos = U.TopLeft();
   Target.Opacity = 100;
   if (AutoCrop) Target.AutoCropTransparency();
+  return true;
 }
 
-void TMyImageLayered::MergeWithPrevious(bool AutoCrop) {
+bool TMyImageLayered::MergeWithPrevious(bool AutoCrop, TReplacedBitmaps* Replaced) {
   const int Index = FLayerIndex;
-  if (Index <= 0 || Index >= FLayerList->Count()) return;
+  if (Index <= 0 || Index >= FLayerList->Count()) return false;
   TLayerItem& Current = (*FLayerList)[Index];
   TLayerItem& Below = (*FLayerList)[Index - 1];
-  if (Below.LayerType != ltBitmap) return;
+  if (Below.LayerType != ltBitmap) return false;
   // A merge into the background draws the shadow itself.
   if (Current.ShadowInfos.DrawShadow && Index - 1 != 0) MergeShadow(Current);
-  MergeLayers(Current, Below, false, AutoCrop);
+  const bool Replacing = MergeLayers(Current, Below, false, AutoCrop, Replaced);
   FLayerList->Delete(Index);
   SetLayerIndex(Index - 1);
+  return Replacing;
 }
 
-void TMyImageLayered::MergeShadow(TLayerItem& Item) {
-  if (!Item.ShadowInfos.DrawShadow || Item.LayerType != ltBitmap) return;
+bool TMyImageLayered::MergeShadow(TLayerItem& Item, TReplacedBitmaps* Replaced) {
+  if (!Item.ShadowInfos.DrawShadow || Item.LayerType != ltBitmap) return false;
   Item.ShadowInfos.DrawShadow = false;
   const std::unique_ptr<TLayerItem> Shadow = MakeShadowLayer(Item);
   // The layer lies over its shadow at full strength and keeps its opacity.
@@ -218,7 +228,7 @@ void TMyImageLayered::MergeShadow(TLayerItem& Item) {
     ~TRestore() { Item.Opacity = Opacity; }
   } Restore{Item, Item.Opacity};
   Item.Opacity = 100;
-  MergeLayers(Item, *Shadow, true, false);
+  return MergeLayers(Item, *Shadow, true, false, Replaced);
 }
 
 void TMyImageLayered::MergeLayersWithBkg(bool MergeVisibleOnly) {

@@ -262,10 +262,11 @@ TUndoBmpItem::TUndoBmpItem(TBitmap* Bmp, TBitmap* Mask, const TRect& Rgn) {
   SaveFirst(Rgn);
 }
 
-TUndoBmpItem::TUndoBmpItem(TBitmap* Bmp, TBitmap* Mask, TUndoMode Mode, TUndoType Type, const TRect& Rgn) {
+TUndoBmpItem::TUndoBmpItem(TBitmap* Bmp, TBitmap* Mask, TUndoMode Mode, TUndoType Type, const TRect& Rgn,
+                           bool AsBlocks) {
   InitBmpItem(Bmp, Mask, Mode);
   FType = Type;
-  SaveFirst(Rgn);
+  SaveFirst(Rgn, AsBlocks);
 }
 
 void TUndoBmpItem::InitBmpItem(TBitmap* Bmp, TBitmap* Mask, TUndoMode Mode) {
@@ -275,12 +276,22 @@ void TUndoBmpItem::InitBmpItem(TBitmap* Bmp, TBitmap* Mask, TUndoMode Mode) {
   FType = Bmp && Mask ? utAll : (Mask ? utMask : utBitmap);
 }
 
-void TUndoBmpItem::SaveFirst(const TRect& Rgn) {
+void TUndoBmpItem::SaveFirst(const TRect& Rgn, bool AsBlocks) {
   if (FMode == umRegion) {
     TakeSnapshot(FBmp, FMask, Rgn);
     return;
   }
   FRgn = WholeRect(FType == utMask ? FMask : FBmp);
+  if (AsBlocks) {
+    // Both copied before the record takes either.
+    TBitmap Bmp, Mask;
+    if (SavesBitmap() && FBmp) Bmp.Assign(*FBmp);
+    if (SavesMask() && FMask) Mask.Assign(*FMask);
+    FBmpBlock.Swap(Bmp);
+    FMaskBlock.Swap(Mask);
+    HoldBlocks();
+    return;
+  }
   if (SavesBitmap()) FBmpData.Assign(FBmp);
   if (SavesMask()) FMaskData.Assign(FMask);
 }
@@ -300,12 +311,11 @@ void TUndoBmpItem::TakeSnapshot(const TBitmap* Bmp, const TBitmap* Mask, const T
   FMaskData = std::move(MaskData);
   FBmpBlock.ReleaseImage();
   FMaskBlock.ReleaseImage();
-  FHoldsBlocks = false;
+  FBmpPart = FMaskPart = TPartState{};
 }
 
 void TUndoBmpItem::HoldBlocks() noexcept {
-  FHoldsBlocks = true;
-  FBlocksMade = false;
+  FBmpPart = FMaskPart = TPartState{.Held = true};
   FBmpData.Clear();
   FMaskData.Clear();
 }
@@ -317,33 +327,44 @@ void TUndoBmpItem::KeepReplaced(TBitmap& Bmp, TBitmap& Mask) noexcept {
   HoldBlocks();
 }
 
-TRect TUndoBmpItem::LiveRect() const {
-  if (FMode == umRegion) return FRgn;
-  return WholeRect(FType == utMask ? FMask : FBmp);
-}
+TRect TUndoBmpItem::PartRect(const TBitmap& Live) const { return FMode == umRegion ? FRgn : BitmapRect(Live); }
+
+namespace {
+
+bool SameSize(const TBitmap* Live, int W, int H) { return Live && Live->Width() == W && Live->Height() == H; }
+
+} // namespace
 
 bool TUndoBmpItem::IsEqualSize() {
   if (FMode == umRegion) return true;
-  const auto Same = [](const TBitmap* Live, int W, int H) { return Live && Live->Width() == W && Live->Height() == H; };
-  const bool BmpSame = FHoldsBlocks ? Same(FBmp, FBmpBlock.Width(), FBmpBlock.Height())
-                                    : Same(FBmp, FBmpData.Width(), FBmpData.Height());
-  const bool MaskSame = FHoldsBlocks ? Same(FMask, FMaskBlock.Width(), FMaskBlock.Height())
-                                     : Same(FMask, FMaskData.Width(), FMaskData.Height());
+  const bool BmpSame = FBmpPart.Held ? SameSize(FBmp, FBmpBlock.Width(), FBmpBlock.Height())
+                                     : SameSize(FBmp, FBmpData.Width(), FBmpData.Height());
+  const bool MaskSame = FMaskPart.Held ? SameSize(FMask, FMaskBlock.Width(), FMaskBlock.Height())
+                                       : SameSize(FMask, FMaskData.Width(), FMaskData.Height());
   return (!SavesBitmap() || BmpSame) && (!SavesMask() || MaskSame);
 }
 
-bool TUndoBmpItem::ExchangesBlocks() { return FMode == umImage && (FHoldsBlocks || !IsEqualSize()); }
+bool TUndoBmpItem::SizeChanged(const TBitmap* Live, int W, int H) const {
+  return FMode == umImage && Live && !SameSize(Live, W, H);
+}
 
 void TUndoBmpItem::PrepareData() {
   if (FDataReady) return;
-  // A whole-bitmap record whose bitmap changed size exchanges whole blocks:
-  // still holding copies, it makes the blocks of the saved sizes first.
-  if (!FHoldsBlocks && !FBlocksMade && ExchangesBlocks()) {
+  // A part of a whole-bitmap record whose size changed is exchanged as a
+  // whole block: still held as a copy, its block of the saved size is made
+  // first. An empty copy (a mask the layer did not have) makes an empty
+  // block, which asks for nothing.
+  const bool Bmp = SavesBitmap() && !FBmpPart.Held && !FBmpPart.Made &&
+                   SizeChanged(FBmp, FBmpData.Width(), FBmpData.Height());
+  const bool Mask = SavesMask() && !FMaskPart.Held && !FMaskPart.Made &&
+                    SizeChanged(FMask, FMaskData.Width(), FMaskData.Height());
+  if (Bmp || Mask) {
     TPrepareScope Scope(*this);
     // Marked first: a block made before memory runs out is given back.
-    FBlocksMade = true;
-    if (SavesBitmap() && FBmp) FBmpData.AssignTo(FBmpBlock);
-    if (SavesMask() && FMask) FMaskData.AssignTo(FMaskBlock);
+    FBmpPart.Made = Bmp;
+    FMaskPart.Made = Mask;
+    if (Bmp) FBmpData.AssignTo(FBmpBlock);
+    if (Mask) FMaskData.AssignTo(FMaskBlock);
     Scope.Done();
   }
   FDataReady = true;
@@ -352,20 +373,24 @@ void TUndoBmpItem::PrepareData() {
 void TUndoBmpItem::SwapData() {
   PrepareData();
   FDataReady = false;
-  if (DataPrepared()) {
-    // The live blocks and the saved ones change places: the record keeps
-    // the live ones, and its copies go.
-    if (SavesBitmap() && FBmp) FBmp->Swap(FBmpBlock);
-    if (SavesMask() && FMask) FMask->Swap(FMaskBlock);
-    HoldBlocks();
-    // Told once both are in place.
-    if (SavesBitmap() && FBmp) FBmp->Changed();
-    if (SavesMask() && FMask) FMask->Changed();
-    return;
-  }
-  const TRect R = LiveRect();
-  if (SavesBitmap() && FBmp) FBmpData.SwapWith(*FBmp, R);
-  if (SavesMask() && FMask) FMaskData.SwapWith(*FMask, R);
+  // The live block and the saved one change places, the record keeping
+  // the live one (the part's copy goes); or, for a part of the same size,
+  // the pixels are exchanged in place.
+  const auto Swap = [this](TPartState& Part, TBitmap* Live, TBitmap& Block, auto& Copy) {
+    if (!Live) return;
+    if (Part.Held || Part.Made) {
+      Live->Swap(Block);
+      Part = TPartState{.Held = true};
+      Copy.Clear();
+    } else {
+      Copy.SwapWith(*Live, PartRect(*Live));
+    }
+  };
+  if (SavesBitmap()) Swap(FBmpPart, FBmp, FBmpBlock, FBmpData);
+  if (SavesMask()) Swap(FMaskPart, FMask, FMaskBlock, FMaskData);
+  // Told once both are in place.
+  if (SavesBitmap() && FBmp && FBmpPart.Held) FBmp->Changed();
+  if (SavesMask() && FMask && FMaskPart.Held) FMask->Changed();
 }
 
 void TUndoBmpItem::Prepare(bool ForUndo) {
@@ -376,11 +401,9 @@ void TUndoBmpItem::Prepare(bool ForUndo) {
 }
 
 void TUndoBmpItem::Unprepare() noexcept {
-  if (FBlocksMade) {
-    FBmpBlock.ReleaseImage();
-    FMaskBlock.ReleaseImage();
-    FBlocksMade = false;
-  }
+  if (FBmpPart.Made) FBmpBlock.ReleaseImage();
+  if (FMaskPart.Made) FMaskBlock.ReleaseImage();
+  FBmpPart.Made = FMaskPart.Made = false;
   FDataReady = false;
   TUndoItem::Unprepare();
 }
@@ -398,25 +421,24 @@ void TUndoBmpItem::Redo() {
 }
 
 void TUndoBmpItem::Restore() {
-  if (FHoldsBlocks) {
-    // A copy of the blocks: the record keeps them.
-    if (SavesBitmap() && FBmp) FBmp->Assign(FBmpBlock);
-    if (SavesMask() && FMask) FMask->Assign(FMaskBlock);
-    return;
-  }
-  if (FMode == umRegion || IsEqualSize()) {
-    const TRect R = LiveRect();
-    if (SavesBitmap() && FBmp) FBmpData.AssignTo(*FBmp, R);
-    if (SavesMask() && FMask) FMaskData.AssignTo(*FMask, R);
-    return;
-  }
-  if (SavesBitmap() && FBmp) FBmpData.AssignTo(*FBmp);
-  if (SavesMask() && FMask) FMaskData.AssignTo(*FMask);
+  // A held block is copied (the record keeps it); a copy is written back in
+  // place, or as a new bitmap of its size.
+  const auto Write = [this](const TPartState& Part, TBitmap* Live, const TBitmap& Block, const auto& Copy) {
+    if (!Live) return;
+    if (Part.Held)
+      Live->Assign(Block);
+    else if (SizeChanged(Live, Copy.Width(), Copy.Height()))
+      Copy.AssignTo(*Live);
+    else
+      Copy.AssignTo(*Live, PartRect(*Live));
+  };
+  if (SavesBitmap()) Write(FBmpPart, FBmp, FBmpBlock, FBmpData);
+  if (SavesMask()) Write(FMaskPart, FMask, FMaskBlock, FMaskData);
 }
 
 void TUndoBmpItem::RestoreTransparency() {
   if (!SavesBitmap() || !FBmp) return;
-  if (FHoldsBlocks) {
+  if (FBmpPart.Held) {
     FBmp->Transparent = FBmpBlock.Transparent;
     FBmp->SetTransparentColor(FBmpBlock.TransparentMode() == TTransparentMode::tmAuto ? clDefault
                                                                                       : FBmpBlock.TransparentColor());
@@ -458,15 +480,17 @@ void TUndoBmpItem::ResetData(const TBitmap* Bmp, const TBitmap* Mask, const TRec
 }
 
 int64_t TUndoBmpItem::GetMemSize() const {
-  const auto BlockBytes = [this](const TBitmap& B) { return FHoldsBlocks ? int64_t(B.RowStride()) * B.Height() : 0; };
-  return TUndoItem::GetMemSize() + FBmpData.MemorySize() + FMaskData.MemorySize() + BlockBytes(FBmpBlock) +
-         BlockBytes(FMaskBlock);
+  const auto BlockBytes = [](const TPartState& Part, const TBitmap& B) {
+    return Part.Held ? int64_t(B.RowStride()) * B.Height() : 0;
+  };
+  return TUndoItem::GetMemSize() + FBmpData.MemorySize() + FMaskData.MemorySize() + BlockBytes(FBmpPart, FBmpBlock) +
+         BlockBytes(FMaskPart, FMaskBlock);
 }
 
 // ---- TUndoLayerItem ----------------------------------------------------------------
 
 TUndoLayerItem::TUndoLayerItem(TLayerItem& LayerItem, const TSaved& Saved)
-    : TUndoBmpItem(&LayerItem.Bitmap(), &LayerItem.Mask(), Saved.Mode, Saved.Type, Saved.Rgn) {
+    : TUndoBmpItem(&LayerItem.Bitmap(), &LayerItem.Mask(), Saved.Mode, Saved.Type, Saved.Rgn, Saved.AsBlocks) {
   InitLayerItem(LayerItem);
 }
 
@@ -527,7 +551,7 @@ void TUndoLayerItem::Prepare(bool ForUndo) {
   BindLiveLayer();
   TUndoBmpItem::Prepare(ForUndo);
   // The background's new size takes the composite's new pixels too.
-  if (FLayerIndex == 0 && DataPrepared() && SavesBitmap() && !FCompositeRoom)
+  if (FLayerIndex == 0 && BitmapBlockReady() && SavesBitmap() && !FCompositeRoom)
     FCompositeRoom.emplace(Navigation().Image(), FBmpBlock.Width(), FBmpBlock.Height());
   Scope.Done();
 }
@@ -582,9 +606,9 @@ void TUndoLayerIndex::SwapIndex() {
 
 // ---- Creating and deleting layers --------------------------------------------------
 
-TUndoCreateDeleteLayer::TUndoCreateDeleteLayer(TLayerItem& LayerItem)
-    : TUndoLayerItem(LayerItem,
-                     LayerItem.LayerType == ltBitmap ? TSaved{umImage, utAll, {}} : TSaved{umRegion, utBitmap, {}}),
+TUndoCreateDeleteLayer::TUndoCreateDeleteLayer(TLayerItem& LayerItem, bool AsBlocks)
+    : TUndoLayerItem(LayerItem, LayerItem.LayerType == ltBitmap ? TSaved{umImage, utAll, {}, AsBlocks}
+                                                                : TSaved{umRegion, utBitmap, {}}),
       FData(LayerItem.LayerType == ltData ? CopyLayerData(LayerItem.Data()) : nullptr) {}
 
 // What RecreateLayer puts back that needs memory: a bitmap layer's pixels
@@ -607,7 +631,7 @@ std::unique_ptr<TUndoCreateDeleteLayer::TRecreated> TUndoCreateDeleteLayer::Make
     R->Rendered.SetData(CopyLayerData(FData.get()));
     if (R->Rendered.Data()) R->Rendered.Data()->PrepareBitmaps(R->Rendered);
     R->Data = R->Rendered.ReleaseData();
-  } else if (P.LayerType != ltAdjust && P.LayerType != ltColor && !FHoldsBlocks) {
+  } else if (P.LayerType != ltAdjust && P.LayerType != ltColor && !HoldsBlocks()) {
     if (FBmpData.Memory()) FBmpData.AssignTo(R->Bmp);
     if (FMaskData.Memory()) FMaskData.AssignTo(R->Mask);
   }
@@ -671,9 +695,9 @@ void TUndoCreateDeleteLayer::RecreateLayer() {
   } else {
     L->AssignProperties(P);
     if (L->LayerType == ltBitmap) {
-      L->Bitmap().Swap(FHoldsBlocks ? FBmpBlock : Made->Bmp);
-      L->Mask().Swap(FHoldsBlocks ? FMaskBlock : Made->Mask);
-      FHoldsBlocks = false;
+      L->Bitmap().Swap(HoldsBlocks() ? FBmpBlock : Made->Bmp);
+      L->Mask().Swap(HoldsBlocks() ? FMaskBlock : Made->Mask);
+      FBmpPart = FMaskPart = TPartState{};
       FBmpData.Clear();
       FMaskData.Clear();
     }
@@ -686,7 +710,7 @@ void TUndoCreateDeleteLayer::DeleteLayer() {
   TLayerItem& L = GetLayerItem();
   const TLayerList& Layers = Navigation().Image().Layers();
   const int Count = Layers.Count();
-  const bool Keeps = L.LayerType == ltBitmap && !FHoldsBlocks;
+  const bool Keeps = L.LayerType == ltBitmap && !HoldsBlocks();
   if (Keeps) {
     FBmpBlock.Swap(L.Bitmap());
     FMaskBlock.Swap(L.Mask());

@@ -242,8 +242,9 @@ public:
   void KeepReplaced(TBitmap& Bmp, TBitmap& Mask) noexcept;
 
 protected:
-  // As the public constructors, with the type given.
-  TUndoBmpItem(TBitmap* Bmp, TBitmap* Mask, TUndoMode Mode, TUndoType Type, const TRect& Rgn);
+  // As the public constructors, with the type given; a whole-bitmap record
+  // AsBlocks holds copies of the blocks themselves, not compact copies.
+  TUndoBmpItem(TBitmap* Bmp, TBitmap* Mask, TUndoMode Mode, TUndoType Type, const TRect& Rgn, bool AsBlocks = false);
   // Binds the record to its live bitmaps in Mode, with the type they make:
   // utAll when both are given, utMask for a mask alone, else utBitmap.
   void InitBmpItem(TBitmap* Bmp, TBitmap* Mask, TUndoMode Mode);
@@ -251,14 +252,16 @@ protected:
   void TakeSnapshot(const TBitmap* Bmp, const TBitmap* Mask, const TRect& Rgn);
   // The one operation behind Undo and Redo; cannot fail once prepared.
   void SwapData();
-  // What SwapData needs that can fail: for a whole-bitmap record whose
-  // bitmap changed size and that still holds copies, the blocks of the
-  // saved sizes, the bitmap's and the mask's, both made before either
-  // changes.
+  // What SwapData needs that can fail: for a whole-bitmap record that
+  // still holds a copy of a bitmap (or mask) whose size changed, the block
+  // of the saved size, the bitmap's and the mask's made before either
+  // changes. A part of the same size is exchanged in place.
   void PrepareData();
-  // The exchange is one of whole blocks, ready: the saved size is
+  // The bitmap's exchange is one of whole blocks, ready: the saved size is
   // FBmpBlock's.
-  bool DataPrepared() const { return FHoldsBlocks || FBlocksMade; }
+  bool BitmapBlockReady() const { return FBmpPart.Held || FBmpPart.Made; }
+  // Both parts held as blocks (a layer's own, kept whole).
+  bool HoldsBlocks() const { return FBmpPart.Held && FMaskPart.Held; }
   bool SavesBitmap() const { return FType != utMask; }
   bool SavesMask() const { return FType != utBitmap; }
   // The saved blocks taken for the copies, which go.
@@ -271,12 +274,20 @@ protected:
   TBitmap* FMask = nullptr;
   // The saved state as compact copies (FBmpData, FMaskData), or, once a
   // whole-bitmap record has exchanged sizes, as the blocks themselves
-  // (FBmpBlock, FMaskBlock, FHoldsBlocks): the live bitmaps' own blocks,
-  // which an exchange swaps back without asking for memory.
+  // (FBmpBlock, FMaskBlock): the live bitmaps' own blocks, which an
+  // exchange swaps back without asking for memory. Each part on its own:
+  // a bitmap of the same size is exchanged in place while its mask, made
+  // or dropped, is exchanged as a block.
   TBmp24 FBmpData;
   TBmp8 FMaskData;
   TBitmap FBmpBlock, FMaskBlock;
-  bool FHoldsBlocks = false;
+  struct TPartState {
+    // The part is held as a block, not as a copy.
+    bool Held = false;
+    // Its block made from the copy by PrepareData, not yet exchanged.
+    bool Made = false;
+  };
+  TPartState FBmpPart, FMaskPart;
 
 public:
   void Prepare(bool ForUndo) override;
@@ -284,17 +295,14 @@ public:
 
 private:
   // The first snapshot: the whole bitmaps, or Rgn of a region record.
-  void SaveFirst(const TRect& Rgn);
-  // The live rectangle of the exchange.
-  TRect LiveRect() const;
-
-  // Whether SwapData exchanges whole blocks: a whole-bitmap record that
-  // holds them or whose bitmap changed size.
-  bool ExchangesBlocks();
+  void SaveFirst(const TRect& Rgn, bool AsBlocks = false);
+  // The rectangle of Live that the record saved: its region, or Live whole.
+  TRect PartRect(const TBitmap& Live) const;
+  // A part of a whole-bitmap record whose live bitmap is no longer of the
+  // saved size W x H.
+  bool SizeChanged(const TBitmap* Live, int W, int H) const;
 
   bool FDataReady = false;
-  // The blocks of the saved sizes made from the copies by PrepareData.
-  bool FBlocksMade = false;
 };
 
 // A pixel record of one layer of an image, with a copy of its properties.
@@ -333,6 +341,7 @@ protected:
     TUndoMode Mode;
     TUndoType Type;
     TRect Rgn; // for umRegion
+    bool AsBlocks = false;
   };
   TUndoLayerItem(TLayerItem& LayerItem, const TSaved& Saved);
 
@@ -391,7 +400,6 @@ private:
 // put back at its index.
 class TUndoCreateDeleteLayer : public TUndoLayerItem {
 public:
-  explicit TUndoCreateDeleteLayer(TLayerItem& LayerItem);
   ~TUndoCreateDeleteLayer() override;
   // For the direction that puts the layer back: its pixels and data.
   void Prepare(bool ForUndo) override;
@@ -404,6 +412,9 @@ public:
   void DeleteLayer();
 
 protected:
+  // A bitmap layer saved AsBlocks keeps copies of its blocks, which its
+  // return takes as they are.
+  TUndoCreateDeleteLayer(TLayerItem& LayerItem, bool AsBlocks);
   // Whether Undo (ForUndo) or Redo puts the layer back.
   virtual bool Recreates(bool ForUndo) const = 0;
   // The layer back at its index, a bitmap layer with the blocks the record
@@ -419,7 +430,8 @@ private:
 
 class TUndoCreateLayer : public TUndoCreateDeleteLayer {
 public:
-  using TUndoCreateDeleteLayer::TUndoCreateDeleteLayer;
+  // Its undo takes the layer's own blocks.
+  explicit TUndoCreateLayer(TLayerItem& LayerItem) : TUndoCreateDeleteLayer(LayerItem, false) {}
   void Undo() override { DeleteLayer(); }
   void Redo() override { RecreateLayer(); }
 
@@ -429,7 +441,9 @@ protected:
 
 class TUndoDeleteLayer : public TUndoCreateDeleteLayer {
 public:
-  using TUndoCreateDeleteLayer::TUndoCreateDeleteLayer;
+  // The layer leaves with the command (a merge deletes it on its own):
+  // its undo, the step just made taken back, must ask for no memory.
+  explicit TUndoDeleteLayer(TLayerItem& LayerItem) : TUndoCreateDeleteLayer(LayerItem, true) {}
   void Undo() override { RecreateLayer(); }
   void Redo() override { DeleteLayer(); }
 

@@ -222,7 +222,6 @@ void TFlipRotateStep::Apply() {
     return;
   }
   FBitmap.Swap(FBuilt);
-  FBuilt.ReleaseImage();
   FBitmap.Changed();
 }
 

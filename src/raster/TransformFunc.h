@@ -77,8 +77,11 @@ public:
   // The bitmap's size once Apply is done.
   int Width() const;
   int Height() const;
-  // Once only.
+  // Once only. A bitmap built apart takes the bitmap's place, and the block
+  // it replaces stays here until the step goes.
   void Apply();
+  // The block Apply put out of the bitmap; nullptr for a change in place.
+  TBitmap* Replaced() { return FInPlace ? nullptr : &FBuilt; }
 
 private:
   TBitmap& FBitmap;

@@ -467,10 +467,11 @@ TEST_F(MainFormFailedStepTest, ANewLayerThatRunsOutOfMemoryChangesNothing) {
   });
   const auto Layers = [this] { return Form->Image().Layers().Count(); };
   const auto Thumbs = [this] { return Form->EnfantActif()->LayerNav->ThumbCount(); };
-  // Run fails at each allocation in turn until it is whole. A shortage
-  // while the view repaints is reported too, after a duplicate that is
-  // whole: Ctrl+Z takes that one back.
-  const auto FailEachWay = [&](const std::function<void(int Granted)>& Run) {
+  // Run fails at each allocation in turn until it is whole (refused at
+  // least MinRefused times). A shortage while the view repaints is
+  // reported too, after a duplicate that is whole: Ctrl+Z takes that one
+  // back.
+  const auto FailEachWay = [&](const std::function<void(int Granted)>& Run, int MinRefused = 1) {
     int Refused = 0;
     for (int Granted = 0;; ++Granted) {
       ASSERT_LT(Granted, 60) << "it never completes";
@@ -503,7 +504,7 @@ TEST_F(MainFormFailedStepTest, ANewLayerThatRunsOutOfMemoryChangesNothing) {
       EXPECT_EQ(Form->Image().Layers()[0].Caption, Caption);
       EXPECT_EQ(!Form->Image().Layers()[0].Mask().Empty(), Mask);
     }
-    EXPECT_GE(Refused, 1);
+    EXPECT_GE(Refused, MinRefused);
     EXPECT_EQ(Layers(), 2);
     EXPECT_EQ(Thumbs(), 2);
   };
@@ -514,11 +515,13 @@ TEST_F(MainFormFailedStepTest, ANewLayerThatRunsOutOfMemoryChangesNothing) {
   CtrlZ();
   ASSERT_EQ(Layers(), 1);
   {
+    // The record holds the duplicate's blocks: its redo asks for none (its
+    // thumbnail is only drawn when there is memory for it).
     SCOPED_TRACE("Ctrl+Y");
     FailEachWay([&](int Granted) {
       const TPixelAllocLimit Short(Rows, Granted);
       QTest::keySequence(Form.get(), QKeySequence(QStringLiteral("Ctrl+Y")));
-    });
+    }, 0);
   }
   // Ctrl+Z takes the duplicate away, then the negative.
   CtrlZ();

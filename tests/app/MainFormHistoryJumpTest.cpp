@@ -51,14 +51,21 @@ TEST_F(MainFormHistoryJumpTest, AJumpShortOfMemoryStopsAtAWholeStepThatTheListMa
   Form->NouvelleImage(nullptr, Picture.get(), QString(), srcNew, 16777216);
   ASSERT_TRUE(Form->UneImage());
   TLayerNavigator& Nav = *Form->LayerNav();
-  for (unsigned Seed = 1; Seed <= 4; ++Seed) {
-    TBitmap L(40, 30);
-    FillRandom(L, Seed);
-    Nav.AddLayer(&L, nullptr, {int(Seed) * 5, int(Seed) * 3}, 100, QStringLiteral("Calque %1").arg(Seed));
+  // Text layers: the undo of a deletion renders its text again, and asks for
+  // blocks (a bitmap layer's record keeps its blocks and asks for none).
+  for (int I = 1; I <= 4; ++I) {
+    auto Text = std::make_unique<TTextData>();
+    Text->Lines = QStringList{QStringLiteral("Texte %1").arg(I)};
+    Text->TextSize = 12;
+    TTextData& Lines = *Text;
+    const int Index = Nav.AddLayerData(std::move(Text), QStringLiteral("Calque %1").arg(I));
+    Lines.RenderTextLayer(Form->Image().Layers()[Index]);
   }
-  // Five steps: a negative of the top layer, then the four layers deleted
+  // Five steps: a negative of the background, then the four layers deleted
   // one by one; each undo of a deletion gives its layer a thumbnail again.
+  SelectLayer(Nav, 0);
   ClickMenuPath(*Form, {"MenuReglage", "MenuReglageNegatif"});
+  SelectLayer(Nav, 4);
   for (int I = 0; I < 4; ++I) ClickMenuPath(*Form, {"MenuCalque", "MenuCalqueSupprimer"});
   const int Start = 5, Target = 1;
   ASSERT_EQ(Present(), Start);

@@ -471,7 +471,10 @@ TEST_F(UndoLayerTest, MergeIntoBackgroundSavesOnlyWhatTheLayerCovers) {
   R->SetLayerIndex(0);
   R->SetSupIndex(1);
   List.Add(std::move(R));
-  EXPECT_EQ(P->GetMemSize(), 11 * 8 * 3 + 8 * 6 * 4);
+  // The background's region as a copy; the upper layer as copies of its
+  // blocks (8 pixels of 3 bytes a row, bitmap and mask), which its return
+  // takes as they are.
+  EXPECT_EQ(P->GetMemSize(), 11 * 8 * 3 + 2 * 8 * 6 * 3);
   Image.SetLayerIndex(1);
   Image.MergeWithPrevious(false);
   Check(Before);

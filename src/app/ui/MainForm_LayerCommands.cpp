@@ -29,6 +29,12 @@ namespace {
 
 QString Titre(const QAction* Item) { return CleanMenuCaption(Item->text()); }
 
+// The step's record takes the blocks its command replaced, so that its
+// undo gives them back and asks for no memory.
+void KeepInStep(TMainForm& F, TBitmap& Bitmap, TBitmap& Mask) {
+  if (auto* Step = dynamic_cast<TUndoBmpItem*>(F.ListeUndo().CurrentUndo())) Step->KeepReplaced(Bitmap, Mask);
+}
+
 // One of the current layer's switches turned over, in the layer-options
 // step that consecutive switches share.
 void ToggleLayerSwitch(TMainForm& F, bool TLayerItem::*Switch) {
@@ -138,7 +144,8 @@ void TMainForm::MenuCalqueFusionOmbreClick(QAction* Item) {
   if (!UneImage()) return;
   TActionBracket Bracket(*this);
   PreparerUndo(miLayerAll, Titre(Item));
-  Image().MergeShadow(*Image().CurrentLayer());
+  TReplacedBitmaps Replaced;
+  if (Image().MergeShadow(*Image().CurrentLayer(), &Replaced)) KeepInStep(*this, Replaced.Bitmap, Replaced.Mask);
   LayerChanged();
   RefreshBitmap();
 }
@@ -148,7 +155,8 @@ void TMainForm::MenuCalqueFusionPrevClick(QAction* Item) {
   TActionBracket Bracket(*this);
   MasquerSelection();
   PreparerUndo(miMergeLayers, Titre(Item));
-  LayerNav()->MergeWithPrevious(false);
+  TReplacedBitmaps Replaced;
+  if (LayerNav()->MergeWithPrevious(false, &Replaced)) KeepInStep(*this, Replaced.Bitmap, Replaced.Mask);
   RefreshBitmap();
   MajMenus();
 }
@@ -227,28 +235,14 @@ void TMainForm::MenuCalqueCentreClick(TPosition Anchor) {
 
 void TMainForm::MenuCalqueTransform1Click(QAction* Item) {
   if (!UneImage() || IsBackgroundLayer(Image())) return;
+  const int Tag = Item->property("Tag").toInt();
+  if (Tag < 1 || Tag > 5) return;
   TActionBracket Bracket(*this);
   PreparerUndo(miLayerAll, Titre(Item));
-  TLayerItem& L = *Image().CurrentLayer();
-  switch (Item->property("Tag").toInt()) {
-  case 1:
-    L.FlipVert();
-    break;
-  case 2:
-    L.FlipHorz();
-    break;
-  case 3:
-    L.Rotate270();
-    break;
-  case 4:
-    L.Rotate90();
-    break;
-  case 5:
-    L.Rotate180();
-    break;
-  default:
-    break;
-  }
+  // Tags 1 to 5: flip top-bottom, mirror, quarter turn clockwise, then
+  // anticlockwise, half turn; a turn replaces the layer's blocks.
+  TBitmap OldBitmap, OldMask;
+  if (Image().CurrentLayer()->FlipRotate(Tag - 1, OldBitmap, OldMask)) KeepInStep(*this, OldBitmap, OldMask);
   if (FToolHooks) FToolHooks->SetTool(13);
   RefreshBitmap();
   LayerChanged();

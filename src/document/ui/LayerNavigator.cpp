@@ -205,9 +205,16 @@ void TLayerNavigator::FixScale() {
 
 int TLayerNavigator::AddThumb() {
   if (FThumbList.empty()) FixScale();
-  FThumbList.push_back(std::make_unique<TBitmap>(FThumbWidth, FThumbHeight, pf24bit, clWhite));
+  FThumbList.push_back(std::make_unique<TBitmap>());
   const int Index = ThumbCount() - 1;
-  UpdateThumb(Index);
+  // Only a picture of the layer: short of pixel memory the row stays blank
+  // until the layer's next change, and the layer, or its return by an undo,
+  // is not refused for it.
+  try {
+    UpdateThumb(Index);
+  } catch (const EPixelAllocError&) {
+    FThumbShort = true;
+  }
   LayoutButtons();
   return Index;
 }
@@ -333,6 +340,7 @@ void TLayerNavigator::Rebuild() {
     // old rows stay, and are made again when the panel is next drawn.
     std::vector<std::unique_ptr<TBitmap>> Old = std::exchange(FThumbList, {});
     const int OldIndex = std::exchange(FLayerIndex, -1);
+    FThumbShort = false;
     try {
       for (int I = 0; I < FImage.Layers().Count(); ++I) AddThumb();
     } catch (...) {
@@ -342,8 +350,10 @@ void TLayerNavigator::Rebuild() {
       throw;
     }
   }
-  FNeedSynchronize = false;
-  update();
+  // Rows left blank for lack of memory are drawn at the next paint (not
+  // asked for now: that would paint again and again while memory is short).
+  FNeedSynchronize = FThumbShort;
+  if (!FThumbShort) update();
   LayoutButtons();
   FLayerIndex = FImage.LayerIndex();
   if (OnSelectLayer) OnSelectLayer(this);
@@ -609,20 +619,25 @@ void TLayerNavigator::InsertNewBackground(const TBitmap* Bitmap, const TBitmap* 
   update();
 }
 
-void TLayerNavigator::MergeWithPrevious(bool AutoCrop) {
+bool TLayerNavigator::MergeWithPrevious(bool AutoCrop, TReplacedBitmaps* Replaced) {
   const int Index = FImage.LayerIndex();
   const int Count = FImage.Layers().Count();
-  if (Index <= 0) return;
-  FImage.MergeWithPrevious(AutoCrop);
+  if (Index <= 0) return false;
+  const bool Replacing = FImage.MergeWithPrevious(AutoCrop, Replaced);
   if (FImage.Layers().Count() == Count - 1 && Index < ThumbCount()) {
     FThumbList.erase(FThumbList.begin() + Index);
-    UpdateThumb(Index - 1);
+    // The merge is done: short of memory, the row keeps its picture.
+    try {
+      UpdateThumb(Index - 1);
+    } catch (const EPixelAllocError&) {
+    }
   } else if (FImage.Layers().Count() != ThumbCount()) {
     Synchronize(true);
   }
   ResetLayerIndex();
   LayoutButtons();
   update();
+  return Replacing;
 }
 
 // ---- Painting ------------------------------------------------------------------------------------------------

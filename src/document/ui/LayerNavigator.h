@@ -50,7 +50,8 @@ public:
   void AddBitmapAsBackground(const TBitmap& Bitmap, const QString& Caption);
   int AddBitmapAsLayer(const TBitmap& Bitmap, TPoint Pos, TOpacityRange Opacity, const QString& Caption);
   int DuplicateLayer(int Index, const QString& Caption);
-  void MergeWithPrevious(bool AutoCrop);
+  // As the image's, the panel following.
+  bool MergeWithPrevious(bool AutoCrop, TReplacedBitmaps* Replaced = nullptr);
   void Clear();
 
   // ---- Layout and hit testing
@@ -152,6 +153,8 @@ private:
   double FRatio = 1.0;
   int FLayerIndex = -1;
   bool FNeedSynchronize = false;
+  // A row's picture could not be made for lack of memory.
+  bool FThumbShort = false;
   // Above 0 while rows or thumbnails are being made: a repaint they cause
   // (a thumbnail's progress repaints the window) neither rebuilds the rows
   // under them nor draws them half-made.

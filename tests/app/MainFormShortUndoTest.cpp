@@ -1,0 +1,138 @@
+// A step just made is taken back by Ctrl+Z with the pixel allocator
+// refusing every block, thumbnails included: each command's record keeps
+// the blocks its layers had, or exchanges in place what kept its size, so
+// that its Undo, and then its Redo, ask for none. Driven in the real main
+// window through the menus.
+#include "MainFormFixture.h"
+
+#include "../support/ImageCompare.h"
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct TCase {
+  const char* Name;
+  QStringList Path;
+  // The layer made current before the command.
+  int Layer;
+};
+
+void PrintTo(const TCase& C, std::ostream* Os) { *Os << C.Name; }
+
+class MainFormShortUndoTest : public MainFormFixture, public ::testing::WithParamInterface<TCase> {
+protected:
+  void SetUp() override {
+    MainFormFixture::SetUp();
+    Form = StartActive();
+  }
+  void TearDown() override {
+    Form.reset();
+    MainFormFixture::TearDown();
+  }
+
+  // A background, a layer with a graded mask of its own (wider than high,
+  // so that a quarter turn changes its size), a layer without a mask that
+  // casts a shadow, and a hidden one.
+  void MakePicture() {
+    const PBitmap Picture = Bands(60, 40);
+    Form->NouvelleImage(nullptr, Picture.get(), QString(), srcNew, 16777216);
+    TLayerNavigator& Nav = *Form->LayerNav();
+    const PBitmap A = Bands(30, 20), B = Bands(16, 12), C = Bands(10, 10);
+    Nav.AddLayer(A.get(), nullptr, {5, 4}, 100, QStringLiteral("A"));
+    TLayerItem& Masked = Form->Image().Layers()[1];
+    Masked.CheckCreateMask(false);
+    for (int Y = 0; Y < 20; ++Y)
+      for (int X = 0; X < 30; ++X) std::fill_n(Masked.Mask().ScanLine(Y) + 3 * X, 3, uint8_t(X * 8));
+    Nav.AddLayer(B.get(), nullptr, {20, 10}, 70, QStringLiteral("B"));
+    TLayerShadowInfos& Shadow = Form->Image().Layers()[2].ShadowInfos;
+    Shadow.DrawShadow = true;
+    Shadow.DX = 3;
+    Shadow.DY = 2;
+    Nav.AddLayer(C.get(), nullptr, {40, 25}, 100, QStringLiteral("C"));
+    Form->Image().Layers()[3].Visible = false;
+    Nav.Synchronize(true);
+  }
+
+  // Every layer's pixels, mask and switches, and the history.
+  struct TState {
+    std::vector<std::shared_ptr<TBitmap>> Bitmaps, Masks;
+    std::vector<bool> Visible;
+    int Steps = 0, Cursor = -1;
+    explicit TState(TMainForm& F) {
+      for (int I = 0; I < F.Image().Layers().Count(); ++I) {
+        const TLayerItem& L = F.Image().Layers()[I];
+        Bitmaps.push_back(Copy(L.Bitmap()));
+        Masks.push_back(Copy(L.Mask()));
+        Visible.push_back(L.Visible);
+      }
+      Steps = F.ListeUndo().Count();
+      Cursor = F.ListeUndo().ItemIndex();
+    }
+  };
+  void ExpectState(const TState& Expected, int Cursor) {
+    const TState S(*Form);
+    ASSERT_EQ(S.Bitmaps.size(), Expected.Bitmaps.size());
+    for (size_t I = 0; I < S.Bitmaps.size(); ++I) {
+      SCOPED_TRACE("layer " + std::to_string(I));
+      EXPECT_IMAGES_MATCH(*S.Bitmaps[I], *Expected.Bitmaps[I]);
+      EXPECT_IMAGES_MATCH(*S.Masks[I], *Expected.Masks[I]);
+    }
+    EXPECT_EQ(S.Visible, Expected.Visible);
+    EXPECT_EQ(S.Cursor, Cursor);
+  }
+
+  // Every block refused, however small.
+  static constexpr TShortMemory NoBlock{0, 0};
+
+  std::unique_ptr<TMainForm> Form;
+};
+
+TEST_P(MainFormShortUndoTest, TheStepJustMadeGoesBackAndComesAgainWithNoNewBlock) {
+  MakePicture();
+  SelectLayer(*Form->LayerNav(), GetParam().Layer);
+  QStringList Shown;
+  const TScopedMsgDlgAnswers Answers([&](const TMsgDlgRequest& R) {
+    Shown << R.Msg;
+    return TMsgDlgAnswer{mrOk, QString()};
+  });
+  const TState Before(*Form);
+  ClickMenuPath(*Form, GetParam().Path);
+  const TState Done(*Form);
+  ASSERT_EQ(Done.Cursor, Before.Cursor + 1) << "no step";
+  PressKeys(*Form, "Ctrl+Z", NoBlock);
+  ExpectState(Before, Before.Cursor);
+  PressKeys(*Form, "Ctrl+Y", NoBlock);
+  ExpectState(Done, Done.Cursor);
+  PressKeys(*Form, "Ctrl+Z", NoBlock);
+  ExpectState(Before, Before.Cursor);
+  EXPECT_EQ(Shown.size(), 0) << Shown.join(u'|').toStdString();
+}
+
+const TCase Cases[] = {
+    // A quarter turn replaces the layer's blocks, mask included.
+    {"TurnClockwise", {"MenuCalque", "MenuCalqueTransform", "MenuCalque90h"}, 1},
+    {"TurnAnticlockwise", {"MenuCalque", "MenuCalqueTransform", "MenuCalque90a"}, 2},
+    // The background's new mask, its bitmap changed in place.
+    {"AlphaChannel", {"MenuImage", "MenuImageMode", "MenuModeRGBA"}, 1},
+    // Properties only: the layers panel's thumbnails are redrawn.
+    {"ShowAll", {"MenuCalque", "MenuCalqueAfficherTout"}, 1},
+    {"HideAll", {"MenuCalque", "MenuCalqueMasquerTout"}, 1},
+    // The layer comes back in the stack with its thumbnail.
+    {"Delete", {"MenuCalque", "MenuCalqueSupprimer"}, 1},
+    // The layer grows over its shadow.
+    {"MergeShadow", {"MenuCalque", "MenuCalqueFusionOmbre"}, 2},
+    // The lower layer takes new blocks, the upper one goes.
+    {"MergeDown", {"MenuCalque", "MenuCalqueFusionPrev"}, 2},
+    // The background changed in place, the upper layer gone.
+    {"MergeIntoBackground", {"MenuCalque", "MenuCalqueFusionPrev"}, 1},
+    // Every layer, or every visible one, gone into the background.
+    {"MergeAll", {"MenuCalque", "MenuCalqueFusionAll"}, 1},
+    {"MergeVisible", {"MenuCalque", "MenuCalqueFusionAllVisible"}, 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Commands, MainFormShortUndoTest, ::testing::ValuesIn(Cases),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
+} // namespace

@@ -39,6 +39,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -120,6 +121,18 @@ bool KeepOpeningFailure(TMainDialogForm& Dialog) {
 }
 
 void ShowOpening(TMainDialogForm& Dialog) {
+  // What closes a dialog whose showing fails is made before it: memory may
+  // then be short, and a dialog left shown would take an Ok on half a
+  // dialog. The command's failure is taken back first: its transaction
+  // closes the dialog registered on its step, whose cancel then leaves the
+  // steps alone; one that had no step goes from the loop after.
+  std::unique_ptr<QTimer> Closer(new QTimer(&Dialog));
+  Closer->setSingleShot(true);
+  QObject::connect(Closer.get(), &QTimer::timeout, &Dialog,
+                   [D = QPointer<TMainDialogForm>(&Dialog), T = Closer.get()] {
+                     T->deleteLater();
+                     if (D && D->isVisible()) D->close();
+                   });
   TMainDialogForm* const Outer = std::exchange(OpeningDialog, &Dialog);
   OpeningFailure = nullptr;
   {
@@ -127,12 +140,7 @@ void ShowOpening(TMainDialogForm& Dialog) {
     Dialog.show();
   }
   if (!OpeningFailure) return;
-  // Half shown. The command's failure is taken back first: its transaction
-  // closes the dialog registered on its step, whose cancel then leaves the
-  // steps alone; one that had no step goes from the loop after.
-  QTimer::singleShot(0, &Dialog, [D = QPointer<TMainDialogForm>(&Dialog)] {
-    if (D && D->isVisible()) D->close();
-  });
+  Closer.release()->start(0);
   std::rethrow_exception(std::exchange(OpeningFailure, nullptr));
 }
 

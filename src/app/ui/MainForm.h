@@ -42,6 +42,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -663,6 +664,23 @@ public:
   // its record does not keep: called before that change, so that the step
   // taken back after a failure puts them back.
   void KeepSelectionInStep();
+  // While one lives, the layer current as it was made is the one before the
+  // command that makes another current ahead of its step (the Image menu's
+  // commands make the background current): the next step listed keeps it
+  // for its take-back, and a failure before any step is listed makes it
+  // current again.
+  class TLayerBeforeStep {
+  public:
+    explicit TLayerBeforeStep(TMainForm& Form);
+    ~TLayerBeforeStep();
+    TLayerBeforeStep(const TLayerBeforeStep&) = delete;
+    TLayerBeforeStep& operator=(const TLayerBeforeStep&) = delete;
+
+  private:
+    TMainForm& F;
+    bool FOwner = false;
+    int FExceptions = 0;
+  };
 
 private:
   void ConnectUndoCommands();
@@ -675,6 +693,13 @@ private:
   // step (a shape drawn to be outlined or filled): the next step listed
   // keeps it, as KeepSelectionInStep would have.
   std::shared_ptr<TSelectionBefore> FSelectionForNextStep;
+  // The layer current before a command that changed it ahead of its step
+  // (TLayerBeforeStep), in its window: the next step listed keeps it.
+  struct TLayerBefore {
+    QPointer<TNewImgForm> Window;
+    int Index = 0;
+  };
+  std::optional<TLayerBefore> FLayerForNextStep;
   // What a step changes beyond its record, kept from before it is listed.
   struct TOpenStep {
     QPointer<TNewImgForm> Window;

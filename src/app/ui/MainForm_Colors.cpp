@@ -81,6 +81,7 @@ void TMainForm::ConnectColorCommands() {
     QAction* Item = MenuItem(QStringLiteral("MenuImageCouleurTrans"));
     QObject* Sender = CommandSender(Item);
     if (!ActionPossible(Sender) || !UneImage()) return;
+    const TLayerBeforeStep Kept(*this);
     if (Sender == Item) SelectLayer(*EnfantActif()->LayerNav, 0);
     // A layer, or a background with an alpha mask, takes the layer command.
     if (Image().CurrentLayer() != &Image().Layers()[0] || !Image().Layers()[0].Mask().Empty()) {

@@ -60,6 +60,7 @@ void OpenDeformDialog(TMainForm& F, QAction* Item, QAction* FilterItem) {
   if (!F.UneImage()) return;
   CreateFormIfNeeded(Form, &F);
   Form->LayerMode = Item != FilterItem;
+  const TMainForm::TLayerBeforeStep Kept(F);
   if (Form->LayerMode) {
     F.MasquerSelection();
     if (Item == F.MenuItem(QStringLiteral("MenuImageCourbe"))) {

@@ -13,7 +13,9 @@
 #include <QScopedValueRollback>
 
 #include <algorithm>
+#include <exception>
 #include <memory>
+#include <utility>
 
 bool TMainForm::DialogueOpen() const {
   return FDialogueForm || FModalForm || DialogueEnCours > 0 || (!VerticesSel.isNull() && FlagTransformNewLayer);
@@ -76,6 +78,25 @@ std::shared_ptr<TMainForm::TSelectionBefore> TMainForm::SelectionNow() const {
   return Before;
 }
 
+TMainForm::TLayerBeforeStep::TLayerBeforeStep(TMainForm& Form)
+    : F(Form), FOwner(!Form.FLayerForNextStep && Form.UneImage()), FExceptions(std::uncaught_exceptions()) {
+  if (FOwner) F.FLayerForNextStep = TLayerBefore{F.EnfantActif(), F.Image().LayerIndex()};
+}
+
+TMainForm::TLayerBeforeStep::~TLayerBeforeStep() {
+  if (!FOwner) return;
+  const std::optional<TLayerBefore> Before = std::exchange(F.FLayerForNextStep, std::nullopt);
+  // Kept by a step, or the command went well: nothing to put back.
+  if (!Before || !Before->Window || std::uncaught_exceptions() <= FExceptions) return;
+  TMyImageLayered& Img = Before->Window->Image->Image();
+  if (Before->Index < 0 || Before->Index >= Img.Layers().Count() || Before->Index == Img.LayerIndex()) return;
+  try {
+    SelectLayer(*Before->Window->LayerNav, Before->Index);
+  } catch (...) {
+    // Memory may still be short: the layers panel may fail to follow.
+  }
+}
+
 void TMainForm::SetStepLayerBefore(const TUndoItem& Item, int LayerIndex) {
   for (TOpenStep& Step : FOpenSteps)
     if (Step.Id == Item.Id()) Step.LayerIndex = LayerIndex;
@@ -85,6 +106,10 @@ void TMainForm::OpenStep(TOpenStep Step, const TUndoItem& Listed) {
   const int Id = Listed.Id();
   Step.Id = Id;
   if (FSelectionForNextStep) Step.Selection = std::move(FSelectionForNextStep);
+  if (FLayerForNextStep && FLayerForNextStep->Window == Step.Window) {
+    Step.LayerIndex = FLayerForNextStep->Index;
+    FLayerForNextStep.reset();
+  }
   FOpenSteps.push_back(std::move(Step));
   // Done when the outermost event is over and no dialogue holds the step
   // (a filter dialog works on it until its Ok or Cancel), nor a gesture (a

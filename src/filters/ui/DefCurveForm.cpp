@@ -168,12 +168,18 @@ void TDefCurveForm::UpdateControls() {
 }
 
 void TDefCurveForm::FormHide() {
-  NewBitmap24(ImgApercu->Bitmap(), 1, 1, clWhite);
+  // Freed, not replaced: the hide that closes a failed opening asks for no
+  // memory, and the next showing makes both again.
+  ImgApercu->Bitmap().ReleaseImage();
   if (!DialogOk) {
     Path->Clear();
-    // An opening that failed before the thumbnail was made has none to free.
-    if (ImgThumb->Image().Layers().Count() > 0) NewBitmap24(ThumbBitmap(), 1, 1, clWhite);
+    ReleaseThumb();
   }
+}
+
+void TDefCurveForm::ReleaseThumb() {
+  // An opening that failed before the thumbnail was made has none to free.
+  if (ImgThumb->Image().Layers().Count() > 0) ThumbBitmap().ReleaseImage();
 }
 
 void TDefCurveForm::SizeDefCurveDialog() {
@@ -378,7 +384,7 @@ void TDefCurveForm::ApplyDeformation() {
 void TDefCurveForm::BOkClick() {
   CloseOk();
   ApplyDeformation();
-  NewBitmap24(ThumbBitmap(), 1, 1, clWhite);
+  ReleaseThumb();
 }
 
 // ---- Commands and files ---------------------------------------------------------------------------------------------

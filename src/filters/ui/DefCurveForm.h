@@ -110,6 +110,7 @@ protected:
 private:
   void SizeDefCurveDialog();
   void MakeDeformThumb();
+  void ReleaseThumb();
   void UpdateDeformGrid();
   void DefaultDeformCurve();
   void AutoControlPoints();

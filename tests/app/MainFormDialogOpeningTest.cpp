@@ -170,11 +170,12 @@ protected:
   bool HalfMade = false;
 };
 
+// (A new colour or adjustment layer's dialog asks for no block but the
+// panel's row thumbnail, which the panel makes again when it is next drawn:
+// no pixel request fails its opening.)
 TEST_F(MainFormDialogOpeningTest, AnOpeningThatRunsOutOfMemoryChangesNothing) {
   const QStringList Items[] = {
       {"MenuReglage", "MenuReglageCourbes"},
-      {"MenuCalque", "MenuCalqueNouveau", "MenuCalqueCouleur"},
-      {"MenuCalque", "MenuCalqueNouveau", "MenuCalqueReglage"},
       {"MenuFiltre", "MenuDeformation", "MenuFiltreCourbe"},
       {"MenuFiltre", "MenuLumaMasque"},
       {"MenuFiltre", "MenuLumaPng"},

@@ -282,7 +282,10 @@ TEST_F(MainFormSelCommandsTest, SelectionFilesSaveAndLoadCentred) {
   Trigger("MenuSelEnregistrer");
   ASSERT_EQ(Asked.size(), 1u);
   EXPECT_TRUE(Asked[0].Save);
-  EXPECT_TRUE(Asked[0].FileName.endsWith("01.lms")) << Asked[0].FileName.toStdString();
+  // Numbered for the whole run: another test may have written one first.
+  const auto Number = [](const QString& Name) { return Name.chopped(4).right(2).toInt(); };
+  EXPECT_TRUE(Asked[0].FileName.endsWith(".lms")) << Asked[0].FileName.toStdString();
+  EXPECT_GE(Number(Asked[0].FileName), 1) << Asked[0].FileName.toStdString();
   ASSERT_TRUE(QFileInfo::exists(File));
 
   Form->MasquerSelection();
@@ -303,7 +306,7 @@ TEST_F(MainFormSelCommandsTest, SelectionFilesSaveAndLoadCentred) {
   // The next proposal carries the next number.
   Trigger("MenuSelEnregistrer");
   ASSERT_EQ(Asked.size(), 3u);
-  EXPECT_TRUE(Asked[2].FileName.endsWith("02.lms")) << Asked[2].FileName.toStdString();
+  EXPECT_EQ(Number(Asked[2].FileName), Number(Asked[0].FileName) + 1) << Asked[2].FileName.toStdString();
 }
 
 // Selection > "Charger une forme..." on files that cannot be read as a

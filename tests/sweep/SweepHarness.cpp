@@ -679,8 +679,10 @@ TSweepRun TSweepHarness::Run(const TSweepCommand& Command, std::optional<TSweepF
     const std::vector<std::function<void()>> Ways = Nudges(Dialog);
     FNudgeWays = int(Ways.size());
     if (FNudge >= 0 && FNudge < FNudgeWays) {
+      // Run from the event loop, as a person's typing is: a failure in what
+      // it sets off is the program's to report.
       const TAllocFaultPause Person(false);
-      Ways[size_t(FNudge)]();
+      QMetaObject::invokeMethod(Dialog, Ways[size_t(FNudge)], Qt::QueuedConnection);
       QCoreApplication::processEvents();
     }
     if (Command.Gesture) {

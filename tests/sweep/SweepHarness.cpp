@@ -680,9 +680,9 @@ TSweepRun TSweepHarness::Run(const TSweepCommand& Command, std::optional<TSweepF
     FNudgeWays = int(Ways.size());
     if (FNudge >= 0 && FNudge < FNudgeWays) {
       // Run from the event loop, as a person's typing is: a failure in what
-      // it sets off is the program's to report.
-      const TAllocFaultPause Person(false);
+      // it sets off is the program's to report (the posting is the test's).
       QMetaObject::invokeMethod(Dialog, Ways[size_t(FNudge)], Qt::QueuedConnection);
+      const TAllocFaultPause Person(false);
       QCoreApplication::processEvents();
     }
     if (Command.Gesture) {

@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <set>
@@ -130,29 +131,17 @@ const std::map<std::pair<std::string, TAllocFaultMode>, const char*> NotYet = {
      "; through the take-back: " "all layers larger, the layers scaled in place: the take-back must build blocks of the old sizes, and fails; "
      "the background stays 36x24, \"Défaire Taille de l'image\" listed for a refused command (N=557, pixel "
      "request 11; and N=554, 705 ... 1024)"},
-    {{"PopSelTransform_MenuCalqueTransformParams", TAllocFaultMode::Persistent},
-     "the take-back leaves the selection the new layer's rectangle, its outline lost, and the new layer gone (N=703, pixel request 14; N=708, pixel request 19, 709, 710)"},
     {{"MenuCalqueFusionAll", TAllocFaultMode::Persistent},
      "its Undo while the large blocks are short renders again the text layer it gives back, and is refused: the step just made cannot be taken back (N=108, pixel request 1)"},
     {{"MenuCalqueFusionAllVisible", TAllocFaultMode::Persistent},
      "its Undo while the large blocks are short renders again the text layer it gives back, and is refused: the step just made cannot be taken back (N=107, pixel request 1)"},
-    {{"MenuEditionContourRempl", TAllocFaultMode::Persistent},
-     "reported, but changed (N=278, 279; N=280, pixel request 9; N=281, pixel request 10; 282, 283, 396, 397); and its Undo while the large blocks are short asks for a block of a layer it keeps, and is refused: the step just made cannot be taken back (N=53, pixel request 1)"},
     {{"MenuCalqueTransformDistort", TAllocFaultMode::Persistent},
      "the take-back asks for memory and fails (N=105); and its Undo while the large blocks are short asks for a block, and is refused: the step just made cannot be taken back (N=103, pixel request 1)"},
-    {{"MenuCalqueTransformParams", TAllocFaultMode::Persistent},
-     "the take-back asks for memory and fails (N=512 to 515, pixel requests 5 to 8; 516, 517)"},
     {{"MenuEditionAssembler", TAllocFaultMode::Transient},
      "reported, but changed (N=327, pixel request 6; N=328, pixel request 7; 329, 330; N=381, pixel request 8 ...)"},
     {{"MenuEditionAssembler", TAllocFaultMode::Persistent},
      "reported, but changed (N=327, pixel request 6; N=328, pixel request 7; 329, 330; N=381, pixel request 8 ...)"
      "; through the take-back: " "the take-back asks for memory and fails (N=327, pixel request 6; N=328, pixel request 7); and its Undo while the large blocks are short asks for a block, and is refused: the step just made cannot be taken back (N=52, pixel request 1)"},
-    {{"MenuEditionRemplirMotif", TAllocFaultMode::Persistent},
-     "its Undo while the large blocks are short asks for a block, and is refused: the step just made cannot be taken back (N=104, pixel request 1)"},
-    {{"MenuFiltreOmbre", TAllocFaultMode::Persistent},
-     "the take-back asks for memory and fails (N=270 to 273; N=271, pixel request 9; 326 to 331; 444, 445); and its Undo while the large blocks are short asks for a block, and is refused: the step just made cannot be taken back (N=53, pixel request 1)"},
-    {{"MenuFiltreProgressif", TAllocFaultMode::Persistent},
-     "its Undo while the large blocks are short asks for a block, and is refused: the step just made cannot be taken back (N=53, pixel request 1)"},
     {{"MenuCalqueTransformSpirale", TAllocFaultMode::Persistent},
      "the take-back asks for memory and fails (N=357, 358, 360, pixel requests 12, 13, 15; 361, 362, 512, 542, 543); and its Undo while the large blocks are short asks for a block (N=52, pixel request 1)"},
     {{"ModuleEssaiDesServices", TAllocFaultMode::Persistent},
@@ -176,10 +165,6 @@ const std::map<std::pair<std::string, TAllocFaultMode>, const char*> NotYet = {
      "the step prepared at the opening outlives a failed opening (N=8; N=15, pixel request 3)"},
     {{"MenuCalqueCropTrans", TAllocFaultMode::Persistent},
      "MenuCalqueCropTrans Undo, the large blocks short, N=103 (pixel request 1): Mémoire insuffisante pour créer l'image (440 octets nécessaires)."},
-    {{"MenuCalqueParams", TAllocFaultMode::Persistent},
-     "MenuCalqueParams, N=1,2: reported, but changed: layer 1 \"Calque A\": position: (5,3), expected (3,2)"},
-    {{"MenuCalqueTransformCourbe", TAllocFaultMode::Persistent},
-     "MenuCalqueTransformCourbe, N=1,2 (pixel request 1): 2 messages: Mémoire insuffisante pour terminer l'opération. / List index out of bounds (0)"},
     {{"MenuCalqueTransformEchelle", TAllocFaultMode::Persistent},
      "MenuCalqueTransformEchelle, N=102 (pixel request 4): reported, but changed: layer 1 \"Calque A\": transparency: 0 0 15507267 | 0 0 536870912, expected 0 0 15507267 | 0 0 6513507; MenuCalqueTransformEchelle, N=109 (pixel request 5),110,111,128 ...: reported, but changed: layer 1 \"Calque A\": pixels: byte 18 of row 3 is 119, expected 220; MenuCalqueTransformEchelle Undo, the large blocks short, N=103 (pixel request 1): Mémoire insuffisante pour créer l'image (440 octets nécessaires)."},
     {{"MenuImageAdapter", TAllocFaultMode::Persistent},
@@ -559,9 +544,10 @@ std::string EntryName() {
 }
 
 // Whether Mode of the running entry is swept; if not, says why.
+// LUMA_SWEEP_NOTYET sweeps the listed ones too, to see what they still find.
 bool SweptNow(TAllocFaultMode Mode) {
   const auto Not = NotYet.find({EntryName(), Mode});
-  if (Not == NotYet.end()) return true;
+  if (Not == NotYet.end() || std::getenv("LUMA_SWEEP_NOTYET")) return true;
   std::printf("[sweep] not yet %s, %s: %s\n", EntryName().c_str(), ModeName(Mode).c_str(), Not->second);
   return false;
 }

@@ -207,9 +207,6 @@ const std::map<std::pair<std::string, TAllocFaultMode>, const char*> NotYet = {
      "MenuModeRGB Undo, the large blocks short, N=103 (pixel request 1): Mémoire insuffisante pour créer l'image (1,13 Ko nécessaires)."},
     {{"MenuImageRotLibre", TAllocFaultMode::Persistent},
      "MenuImageRotLibre, N=455 (pixel request 13),515 (pixel request 14) ...: reported, but changed: current layer: 0, expected 1 history: Négatif | Rotation, expected Négatif | Flou; MenuImageRotLibre Undo, the large blocks short, N=56 (pixel request 1): Mémoire insuffisante pour créer l'image (1,20 Ko nécessaires)."},
-    {{"PopPathContourRemplir", TAllocFaultMode::Persistent},
-     "a failure at its Ok (N=23, pixel request 7, in the editor's repaint, then every allocation after it) is "
-     "reported with the step listed and the layer grown to the picture (24, 25, 32, 64 alike)"},
     {{"MenuCalqueCouleur", TAllocFaultMode::Persistent},
      "MenuCalqueCouleur, N=13 (pixel request 1),12,14 (pixel request 2),128: reported, but changed: layers: 5, expected 4: the new layer stays in the stack"},
     {{"MenuCalqueReglage", TAllocFaultMode::Persistent},

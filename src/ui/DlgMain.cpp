@@ -353,15 +353,17 @@ void TMainDialogForm::CloseOk() {
 
 void TMainDialogForm::ShowAndWait() {
   if (QWidget* Grabber = QWidget::mouseGrabber()) Grabber->releaseMouse();
+  // The wait made before the dialog shows: one shown whose wait failed
+  // would take its Ok after its command ended.
+  QEventLoop Loop;
+  QPointer<TMainDialogForm> Self(this);
+  connect(this, &QObject::destroyed, &Loop, &QEventLoop::quit);
   QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
   struct TRestoreCursor {
     ~TRestoreCursor() { QGuiApplication::restoreOverrideCursor(); }
   } Restore;
   ShowOpening(*this);
   if (!isVisible()) return;
-  QEventLoop Loop;
-  QPointer<TMainDialogForm> Self(this);
-  connect(this, &QObject::destroyed, &Loop, &QEventLoop::quit);
   FWaitLoop = &Loop;
   Loop.exec();
   if (Self) FWaitLoop = nullptr;

@@ -1,11 +1,14 @@
 // A step just made is taken back by Ctrl+Z with the pixel allocator
 // refusing every block, thumbnails included: each command's record keeps
 // the blocks its layers had, or exchanges in place what kept its size, so
-// that its Undo, and then its Redo, ask for none. Driven in the real main
-// window through the menus.
+// that its Undo, and then its Redo, ask for none; a change of the image's
+// size finds the composite's block of the other size kept. Driven in the
+// real main window through the menus.
 #include "MainFormFixture.h"
 
 #include "../support/ImageCompare.h"
+#include "../support/Pixels.h"
+#include "document/TxtData.h"
 
 #include <memory>
 #include <vector>
@@ -17,9 +20,22 @@ struct TCase {
   QStringList Path;
   // The layer made current before the command.
   int Layer;
+  // What the command needs of the picture, done before it.
+  void (*Prepare)(TMainForm& Form) = nullptr;
 };
 
 void PrintTo(const TCase& C, std::ostream* Os) { *Os << C.Name; }
+
+// A text layer on top, rendered: a turn of every layer renders it anew.
+void AddTextLayer(TMainForm& F) {
+  auto Text = std::make_unique<TTextData>();
+  Text->Lines = QStringList{QStringLiteral("Lu")};
+  Text->TextSize = 8;
+  TTextData& Lines = *Text;
+  const int Index = F.LayerNav()->AddLayerData(std::move(Text), QStringLiteral("T"));
+  Lines.RenderTextLayer(F.Image().Layers()[Index]);
+  F.LayerNav()->Synchronize(true);
+}
 
 class MainFormShortUndoTest : public MainFormFixture, public ::testing::WithParamInterface<TCase> {
 protected:
@@ -59,14 +75,19 @@ protected:
   struct TState {
     std::vector<std::shared_ptr<TBitmap>> Bitmaps, Masks;
     std::vector<bool> Visible;
+    std::vector<TPoint> Positions;
     int Steps = 0, Cursor = -1;
+    // The composite, which the view paints, at the background's size.
+    QSize Composite;
     explicit TState(TMainForm& F) {
       for (int I = 0; I < F.Image().Layers().Count(); ++I) {
         const TLayerItem& L = F.Image().Layers()[I];
         Bitmaps.push_back(Copy(L.Bitmap()));
         Masks.push_back(Copy(L.Mask()));
         Visible.push_back(L.Visible);
+        Positions.push_back(L.Pos);
       }
+      Composite = QSize(F.Image().Bitmap().Width(), F.Image().Bitmap().Height());
       Steps = F.ListeUndo().Count();
       Cursor = F.ListeUndo().ItemIndex();
     }
@@ -80,6 +101,9 @@ protected:
       EXPECT_IMAGES_MATCH(*S.Masks[I], *Expected.Masks[I]);
     }
     EXPECT_EQ(S.Visible, Expected.Visible);
+    EXPECT_EQ(S.Positions, Expected.Positions);
+    EXPECT_EQ(S.Composite, Expected.Composite);
+    EXPECT_EQ(S.Composite, QSize(Form->LeFond().Width(), Form->LeFond().Height()));
     EXPECT_EQ(S.Cursor, Cursor);
   }
 
@@ -91,6 +115,7 @@ protected:
 
 TEST_P(MainFormShortUndoTest, TheStepJustMadeGoesBackAndComesAgainWithNoNewBlock) {
   MakePicture();
+  if (GetParam().Prepare) GetParam().Prepare(*Form);
   SelectLayer(*Form->LayerNav(), GetParam().Layer);
   QStringList Shown;
   const TScopedMsgDlgAnswers Answers([&](const TMsgDlgRequest& R) {
@@ -130,6 +155,45 @@ const TCase Cases[] = {
     // Every layer, or every visible one, gone into the background.
     {"MergeAll", {"MenuCalque", "MenuCalqueFusionAll"}, 1},
     {"MergeVisible", {"MenuCalque", "MenuCalqueFusionAllVisible"}, 1},
+    // The image turned: the background's blocks, and the composite's, of
+    // the other size.
+    {"TurnImageClockwise", {"MenuImage", "MenuImageTransform", "MenuImageRot90", "MenuImageRot90_1"}, 0},
+    {"TurnImageAnticlockwise", {"MenuImage", "MenuImageTransform", "MenuImageRot270", "MenuImageRot270_1"}, 0},
+    // Every layer turned, a text rendered anew: each layer's record keeps
+    // what it had.
+    {"TurnAllLayersClockwise",
+     {"MenuImage", "MenuImageTransform", "MenuImageRot90", "MenuImageRot90_2"},
+     0,
+     AddTextLayer},
+    {"TurnAllLayersHalf", {"MenuImage", "MenuImageTransform", "MenuImageRot180", "MenuImageRot180_2"}, 0, AddTextLayer},
+    // The image cropped to the default selection a first use shows.
+    {"Crop",
+     {"MenuImage", "MenuImageRecadrer"},
+     0,
+     [](TMainForm& F) { F.MenuItem("MenuImageRecadrer")->trigger(); }},
+    {"AutomaticCrop",
+     {"MenuImage", "MenuImageRecadrerAuto"},
+     0,
+     [](TMainForm& F) {
+       TBitmap& B = F.LeFond();
+       for (int Y = 0; Y < B.Height(); ++Y)
+         for (int X = 0; X < B.Width(); ++X)
+           if (X < 4 || Y < 3) SetPx(B, X, Y, Grey(255));
+     }},
+    // The background's mask goes.
+    {"NoAlphaChannel",
+     {"MenuImage", "MenuImageMode", "MenuModeRGB"},
+     0,
+     [](TMainForm& F) { F.MenuItem("MenuModeRGBA")->trigger(); }},
+    // The layer's transparent columns go.
+    {"CropTransparentEdges",
+     {"MenuCalque", "MenuCalqueTransp", "MenuCalqueCropTrans"},
+     1,
+     [](TMainForm& F) {
+       TBitmap& M = F.Image().Layers()[1].Mask();
+       for (int Y = 0; Y < M.Height(); ++Y)
+         for (int X = 0; X < 2; ++X) SetPx(M, X, Y, Grey(255));
+     }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Commands, MainFormShortUndoTest, ::testing::ValuesIn(Cases),

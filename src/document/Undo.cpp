@@ -926,7 +926,7 @@ struct TUndoTextData::TRendered {
 TUndoTextData::~TUndoTextData() = default;
 
 void TUndoTextData::Prepare(bool) {
-  if (FRendered) return;
+  if (FKeeps || FRendered) return;
   TLayerItem& L = GetLayerItem();
   auto R = std::make_unique<TRendered>();
   R->Layer.AssignProperties(L);
@@ -952,6 +952,40 @@ void TUndoTextData::SwapTextData() noexcept {
   }
   L.TakeRendering(R.Layer);
   L.Bitmap().Changed();
+}
+
+void TUndoTextData::KeepRendering(TLayerItem& Replaced) noexcept {
+  FKept.TakeRendering(Replaced);
+  FKeeps = true;
+  FRendered.reset();
+}
+
+int64_t TUndoTextData::GetMemSize() const {
+  const auto Bytes = [](const TBitmap& B) { return int64_t(B.RowStride()) * B.Height(); };
+  return TUndoLayerItem::GetMemSize() + (FKeeps ? Bytes(FKept.Bitmap()) + Bytes(FKept.Mask()) : 0);
+}
+
+void TUndoTextData::Exchange() {
+  if (FKeeps)
+    SwapKept();
+  else
+    SwapAndRender();
+}
+
+void TUndoTextData::SwapKept() {
+  TLayerItem& L = GetLayerItem();
+  // The contents exchanged through a copy on the stack: the strings share
+  // their data, so nothing is allocated.
+  if (auto* Live = TextDataOf(L); Live && FData) {
+    TTextData Was;
+    Was.Assign(*Live);
+    Live->Assign(*FData);
+    FData->Assign(Was);
+  }
+  L.TakeRendering(FKept);
+  L.Bitmap().Changed();
+  SwapProperties();
+  UpdateThumb();
 }
 
 void TUndoTextData::SwapAndRender() {

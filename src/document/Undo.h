@@ -535,21 +535,33 @@ class TUndoTextData : public TUndoLayerItem {
 public:
   explicit TUndoTextData(TLayerItem& LayerItem);
   ~TUndoTextData() override;
-  void Undo() override { SwapAndRender(); }
-  void Redo() override { SwapAndRender(); }
+  void Undo() override { Exchange(); }
+  void Redo() override { Exchange(); }
   // The saved text rendered in a layer of its own, and a copy of the live
-  // text, which the exchange then takes.
+  // text, which the exchange then takes; nothing for a record that keeps
+  // the rendering.
   void Prepare(bool ForUndo) override;
   void Unprepare() noexcept override;
+  int64_t GetMemSize() const override;
+  // For a change that rendered its text aside and swapped it in: Replaced
+  // holds the rendering it replaced, which the record takes (Replaced is
+  // left empty). From then on its exchanges swap renderings, text and
+  // properties, and ask for no memory.
+  void KeepRendering(TLayerItem& Replaced) noexcept;
 
 private:
   struct TRendered;
+  void Exchange();
   void SwapAndRender();
+  void SwapKept();
   // The live text and the saved copy exchanged, and the live bitmap and
   // mask with the saved text's rendering, made ahead by Prepare.
   void SwapTextData() noexcept;
   std::unique_ptr<TLayerData> FData;
   std::unique_ptr<TRendered> FRendered;
+  // The rendering on the far side of the record, when it keeps one.
+  TLayerItem FKept;
+  bool FKeeps = false;
 };
 
 // Painting or filtering a region of a layer that may reach outside it: the

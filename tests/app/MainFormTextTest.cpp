@@ -204,8 +204,11 @@ TEST_F(MainFormTextTest, ATextLayersOptionsAreAllOrNothingAndTheirUndoAsksForNoB
     if (T->isVisible()) ClickThroughWindow(T->BAnnuler);
     if (Messages.Shown.isEmpty()) break;
     EXPECT_EQ(Messages.Shown.size(), 1);
-    // A failure beside a whole change (a repaint) leaves the change.
+    // A failure beside a whole change (a repaint) leaves the change whole.
     if (Form->ListeUndo().Count() == Steps + 1) {
+      EXPECT_EQ(CurrentText(*Form)->Lines, QStringList({"LuLu"}));
+      EXPECT_EQ(L.Opacity, 40);
+      EXPECT_GT(L.Bitmap().Width(), Before.Pixels->Width());
       Form->Undo();
       Form->ListeUndo().DeleteUntilLast();
     }

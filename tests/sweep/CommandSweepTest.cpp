@@ -148,21 +148,6 @@ const std::map<std::pair<std::string, TAllocFaultMode>, const char*> NotYet = {
      "its Undo while the large blocks are short asks for blocks of the background's old size (its pixels, which "
      "the record does not keep as a block, and the composite's room): \"Mémoire insuffisante pour créer l'image "
      "(1,13 Ko nécessaires).\", refused: the step just made cannot be taken back (N=103, pixel request 1)"},
-    {{"MenuImageCourbe", TAllocFaultMode::Transient},
-     "a failure the Ok's step does not take back: the curve applied to the layer current before, the step listed (N=68); and the take-back after the Ok gives the selection back without its outline (N=505, 512, 559, pixel request 11 ...)"},
-    {{"MenuImageCourbe", TAllocFaultMode::Persistent},
-     "a failure the Ok's step does not take back: the curve applied to the layer current before, the step listed (N=68); and the take-back after the Ok gives the selection back without its outline (N=505, 512, 559, pixel request 11 ...)"},
-    {{"MenuLumaMasque", TAllocFaultMode::Persistent},
-     "the opening drops \"Répéter\" before it can fail (N=16; N=18, pixel request 5 ...)"},
-    {{"MenuLumaPng", TAllocFaultMode::Persistent},
-     "the opening drops \"Répéter\" before it can fail, as \"LumaMasque...\" does"},
-    {{"MenuTextureAutre", TAllocFaultMode::Persistent},
-     "the opening drops \"Répéter\" before it can fail (N=8; N=16, pixel request 3 ...)"},
-    {{"MenuReglageCourbes", TAllocFaultMode::Transient},
-     "the step prepared at the opening outlives a failed opening: \"Défaire Courbes\" listed, \"Refaire Flou\" "
-     "gone, the layer's pixels changed (N=15, pixel request 3; N=255, pixel request 7)"},
-    {{"MenuReglageCourbes", TAllocFaultMode::Persistent},
-     "the step prepared at the opening outlives a failed opening (N=8; N=15, pixel request 3)"},
     {{"MenuCalqueCropTrans", TAllocFaultMode::Persistent},
      "MenuCalqueCropTrans Undo, the large blocks short, N=103 (pixel request 1): Mémoire insuffisante pour créer l'image (440 octets nécessaires)."},
     {{"MenuCalqueTransformEchelle", TAllocFaultMode::Persistent},
@@ -490,7 +475,7 @@ const TPopupSweep PopupSweeps[] = {
     {"PopCalqueVisible"},
     {"PopCalqueVerrou"},
     // Drawn along the path, the editor closed by Escape after it.
-    {"PopPathContourRemplir", nullptr, nullptr, nullptr, "Escape"},
+    {"PopPathContourRemplir", PathOfFourPoints, nullptr, nullptr, "Escape"},
     // The path editor's commands change the path or, made the selection,
     // the selection: all or nothing though they list no step. Each works on
     // a path of four points, the editor left by Escape after it; those that

@@ -269,10 +269,6 @@ const std::map<std::string, const char*> ToolsLeftOut = {
 // each with what it found.
 // The N are those of each mode swept alone (transient, persistent).
 const std::map<std::string, const char*> NotYet = {
-    {"BrowserTexture", "transient and persistent N=61, 62, 65 (pixel requests 3 to 5), 64: reported, the step taken "
-                       "back, but \"Répéter\" dropped (as by the texture dialog's opening from its menu item)"},
-    {"BrowserMask", "transient and persistent N=63, 64, 67 (pixel requests 5 to 7): reported, the step taken back, "
-                    "but \"Répéter\" dropped (as by \"LumaMasque...\"'s opening)"},
 };
 
 std::vector<TSweepCommand> GestureCommands() {

@@ -74,8 +74,6 @@ int AddLayerFromBitmap(LayerNavigator& Nav, const QString& Caption, const TBitma
 int AddColorLayer(LayerNavigator& Nav, const QString& Caption, TColor Color, TOpacityRange Opacity, bool Invert);
 int AddAdjustLayer(LayerNavigator& Nav, const QString& Caption, const TAdjustLayerInfos& Infos,
                    TOpacityRange Opacity);
-// Undo kind: layer deletion. Nothing without layers.
-void DeleteCurrentLayer(LayerNavigator& Nav);
 // A copy of the current layer named NextLayerName just above it, current.
 // Undo kind: layer creation. -1 without layers.
 int DuplicateCurrentLayer(LayerNavigator& Nav);
@@ -214,14 +212,21 @@ bool RectInVisibleArea(TLayerCommandHost& Host, const TRect& R);
 
 // ---- Text layers --------------------------------------------------------------------
 class TTextData;
-// New: a text layer holding a copy of TextData is added above the current
-// one and placed in the view's centre (R the whole image) or at the
-// selection (R its rectangle); undo kind: layer creation, prepared after the
-// call. Otherwise the current text layer takes TextData and renders again;
-// undo kind: text data, before the call. False, changing nothing, when the
-// current layer is not a text layer (without New) or there is no image.
-bool ApplyTextLayer(TLayerCommandHost& Host, const QString& Caption, const TTextData& TextData, bool New,
-                    const TRect& R);
+class TUndoTextData;
+// A text layer holding a copy of TextData is added above the current one
+// and placed in the view's centre (R the whole image) or at the selection
+// (R its rectangle); undo kind: layer creation, prepared after the call.
+// False, changing nothing, when there is no image.
+bool ApplyTextLayer(TLayerCommandHost& Host, const QString& Caption, const TTextData& TextData, const TRect& R);
+// The current text layer takes TextData, all or nothing: the text is
+// rendered aside, then PrepareStep makes the undo step of kind text data
+// (answering its new record, or nullptr when the change joins the current
+// step; it may throw, nothing changed); then the text and its rendering are
+// swapped in, and a new record keeps the rendering they replaced, so that
+// its undo asks for no memory. False, changing nothing, when the current
+// layer is not a text layer.
+bool ChangeTextLayer(TLayerCommandHost& Host, const TTextData& TextData,
+                     const std::function<TUndoTextData*()>& PrepareStep);
 // The selection becomes the text's outline (traced at 128), centred in the
 // view or at the current layer's position. False, the selection unchanged,
 // for a text without pixels.

@@ -2,6 +2,7 @@
 #include "document/Calque.h"
 
 #include "document/TxtData.h"
+#include "document/Undo.h"
 #include "raster/RectUtils.h"
 
 namespace {
@@ -34,37 +35,52 @@ bool RectInVisibleArea(TLayerCommandHost& Host, const TRect& R) {
   return R.Left < A.Right && R.Right > A.Left && R.Top < A.Bottom && R.Bottom > A.Top;
 }
 
-bool ApplyTextLayer(TLayerCommandHost& Host, const QString& Caption, const TTextData& TextData, bool New,
-                    const TRect& R) {
+bool ApplyTextLayer(TLayerCommandHost& Host, const QString& Caption, const TTextData& TextData, const TRect& R) {
   TMyImageLayered* Image = Host.Image();
   LayerNavigator* Nav = Host.LayerNav();
   if (!Image || !Nav || Image->Layers().Count() == 0) return false;
-  if (New) {
-    // The text is rendered before its layer joins the stack, so that a
-    // rendering short of memory leaves the stack as it was; the layer the
-    // stack makes then takes the rendering's pixels and properties.
-    TLayerItem Rendered;
-    Rendered.LayerType = ltData;
-    Rendered.Caption = Caption;
-    auto Data = std::make_unique<TTextData>();
-    Data->Assign(TextData);
-    Data->RenderTextLayer(Rendered);
-    Nav->AddLayerData(std::move(Data), Caption);
-    TLayerItem* L = Image->CurrentLayer();
-    if (!L || !TextDataOf(*L)) return false;
-    L->AssignProperties(Rendered);
-    L->TakeRendering(Rendered);
-    L->Bitmap().Changed();
-    const TRect Size{0, 0, L->Bitmap().Width(), L->Bitmap().Height()};
-    L->Pos = (R == ImageRect(Host) ? VisibleCenterRect(Host, Size) : RectAtSelection(Host, Size, true)).TopLeft();
-    Image->Invalidate();
-    return true;
-  }
+  // The text is rendered before its layer joins the stack, so that a
+  // rendering short of memory leaves the stack as it was; the layer the
+  // stack makes then takes the rendering's pixels and properties.
+  TLayerItem Rendered;
+  Rendered.LayerType = ltData;
+  Rendered.Caption = Caption;
+  auto Data = std::make_unique<TTextData>();
+  Data->Assign(TextData);
+  Data->RenderTextLayer(Rendered);
+  Nav->AddLayerData(std::move(Data), Caption);
   TLayerItem* L = Image->CurrentLayer();
+  if (!L || !TextDataOf(*L)) return false;
+  L->AssignProperties(Rendered);
+  L->TakeRendering(Rendered);
+  L->Bitmap().Changed();
+  const TRect Size{0, 0, L->Bitmap().Width(), L->Bitmap().Height()};
+  L->Pos = (R == ImageRect(Host) ? VisibleCenterRect(Host, Size) : RectAtSelection(Host, Size, true)).TopLeft();
+  Image->Invalidate();
+  return true;
+}
+
+bool ChangeTextLayer(TLayerCommandHost& Host, const TTextData& TextData,
+                     const std::function<TUndoTextData*()>& PrepareStep) {
+  TMyImageLayered* Image = Host.Image();
+  TLayerItem* L = Image ? Image->CurrentLayer() : nullptr;
   TTextData* Text = L ? TextDataOf(*L) : nullptr;
   if (!Text) return false;
-  if (Text != &TextData) Text->Assign(TextData);
-  Text->RenderTextLayer(*L);
+  // Everything that can fail first: the new text and its rendering, made
+  // aside, then the step.
+  TTextData New;
+  New.Assign(TextData);
+  TLayerItem Rendered;
+  Rendered.AssignProperties(*L);
+  New.RenderTextLayer(Rendered);
+  TUndoTextData* Step = PrepareStep();
+  // Then swapped in, which cannot fail: the rendering sets the opacity and
+  // the shadow too.
+  Text->Assign(New);
+  L->AssignProperties(Rendered);
+  L->TakeRendering(Rendered);
+  L->Bitmap().Changed();
+  if (Step) Step->KeepRendering(Rendered);
   Host.RefreshBitmap();
   Host.LayerChanged();
   return true;

@@ -941,7 +941,7 @@ struct TUndoTextData::TRendered {
 TUndoTextData::~TUndoTextData() = default;
 
 void TUndoTextData::Prepare(bool) {
-  if (FRendered || FAwaiting) return;
+  if (FRendered || FAwaiting || HoldsBlocks()) return;
   TLayerItem& L = GetLayerItem();
   auto R = std::make_unique<TRendered>();
   R->Layer.AssignProperties(L);
@@ -949,23 +949,30 @@ void TUndoTextData::Prepare(bool) {
   // The saved text, or without one the live text again.
   if (L.Data()) {
     if (FData) R->Live = CopyLayerData(L.Data());
-    if (!HoldsBlocks()) {
-      R->Layer.SetData(CopyLayerData(FData ? FData.get() : L.Data()));
-      if (R->Layer.Data()) R->Layer.Data()->PrepareBitmaps(R->Layer);
-    }
+    R->Layer.SetData(CopyLayerData(FData ? FData.get() : L.Data()));
+    if (R->Layer.Data()) R->Layer.Data()->PrepareBitmaps(R->Layer);
   }
   FRendered = std::move(R);
 }
 
-void TUndoTextData::KeepReplacedRendering(TLayerItem& Former) noexcept {
+void TUndoTextData::KeepRendering(TLayerItem& Replaced) noexcept {
   FAwaiting = false;
   if (HoldsBlocks()) return;
-  FBmpBlock.Swap(Former.Bitmap());
-  FMaskBlock.Swap(Former.Mask());
+  FBmpBlock.Swap(Replaced.Bitmap());
+  FMaskBlock.Swap(Replaced.Mask());
   HoldBlocks();
+  FRendered.reset();
 }
 
 void TUndoTextData::Unprepare() noexcept { FRendered.reset(); }
+
+void TUndoTextData::Exchange() {
+  if (FAwaiting) return;
+  if (HoldsBlocks())
+    SwapHeld();
+  else
+    SwapAndRender();
+}
 
 void TUndoTextData::SwapTextData() noexcept {
   TRendered& R = *FRendered;
@@ -975,29 +982,37 @@ void TUndoTextData::SwapTextData() noexcept {
     L.Data()->Assign(*FData);
     FData->Assign(*R.Live);
   }
-  if (HoldsBlocks()) {
-    L.Bitmap().Swap(FBmpBlock);
-    L.Mask().Swap(FMaskBlock);
-  } else {
-    L.TakeRendering(R.Layer);
-  }
+  L.TakeRendering(R.Layer);
   L.Bitmap().Changed();
 }
 
+void TUndoTextData::SwapHeld() noexcept {
+  TLayerItem& L = GetLayerItem();
+  // The contents exchanged through a copy on the stack: the strings share
+  // their data, so nothing is allocated.
+  if (auto* Live = TextDataOf(L); Live && FData) {
+    TTextData Was;
+    Was.Assign(*Live);
+    Live->Assign(*FData);
+    FData->Assign(Was);
+  }
+  L.Bitmap().Swap(FBmpBlock);
+  L.Mask().Swap(FMaskBlock);
+  L.Bitmap().Changed();
+  // What rendering sets of the layer (opacity, shadow, where the text
+  // landed) comes with the rendering held.
+  SwapProperties();
+  UpdateThumb();
+}
+
 void TUndoTextData::SwapAndRender() {
-  if (FAwaiting) return;
   Prepare(true);
   SwapTextData();
-  const std::unique_ptr<TRendered> R = std::move(FRendered);
+  SwapPosition();
   // What rendering sets of the layer (opacity, shadow, where the text
-  // landed) comes with it: the properties the held rendering had, or those
-  // of the one made.
-  if (HoldsBlocks()) {
-    SwapProperties();
-  } else {
-    SwapPosition();
-    GetLayerItem().AssignProperties(R->Layer);
-  }
+  // landed) comes with it.
+  const std::unique_ptr<TRendered> R = std::move(FRendered);
+  GetLayerItem().AssignProperties(R->Layer);
   UpdateThumb();
 }
 

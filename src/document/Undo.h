@@ -541,18 +541,19 @@ class TUndoTextData : public TUndoLayerItem {
 public:
   explicit TUndoTextData(TLayerItem& LayerItem);
   ~TUndoTextData() override;
-  void Undo() override { SwapAndRender(); }
-  void Redo() override { SwapAndRender(); }
-  // The saved text rendered in a layer of its own (unless the record holds
-  // its rendering), and a copy of the live text, which the exchange then
-  // takes.
+  void Undo() override { Exchange(); }
+  void Redo() override { Exchange(); }
+  // The saved text rendered in a layer of its own, and a copy of the live
+  // text, which the exchange then takes; nothing for a record that holds
+  // the rendering.
   void Prepare(bool ForUndo) override;
   void Unprepare() noexcept override;
-  // For a command that swapped a new rendering in: Former holds the one it
-  // replaced, whose blocks the record takes, so that its exchanges swap
-  // renderings and properties and render nothing. Once per step: a
-  // rendering held already stays.
-  void KeepReplacedRendering(TLayerItem& Former) noexcept;
+  // For a command that rendered the text anew and swapped it in: Replaced
+  // holds the rendering it replaced, whose blocks the record takes
+  // (Replaced is left empty), so that its exchanges swap renderings, text
+  // and properties and ask for no memory. Once per step: a rendering held
+  // already stays.
+  void KeepRendering(TLayerItem& Replaced) noexcept;
   // Made ahead of a command that renders the text anew and keeps the
   // rendering it replaces: until then the layer is as saved, and the
   // exchange (a failed step's take-back) has nothing to do.
@@ -560,9 +561,13 @@ public:
 
 private:
   struct TRendered;
+  void Exchange();
+  // The saved text rendered again and exchanged with the live one.
   void SwapAndRender();
+  // The held rendering, the text and the properties exchanged in place.
+  void SwapHeld() noexcept;
   // The live text and the saved copy exchanged, and the live bitmap and
-  // mask with the saved text's rendering, made ahead by Prepare or held.
+  // mask with the saved text's rendering, made ahead by Prepare.
   void SwapTextData() noexcept;
   std::unique_ptr<TLayerData> FData;
   std::unique_ptr<TRendered> FRendered;

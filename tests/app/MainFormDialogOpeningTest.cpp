@@ -8,11 +8,13 @@
 #include "MainFormFixture.h"
 
 #include "../support/ImageCompare.h"
+#include "dialogs/ui/OpCalque.h"
 #include "dialogs/ui/OverlayForm.h"
 #include "support/AllocFault.h"
 #include "support/DialogWalker.h"
 #include "ui/Application.h"
 #include "ui/SpecialEdit.h"
+#include "ui/TrackBar.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -146,11 +148,12 @@ protected:
     }
   };
 
-  // Path's item clicked through the menu bar, pixel request N and every
-  // later one failing while the click is handled (until the report gives
-  // memory back); the dialog that shows, inside the click or after it, is
-  // cancelled with memory enough. Answers whether it showed.
-  bool OpenArmed(const QStringList& Path, int64_t N) {
+  // Path's item clicked through the menu bar, pixel request N (with
+  // Pixels, else allocation N) and every later allocation failing while the
+  // click is handled (until the report gives memory back); the dialog that
+  // shows, inside the click or after it, is cancelled with memory enough.
+  // Answers whether it showed.
+  bool OpenArmed(const QStringList& Path, int64_t N, bool Pixels = true) {
     HalfMade = false;
     Form->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(Form.get()));
@@ -188,7 +191,7 @@ protected:
     Inside.setInterval(5);
     QObject::connect(&Inside, &QTimer::timeout, CancelShown);
     Inside.start();
-    Fault.emplace(N, TAllocFaultMode::Persistent, true);
+    Fault.emplace(N, TAllocFaultMode::Persistent, Pixels);
     FailingClickThroughWindow(Menu, Menu->actionGeometry(Item).center());
     Fault.reset();
     Inside.stop();
@@ -261,6 +264,92 @@ TEST_F(MainFormDialogOpeningTest, AnOpeningThatRunsOutOfMemoryChangesNothing) {
       EXPECT_EQ(Before.Differences(After), "");
     }
     EXPECT_GE(Failed, 1) << "nothing of the opening failed";
+  }
+}
+
+// A new colour or adjustment layer shows in its dialog as its command's
+// step: an opening that runs out of memory anywhere, from the layer's row
+// in the panel on, takes the layer away with the step, said once.
+TEST_F(MainFormDialogOpeningTest, ANewLayerGoesWithItsFailedOpening) {
+  MakeDocument();
+  int Reports = 0;
+  const TScopedMsgDlgAnswers Answers([&](const TMsgDlgRequest&) {
+    ++Reports;
+    return TMsgDlgAnswer{mrOk, QString()};
+  });
+  for (const char* Item : {"MenuCalqueCouleur", "MenuCalqueReglage"}) {
+    SCOPED_TRACE(Item);
+    for (int64_t N = 1;; ++N) {
+      ASSERT_LT(N, 2000) << "the dialog never shows";
+      SCOPED_TRACE("allocation " + std::to_string(N) + " failing");
+      const TState Before(*Form);
+      Reports = 0;
+      const bool Shown = OpenArmed({"MenuCalque", "MenuCalqueNouveau", Item}, N, false);
+      if (Reports == 0) {
+        EXPECT_TRUE(Shown) << "neither shown nor reported";
+        break;
+      }
+      EXPECT_EQ(Reports, 1);
+      // A repaint's failure beside the opening: the dialog showed, and its
+      // cancel took the layer away.
+      EXPECT_EQ(Before.Differences(TState(*Form), Shown), "");
+    }
+  }
+}
+
+// The new colour layer in its dialog is its command's step: an Ok that
+// runs out of memory anywhere (the shortage lasting until the report) takes
+// the step back, the layer with it, said once; one that failed before the
+// dialog went is then cancelled, which does as much. An Ok that goes through
+// (maybe after a repaint's failure beside it) keeps the layer as the dialog
+// left it: Undo takes it away and Redo gives it back so.
+TEST_F(MainFormDialogOpeningTest, ANewLayerGoesWithItsFailedOk) {
+  MakeDocument();
+  int Reports = 0;
+  const TScopedMsgDlgAnswers Answers([&](const TMsgDlgRequest&) {
+    ++Reports;
+    return TMsgDlgAnswer{mrOk, QString()};
+  });
+  const int Layers = Form->Image().Layers().Count();
+  const auto Listed = [&] {
+    Form->RefreshMenuStates();
+    EXPECT_EQ(Form->Image().Layers().Count(), Layers + 1);
+    EXPECT_EQ(Form->MenuItem("MenuEditionUndo")->text(), QStringLiteral("Défaire Nouveau > Couleur"));
+    Form->Undo();
+    EXPECT_EQ(Form->Image().Layers().Count(), Layers);
+    Form->Redo();
+    ASSERT_EQ(Form->Image().Layers().Count(), Layers + 1);
+    EXPECT_EQ(Form->Image().CurrentLayer()->LayerType, ltColor);
+    EXPECT_EQ(Form->Image().CurrentLayer()->Opacity, 30);
+  };
+  for (int64_t N = 1;; ++N) {
+    ASSERT_LT(N, 2000) << "the Ok never goes through";
+    SCOPED_TRACE("allocation " + std::to_string(N) + " failing");
+    const TState Start(*Form);
+    ClickMenuPath(*Form, {"MenuCalque", "MenuCalqueNouveau", "MenuCalqueCouleur"});
+    auto* D = qobject_cast<TOpCalqueForm*>(DialogShown());
+    ASSERT_TRUE(D);
+    D->TBOpacite->SetPosition(30);
+    QTest::keyClick(D->TBOpacite, Qt::Key_Shift);
+    ASSERT_EQ(Form->Image().Layers().Count(), Layers + 1);
+    Reports = 0;
+    {
+      const TAllocFault Fault(N, TAllocFaultMode::Persistent);
+      FailingClickThroughWindow(D->BOk);
+    }
+    QCoreApplication::processEvents();
+    if (D->isVisible()) ClickThroughWindow(D->BAnnuler);
+    if (Reports == 0) {
+      Listed();
+      break;
+    }
+    EXPECT_EQ(Reports, 1);
+    if (Form->Image().Layers().Count() == Layers) {
+      EXPECT_EQ(Start.Differences(TState(*Form)), "");
+      continue;
+    }
+    Listed();
+    Form->Undo();
   }
 }
 

@@ -28,6 +28,7 @@
 #include <climits>
 #include <map>
 #include <new>
+#include <tuple>
 
 namespace {
 
@@ -398,6 +399,52 @@ TEST_F(MainFormStrokeFailureTest, AFillThatRunsOutOfMemoryAnywhereIsRefusedOrWho
     EXPECT_EQ(Form->ListeUndo().ItemIndex(), Start.UndoIndex + 1);
     EXPECT_IMAGES_MATCH(Form->LeBitmap(), Filled) << "a fill listed is whole";
     Again();
+  }
+}
+
+// The magic wand's click with each of its allocations failing in turn (its
+// fill's map and seeds among them): the selection is the one traced, or it
+// is as it was with the shortage said once.
+TEST_F(MainFormStrokeFailureTest, AWandClickThatRunsOutOfMemoryLeavesTheSelectionOrTracesIt) {
+  OpenPicture(false);
+  Form->ToolHooks()->SetTool(2);
+  Palette->Control<TSpinEdit2>("EdiMagicTolerance")->SetValue(60);
+  const TScopedMsgDlgAnswers Answers(Messages.Provider());
+  const auto Select = [this] {
+    Form->Sel()->SetShape(ssRect);
+    Form->Sel()->SetBmpSelRect({5, 5, 40, 30});
+    Form->AfficherSelection();
+  };
+  const auto Click = [this] { QTest::mouseClick(Viewport(), Qt::LeftButton, {}, At(60, 40)); };
+  const auto Now = [this] { return std::tuple(Form->Sel()->Visible(), Form->Sel()->Shape(), Form->Sel()->BmpSelRect()); };
+  Select();
+  const auto Before = Now();
+  int64_t Count = 0;
+  {
+    const TAllocFault Counting(INT64_MAX, TAllocFaultMode::Transient);
+    Click();
+    Count = Counting.Counted();
+  }
+  const auto Traced = Now();
+  ASSERT_NE(Traced, Before) << "the wand traces a selection";
+  ASSERT_TRUE(Messages.Shown.isEmpty());
+  for (int64_t N = 1; N <= Count; ++N) {
+    SCOPED_TRACE(N);
+    Select();
+    Messages.Shown.clear();
+    {
+#if defined(__SANITIZE_ADDRESS__)
+      const __lsan::ScopedDisabler QtFrames;
+#endif
+      const TAllocFault Fault(N, TAllocFaultMode::Transient);
+      Click();
+    }
+    EXPECT_LE(Messages.Shown.size(), 1);
+    // Traced whole: a failure beside it (a repaint) is said once.
+    if (Now() == Traced) continue;
+    EXPECT_EQ(Now(), Before);
+    ASSERT_EQ(Messages.Shown.size(), 1) << "a refused click says so";
+    EXPECT_TRUE(Messages.Shown[0].startsWith(QStringLiteral("Mémoire insuffisante"))) << Messages.Shown[0].toStdString();
   }
 }
 

@@ -7,6 +7,9 @@
 #include "../support/ImageCompare.h"
 #include "../support/Pixels.h"
 #include "../support/WaitFor.h"
+#include "../support/WindowClick.h"
+#include "platform/PixelMemory.h"
+#include "support/AllocFault.h"
 #include "document/Calque.h"
 #include "document/ui/ImgForm.h"
 #include "document/ui/LayerNavigator.h"
@@ -151,6 +154,84 @@ TEST_F(MainFormTextTest, ATextLayerMadeThroughTheDialogIsSavedReopenedAndEdited)
   Copy.RenderTextLayer(Fresh);
   EXPECT_IMAGES_MATCH(Form->Image().CurrentLayer()->Bitmap(), Fresh.Bitmap());
   EXPECT_EQ(CurrentUndoCaption(*Form), "Texte > Options");
+}
+
+// A text layer's options are all or nothing: their Ok with each allocation
+// failing in turn (the shortage lasting until the report) leaves the text,
+// its pixels, its opacity and the history as they were, said once; the Ok
+// that goes through is a step that Undo and Redo exchange while no pixel
+// block can be had.
+TEST_F(MainFormTextTest, ATextLayersOptionsAreAllOrNothingAndTheirUndoAsksForNoBlock) {
+  TScopedMsgDlgAnswers Answers(Messages.Provider());
+  const PBitmap Picture = FromQImage(Photo(120, 80));
+  auto Form = StartWithImage(*Picture);
+  Form->MenuItem("MenuTexte")->trigger();
+  auto* T = Form->findChild<TTextForm*>();
+  ASSERT_TRUE(T && T->isVisible());
+  T->Memo->setPlainText("Lu");
+  QTest::mouseClick(T->BOk, Qt::LeftButton);
+  ASSERT_TRUE(WaitUntil([&] { return !T->isVisible(); }));
+  ASSERT_TRUE(IsTextLayer(Form->Image()));
+  TLayerItem& L = *Form->Image().CurrentLayer();
+  struct TText {
+    QStringList Lines;
+    int Opacity;
+    PBitmap Pixels;
+  };
+  const auto Now = [&] { return TText{CurrentText(*Form)->Lines, L.Opacity, Copy(L.Bitmap())}; };
+  const auto Expect = [&](const TText& Was) {
+    const TText Is = Now();
+    EXPECT_EQ(Is.Lines, Was.Lines);
+    EXPECT_EQ(Is.Opacity, Was.Opacity);
+    EXPECT_IMAGES_MATCH(*Is.Pixels, *Was.Pixels);
+  };
+  const TText Before = Now();
+  const int Steps = Form->ListeUndo().Count();
+  for (int64_t N = 1;; ++N) {
+    ASSERT_LT(N, 5000) << "the Ok never goes through";
+    SCOPED_TRACE("allocation " + std::to_string(N) + " failing");
+    Form->MenuItem("MenuCalqueOptions")->trigger();
+    ASSERT_TRUE(T->isVisible());
+    T->Memo->setPlainText("LuLu");
+    T->TBOpacite->SetPosition(40);
+    Messages.Shown.clear();
+    {
+      const TAllocFault Fault(N, TAllocFaultMode::Persistent);
+      FailingClickThroughWindow(T->BOk);
+    }
+    QCoreApplication::processEvents();
+    // A failed Ok leaves the dialog, which a person then cancels.
+    if (T->isVisible()) ClickThroughWindow(T->BAnnuler);
+    if (Messages.Shown.isEmpty()) break;
+    EXPECT_EQ(Messages.Shown.size(), 1);
+    // A failure beside a whole change (a repaint) leaves the change whole.
+    if (Form->ListeUndo().Count() == Steps + 1) {
+      EXPECT_EQ(CurrentText(*Form)->Lines, QStringList({"LuLu"}));
+      EXPECT_EQ(L.Opacity, 40);
+      EXPECT_GT(L.Bitmap().Width(), Before.Pixels->Width());
+      Form->Undo();
+      Form->ListeUndo().DeleteUntilLast();
+    }
+    EXPECT_EQ(Form->ListeUndo().Count(), Steps);
+    Expect(Before);
+  }
+  ASSERT_EQ(Form->ListeUndo().Count(), Steps + 1);
+  EXPECT_EQ(CurrentUndoCaption(*Form), "Texte > Options");
+  const TText After = Now();
+  EXPECT_EQ(After.Lines, QStringList({"LuLu"}));
+  EXPECT_EQ(After.Opacity, 40);
+  Messages.Shown.clear();
+  const auto NoBlock = [](const std::function<void()>& Work) {
+    const TPixelAllocLimit Short(1);
+    Work();
+  };
+  NoBlock([&] { Form->Undo(); });
+  Expect(Before);
+  NoBlock([&] { Form->Redo(); });
+  Expect(After);
+  NoBlock([&] { Form->Undo(); });
+  Expect(Before);
+  EXPECT_TRUE(Messages.Shown.isEmpty()) << Messages.Shown.join(" | ").toStdString();
 }
 
 // The opacity set on the palette's layer page is the text's own: the text

@@ -13,12 +13,23 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QStackedWidget>
+#include <QTimer>
+
+#include <optional>
 
 namespace {
 
 class OpCalqueFormTest : public ImageDialogFixture {
 protected:
   TOpCalqueForm* OpenFrom(const char* Item) { return Open<TOpCalqueForm>(Item, "MenuCalque"); }
+  // A new layer's item run from an event of the loop, as a person runs it:
+  // its step stays open while the dialog works on the layer.
+  TOpCalqueForm* OpenNew(const char* Item) {
+    std::optional<TOpCalqueForm*> D;
+    QTimer::singleShot(0, Form.get(), [&] { D = OpenFrom(Item); });
+    EXPECT_TRUE(WaitUntil([&] { return D.has_value(); }));
+    return D.value_or(nullptr);
+  }
   // A slider moved to Value and released, as the mouse does it.
   static void Slide(TTrackBar* Bar, int Value) {
     Bar->SetPosition(Value);
@@ -35,7 +46,7 @@ protected:
 
 TEST_F(OpCalqueFormTest, NewColourLayerStartsFromDefaultsAndCancelDeletesIt) {
   OpenImage(40, 30);
-  TOpCalqueForm* D = OpenFrom("MenuCalqueCouleur");
+  TOpCalqueForm* D = OpenNew("MenuCalqueCouleur");
   ASSERT_TRUE(D);
   ASSERT_EQ(LayerCount(), 2);
   EXPECT_EQ(Current().LayerType, ltColor);
@@ -51,7 +62,7 @@ TEST_F(OpCalqueFormTest, NewColourLayerStartsFromDefaultsAndCancelDeletesIt) {
 
 TEST_F(OpCalqueFormTest, ConfirmedOpacityBecomesTheNextDefaultAlsoAfterRestart) {
   OpenImage(40, 30);
-  TOpCalqueForm* D = OpenFrom("MenuCalqueCouleur");
+  TOpCalqueForm* D = OpenNew("MenuCalqueCouleur");
   ASSERT_TRUE(D);
   Slide(D->TBOpacite, 30);
   EXPECT_EQ(Current().Opacity, 30);
@@ -67,14 +78,14 @@ TEST_F(OpCalqueFormTest, ConfirmedOpacityBecomesTheNextDefaultAlsoAfterRestart) 
 
   MakeForm("");
   OpenImage(40, 30);
-  ASSERT_TRUE(OpenFrom("MenuCalqueCouleur"));
+  ASSERT_TRUE(OpenNew("MenuCalqueCouleur"));
   EXPECT_EQ(Current().Opacity, 30);
   EXPECT_EQ(Current().Color2, TColor(1));
 }
 
 TEST_F(OpCalqueFormTest, NewAdjustmentLayerResetAlsoSetsOpacity) {
   OpenImage(40, 30);
-  TOpCalqueForm* D = OpenFrom("MenuCalqueReglage");
+  TOpCalqueForm* D = OpenNew("MenuCalqueReglage");
   ASSERT_TRUE(D);
   EXPECT_EQ(Current().LayerType, ltAdjust);
   EXPECT_EQ(Current().Opacity, 100);

@@ -10,8 +10,11 @@
 #include "document/TxtData.h"
 #include "document/Undo.h"
 #include "platform/FontUtils.h"
+#include "platform/PixelMemory.h"
 
 #include <gtest/gtest.h>
+
+#include <new>
 
 using namespace DocTest;
 
@@ -199,11 +202,18 @@ std::unique_ptr<TTextData> DejaVuText(const QString& S) {
   return T;
 }
 
-TEST_F(CalqueSelectionTest, ApplyTextLayerAddsOrRendersAgain) {
+// A text layer added, then changed: the change renders aside and makes its
+// step before anything changes, and its record keeps the rendering it
+// replaced, so that Undo and Redo ask for no pixel block.
+TEST_F(CalqueSelectionTest, ATextLayerIsAddedThenChangedAllOrNothing) {
   auto T = DejaVuText("Hi");
-  EXPECT_FALSE(ApplyTextLayer(Host, "#2", *T, false, {0, 0, 200, 100})) << "the current layer holds no text";
+  const auto NoStep = []() -> TUndoTextData* {
+    ADD_FAILURE() << "no step for a layer without text";
+    return nullptr;
+  };
+  EXPECT_FALSE(ChangeTextLayer(Host, *T, NoStep)) << "the current layer holds no text";
   EXPECT_EQ(Image.Layers().Count(), 2);
-  ASSERT_TRUE(ApplyTextLayer(Host, "#2", *T, true, {0, 0, 200, 100}));
+  ASSERT_TRUE(ApplyTextLayer(Host, "#2", *T, {0, 0, 200, 100}));
   ASSERT_EQ(Image.Layers().Count(), 3);
   TLayerItem& L = Layer(2);
   ASSERT_TRUE(IsTextLayer(Image));
@@ -214,20 +224,33 @@ TEST_F(CalqueSelectionTest, ApplyTextLayerAddsOrRendersAgain) {
   OnNeedLayerData = [](TLayerItem& Item) {
     if (!Item.Data()) Item.SetData(std::make_unique<TTextData>());
   };
-  Record(std::make_unique<TUndoTextData>(L), 2);
-  const Stack Before = StateOf(Image, [](const TLayerData& D) {
-    return static_cast<const TTextData&>(D).Lines.join('|').toStdString();
-  });
+  const auto Texts = [this] {
+    return StateOf(Image, [](const TLayerData& D) {
+      return static_cast<const TTextData&>(D).Lines.join('|').toStdString();
+    });
+  };
+  const Stack Before = Texts();
   T->Lines = {"Hello"};
-  ASSERT_TRUE(ApplyTextLayer(Host, "#2", *T, false, {}));
+  T->Opacity = 40;
+  // A step that cannot be made leaves the layer as it was.
+  EXPECT_THROW(ChangeTextLayer(Host, *T, []() -> TUndoTextData* { throw std::bad_alloc(); }), std::bad_alloc);
+  EXPECT_EQ(Diff(Texts(), Before), "");
+  ASSERT_TRUE(ChangeTextLayer(Host, *T, [&] { return Record(std::make_unique<TUndoTextData>(L), 2); }));
   EXPECT_GT(L.Bitmap().Width(), W);
+  EXPECT_EQ(L.Opacity, 40);
   EXPECT_EQ(Host.Changed, 1);
-  List.Undo();
-  EXPECT_EQ(Diff(StateOf(Image, [](const TLayerData& D) {
-                   return static_cast<const TTextData&>(D).Lines.join('|').toStdString();
-                 }), Before), "");
+  const Stack After = Texts();
+  {
+    const TPixelAllocLimit NoBlock(1);
+    List.Undo();
+    EXPECT_EQ(Diff(Texts(), Before), "");
+    List.Redo();
+    EXPECT_EQ(Diff(Texts(), After), "");
+    List.Undo();
+    EXPECT_EQ(Diff(Texts(), Before), "");
+  }
   Sel.FRect = {5, 6, 7, 8};
-  ASSERT_TRUE(ApplyTextLayer(Host, "#3", *T, true, Sel.FRect));
+  ASSERT_TRUE(ApplyTextLayer(Host, "#3", *T, Sel.FRect));
   EXPECT_EQ(Layer(3).Pos, TPoint(5, 6));
   OnNeedLayerData = nullptr;
 }

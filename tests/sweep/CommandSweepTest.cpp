@@ -170,14 +170,6 @@ const std::map<std::pair<std::string, TAllocFaultMode>, const char*> NotYet = {
      "MenuImageZone, N=475: reported, but changed: layer 0 \"#0\": transparency: 0 1 8421504 | 0 0 536870912, expected 0 0 8421504 | 0 0 536870912; MenuImageZone Undo, the large blocks short, N=52 (pixel request 1): Mémoire insuffisante pour créer l'image (1,13 Ko nécessaires)."},
     {{"MenuImageRotLibre", TAllocFaultMode::Persistent},
      "MenuImageRotLibre, N=455 (pixel request 13),515 (pixel request 14) ...: reported, but changed: current layer: 0, expected 1 history: Négatif | Rotation, expected Négatif | Flou; MenuImageRotLibre Undo, the large blocks short, N=56 (pixel request 1): Mémoire insuffisante pour créer l'image (1,20 Ko nécessaires)."},
-    {{"MenuCalqueCouleur", TAllocFaultMode::Persistent},
-     "MenuCalqueCouleur, N=13 (pixel request 1),12,14 (pixel request 2),128: reported, but changed: layers: 5, expected 4: the new layer stays in the stack"},
-    {{"MenuCalqueReglage", TAllocFaultMode::Persistent},
-     "MenuCalqueReglage, N=13 (pixel request 1),12,14 (pixel request 2): reported, but changed: layers: 5, expected 4 (as Calque > Nouveau > Couleur)"},
-    {{"MenuCalqueCouleur_Cancelled", TAllocFaultMode::Persistent},
-     "MenuCalqueCouleur_Cancelled, N=5,6 (pixel request 1),7 (pixel request 2): reported, but the new layer stays in the stack (as its Ok's sweep finds)"},
-    {{"MenuCalqueReglage_Cancelled", TAllocFaultMode::Persistent},
-     "MenuCalqueReglage_Cancelled, N=5,6 (pixel request 1),7 (pixel request 2): reported, but the new layer stays in the stack (as its Ok's sweep finds)"},
 };
 
 // The layer made current, as a click on it in the layers panel makes it.

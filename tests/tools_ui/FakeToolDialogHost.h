@@ -54,8 +54,10 @@ public:
     AddedAt = OldSel;
     return true;
   }
-  void PrepareTextDataUndo() override { ++TextUndos; }
-  void RenderCurrentText() override { ++Renders; }
+  void ChangeCurrentText(const TTextData& Data) override {
+    if (Text) Text->Assign(Data);
+    ++TextChanges;
+  }
   void TextToSelection(const TTextData& Data, bool Centered) override {
     Selected = std::make_unique<TTextData>();
     Selected->Assign(Data);
@@ -86,5 +88,5 @@ public:
   bool SelectionCentered = false;
   QString PatternFile;
   int Actions = 0, Restores = 0, Refreshes = 0, Cancels = 0, RepeatCleared = 0, LayerChanges = 0;
-  int TextUndos = 0, Renders = 0, Tool = -1;
+  int TextChanges = 0, Tool = -1;
 };

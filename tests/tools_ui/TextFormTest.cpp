@@ -202,8 +202,7 @@ TEST_F(TextFormTest, EditingWorksOnTheCurrentTextLayerOnly) {
   EXPECT_EQ(Form.Motif->EdiMotif->Text(), "/opt/luma/Patterns/a.png");
   Form.Memo->setPlainText("Après");
   Click(Form.BOk);
-  EXPECT_EQ(Host.TextUndos, 1);
-  EXPECT_EQ(Host.Renders, 1);
+  EXPECT_EQ(Host.TextChanges, 1);
   EXPECT_EQ(Layer.Lines, QStringList{"Après"});
   EXPECT_EQ(Layer.Opacity, 70);
   EXPECT_EQ(Layer.Brush, "%lmsdir%/Patterns/a.png");
@@ -214,7 +213,7 @@ TEST_F(TextFormTest, EditingWorksOnTheCurrentTextLayerOnly) {
   Form.Memo->setPlainText("Perdu");
   Click(Form.BOk);
   EXPECT_FALSE(Form.isVisible());
-  EXPECT_EQ(Host.TextUndos, 1);
+  EXPECT_EQ(Host.TextChanges, 1);
   EXPECT_EQ(Layer.Lines, QStringList{"Après"});
 }
 

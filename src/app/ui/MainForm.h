@@ -357,9 +357,10 @@ public:
   // The merged steps of the layer options ("Calque > Options"), a text
   // layer's options ("Texte > Options") and a layer's name: repeated changes
   // of one layer make one step. The options step answers whether it made a
-  // new step (false when the change continues the current one).
+  // new step (false when the change continues the current one); the text
+  // step answers its new record (nullptr when it continues the current one).
   bool PrepareLayerOptionsUndo();
-  void PrepareTextDataUndo();
+  TUndoLayerItem* PrepareTextDataUndo();
   void PrepareRenameLayerUndo();
   void LayerChanged() override;
   QMenu* PopupMenuBar() const override;

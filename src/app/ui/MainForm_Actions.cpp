@@ -526,8 +526,8 @@ bool TMainForm::PrepareLayerOptionsUndo() {
   return UneImage() && PrepareLayerInfoUndo(miLayerOptions, MenuPathTitle("MenuCalque", "MenuCalqueOptions"));
 }
 
-void TMainForm::PrepareTextDataUndo() {
-  if (UneImage()) PrepareLayerInfoUndo(miTextData, MenuPathTitle("MenuTexte", "MenuCalqueOptions"));
+TUndoLayerItem* TMainForm::PrepareTextDataUndo() {
+  return UneImage() ? PrepareLayerInfoUndo(miTextData, MenuPathTitle("MenuTexte", "MenuCalqueOptions")) : nullptr;
 }
 
 void TMainForm::PrepareRenameLayerUndo() {

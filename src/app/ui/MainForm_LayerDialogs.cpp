@@ -44,6 +44,10 @@ public:
   void SelectLayerTool() override {
     if (TOutilsForm* Tools = F.Palette()) Tools->SetTool(LayerToolId);
   }
+  void TakeBackNewLayer() override { F.TakeBackOpenStep(); }
+  void KeepNewLayer() override {
+    if (auto* Step = dynamic_cast<TUndoLayerItem*>(F.ListeUndo().CurrentUndo())) Step->Retake(*F.Image().CurrentLayer());
+  }
   void MajOptionsCalques() override {
     if (TOutilsForm* Tools = F.Palette()) Tools->MajOptionsCalques();
   }
@@ -99,21 +103,30 @@ void TMainForm::ConnectLayerDialogCommands() {
       }
       OpenOptions(false);
     });
-  Connect("MenuCalqueCouleur", [this, Host, OpenOptions] {
-    if (!ActionPossible(MenuItem(QStringLiteral("MenuCalqueCouleur"))) || !UneImage()) return;
-    TIniColorInfo Info;
-    Host->OptionsForm()->LoadIniColor(Info);
-    AddColorLayer(*LayerNav(), NextLayerName(Image()), Info.Color, Info.Opacity, Info.Invert);
+  // A new colour or adjustment layer, made with the stored defaults, is its
+  // step from the start: the options dialog then works on the layer, and a
+  // failure (its opening, its Ok) or its Cancel takes the step back, and the
+  // layer with it.
+  const auto NewLayerStep = [this, OpenOptions](const char* Name, const std::function<int()>& Add) {
+    if (!ActionPossible(MenuItem(QString::fromLatin1(Name))) || !UneImage() || Add() < 0) return;
+    PreparerUndo(miCreateLayer, TitreMenu(QStringLiteral("MenuCalqueNouveau")) + QStringLiteral(" > ") +
+                                    TitreMenu(QString::fromLatin1(Name)));
     RefreshBitmap();
     OpenOptions(true);
+  };
+  Connect("MenuCalqueCouleur", [this, Host, NewLayerStep] {
+    NewLayerStep("MenuCalqueCouleur", [this, Host] {
+      TIniColorInfo Info;
+      Host->OptionsForm()->LoadIniColor(Info);
+      return AddColorLayer(*LayerNav(), NextLayerName(Image()), Info.Color, Info.Opacity, Info.Invert);
+    });
   });
-  Connect("MenuCalqueReglage", [this, Host, OpenOptions] {
-    if (!ActionPossible(MenuItem(QStringLiteral("MenuCalqueReglage"))) || !UneImage()) return;
-    TIniAdjustInfo Info;
-    Host->OptionsForm()->LoadIniAdjust(Info);
-    AddAdjustLayer(*LayerNav(), NextLayerName(Image()), Info.Adjust, Info.Opacity);
-    RefreshBitmap();
-    OpenOptions(true);
+  Connect("MenuCalqueReglage", [this, Host, NewLayerStep] {
+    NewLayerStep("MenuCalqueReglage", [this, Host] {
+      TIniAdjustInfo Info;
+      Host->OptionsForm()->LoadIniAdjust(Info);
+      return AddAdjustLayer(*LayerNav(), NextLayerName(Image()), Info.Adjust, Info.Opacity);
+    });
   });
 
   // Manual parameters: the selection, the current layer (with the layer

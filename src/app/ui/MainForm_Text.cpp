@@ -93,14 +93,14 @@ public:
     return L ? TextDataOf(*L) : nullptr;
   }
   bool AddTextLayer(const TTextData& Data, const TRect& OldSel) override {
-    if (!F.UneImage() || !ApplyTextLayer(Commands, NextLayerName(F.Image()), Data, true, OldSel)) return false;
+    if (!F.UneImage() || !ApplyTextLayer(Commands, NextLayerName(F.Image()), Data, OldSel)) return false;
     F.PreparerUndo(miCreateLayer, TitreMenu("MenuCalqueNouveau") + QStringLiteral(" > ") + TitreMenu("MenuTexte"));
     F.LayerChanged();
     return true;
   }
-  void PrepareTextDataUndo() override { F.PrepareTextDataUndo(); }
-  void RenderCurrentText() override {
-    if (TTextData* Data = CurrentTextData()) ApplyTextLayer(Commands, QString(), *Data, false, TRect{});
+  void ChangeCurrentText(const TTextData& Data) override {
+    if (!F.UneImage()) return;
+    ChangeTextLayer(Commands, Data, [this] { return dynamic_cast<TUndoTextData*>(F.PrepareTextDataUndo()); });
   }
   void TextToSelection(const TTextData& Data, bool Centered) override {
     if (F.UneImage()) TextDataToSelection(Commands, Data, Centered);

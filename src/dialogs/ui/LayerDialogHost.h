@@ -27,6 +27,11 @@ public:
   // was made, false when merged), and a move from OldPos.
   virtual bool PrepareLayerOptionsUndo() = 0;
   virtual void PrepareLayerPosUndo(TPoint OldPos) = 0;
+  // A new layer shown in the options dialog is the step its command opened:
+  // Cancel takes that step back, the layer with it; Ok has the step keep
+  // the layer as the dialog left it.
+  virtual void TakeBackNewLayer() = 0;
+  virtual void KeepNewLayer() = 0;
   // The layer tool chosen in the palette, whose layer page is refreshed.
   virtual void SelectLayerTool() = 0;
   virtual void MajOptionsCalques() = 0;

@@ -2,7 +2,6 @@
 
 #include "dialogs/ui/DialogParts.h"
 #include "dialogs/ui/LayerDialogHost.h"
-#include "document/Calque.h"
 #include "i18n/Format.h"
 #include "platform/NumberFormat.h"
 #include "raster/FoncUtils.h"
@@ -19,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -216,9 +216,7 @@ void TOpCalqueForm::FormHide() {
   } else if (TLayerDialogHost* Host = ActiveLayerDialogHost()) {
     TImageDialogHost& Base = *ActiveImageDialogHost();
     if (Nouveau) {
-      DeleteCurrentLayer(Base.LayerNav());
-      Base.RefreshBitmap();
-      Base.MajMenus();
+      Host->TakeBackNewLayer();
     } else if (Properties && Base.Image().CurrentLayer()) {
       Base.Image().CurrentLayer()->AssignProperties(*Properties);
       // A record merged into an earlier step of the same layer is that
@@ -233,33 +231,15 @@ void TOpCalqueForm::FormHide() {
 }
 
 void TOpCalqueForm::BOkClick() {
-  const bool PageColor = PageControl->currentWidget() == TshColor;
-  TImageDialogHost* Base = ActiveImageDialogHost();
-  const int Layers = Base ? Base->Image().Layers().Count() : 0;
-  const TUndoItem* Before = Base ? Base->CurrentUndo() : nullptr;
-  try {
-    CloseOk();
-    TLayerDialogHost* Host = ActiveLayerDialogHost();
-    if (!Host) return;
-    Host->MajOptionsCalques();
-    Base->LayerChanged();
-    Host->SelectLayerTool();
-    if (Nouveau)
-      Base->PreparerUndo(UndoKindCreateLayer,
-                         Base->TitreMenu(QStringLiteral("MenuCalqueNouveau")) + QStringLiteral(" > ") +
-                             Base->TitreMenu(QString::fromLatin1(PageColor ? "MenuCalqueCouleur" : "MenuCalqueReglage")));
-    Base->MajMenus();
-  } catch (...) {
-    // Until its step is listed the new layer is the dialog's, and goes as
-    // Cancel takes it (a step that could not be made took it already);
-    // once listed, the step's transaction owns it.
-    const bool Owned = Nouveau && Base && Base->CurrentUndo() == Before && Base->Image().Layers().Count() == Layers;
-    Nouveau = false;
-    if (Owned) RemoveNewLayer(Base->LayerNav(), Base->Image().LayerIndex());
-    hide();
-    if (Owned) Base->RefreshBitmap();
-    throw;
-  }
+  CloseOk();
+  TLayerDialogHost* Host = ActiveLayerDialogHost();
+  if (!Host) return;
+  TImageDialogHost& Base = *ActiveImageDialogHost();
+  if (std::exchange(Nouveau, false)) Host->KeepNewLayer();
+  Host->MajOptionsCalques();
+  Base.LayerChanged();
+  Host->SelectLayerTool();
+  Base.MajMenus();
 }
 
 // ---- Changes --------------------------------------------------------------------------

@@ -503,23 +503,29 @@ int TLayerNavigator::AddNewLayer(const std::function<int()>& Add, bool WithMask)
   const int Thumbs = ThumbCount();
   const int Index = Add();
   if (Index < 0) return -1;
-  // Its mask and thumbnail: when memory runs short there, the layer leaves
-  // the stack again and the panel is as it was.
+  const TLayerItem* Added = &FImage.Layers()[Index];
+  const TBitmap* Row = nullptr;
+  // Its mask, row and place: when memory runs short on the way (the row's
+  // picture is drawn later, but making the row, the move and the news of
+  // the current layer can fail), the layer and its row leave again,
+  // wherever they were, and the panel is as it was.
   try {
     TLayerItem& L = FImage.Layers()[Index];
     if (WithMask && (L.LayerType == ltBitmap || L.LayerType == ltData)) L.CheckCreateMask(false);
     AddThumb();
+    Row = FThumbList.back().get();
+    if (Target > 0 && Target != Index) Move(Index, Target, false);
+    ResetLayerIndex();
   } catch (...) {
-    FImage.Layers().Delete(Index);
-    while (ThumbCount() > Thumbs) FThumbList.pop_back();
+    if (!Row && ThumbCount() > Thumbs) Row = FThumbList.back().get();
+    if (const int At = FImage.Layers().IndexOf(Added); At >= 0) FImage.Layers().Delete(At);
+    std::erase_if(FThumbList, [Row](const std::unique_ptr<TBitmap>& T) { return T.get() == Row; });
     FImage.SetLayerIndex(Before);
     ResetLayerIndex();
     LayoutButtons();
     update();
     throw;
   }
-  if (Target > 0 && Target != Index) Move(Index, Target, false);
-  ResetLayerIndex();
   update();
   return FLayerIndex;
 }

@@ -71,8 +71,12 @@ void TStrokeTools::BaguetteMagic(TMyImageLayeredView& View, bool LeftButton, int
     } else {
       Result = FloodFillEx(*Bitmap, Mask, Pt.X, Pt.Y, clNone, Tolerance, 100, Whole, M.get());
     }
+    // The layer and the region's mask match: a fill that could not start or
+    // stopped short ran out of memory for its map or its seeds. That is the
+    // click's failure, said, the selection left as it was.
+    if (Result != FloodFillDone) throw std::bad_alloc();
     Svc.MasquerSelection();
-    if (Result != FloodFillFailed && !SetSelectionFromMask(Host, *M, Combine).IsEmpty()) {
+    if (!SetSelectionFromMask(Host, *M, Combine).IsEmpty()) {
       Svc.AfficherSelection();
       P.ToolBtnClick(P.ToolButton(BtnMagic));
     }

@@ -645,9 +645,10 @@ void TTextForm::BOkClick() {
     FillTextData(Data);
     Host->AddTextLayer(Data, OldSel);
   } else {
-    Host->PrepareTextDataUndo();
-    FillTextData(*TextData);
-    Host->RenderCurrentText();
+    TTextData Data;
+    Data.Assign(*TextData);
+    FillTextData(Data);
+    Host->ChangeCurrentText(Data);
   }
   Host->SetTool(13);
   Host->MajMenus();

@@ -47,11 +47,9 @@ public:
   // in the view (OldSel the whole image) or at OldSel, with its undo record
   // of a layer creation. False when nothing was added.
   virtual bool AddTextLayer(const TTextData& Data, const TRect& OldSel) = 0;
-  // The undo record of a text change on the current layer (consecutive
-  // changes of one layer make one), before the data changes.
-  virtual void PrepareTextDataUndo() = 0;
-  // The current text layer rendered again from its data.
-  virtual void RenderCurrentText() = 0;
+  // The current text layer takes Data in an undo step of its own
+  // (consecutive changes of one layer make one): all or nothing.
+  virtual void ChangeCurrentText(const TTextData& Data) = 0;
   // The text's outline becomes the selection, centred in the view or at the
   // current layer's position.
   virtual void TextToSelection(const TTextData& Data, bool Centered) = 0;

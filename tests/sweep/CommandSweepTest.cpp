@@ -137,11 +137,10 @@ const std::map<std::pair<std::string, TAllocFaultMode>, const char*> NotYet = {
      "its Undo while the large blocks are short renders again the text layer it gives back, and is refused: the step just made cannot be taken back (N=107, pixel request 1)"},
     {{"MenuCalqueTransformDistort", TAllocFaultMode::Persistent},
      "the take-back asks for memory and fails (N=105); and its Undo while the large blocks are short asks for a block, and is refused: the step just made cannot be taken back (N=103, pixel request 1)"},
-    {{"MenuEditionAssembler", TAllocFaultMode::Transient},
-     "reported, but changed (N=327, pixel request 6; N=328, pixel request 7; 329, 330; N=381, pixel request 8 ...)"},
     {{"MenuEditionAssembler", TAllocFaultMode::Persistent},
-     "reported, but changed (N=327, pixel request 6; N=328, pixel request 7; 329, 330; N=381, pixel request 8 ...)"
-     "; through the take-back: " "the take-back asks for memory and fails (N=327, pixel request 6; N=328, pixel request 7); and its Undo while the large blocks are short asks for a block, and is refused: the step just made cannot be taken back (N=52, pixel request 1)"},
+     "through the take-back: the picture built apart and swapped in, a failure after the swap (N=332, 333, the "
+     "selection kept in the step) needs the take-back of the new size, which asks for memory and fails; and its Undo "
+     "while the large blocks are short asks for a block (N=52, pixel request 1)"},
     {{"MenuCalqueTransformSpirale", TAllocFaultMode::Persistent},
      "the take-back asks for memory and fails (N=357, 358, 360, pixel requests 12, 13, 15; 361, 362, 512, 542, 543); and its Undo while the large blocks are short asks for a block (N=52, pixel request 1)"},
     {{"ModuleEssaiDesServices", TAllocFaultMode::Persistent},
@@ -173,8 +172,6 @@ const std::map<std::pair<std::string, TAllocFaultMode>, const char*> NotYet = {
      "MenuImageCopyright, N=382 (pixel request 7),384: reported, but changed: layer 0 \"#0\": transparency: 0 0 0 | 0 0 536870912, expected 0 0 8421504 | 0 0 536870912; MenuImageCopyright, N=512,446 (pixel request 8),444,445 ...: reported, but changed: layer 0 \"#0\": transparency: 0 0 0 | 0 0 536870912, expected 0 0 8421504 | 0 0 536870912; MenuImageCopyright Undo, the large blocks short, N=52 (pixel request 1): Mémoire insuffisante pour créer l'image (1,13 Ko nécessaires)."},
     {{"MenuImageEncadrerExt", TAllocFaultMode::Persistent},
      "MenuImageEncadrerExt, N=433: reported, but changed: layer 0 \"#0\": transparency: 0 0 16777215 | 0 0 536870912, expected 0 0 8421504 | 0 0 536870912; MenuImageEncadrerExt, N=488 (pixel request 7),486,487 ...: reported, but changed: layer 0 \"#0\": transparency: 0 0 16777215 | 0 0 536870912, expected 0 0 8421504 | 0 0 536870912; MenuImageEncadrerExt Undo, the large blocks short, N=52 (pixel request 1): Mémoire insuffisante pour créer l'image (1,13 Ko nécessaires)."},
-    {{"MenuImageFisheye", TAllocFaultMode::Persistent},
-     "MenuImageFisheye, N=482 (pixel request 5): reported, but changed: layer 0 \"#0\": transparency: 0 0 536870912 | 0 0 536870912, expected 0 0 8421504 | 0 0 536870912"},
     {{"MenuImageHorizon", TAllocFaultMode::Persistent},
      "MenuImageHorizon, N=491 (pixel request 20): reported, but changed: layer 0 \"#0\": pixels: 86x86 format 6, expected 100x100 format 6; MenuImageHorizon Undo, the large blocks short, N=52 (pixel request 1): Mémoire insuffisante pour créer l'image (29,30 Ko nécessaires)."},
     {{"MenuImageHorizon", TAllocFaultMode::Transient},

@@ -98,7 +98,9 @@ protected:
       Dialog = QApplication::activeWindow();
       return Dialog && Dialog != Form.get() && Dialog->isVisible();
     })) << "no dialog";
-    QPushButton* Ok = Dialog->findChild<QPushButton*>(QStringLiteral("BOk"));
+    QPushButton* Ok = nullptr;
+    for (QPushButton* B : Dialog->findChildren<QPushButton*>())
+      if (B->isVisible() && (B->objectName() == QLatin1String("BOk") || B->text() == QLatin1String("Ok"))) Ok = B;
     ASSERT_NE(Ok, nullptr);
     {
       // Until the dialog is gone: what its closing runs is the Ok's too.
@@ -119,11 +121,12 @@ protected:
 TEST_F(MainFormShortImageChangeTest, AChangeShortOfMemoryForItsResultChangesNothing) {
   struct TCase {
     QStringList Path;
-    // The background made current first (a paste works on it).
+    // The background made current first (the command works on it).
     bool OnBackground;
   };
   const TCase Cases[] = {
       {{"MenuImage", "MenuImageFisheye"}, false},
+      {{"MenuImage", "MenuImageTransform", "MenuImageSpirale"}, true},
       {{"MenuEdition", "MenuEditionCollageSpecial", "MenuEditionAssembler"}, true},
   };
   MakeDocument();

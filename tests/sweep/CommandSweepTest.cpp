@@ -169,7 +169,9 @@ const std::map<std::pair<std::string, TAllocFaultMode>, const char*> NotYet = {
     {{"MenuImageAdapter", TAllocFaultMode::Persistent},
      "MenuImageAdapter, N=395 (pixel request 10),397,512,1024 ...: reported, but changed: current layer: 0, expected 1 history: Négatif | Adapter l'image, expected Négatif | Flou; MenuImageAdapter, N=3463,3464: reported, but changed: layer 0 \"#0\": pixels: 800x533 format 6, expected 24x16 format 6; MenuImageAdapter Undo, the large blocks short, N=56 (pixel request 1): Mémoire insuffisante pour créer l'image (1,20 Ko nécessaires)."},
     {{"MenuImageCopyright", TAllocFaultMode::Persistent},
-     "MenuImageCopyright, N=382 (pixel request 7),384: reported, but changed: layer 0 \"#0\": transparency: 0 0 0 | 0 0 536870912, expected 0 0 8421504 | 0 0 536870912; MenuImageCopyright, N=512,446 (pixel request 8),444,445 ...: reported, but changed: layer 0 \"#0\": transparency: 0 0 0 | 0 0 536870912, expected 0 0 8421504 | 0 0 536870912; MenuImageCopyright Undo, the large blocks short, N=52 (pixel request 1): Mémoire insuffisante pour créer l'image (1,13 Ko nécessaires)."},
+     "through the take-back: the stamp built apart and swapped in, a failure after the swap (N=393; N=450, pixel "
+     "request 9 ...) needs the take-back of the new size, which asks for memory and fails; and its Undo while the "
+     "large blocks are short asks for a block (N=52, pixel request 1)"},
     {{"MenuImageEncadrerExt", TAllocFaultMode::Persistent},
      "MenuImageEncadrerExt, N=433: reported, but changed: layer 0 \"#0\": transparency: 0 0 16777215 | 0 0 536870912, expected 0 0 8421504 | 0 0 536870912; MenuImageEncadrerExt, N=488 (pixel request 7),486,487 ...: reported, but changed: layer 0 \"#0\": transparency: 0 0 16777215 | 0 0 536870912, expected 0 0 8421504 | 0 0 536870912; MenuImageEncadrerExt Undo, the large blocks short, N=52 (pixel request 1): Mémoire insuffisante pour créer l'image (1,13 Ko nécessaires)."},
     {{"MenuImageHorizon", TAllocFaultMode::Persistent},
@@ -197,7 +199,9 @@ const std::map<std::pair<std::string, TAllocFaultMode>, const char*> NotYet = {
     {{"MenuImageRot90_2", TAllocFaultMode::Persistent},
      "MenuImageRot90_2 Undo, the large blocks short, N=105 (pixel request 1): Mémoire insuffisante pour créer l'image (440 octets nécessaires).; MenuImageRot90_2 (full history) Undo, the large blocks short, N=105 (pixel request 1): Mémoire insuffisante pour créer l'image (440 octets nécessaires)."},
     {{"MenuImageSpirale", TAllocFaultMode::Persistent},
-     "MenuImageSpirale, N=493 (pixel request 10),494: reported, but changed: layer 0 \"#0\": transparency: 0 0 16777215 | 0 0 536870912, expected 0 0 8421504 | 0 0 536870912; MenuImageSpirale, N=495: reported, but changed: layer 0 \"#0\": transparency: 0 0 16777215 | 0 0 536870912, expected 0 0 8421504 | 0 0 536870912; MenuImageSpirale, N=512,550 (pixel request 11),548,549 ...: reported, but changed: layer 0 \"#0\": transparency: 0 0 16777215 | 0 0 536870912, expected 0 0 8421504 | 0 0 536870912; MenuImageSpirale Undo, the large blocks short, N=52 (pixel request 1): Mémoire insuffisante pour créer l'image (1,13 Ko nécessaires)."},
+     "through the take-back: the picture built apart and swapped in, a failure after the swap (N=498, 499; N=553, "
+     "pixel request 11 ...) needs the take-back of the new size, which asks for memory and fails; and its Undo while "
+     "the large blocks are short asks for a block (N=52, pixel request 1)"},
     {{"MenuImageZone", TAllocFaultMode::Persistent},
      "MenuImageZone, N=475: reported, but changed: layer 0 \"#0\": transparency: 0 1 8421504 | 0 0 536870912, expected 0 0 8421504 | 0 0 536870912; MenuImageZone Undo, the large blocks short, N=52 (pixel request 1): Mémoire insuffisante pour créer l'image (1,13 Ko nécessaires)."},
     {{"MenuModeRGB", TAllocFaultMode::Persistent},

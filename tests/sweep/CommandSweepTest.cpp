@@ -122,15 +122,10 @@ std::string TopOf(const char* Path) {
 // mode, by the entry's name and the mode, each with what it found (and
 // where): that mode of that entry is not swept, the others are.
 const std::map<std::pair<std::string, TAllocFaultMode>, const char*> NotYet = {
-    {{"MenuImageRedim", TAllocFaultMode::Transient},
-     "all layers larger: the take-back gives the selection back without its outline (N=554, pixel request 10, "
-     "and 44 more)"},
     {{"MenuImageRedim", TAllocFaultMode::Persistent},
-     "all layers larger: the take-back gives the selection back without its outline (N=554, pixel request 10, "
-     "and 44 more)"
-     "; through the take-back: " "all layers larger, the layers scaled in place: the take-back must build blocks of the old sizes, and fails; "
-     "the background stays 36x24, \"Défaire Taille de l'image\" listed for a refused command (N=557, pixel "
-     "request 11; and N=554, 705 ... 1024)"},
+     "through the take-back: all layers larger, a failure after the swap (N=925, pixel request 30; 923, 924, 963, "
+     "964, 1024) needs the take-back of the new sizes, which asks for memory and fails; and its Undo while the large "
+     "blocks are short asks for a block (N=56, pixel request 1)"},
     {{"MenuCalqueFusionAll", TAllocFaultMode::Persistent},
      "its Undo while the large blocks are short renders again the text layer it gives back, and is refused: the step just made cannot be taken back (N=108, pixel request 1)"},
     {{"MenuCalqueFusionAllVisible", TAllocFaultMode::Persistent},
@@ -207,7 +202,7 @@ const std::map<std::pair<std::string, TAllocFaultMode>, const char*> NotYet = {
     {{"MenuModeRGB", TAllocFaultMode::Persistent},
      "MenuModeRGB Undo, the large blocks short, N=103 (pixel request 1): Mémoire insuffisante pour créer l'image (1,13 Ko nécessaires)."},
     {{"MenuImageRotLibre", TAllocFaultMode::Persistent},
-     "MenuImageRotLibre, N=455 (pixel request 13),515 (pixel request 14) ...: reported, but changed: current layer: 0, expected 1 history: Négatif | Rotation, expected Négatif | Flou; MenuImageRotLibre Undo, the large blocks short, N=56 (pixel request 1): Mémoire insuffisante pour créer l'image (1,20 Ko nécessaires)."},
+     "MenuImageRotLibre Undo, the large blocks short, N=56 (pixel request 1): Mémoire insuffisante pour créer l'image (1,20 Ko nécessaires)."},
     {{"MenuCalqueCouleur", TAllocFaultMode::Persistent},
      "MenuCalqueCouleur, N=13 (pixel request 1),12,14 (pixel request 2),128: reported, but changed: layers: 5, expected 4: the new layer stays in the stack"},
     {{"MenuCalqueReglage", TAllocFaultMode::Persistent},

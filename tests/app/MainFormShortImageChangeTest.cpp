@@ -8,7 +8,6 @@
 
 #include "../support/ImageCompare.h"
 #include "platform/PixelMemory.h"
-#include "ui/Application.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -162,7 +162,7 @@ const std::map<std::pair<std::string, TAllocFaultMode>, const char*> NotYet = {
     {{"MenuCalqueTransformEchelle", TAllocFaultMode::Persistent},
      "MenuCalqueTransformEchelle, N=102 (pixel request 4): reported, but changed: layer 1 \"Calque A\": transparency: 0 0 15507267 | 0 0 536870912, expected 0 0 15507267 | 0 0 6513507; MenuCalqueTransformEchelle, N=109 (pixel request 5),110,111,128 ...: reported, but changed: layer 1 \"Calque A\": pixels: byte 18 of row 3 is 119, expected 220; MenuCalqueTransformEchelle Undo, the large blocks short, N=103 (pixel request 1): Mémoire insuffisante pour créer l'image (440 octets nécessaires)."},
     {{"MenuImageAdapter", TAllocFaultMode::Persistent},
-     "MenuImageAdapter, N=395 (pixel request 10),397,512,1024 ...: reported, but changed: current layer: 0, expected 1 history: Négatif | Adapter l'image, expected Négatif | Flou; MenuImageAdapter, N=3463,3464: reported, but changed: layer 0 \"#0\": pixels: 800x533 format 6, expected 24x16 format 6; MenuImageAdapter Undo, the large blocks short, N=56 (pixel request 1): Mémoire insuffisante pour créer l'image (1,20 Ko nécessaires)."},
+     "MenuImageAdapter Undo, the large blocks short, N=56 (pixel request 1): Mémoire insuffisante pour créer l'image (1,20 Ko nécessaires)."},
     {{"MenuImageCopyright", TAllocFaultMode::Persistent},
      "through the take-back: the stamp built apart and swapped in, a failure after the swap (N=393; N=450, pixel "
      "request 9 ...) needs the take-back of the new size, which asks for memory and fails; and its Undo while the "

@@ -268,7 +268,9 @@ void FisheyeBilinear24(const TBitmap& Src, TBitmap& Dst, double PercentX, double
   }
   TBitmap Holder;
   const TBitmap& Source = DistinctSource24(Src, Dst, Holder);
-  NewBitmap24(Dst, W, H, clWhite);
+  // A target of the size already (the live picture) keeps its block: made
+  // anew, it would be lost when memory runs out for the new one.
+  SizeLikeSource(Source, Dst);
   const TFisheye Map(CX, CY, PercentX, PercentY);
   const TRGB White{255, 255, 255};
   const auto At = [&](int X, int Y) { return X < 0 || X >= W || Y < 0 || Y >= H ? White : RowOf(Source, Y)[X]; };
@@ -289,7 +291,10 @@ void FisheyeBilinear24(const TBitmap& Src, TBitmap& Dst, double PercentX, double
       double X, Y;
       Map(I, J, X, Y);
       const double FloorX = std::floor(X), FloorY = std::floor(Y);
-      if (!(FloorX >= -1 && FloorX <= W - 1 && FloorY >= -1 && FloorY <= H - 1)) continue;
+      if (!(FloorX >= -1 && FloorX <= W - 1 && FloorY >= -1 && FloorY <= H - 1)) {
+        Out[I] = White;
+        continue;
+      }
       const int X0 = static_cast<int>(FloorX), Y0 = static_cast<int>(FloorY);
       const double FY = Y - FloorY;
       const TRGB Left = Mix(At(X0, Y0), At(X0, Y0 + 1), FY);

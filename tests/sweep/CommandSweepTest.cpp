@@ -122,38 +122,32 @@ std::string TopOf(const char* Path) {
 // mode, by the entry's name and the mode, each with what it found (and
 // where): that mode of that entry is not swept, the others are.
 const std::map<std::pair<std::string, TAllocFaultMode>, const char*> NotYet = {
-    {{"MenuImageRedim", TAllocFaultMode::Transient},
-     "all layers larger: the take-back gives the selection back without its outline (N=554, pixel request 10, "
-     "and 44 more)"},
     {{"MenuImageRedim", TAllocFaultMode::Persistent},
-     "all layers larger: the take-back gives the selection back without its outline (N=554, pixel request 10, "
-     "and 44 more)"
-     "; through the take-back: " "all layers larger, the layers scaled in place: the take-back must build blocks of the old sizes, and fails; "
-     "the background stays 36x24, \"Défaire Taille de l'image\" listed for a refused command (N=557, pixel "
-     "request 11; and N=554, 705 ... 1024)"},
+     "through the take-back: all layers larger, a failure after the swap (N=925, pixel request 30; 923, 924, 963, "
+     "964, 1024) needs the take-back of the new sizes, which asks for memory and fails; and its Undo while the large "
+     "blocks are short asks for a block (N=56, pixel request 1)"},
     {{"MenuCalqueFusionAll", TAllocFaultMode::Persistent},
      "its Undo while the large blocks are short renders again the text layer it gives back, and is refused: the step just made cannot be taken back (N=108, pixel request 1)"},
     {{"MenuCalqueFusionAllVisible", TAllocFaultMode::Persistent},
      "its Undo while the large blocks are short renders again the text layer it gives back, and is refused: the step just made cannot be taken back (N=107, pixel request 1)"},
     {{"MenuCalqueTransformDistort", TAllocFaultMode::Persistent},
      "the take-back asks for memory and fails (N=105); and its Undo while the large blocks are short asks for a block, and is refused: the step just made cannot be taken back (N=103, pixel request 1)"},
-    {{"MenuEditionAssembler", TAllocFaultMode::Transient},
-     "reported, but changed (N=327, pixel request 6; N=328, pixel request 7; 329, 330; N=381, pixel request 8 ...)"},
     {{"MenuEditionAssembler", TAllocFaultMode::Persistent},
-     "reported, but changed (N=327, pixel request 6; N=328, pixel request 7; 329, 330; N=381, pixel request 8 ...)"
-     "; through the take-back: " "the take-back asks for memory and fails (N=327, pixel request 6; N=328, pixel request 7); and its Undo while the large blocks are short asks for a block, and is refused: the step just made cannot be taken back (N=52, pixel request 1)"},
+     "through the take-back: the picture built apart and swapped in, a failure after the swap (N=332, 333, the "
+     "selection kept in the step) needs the take-back of the new size, which asks for memory and fails; and its Undo "
+     "while the large blocks are short asks for a block (N=52, pixel request 1)"},
     {{"MenuCalqueTransformSpirale", TAllocFaultMode::Persistent},
      "the take-back asks for memory and fails (N=357, 358, 360, pixel requests 12, 13, 15; 361, 362, 512, 542, 543); and its Undo while the large blocks are short asks for a block (N=52, pixel request 1)"},
     {{"MenuCalqueTransformEchelle", TAllocFaultMode::Persistent},
      "MenuCalqueTransformEchelle, N=102 (pixel request 4): reported, but changed: layer 1 \"Calque A\": transparency: 0 0 15507267 | 0 0 536870912, expected 0 0 15507267 | 0 0 6513507; MenuCalqueTransformEchelle, N=109 (pixel request 5),110,111,128 ...: reported, but changed: layer 1 \"Calque A\": pixels: byte 18 of row 3 is 119, expected 220; MenuCalqueTransformEchelle Undo, the large blocks short, N=103 (pixel request 1): Mémoire insuffisante pour créer l'image (440 octets nécessaires)."},
     {{"MenuImageAdapter", TAllocFaultMode::Persistent},
-     "MenuImageAdapter, N=395 (pixel request 10),397,512,1024 ...: reported, but changed: current layer: 0, expected 1 history: Négatif | Adapter l'image, expected Négatif | Flou; MenuImageAdapter, N=3463,3464: reported, but changed: layer 0 \"#0\": pixels: 800x533 format 6, expected 24x16 format 6; MenuImageAdapter Undo, the large blocks short, N=56 (pixel request 1): Mémoire insuffisante pour créer l'image (1,20 Ko nécessaires)."},
+     "MenuImageAdapter Undo, the large blocks short, N=56 (pixel request 1): Mémoire insuffisante pour créer l'image (1,20 Ko nécessaires)."},
     {{"MenuImageCopyright", TAllocFaultMode::Persistent},
-     "MenuImageCopyright, N=382 (pixel request 7),384: reported, but changed: layer 0 \"#0\": transparency: 0 0 0 | 0 0 536870912, expected 0 0 8421504 | 0 0 536870912; MenuImageCopyright, N=512,446 (pixel request 8),444,445 ...: reported, but changed: layer 0 \"#0\": transparency: 0 0 0 | 0 0 536870912, expected 0 0 8421504 | 0 0 536870912; MenuImageCopyright Undo, the large blocks short, N=52 (pixel request 1): Mémoire insuffisante pour créer l'image (1,13 Ko nécessaires)."},
+     "through the take-back: the stamp built apart and swapped in, a failure after the swap (N=393; N=450, pixel "
+     "request 9 ...) needs the take-back of the new size, which asks for memory and fails; and its Undo while the "
+     "large blocks are short asks for a block (N=52, pixel request 1)"},
     {{"MenuImageEncadrerExt", TAllocFaultMode::Persistent},
      "MenuImageEncadrerExt, N=433: reported, but changed: layer 0 \"#0\": transparency: 0 0 16777215 | 0 0 536870912, expected 0 0 8421504 | 0 0 536870912; MenuImageEncadrerExt, N=488 (pixel request 7),486,487 ...: reported, but changed: layer 0 \"#0\": transparency: 0 0 16777215 | 0 0 536870912, expected 0 0 8421504 | 0 0 536870912; MenuImageEncadrerExt Undo, the large blocks short, N=52 (pixel request 1): Mémoire insuffisante pour créer l'image (1,13 Ko nécessaires)."},
-    {{"MenuImageFisheye", TAllocFaultMode::Persistent},
-     "MenuImageFisheye, N=482 (pixel request 5): reported, but changed: layer 0 \"#0\": transparency: 0 0 536870912 | 0 0 536870912, expected 0 0 8421504 | 0 0 536870912"},
     {{"MenuImageHorizon", TAllocFaultMode::Persistent},
      "MenuImageHorizon, N=491 (pixel request 20): reported, but changed: layer 0 \"#0\": pixels: 86x86 format 6, expected 100x100 format 6; MenuImageHorizon Undo, the large blocks short, N=52 (pixel request 1): Mémoire insuffisante pour créer l'image (29,30 Ko nécessaires)."},
     {{"MenuImageHorizon", TAllocFaultMode::Transient},
@@ -165,11 +159,13 @@ const std::map<std::pair<std::string, TAllocFaultMode>, const char*> NotYet = {
     {{"MenuImagePerspective", TAllocFaultMode::Transient},
      "MenuImagePerspective, N=621 (pixel request 17): reported, but changed: layer 0 \"#0\": pixels: byte 114 of row 42 is 255, expected 0"},
     {{"MenuImageSpirale", TAllocFaultMode::Persistent},
-     "MenuImageSpirale, N=493 (pixel request 10),494: reported, but changed: layer 0 \"#0\": transparency: 0 0 16777215 | 0 0 536870912, expected 0 0 8421504 | 0 0 536870912; MenuImageSpirale, N=495: reported, but changed: layer 0 \"#0\": transparency: 0 0 16777215 | 0 0 536870912, expected 0 0 8421504 | 0 0 536870912; MenuImageSpirale, N=512,550 (pixel request 11),548,549 ...: reported, but changed: layer 0 \"#0\": transparency: 0 0 16777215 | 0 0 536870912, expected 0 0 8421504 | 0 0 536870912; MenuImageSpirale Undo, the large blocks short, N=52 (pixel request 1): Mémoire insuffisante pour créer l'image (1,13 Ko nécessaires)."},
+     "through the take-back: the picture built apart and swapped in, a failure after the swap (N=498, 499; N=553, "
+     "pixel request 11 ...) needs the take-back of the new size, which asks for memory and fails; and its Undo while "
+     "the large blocks are short asks for a block (N=52, pixel request 1)"},
     {{"MenuImageZone", TAllocFaultMode::Persistent},
      "MenuImageZone, N=475: reported, but changed: layer 0 \"#0\": transparency: 0 1 8421504 | 0 0 536870912, expected 0 0 8421504 | 0 0 536870912; MenuImageZone Undo, the large blocks short, N=52 (pixel request 1): Mémoire insuffisante pour créer l'image (1,13 Ko nécessaires)."},
     {{"MenuImageRotLibre", TAllocFaultMode::Persistent},
-     "MenuImageRotLibre, N=455 (pixel request 13),515 (pixel request 14) ...: reported, but changed: current layer: 0, expected 1 history: Négatif | Rotation, expected Négatif | Flou; MenuImageRotLibre Undo, the large blocks short, N=56 (pixel request 1): Mémoire insuffisante pour créer l'image (1,20 Ko nécessaires)."},
+     "MenuImageRotLibre Undo, the large blocks short, N=56 (pixel request 1): Mémoire insuffisante pour créer l'image (1,20 Ko nécessaires)."},
 };
 
 // The layer made current, as a click on it in the layers panel makes it.

@@ -64,12 +64,15 @@ void TAssemblerForm::BOkClick() {
   TActionBracket Action(*Host);
   Host->PreparerUndo(UndoKindBkgAll, Host->TitreMenu(QStringLiteral("MenuEditionAssembler")));
   NeedingMemory(int64_t(NewW) * NewH * 3, [&] {
-    EnlargeCanvas(Host->BmpUndo(), Host->LeFond(), NewW, NewH, F, Anchors[Side]);
-    CopyBitmap24(Clip, Host->LeFond(), At.X, At.Y);
+    // Built apart, then put in place at once: a failure leaves the picture.
+    TBackgroundResult Bkg(*Host);
+    EnlargeCanvas(Host->BmpUndo(), Bkg.Bitmap, NewW, NewH, F, Anchors[Side]);
+    CopyBitmap24(Clip, Bkg.Bitmap, At.X, At.Y);
     if (Rgba) {
-      EnlargeCanvasInPlace(Host->LeMasque(), NewW, NewH, clWhite, Anchors[Side]);
-      CopyBitmap24(ClipMask, Host->LeMasque(), At.X, At.Y);
+      EnlargeCanvas(Host->LeMasque(), Bkg.Mask, NewW, NewH, clWhite, Anchors[Side]);
+      CopyBitmap24(ClipMask, Bkg.Mask, At.X, At.Y);
     }
+    Bkg.SwapIn();
   });
   // On the left and on top the old picture moved by the clipboard's size.
   const int DX = Side == 2 ? w : 0, DY = Side == 3 ? h : 0;

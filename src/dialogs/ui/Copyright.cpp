@@ -366,7 +366,13 @@ void TCopyrightForm::RunCommand() {
   const QString Title = Base.TitreMenu(QStringLiteral("MenuImageCopyright"));
   TActionBracket Action(Base);
   Base.PreparerUndo(UndoKindBkgAll, Title);
-  Appliquer(Base.LeFond(), Host->NomFichier());
+  // Stamped on a copy, then put in place at once: a failure on the way
+  // leaves the picture as it was.
+  TBackgroundResult Stamped(Base);
+  Stamped.Bitmap.Assign(Base.LeFond());
+  Stamped.Mask.Assign(Base.LeMasque());
+  Appliquer(Stamped.Bitmap, Host->NomFichier());
+  Stamped.SwapIn();
   if (OffsetY > 0) {
     if (TUndoItem* Record = Base.CurrentUndo()) Record->SetFlag(6, OffsetY);
     OffsetAllLayers(Base.LayerNav(), 0, OffsetY, true);

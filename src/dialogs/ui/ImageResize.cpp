@@ -61,7 +61,6 @@ bool ChangeImageGeometry(TImageDialogHost& Host, const QString& Titre, int64_t B
   Host.PreparerUndo(UndoKindBkgAll, Titre);
   NeedingMemory(Needed, [&] {
     auto* Record = dynamic_cast<TUndoAllLayers*>(Host.CurrentUndo());
-    if (Layers && Record) Record->SaveLayers();
     // Every result is built before the first change: a failure leaves the
     // picture as it was, and its step has nothing to take back but itself.
     TLayersChange Change(Host.Image());
@@ -73,6 +72,10 @@ bool ChangeImageGeometry(TImageDialogHost& Host, const QString& Titre, int64_t B
       Follow(Change);
     }
     Change.MakeRoom();
+    // The layers' records last, just before the change: a failure while
+    // the results are built leaves only the background's, whose take-back
+    // asks for nothing (a text layer's would render its text again).
+    if (Layers && Record) Record->SaveLayers();
     // The blocks replaced go to the step's records: its undo asks for none.
     Change.SwapIn(Record);
   });

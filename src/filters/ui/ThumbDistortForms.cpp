@@ -198,21 +198,35 @@ void TThumbDistortForm::ApplyDistortion() {
   }
   const TRect R = F->LaSelection();
   TBitmap& Undo = *M.BmpUndo();
+  // The whole layer's new shape is built apart and put in place at once, so
+  // that a failure on the way leaves the layer as it was; within the layer
+  // the filter works in place, its record's copy putting it back.
+  TBitmap Built, BuiltMask;
+  if (LayerMode) {
+    TLayersChange::TakeTransparency(Built, F->LeBitmap());
+    if (!E->HasAlpha()) BuiltMask.Assign(F->LeMasque());
+  }
+  TBitmap& Bitmap = LayerMode ? Built : F->LeBitmap();
+  TBitmap& Mask = LayerMode ? BuiltMask : F->LeMasque();
   if (E->HasAlpha()) {
     const TPassesScope Passes(2);
     BleedColorsIntoTransparent(Undo, *M.MaskUndo(), 2, BitmapRect(Undo));
-    Distort(*M.MaskUndo(), F->LeMasque(), clWhite, R, amBilinear, LayerMode);
-    Distort(Undo, F->LeBitmap(), clNone, R, amBicubic, LayerMode);
-    WhitenMaskedPixels(F->LeBitmap(), F->LeMasque());
+    Distort(*M.MaskUndo(), Mask, clWhite, R, amBilinear, LayerMode);
+    Distort(Undo, Bitmap, clNone, R, amBicubic, LayerMode);
+    WhitenMaskedPixels(Bitmap, Mask);
   } else {
-    Distort(Undo, F->LeBitmap(), ThumbBackColor(), R, amBicubic, LayerMode);
+    Distort(Undo, Bitmap, ThumbBackColor(), R, amBicubic, LayerMode);
   }
   if (LayerMode) {
-    const int DX = (F->LeBitmap().Width() - W0) / 2;
-    const int DY = (F->LeBitmap().Height() - H0) / 2;
+    const int DX = (Built.Width() - W0) / 2;
+    const int DY = (Built.Height() - H0) / 2;
+    const TPoint Pos = Image.CurrentLayer()->Pos;
+    TLayersChange Change(Image);
+    Change.Add(Image.LayerIndex(), Built, BuiltMask, OnBackground ? Pos : TPoint{Pos.X - DX, Pos.Y - DY});
+    Change.MakeRoom();
+    // The step's record keeps the blocks replaced: its undo asks for none.
+    Change.SwapIn(M.ListeUndo()->CurrentUndo());
     if (!OnBackground) {
-      TPoint& Pos = Image.CurrentLayer()->Pos;
-      Pos = {Pos.X - DX, Pos.Y - DY};
       F->LayerChanged();
     } else {
       if (LayerNavigator* Nav = E->LayerNav()) OffsetAllLayers(*Nav, DX, DY, true);

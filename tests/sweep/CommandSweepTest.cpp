@@ -135,15 +135,11 @@ const std::map<std::pair<std::string, TAllocFaultMode>, const char*> NotYet = {
      "its Undo while the large blocks are short renders again the text layer it gives back, and is refused: the step just made cannot be taken back (N=108, pixel request 1)"},
     {{"MenuCalqueFusionAllVisible", TAllocFaultMode::Persistent},
      "its Undo while the large blocks are short renders again the text layer it gives back, and is refused: the step just made cannot be taken back (N=107, pixel request 1)"},
-    {{"MenuCalqueTransformDistort", TAllocFaultMode::Persistent},
-     "the take-back asks for memory and fails (N=105); and its Undo while the large blocks are short asks for a block, and is refused: the step just made cannot be taken back (N=103, pixel request 1)"},
     {{"MenuEditionAssembler", TAllocFaultMode::Transient},
      "reported, but changed (N=327, pixel request 6; N=328, pixel request 7; 329, 330; N=381, pixel request 8 ...)"},
     {{"MenuEditionAssembler", TAllocFaultMode::Persistent},
      "reported, but changed (N=327, pixel request 6; N=328, pixel request 7; 329, 330; N=381, pixel request 8 ...)"
      "; through the take-back: " "the take-back asks for memory and fails (N=327, pixel request 6; N=328, pixel request 7); and its Undo while the large blocks are short asks for a block, and is refused: the step just made cannot be taken back (N=52, pixel request 1)"},
-    {{"MenuCalqueTransformSpirale", TAllocFaultMode::Persistent},
-     "the take-back asks for memory and fails (N=357, 358, 360, pixel requests 12, 13, 15; 361, 362, 512, 542, 543); and its Undo while the large blocks are short asks for a block (N=52, pixel request 1)"},
     {{"ModuleEssaiDesServices", TAllocFaultMode::Persistent},
      "its Undo while the large blocks are short asks for blocks of the background's old size (its pixels, which "
      "the record does not keep as a block, and the composite's room): \"Mémoire insuffisante pour créer l'image "
@@ -165,8 +161,6 @@ const std::map<std::pair<std::string, TAllocFaultMode>, const char*> NotYet = {
      "the step prepared at the opening outlives a failed opening (N=8; N=15, pixel request 3)"},
     {{"MenuCalqueCropTrans", TAllocFaultMode::Persistent},
      "MenuCalqueCropTrans Undo, the large blocks short, N=103 (pixel request 1): Mémoire insuffisante pour créer l'image (440 octets nécessaires)."},
-    {{"MenuCalqueTransformEchelle", TAllocFaultMode::Persistent},
-     "MenuCalqueTransformEchelle, N=102 (pixel request 4): reported, but changed: layer 1 \"Calque A\": transparency: 0 0 15507267 | 0 0 536870912, expected 0 0 15507267 | 0 0 6513507; MenuCalqueTransformEchelle, N=109 (pixel request 5),110,111,128 ...: reported, but changed: layer 1 \"Calque A\": pixels: byte 18 of row 3 is 119, expected 220; MenuCalqueTransformEchelle Undo, the large blocks short, N=103 (pixel request 1): Mémoire insuffisante pour créer l'image (440 octets nécessaires)."},
     {{"MenuImageAdapter", TAllocFaultMode::Persistent},
      "MenuImageAdapter, N=395 (pixel request 10),397,512,1024 ...: reported, but changed: current layer: 0, expected 1 history: Négatif | Adapter l'image, expected Négatif | Flou; MenuImageAdapter, N=3463,3464: reported, but changed: layer 0 \"#0\": pixels: 800x533 format 6, expected 24x16 format 6; MenuImageAdapter Undo, the large blocks short, N=56 (pixel request 1): Mémoire insuffisante pour créer l'image (1,20 Ko nécessaires)."},
     {{"MenuImageCopyright", TAllocFaultMode::Persistent},

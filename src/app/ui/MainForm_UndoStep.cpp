@@ -171,15 +171,17 @@ uint64_t TMainForm::TakeBackSteps(uint64_t FailedEvent, bool Outermost) {
   uint64_t From = FailedEvent;
   TLastFilter LastFilter;
   while (!FOpenSteps.empty()) {
-    const TOpenStep Step = FOpenSteps.back();
-    TNewImgForm* W = Step.Window;
+    const TOpenStep& Last = FOpenSteps.back();
+    TNewImgForm* W = Last.Window;
     // Only the active window's current record can be undone as the user
     // would undo it.
-    if (!W || W != EnfantActif() || !W->ListeUndo->CurrentUndo() || W->ListeUndo->CurrentUndo()->Id() != Step.Id) break;
+    if (!W || W != EnfantActif() || !W->ListeUndo->CurrentUndo() || W->ListeUndo->CurrentUndo()->Id() != Last.Id) break;
     // A step from before the failed event: the event inside which it failed
     // may still use it, and so may a dialogue still open (it cancels it
     // itself); only the end of a dialog's command, from the loop, fails it.
-    if (Step.Event < FailedEvent && (!Outermost || DialogueOpen())) break;
+    if (Last.Event < FailedEvent && (!Outermost || DialogueOpen())) break;
+    // Moved, not copied (its Repeat handler would ask for memory).
+    TOpenStep Step = std::move(FOpenSteps.back());
     FOpenSteps.pop_back();
     try {
       const QScopedValueRollback Taking(FTakingBack, true);
@@ -206,7 +208,7 @@ uint64_t TMainForm::TakeBackSteps(uint64_t FailedEvent, bool Outermost) {
     W->FlagUndoAttenuer = Step.FlagUndoAttenuer;
     W->FlagUndoPurge = Step.FlagUndoPurge;
     W->ListeUndo->SetRecycled(Step.Recycled);
-    LastFilter = Step.LastFilter;
+    LastFilter = std::move(Step.LastFilter);
     if (Step.LayerIndex >= 0 && Step.LayerIndex < Img.Layers().Count() && Step.LayerIndex != Img.LayerIndex()) {
       Img.SetLayerIndex(Step.LayerIndex);
       W->LayerNav->ResetLayerIndex();
@@ -229,7 +231,7 @@ uint64_t TMainForm::TakeBackSteps(uint64_t FailedEvent, bool Outermost) {
     }
     FTakingBack = false;
   }
-  FLastFilter = LastFilter;
+  FLastFilter = std::move(LastFilter);
   MajUndoRedo();
   try {
     RefreshBitmap();

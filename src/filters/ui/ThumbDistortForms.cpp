@@ -198,21 +198,35 @@ void TThumbDistortForm::ApplyDistortion() {
   }
   const TRect R = F->LaSelection();
   TBitmap& Undo = *M.BmpUndo();
+  // A layer takes a new size: its pixels are built apart, then swapped in
+  // with the step's record keeping the blocks they replace, so that a
+  // failure changes nothing and the undo asks for no memory. A filter works
+  // on the layer's pixels in place.
+  TBitmap LayerBitmap, LayerMask;
+  if (LayerMode) {
+    LayerBitmap.Assign(F->LeBitmap());
+    if (E->HasAlpha()) LayerMask.Assign(F->LeMasque());
+  }
+  TBitmap& Bitmap = LayerMode ? LayerBitmap : F->LeBitmap();
+  TBitmap& Mask = LayerMode ? LayerMask : F->LeMasque();
   if (E->HasAlpha()) {
     const TPassesScope Passes(2);
     BleedColorsIntoTransparent(Undo, *M.MaskUndo(), 2, BitmapRect(Undo));
-    Distort(*M.MaskUndo(), F->LeMasque(), clWhite, R, amBilinear, LayerMode);
-    Distort(Undo, F->LeBitmap(), clNone, R, amBicubic, LayerMode);
-    WhitenMaskedPixels(F->LeBitmap(), F->LeMasque());
+    Distort(*M.MaskUndo(), Mask, clWhite, R, amBilinear, LayerMode);
+    Distort(Undo, Bitmap, clNone, R, amBicubic, LayerMode);
+    WhitenMaskedPixels(Bitmap, Mask);
   } else {
-    Distort(Undo, F->LeBitmap(), ThumbBackColor(), R, amBicubic, LayerMode);
+    Distort(Undo, Bitmap, ThumbBackColor(), R, amBicubic, LayerMode);
   }
   if (LayerMode) {
-    const int DX = (F->LeBitmap().Width() - W0) / 2;
-    const int DY = (F->LeBitmap().Height() - H0) / 2;
+    const int DX = (Bitmap.Width() - W0) / 2;
+    const int DY = (Bitmap.Height() - H0) / 2;
+    const TPoint Pos = Image.CurrentLayer()->Pos;
+    TLayersChange Change(Image);
+    Change.Add(Image.LayerIndex(), Bitmap, Mask, OnBackground ? Pos : TPoint{Pos.X - DX, Pos.Y - DY});
+    if (OnBackground) Change.MakeRoom();
+    Change.SwapIn(CurrentUndoBmp());
     if (!OnBackground) {
-      TPoint& Pos = Image.CurrentLayer()->Pos;
-      Pos = {Pos.X - DX, Pos.Y - DY};
       F->LayerChanged();
     } else {
       if (LayerNavigator* Nav = E->LayerNav()) OffsetAllLayers(*Nav, DX, DY, true);

@@ -90,14 +90,14 @@ public:
 };
 
 // The current layer's frame on the view (Layer > Resize, Distort): its
-// bottom right corner dragged outward through the window.
-inline void DragLayerFrameCorner(TMainForm& F) {
+// bottom right corner dragged outward through the window, by DX, DY pixels.
+inline void DragLayerFrameCorner(TMainForm& F, int DX = 7, int DY = 5) {
   TDeformControl* Frame = F.VerticesSel;
   ASSERT_NE(Frame, nullptr);
   TDeformBoxArray Corners;
   Frame->GetVertices(Corners);
   const TPoint From = Frame->BmpToClient(Corners[2]);
-  const TPoint To = Frame->BmpToClient(TPoint{Corners[2].X + 7, Corners[2].Y + 5});
+  const TPoint To = Frame->BmpToClient(TPoint{Corners[2].X + DX, Corners[2].Y + DY});
   QWindow* Window = Frame->window()->windowHandle();
   const auto In = [&](TPoint P) { return Window->mapFromGlobal(Frame->mapToGlobal(QPoint(P.X, P.Y))); };
   QTest::mousePress(Window, Qt::LeftButton, {}, In(From));

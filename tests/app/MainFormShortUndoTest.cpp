@@ -32,6 +32,8 @@ struct TCase {
 
 void PrintTo(const TCase& C, std::ostream* Os) { *Os << C.Name; }
 
+void DragFrameCorner(TMainForm& F) { DragLayerFrameCorner(F); }
+
 void PressEnterOnFrame(TMainForm& F) {
   ASSERT_NE(F.VerticesSel, nullptr);
   FailingKeyThroughWindow(F.VerticesSel, Qt::Key_Return);
@@ -61,7 +63,8 @@ protected:
 
   // A background, a layer with a graded mask of its own (wider than high,
   // so that a quarter turn changes its size) and its own transparent
-  // colour, a layer without a mask that casts a shadow, and a hidden one.
+  // colour, a layer without a mask that casts a shadow, a hidden one, and a
+  // text layer.
   void MakePicture() {
     const PBitmap Picture = Bands(60, 40);
     Form->NouvelleImage(nullptr, Picture.get(), QString(), srcNew, 16777216);
@@ -81,6 +84,11 @@ protected:
     Shadow.DY = 2;
     Nav.AddLayer(C.get(), nullptr, {40, 25}, 100, QStringLiteral("C"));
     Form->Image().Layers()[3].Visible = false;
+    auto Text = std::make_unique<TTextData>();
+    Text->Lines = QStringList{QStringLiteral("Texte")};
+    Text->TextSize = 12;
+    TTextData& Lines = *Text;
+    Lines.RenderTextLayer(Form->Image().Layers()[Nav.AddLayerData(std::move(Text), QStringLiteral("T"))]);
     Nav.Synchronize(true);
   }
 
@@ -158,7 +166,8 @@ const TCase Cases[] = {
     {"MergeDown", {"MenuCalque", "MenuCalqueFusionPrev"}, 2},
     // The background changed in place, the upper layer gone.
     {"MergeIntoBackground", {"MenuCalque", "MenuCalqueFusionPrev"}, 1},
-    // Every layer, or every visible one, gone into the background.
+    // Every layer, or every visible one, gone into the background; the text
+    // layer comes back with its rendering, not rendered again.
     {"MergeAll", {"MenuCalque", "MenuCalqueFusionAll"}, 1},
     {"MergeVisible", {"MenuCalque", "MenuCalqueFusionAllVisible"}, 1},
 };
@@ -166,9 +175,9 @@ const TCase Cases[] = {
 // The layer's new size built apart and swapped in, its old blocks kept by
 // the record.
 const TCase LayerTransforms[] = {
-    {"ScaleByItsFrame", {"MenuCalque", "MenuCalqueTransform", "MenuCalqueTransformEchelle"}, 1, DragLayerFrameCorner,
+    {"ScaleByItsFrame", {"MenuCalque", "MenuCalqueTransformEchelle"}, 1, DragFrameCorner,
      PressEnterOnFrame},
-    {"DistortByItsFrame", {"MenuCalque", "MenuCalqueTransform", "MenuCalqueTransformDistort"}, 1, DragLayerFrameCorner,
+    {"DistortByItsFrame", {"MenuCalque", "MenuCalqueTransform", "MenuCalqueTransformDistort"}, 1, DragFrameCorner,
      PressEnterOnFrame},
     {"Twirl", {"MenuCalque", "MenuCalqueTransform", "MenuCalqueTransformSpirale"}, 1, nullptr, ClickOk},
 };

@@ -131,10 +131,6 @@ const std::map<std::pair<std::string, TAllocFaultMode>, const char*> NotYet = {
      "; through the take-back: " "all layers larger, the layers scaled in place: the take-back must build blocks of the old sizes, and fails; "
      "the background stays 36x24, \"Défaire Taille de l'image\" listed for a refused command (N=557, pixel "
      "request 11; and N=554, 705 ... 1024)"},
-    {{"MenuCalqueFusionAll", TAllocFaultMode::Persistent},
-     "its Undo while the large blocks are short renders again the text layer it gives back, and is refused: the step just made cannot be taken back (N=108, pixel request 1)"},
-    {{"MenuCalqueFusionAllVisible", TAllocFaultMode::Persistent},
-     "its Undo while the large blocks are short renders again the text layer it gives back, and is refused: the step just made cannot be taken back (N=107, pixel request 1)"},
     {{"MenuEditionAssembler", TAllocFaultMode::Transient},
      "reported, but changed (N=327, pixel request 6; N=328, pixel request 7; 329, 330; N=381, pixel request 8 ...)"},
     {{"MenuEditionAssembler", TAllocFaultMode::Persistent},

@@ -135,8 +135,8 @@ protected:
 };
 
 // Code: 1/-1 flip top-bottom, 2/-2 mirror left-right, 3/-4 quarter turn
-// clockwise, 4/-3 anticlockwise, 5/-5 half turn; 0 nothing. The undo of the
-// whole-image command turns the layers with the negated code. Text is never
+// clockwise, 4/-3 anticlockwise, 5/-5 half turn; 0 nothing. The undo of a
+// whole-image flip flips the layers with the negated code. Text is never
 // mirrored: a text layer is only placed again on a flip, and rendered again
 // at its new angle on a turn. A flip or half turn of a 24-bit bitmap is made
 // in place at SwapIn.

@@ -228,6 +228,9 @@ void TLayersChange::SwapIn(TUndoItem* Record) {
       for (const auto& R : FResults) {
         if (R->Index != L->LayerIndex()) continue;
         if (R->Built && !R->Data) L->KeepReplaced(R->Built->Bitmap(), R->Built->Mask());
+        // A text rendered anew replaced its rendering.
+        if (auto* Text = dynamic_cast<TUndoTextData*>(L); Text && R->Built && R->Data)
+          Text->KeepReplacedRendering(*R->Built);
         // A turn's steps replaced the bitmap's block (and the mask's, when
         // it has one).
         if (R->Bitmap && R->Bitmap->Replaced()) {

@@ -38,20 +38,37 @@ void TMyImageLayered::SyncCompositeSize() {
   if (!FLayerList || FLayerList->Count() == 0) return;
   const TBitmap& B = FLayerList->GetItem(0)->Bitmap();
   if (FBitmap.Width() == B.Width() && FBitmap.Height() == B.Height()) return;
-  if (FCompositeRoom.Width() == B.Width() && FCompositeRoom.Height() == B.Height() && !B.Empty()) {
-    FBitmap.Swap(FCompositeRoom);
+  if (B.Empty()) {
+    NewBitmap24(FBitmap, B.Width(), B.Height(), clWhite);
     FCompositeRoom.ReleaseImage();
     return;
   }
-  NewBitmap24(FBitmap, B.Width(), B.Height(), clWhite);
+  if (FCompositeRoom.Width() != B.Width() || FCompositeRoom.Height() != B.Height()) {
+    TBitmap Made;
+    NewBitmap24(Made, B.Width(), B.Height(), clWhite);
+    FCompositeRoom.Swap(Made);
+  }
+  // The block of the size left stays as the other one: going back to that
+  // size, the undo of the change, then asks for no memory.
+  FBitmap.Swap(FCompositeRoom);
 }
 
-TMyImageLayered::TCompositeRoom::TCompositeRoom(TMyImageLayered& Image, int Width, int Height) : FImage(Image) {
-  const TBitmap& C = Image.FBitmap;
-  if (C.Width() != Width || C.Height() != Height) NewBitmap24(Image.FCompositeRoom, Width, Height, clWhite);
+TMyImageLayered::TCompositeRoom::TCompositeRoom(TMyImageLayered& Image, int Width, int Height)
+    : FImage(Image), FWidth(Width), FHeight(Height) {
+  const auto Fits = [&](const TBitmap& B) { return B.Width() == Width && B.Height() == Height && !B.Empty(); };
+  if (Fits(Image.FBitmap) || Fits(Image.FCompositeRoom)) return;
+  TBitmap Made;
+  NewBitmap24(Made, Width, Height, clWhite);
+  FFormer.Swap(Image.FCompositeRoom);
+  Image.FCompositeRoom.Swap(Made);
+  FMade = true;
 }
 
-TMyImageLayered::TCompositeRoom::~TCompositeRoom() { FImage.FCompositeRoom.ReleaseImage(); }
+TMyImageLayered::TCompositeRoom::~TCompositeRoom() {
+  // Unused, what it made goes and the other block it replaced comes back.
+  const TBitmap& C = FImage.FBitmap;
+  if (FMade && (C.Width() != FWidth || C.Height() != FHeight)) FImage.FCompositeRoom.Swap(FFormer);
+}
 
 // ---- Layers and coordinates ----------------------------------------------------------
 

@@ -217,7 +217,9 @@ public:
   // Pixels for the composite at Width x Height, made ahead of a change that
   // gives the background that size and must not fail once it has begun: the
   // composite takes them when the background reaches the size, without
-  // allocating. Given back when the room ends unused. Throws
+  // allocating. None are made when the composite's other block, kept from
+  // its last change of size, has that size already (the undo of the
+  // change). What was made is given back when the room ends unused. Throws
   // EPixelAllocError, changing nothing, when memory runs out.
   class TCompositeRoom {
   public:
@@ -228,6 +230,10 @@ public:
 
   private:
     TMyImageLayered& FImage;
+    int FWidth, FHeight;
+    bool FMade = false;
+    // The other block the made one replaced.
+    TBitmap FFormer;
   };
 
 private:
@@ -242,7 +248,9 @@ private:
   std::unique_ptr<TLayerList> FLayerList;
   int FLayerIndex = -1;
   TBitmap FBitmap;
-  // The composite's next pixels, held by a TCompositeRoom.
+  // The composite's other block: its next pixels, made by a TCompositeRoom,
+  // or, once it changed size, its block of the size before. One block,
+  // whatever the history holds.
   TBitmap FCompositeRoom;
   TLayerItem* FHooked = nullptr;
   DocumentView* FView = nullptr;

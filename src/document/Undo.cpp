@@ -322,9 +322,21 @@ void TUndoBmpItem::HoldBlocks() noexcept {
 
 void TUndoBmpItem::KeepReplaced(TBitmap& Bmp, TBitmap& Mask) noexcept {
   if (FMode != umImage) return;
-  if (SavesBitmap()) FBmpBlock.Swap(Bmp);
-  if (SavesMask()) FMaskBlock.Swap(Mask);
-  HoldBlocks();
+  if (SavesBitmap() && !FBmpPart.Held) {
+    FBmpBlock.Swap(Bmp);
+    FBmpPart = TPartState{.Held = true};
+    FBmpData.Clear();
+  }
+  KeepReplacedMask(Mask);
+}
+
+void TUndoBmpItem::KeepReplacedMask(TBitmap& Mask) noexcept {
+  // A block held already is the state before the step: one replaced later
+  // in the same step goes.
+  if (FMode != umImage || !SavesMask() || FMaskPart.Held) return;
+  FMaskBlock.Swap(Mask);
+  FMaskPart = TPartState{.Held = true};
+  FMaskData.Clear();
 }
 
 TRect TUndoBmpItem::PartRect(const TBitmap& Live) const { return FMode == umRegion ? FRgn : BitmapRect(Live); }
@@ -819,10 +831,13 @@ void TUndoAllLayers::SaveLayers() {
   for (int I = 1; I < Layers.Count(); ++I) {
     TLayerItem& L = Layers[I];
     std::unique_ptr<TUndoLayerItem> Sub;
-    if (L.LayerType == ltData)
-      Sub = std::make_unique<TUndoTextData>(L);
-    else
+    if (L.LayerType == ltData) {
+      auto Text = std::make_unique<TUndoTextData>(L);
+      Text->AwaitRendering();
+      Sub = std::move(Text);
+    } else {
       Sub = std::make_unique<TUndoLayerItem>(L, utAll);
+    }
     Sub->SetLayerIndex(I);
     Sub->SetNavigator(FNavigator);
     UndoList().Add(std::move(Sub));
@@ -933,7 +948,7 @@ struct TUndoTextData::TRendered {
 TUndoTextData::~TUndoTextData() = default;
 
 void TUndoTextData::Prepare(bool) {
-  if (FRendered) return;
+  if (FRendered || FAwaiting) return;
   TLayerItem& L = GetLayerItem();
   auto R = std::make_unique<TRendered>();
   R->Layer.AssignProperties(L);
@@ -941,10 +956,20 @@ void TUndoTextData::Prepare(bool) {
   // The saved text, or without one the live text again.
   if (L.Data()) {
     if (FData) R->Live = CopyLayerData(L.Data());
-    R->Layer.SetData(CopyLayerData(FData ? FData.get() : L.Data()));
-    if (R->Layer.Data()) R->Layer.Data()->PrepareBitmaps(R->Layer);
+    if (!HoldsBlocks()) {
+      R->Layer.SetData(CopyLayerData(FData ? FData.get() : L.Data()));
+      if (R->Layer.Data()) R->Layer.Data()->PrepareBitmaps(R->Layer);
+    }
   }
   FRendered = std::move(R);
+}
+
+void TUndoTextData::KeepReplacedRendering(TLayerItem& Former) noexcept {
+  FAwaiting = false;
+  if (HoldsBlocks()) return;
+  FBmpBlock.Swap(Former.Bitmap());
+  FMaskBlock.Swap(Former.Mask());
+  HoldBlocks();
 }
 
 void TUndoTextData::Unprepare() noexcept { FRendered.reset(); }
@@ -957,18 +982,29 @@ void TUndoTextData::SwapTextData() noexcept {
     L.Data()->Assign(*FData);
     FData->Assign(*R.Live);
   }
-  L.TakeRendering(R.Layer);
+  if (HoldsBlocks()) {
+    L.Bitmap().Swap(FBmpBlock);
+    L.Mask().Swap(FMaskBlock);
+  } else {
+    L.TakeRendering(R.Layer);
+  }
   L.Bitmap().Changed();
 }
 
 void TUndoTextData::SwapAndRender() {
+  if (FAwaiting) return;
   Prepare(true);
   SwapTextData();
-  SwapPosition();
-  // What rendering sets of the layer (opacity, shadow, where the text
-  // landed) comes with it.
   const std::unique_ptr<TRendered> R = std::move(FRendered);
-  GetLayerItem().AssignProperties(R->Layer);
+  // What rendering sets of the layer (opacity, shadow, where the text
+  // landed) comes with it: the properties the held rendering had, or those
+  // of the one made.
+  if (HoldsBlocks()) {
+    SwapProperties();
+  } else {
+    SwapPosition();
+    GetLayerItem().AssignProperties(R->Layer);
+  }
   UpdateThumb();
 }
 

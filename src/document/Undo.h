@@ -238,8 +238,13 @@ public:
   // For a whole-bitmap record whose action swapped built bitmaps in: Bmp and
   // Mask are what they replaced (the state the record saved). The record
   // takes those blocks for its copies, which go, so that its exchanges give
-  // blocks back and ask for none; Bmp and Mask are left empty.
+  // blocks back and ask for none; Bmp and Mask are left empty. A part held
+  // as a block already keeps it (a second change within the step): what
+  // Bmp or Mask hold then stays theirs.
   void KeepReplaced(TBitmap& Bmp, TBitmap& Mask) noexcept;
+  // KeepReplaced for the mask alone, the bitmap kept as it was saved (a
+  // command that dropped the mask and left the pixels).
+  void KeepReplacedMask(TBitmap& Mask) noexcept;
 
 protected:
   // As the public constructors, with the type given; a whole-bitmap record
@@ -491,7 +496,8 @@ private:
 class TUndoAllLayers : public TUndoLayerItem {
 public:
   explicit TUndoAllLayers(TLayerItem& Bakground);
-  // Needs the navigator set.
+  // A sub-record for each layer above; a text layer's awaits the rendering
+  // the action swaps in (TLayersChange). Needs the navigator set.
   void SaveLayers();
 };
 
@@ -537,19 +543,30 @@ public:
   ~TUndoTextData() override;
   void Undo() override { SwapAndRender(); }
   void Redo() override { SwapAndRender(); }
-  // The saved text rendered in a layer of its own, and a copy of the live
-  // text, which the exchange then takes.
+  // The saved text rendered in a layer of its own (unless the record holds
+  // its rendering), and a copy of the live text, which the exchange then
+  // takes.
   void Prepare(bool ForUndo) override;
   void Unprepare() noexcept override;
+  // For a command that swapped a new rendering in: Former holds the one it
+  // replaced, whose blocks the record takes, so that its exchanges swap
+  // renderings and properties and render nothing. Once per step: a
+  // rendering held already stays.
+  void KeepReplacedRendering(TLayerItem& Former) noexcept;
+  // Made ahead of a command that renders the text anew and keeps the
+  // rendering it replaces: until then the layer is as saved, and the
+  // exchange (a failed step's take-back) has nothing to do.
+  void AwaitRendering() noexcept { FAwaiting = true; }
 
 private:
   struct TRendered;
   void SwapAndRender();
   // The live text and the saved copy exchanged, and the live bitmap and
-  // mask with the saved text's rendering, made ahead by Prepare.
+  // mask with the saved text's rendering, made ahead by Prepare or held.
   void SwapTextData() noexcept;
   std::unique_ptr<TLayerData> FData;
   std::unique_ptr<TRendered> FRendered;
+  bool FAwaiting = false;
 };
 
 // Painting or filtering a region of a layer that may reach outside it: the

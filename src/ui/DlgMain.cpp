@@ -204,42 +204,58 @@ void TMainDialogForm::FirstShow() {
   if (!DefaultControl) DefaultControl = OkButton.data();
 }
 
+void TMainDialogForm::Register() {
+  if (DialogMode == TMainDialogMode::dmNone) return;
+  TDialogServices* S = DialogServices();
+  if (!S) return;
+  QWidget* Pipette = S->PipetteForm();
+  SavedIsPipette = Pipette != nullptr;
+  SavedForm = Pipette ? Pipette : S->DialogueForm();
+  S->SetPipetteForm(nullptr);
+  S->SetDialogueForm(nullptr);
+  switch (DialogMode) {
+  case TMainDialogMode::dmModal:
+    S->SetModalForm(this);
+    break;
+  case TMainDialogMode::dmDialog:
+    S->SetDialogueForm(this);
+    break;
+  default:
+    S->SetPipetteForm(this);
+    break;
+  }
+}
+
 void TMainDialogForm::showEvent(QShowEvent* Event) {
   if (Event->spontaneous() || InheritedOnly) {
     TDialogFormEx::showEvent(Event);
     return;
   }
+  bool Registered = false;
   try {
     if (FDoFirstShow) FirstShow();
     DialogOk = false;
     FocusDefaultControl();
     Updating = true;
     FormShow();
-    if (DialogMode != TMainDialogMode::dmNone) {
-      if (TDialogServices* S = DialogServices()) {
-        QWidget* Pipette = S->PipetteForm();
-        SavedIsPipette = Pipette != nullptr;
-        SavedForm = Pipette ? Pipette : S->DialogueForm();
-        S->SetPipetteForm(nullptr);
-        S->SetDialogueForm(nullptr);
-        switch (DialogMode) {
-        case TMainDialogMode::dmModal:
-          S->SetModalForm(this);
-          break;
-        case TMainDialogMode::dmDialog:
-          S->SetDialogueForm(this);
-          break;
-        default:
-          S->SetPipetteForm(this);
-          break;
-        }
-      }
-    }
+    Register();
+    Registered = true;
     if (DialogParams && LoadFromIniFile) LoadIniValues();
     UpdateControls();
   } catch (...) {
     Updating = false;
     if (!KeepOpeningFailure(*this)) throw;
+    // Registered all the same when its preparation failed: the failure's
+    // take-back closes the dialog registered on the step, whose cancel then
+    // leaves the history alone (unregistered, it would cancel the record
+    // the take-back left current).
+    if (!Registered) {
+      try {
+        Register();
+      } catch (...) {
+        // The first failure is the one reported.
+      }
+    }
     return;
   }
   Updating = false;
@@ -337,15 +353,17 @@ void TMainDialogForm::CloseOk() {
 
 void TMainDialogForm::ShowAndWait() {
   if (QWidget* Grabber = QWidget::mouseGrabber()) Grabber->releaseMouse();
+  // The wait made before the dialog shows: one shown whose wait failed
+  // would take its Ok after its command ended.
+  QEventLoop Loop;
+  QPointer<TMainDialogForm> Self(this);
+  connect(this, &QObject::destroyed, &Loop, &QEventLoop::quit);
   QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
   struct TRestoreCursor {
     ~TRestoreCursor() { QGuiApplication::restoreOverrideCursor(); }
   } Restore;
   ShowOpening(*this);
   if (!isVisible()) return;
-  QEventLoop Loop;
-  QPointer<TMainDialogForm> Self(this);
-  connect(this, &QObject::destroyed, &Loop, &QEventLoop::quit);
   FWaitLoop = &Loop;
   Loop.exec();
   if (Self) FWaitLoop = nullptr;

@@ -145,6 +145,9 @@ protected:
 private:
   void FirstShow();
   void FocusDefaultControl();
+  // Registered with the services as its mode says (the form it replaces
+  // saved, to be given back as it hides).
+  void Register();
   QList<TCustomSpinEdit*> SpinEdits() const;
 
   bool FHasSpinEdit = false;

@@ -1,11 +1,21 @@
 #include "ui/FollowUp.h"
 
+#include "platform/EventPump.h"
+
 #include <new>
 
 TFollowUp::TFollowUp(QObject* Owner, std::function<void()> Follow) : FFollow(std::move(Follow)), FLater(new QTimer(Owner)) {
   FLater->setSingleShot(true);
   FLater->setInterval(0);
-  QObject::connect(FLater, &QTimer::timeout, FLater, [this] { FFollow(); });
+  QObject::connect(FLater, &QTimer::timeout, FLater, [this] {
+    // Let through by a command's pump, the command is still under way: a
+    // shortage here would be reported as its failure. Once it is over.
+    if (CommandPumping()) {
+      FLater->start();
+      return;
+    }
+    FFollow();
+  });
 }
 
 TFollowUp::~TFollowUp() { delete FLater; }

@@ -3,16 +3,21 @@
 // opening (the shortage lasting until the report gives memory back) leaves
 // the picture, the layers, the current layer, the selection shown, the
 // history with its Redo record and Repeat as they were, with one message
-// and no dialog shown, or one half made.
+// and no dialog shown, or one half made (an overlay dialog without the
+// picture its settings name).
 #include "MainFormFixture.h"
 
 #include "../support/ImageCompare.h"
+#include "dialogs/ui/OverlayForm.h"
 #include "support/AllocFault.h"
 #include "support/DialogWalker.h"
 #include "ui/Application.h"
+#include "ui/SpecialEdit.h"
 
 #include <QDialog>
 #include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
 
 #include <optional>
 #include <sstream>
@@ -57,6 +62,30 @@ protected:
     ASSERT_EQ(Form->Image().LayerIndex(), First);
   }
 
+  // The texture, mask and PNG dialogs each given a picture (with
+  // transparency, which the PNG one needs) and accepted on a picture of
+  // their own: their next openings read it again.
+  void StoreOverlayPictures() {
+    QImage Picture(24, 16, QImage::Format_ARGB32);
+    Picture.fill(qRgba(10, 200, 30, 128));
+    const QString File = Path("overlay.png");
+    ASSERT_TRUE(Picture.save(File, "PNG"));
+    SetFileDialogProvider([File](TFileDialogState&) { return QStringList{File}; });
+    const PBitmap Scratch = Bands(40, 30);
+    Form->NouvelleImage(nullptr, Scratch.get(), QString(), srcNew, 16777216);
+    for (const auto& [Item, Name] : {std::pair{"MenuLumaMasque", "LQForm"}, std::pair{"MenuLumaPng", "TubeForm"},
+                                     std::pair{"MenuTextureAutre", "TextureForm"}}) {
+      TriggerItem(*Form, Form->MenuItem(Item), Item);
+      auto* Dialog = Form->findChild<TOverlayForm*>(QString::fromLatin1(Name));
+      ASSERT_TRUE(Dialog && Dialog->isVisible()) << Item;
+      QTest::mouseClick(Dialog->Browse, Qt::LeftButton);
+      ASSERT_EQ(Dialog->PictureEdit->Text(), File) << Item;
+      QTest::mouseClick(Dialog->BOk, Qt::LeftButton);
+      ASSERT_TRUE(WaitUntil([Dialog] { return !Dialog->isVisible(); })) << Item;
+    }
+    SetFileDialogProvider(nullptr);
+  }
+
   // What a failed opening must leave as it found it.
   struct TState {
     std::vector<PBitmap> Pixels;
@@ -66,7 +95,7 @@ protected:
     TRect Selection;
     QString History, UndoText, RedoText, RepeatText;
     int UndoIndex = 0;
-    bool Repeats = false;
+    bool Repeats = false, RepeatEnabled = false;
 
     explicit TState(TMainForm& F) {
       F.RefreshMenuStates();
@@ -85,6 +114,7 @@ protected:
       RedoText = F.MenuItem("MenuEditionRedo")->text();
       RepeatText = F.MenuItem("MenuEditionRepeter")->text();
       Repeats = bool(F.LastFilter().Event);
+      RepeatEnabled = F.MenuItem("MenuEditionRepeter")->isEnabled();
     }
     // How After differs from this, "" when it does not; the current layer
     // and Repeat left out with Cancelled (what a dialog's cancel may change).
@@ -109,6 +139,7 @@ protected:
       Field("Redo item", RedoText, After.RedoText);
       if (!Cancelled) {
         Field("Repeat item", RepeatText, After.RepeatText);
+        Field("Repeat item's enabled state", RepeatEnabled, After.RepeatEnabled);
         Field("Repeat's command", Repeats, After.Repeats);
       }
       return Out.str();
@@ -143,6 +174,9 @@ protected:
       Shown = true;
       // Its show event stopped short (Updating is cleared at its end).
       if (const auto* D = qobject_cast<const TMainDialogForm*>(Dialog.data())) HalfMade = HalfMade || D->Updating;
+      // An overlay dialog without the picture its settings name.
+      if (const auto* D = qobject_cast<const TOverlayForm*>(Dialog.data()))
+        HalfMade = HalfMade || D->Picture.Empty();
       Fault.reset();
       if (auto* D = qobject_cast<QDialog*>(Dialog.data()))
         D->reject();
@@ -181,12 +215,13 @@ TEST_F(MainFormDialogOpeningTest, AnOpeningThatRunsOutOfMemoryChangesNothing) {
       {"MenuFiltre", "MenuLumaPng"},
       {"MenuFiltre", "MenuTexture", "MenuTextureAutre"},
   };
+  ASSERT_NO_FATAL_FAILURE(StoreOverlayPictures());
   MakeDocument();
   int Reports = 0;
   QStringList Messages;
   const TScopedMsgDlgAnswers Answers([&](const TMsgDlgRequest& R) {
     ++Reports;
-    Messages << R.Text;
+    Messages << R.Msg;
     return TMsgDlgAnswer{mrOk, QString()};
   });
   for (const QStringList& Path : Items) {
@@ -195,9 +230,14 @@ TEST_F(MainFormDialogOpeningTest, AnOpeningThatRunsOutOfMemoryChangesNothing) {
     for (int64_t N = 1;; ++N) {
       ASSERT_LT(N, 100) << "the dialog never shows";
       SCOPED_TRACE("pixel request " + std::to_string(N) + " failing");
-      // A cancel may leave another layer current: each run starts on the
-      // first layer.
+      // A cancel may leave another layer current, and forgets Repeat's
+      // command: each run starts on the first layer, with the blur to repeat
+      // (made again and undone, the history is as it was).
       SelectLayer(*Form->LayerNav(), 1);
+      if (!Form->LastFilter().Event) {
+        ClickMenuPath(*Form, {"MenuFiltre", "MenuAttenuation", "MenuFiltreFlou"});
+        ClickMenuPath(*Form, {"MenuEdition", "MenuEditionUndo"});
+      }
       const TState Before(*Form);
       Reports = 0;
       Messages.clear();

@@ -196,25 +196,26 @@ const TImageCase ImageCases[] = {
        EXPECT_EQ(Px(T.Img().Layers()[1].Mask(), 0, 6), Grey(255));
        EXPECT_EQ(Px(T.Img().Layers()[1].Mask(), 0, 0), Grey(0));
      }},
-    {"a clockwise quarter turn of every layer records code 3", "MenuImageRot90_2",
+    // A turn's step keeps the layer above in a record of its own.
+    {"a clockwise quarter turn of every layer keeps each layer", "MenuImageRot90_2",
      [](MainFormImageTest& T) { T.AddLayer(); },
      [](MainFormImageTest& T, const TImageState& B) {
-       EXPECT_EQ(T.Form->ListeUndo().CurrentUndo()->GetFlag(7), 3);
+       EXPECT_EQ(T.Form->ListeUndo().CurrentUndo()->UndoList().Count(), 1);
        ExpectBackgroundMapped(*T.Form, B, H, W, [](int X, int Y) { return TPoint{Y, H - 1 - X}; });
        const TLayerItem& L = T.Img().Layers()[1];
        EXPECT_EQ(L.Pos, (TPoint{H - (6 + 7), 5}));
        EXPECT_EQ(L.Bitmap().Width(), 7);
        EXPECT_EQ(L.Bitmap().Height(), 5);
      }},
-    {"an anticlockwise quarter turn of every layer records code 4", "MenuImageRot270_2",
+    {"an anticlockwise quarter turn of every layer keeps each layer", "MenuImageRot270_2",
      [](MainFormImageTest& T) { T.AddLayer(); },
      [](MainFormImageTest& T, const TImageState&) {
-       EXPECT_EQ(T.Form->ListeUndo().CurrentUndo()->GetFlag(7), 4);
+       EXPECT_EQ(T.Form->ListeUndo().CurrentUndo()->UndoList().Count(), 1);
        EXPECT_EQ(T.Img().Layers()[1].Pos, (TPoint{6, W - (5 + 5)}));
      }},
     {"a half turn of every layer", "MenuImageRot180_2", [](MainFormImageTest& T) { T.AddLayer(); },
      [](MainFormImageTest& T, const TImageState&) {
-       EXPECT_EQ(T.Form->ListeUndo().CurrentUndo()->GetFlag(7), 5);
+       EXPECT_EQ(T.Form->ListeUndo().CurrentUndo()->UndoList().Count(), 1);
        EXPECT_EQ(T.Img().Layers()[1].Pos, (TPoint{W - 10, H - 13}));
      }},
     {"16 million colours drop the background's alpha, opacity and hiding", "MenuModeRGB",

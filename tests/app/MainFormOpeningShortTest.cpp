@@ -10,9 +10,10 @@
 #include "ui/Application.h"
 
 #include <QPointer>
+#include <QThread>
 
 #include <optional>
-#include <utility>
+#include <string>
 
 namespace {
 
@@ -44,12 +45,22 @@ protected:
     Form->AfficherSelection();
   }
 
-  // Path's item clicked through the menu bar, pixel request N and every
-  // later one refused while the click is handled (until the report gives
-  // memory back); a dialog that shows is cancelled with memory enough.
-  // Answers the messages and whether a dialog showed.
-  std::pair<QStringList, bool> OpenShort(const QStringList& Path, int64_t N, TAllocFaultMode Mode) {
+  // What OpenShort met: the messages, whether a dialog showed, whether one
+  // was still shown once the click and what it left to the loop were done,
+  // whether the fault struck before the dialog showed.
+  struct TOpened {
     QStringList Messages;
+    bool Shown = false;
+    bool Left = false;
+    bool Struck = false;
+  };
+  // Path's item clicked through the menu bar, pixel request N (allocation
+  // N without PixelRequest) and, in Mode, every later one refused while the
+  // click is handled (until the report gives memory back); a dialog that
+  // shows is cancelled with memory enough.
+  TOpened OpenShort(const QStringList& Path, int64_t N, TAllocFaultMode Mode, bool PixelRequest = true) {
+    TOpened R;
+    QStringList& Messages = R.Messages;
     const TScopedMsgDlgAnswers Answers([&](const TMsgDlgRequest& R) {
       Messages << R.Msg;
       return TMsgDlgAnswer{mrOk, QString()};
@@ -66,30 +77,37 @@ protected:
     QAction* Item = Form->MenuItem(Path.last());
     EXPECT_TRUE(Item->isEnabled()) << Path.last().toStdString();
     std::optional<TAllocFault> Fault;
-    bool Shown = false;
-    const auto CancelShown = [&] {
+    const int Loops = QThread::currentThread()->loopLevel();
+    // Inside the click, only a dialog its command waits on (in an event
+    // loop of its own); any other once the click is done.
+    const auto CancelShown = [&](bool Inside) {
       // A failure being reported deals with its dialog itself.
       const auto* App = dynamic_cast<const TApplication*>(QCoreApplication::instance());
       if (App && App->FailedEventNumber() != 0) return;
       QWidget* Dialog = DialogShown();
       if (!Dialog || !Dialog->isVisible()) return;
-      Shown = true;
+      if (Inside && QThread::currentThread()->loopLevel() <= Loops) return;
+      R.Shown = true;
+      if (Fault) R.Struck = Fault->Struck();
       Fault.reset();
       Dialog->close();
     };
     QTimer Inside;
     Inside.setInterval(5);
-    QObject::connect(&Inside, &QTimer::timeout, CancelShown);
+    QObject::connect(&Inside, &QTimer::timeout, [&] { CancelShown(true); });
     Inside.start();
-    Fault.emplace(N, Mode, true);
+    Fault.emplace(N, Mode, PixelRequest);
     FailingClickThroughWindow(Menu, Menu->actionGeometry(Item).center());
+    if (Fault) R.Struck = Fault->Struck();
     Fault.reset();
     EXPECT_TRUE(WaitUntil([] { return !QApplication::activePopupWidget(); }));
     QCoreApplication::processEvents();
-    CancelShown();
+    const QWidget* Dialog = DialogShown();
+    R.Left = Dialog && Dialog->isVisible();
+    CancelShown(false);
     Inside.stop();
     QCoreApplication::processEvents();
-    return {Messages, Shown};
+    return R;
   }
 
   std::unique_ptr<TMainForm> Form;
@@ -116,11 +134,11 @@ TEST_F(MainFormOpeningShortTest, AFailedOpeningLeavesTheCurrentLayer) {
         SelectLayer(*Form->LayerNav(), 2);
         Form->AfficherSelection();
         const std::string History = Form->ListeUndo().ActionList().toStdString();
-        const auto [Messages, Shown] = OpenShort(Path, N, Mode);
+        const TOpened R = OpenShort(Path, N, Mode);
         // Gone through, maybe after a repaint that failed on the way.
-        if (Shown) break;
+        if (R.Shown) break;
         ++Failed;
-        EXPECT_EQ(Messages.size(), 1) << Messages.join(" | ").toStdString();
+        EXPECT_EQ(R.Messages.size(), 1) << R.Messages.join(" | ").toStdString();
         EXPECT_EQ(Form->Image().LayerIndex(), 2);
         EXPECT_TRUE(Form->Sel()->Visible());
         EXPECT_EQ(Form->ListeUndo().ActionList().toStdString(), History);
@@ -128,6 +146,34 @@ TEST_F(MainFormOpeningShortTest, AFailedOpeningLeavesTheCurrentLayer) {
     }
     EXPECT_GE(Failed, 1) << "nothing of the opening failed";
   }
+}
+
+// Image > Transformation > "Courbe..." waits on its dialog inside its
+// command: whichever allocation of its opening fails, a failure reported
+// leaves no dialog shown to take an Ok after the command ended, the layer
+// current before current again and the history as it was.
+TEST_F(MainFormOpeningShortTest, AWaitedDialogIsNotLeftShownByAFailedOpening) {
+  MakeDocument();
+  const QStringList Path = {"MenuImage", "MenuImageTransform", "MenuImageCourbe"};
+  int Failed = 0;
+  for (int64_t N = 1;; ++N) {
+    ASSERT_LT(N, 2000) << "the dialog never shows";
+    SCOPED_TRACE("allocation " + std::to_string(N) + " refused");
+    SelectLayer(*Form->LayerNav(), 2);
+    Form->AfficherSelection();
+    const std::string History = Form->ListeUndo().ActionList().toStdString();
+    const TOpened R = OpenShort(Path, N, TAllocFaultMode::Transient, false);
+    if (!R.Struck) break;
+    EXPECT_FALSE(R.Left) << "the dialog stayed shown after its command ended";
+    // Absorbed, or a repaint that failed on the way: the dialog showed.
+    if (R.Messages.isEmpty() || R.Shown) continue;
+    ++Failed;
+    EXPECT_EQ(R.Messages.size(), 1) << R.Messages.join(" | ").toStdString();
+    EXPECT_EQ(Form->Image().LayerIndex(), 2);
+    EXPECT_TRUE(Form->Sel()->Visible());
+    EXPECT_EQ(Form->ListeUndo().ActionList().toStdString(), History);
+  }
+  EXPECT_GE(Failed, 1) << "nothing of the opening failed";
 }
 
 // The curve dialog closes asking for no pixel block: the close that ends

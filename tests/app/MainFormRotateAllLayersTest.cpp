@@ -157,9 +157,10 @@ protected:
     return Refused;
   }
 
-  // The command, then Ctrl+Z and Ctrl+Y, each swept; each must meet a
-  // shortage with nothing changed at least Refusals times (a quarter turn
-  // takes new blocks, a flip is made in place).
+  // The command, then Ctrl+Z and Ctrl+Y, each swept. The command must meet
+  // a shortage with nothing changed at least Refusals times (a quarter turn
+  // takes new blocks, a flip is made in place); Ctrl+Z and Ctrl+Y exchange
+  // what the step kept and meet none.
   void SweepCommand(const QStringList& Path, int Refusals) {
     const TPicture Original = Now();
     ClickMenuPath(*Form, Path);
@@ -181,15 +182,15 @@ protected:
     }
     {
       SCOPED_TRACE("Ctrl+Z");
-      EXPECT_GE(Sweep(
+      EXPECT_EQ(Sweep(
                     After, Before, [&](int Granted) { Key("Ctrl+Z", Granted); }, [&] { Key("Ctrl+Y"); }),
-                Refusals);
+                0);
     }
     {
       SCOPED_TRACE("Ctrl+Y");
-      EXPECT_GE(Sweep(
+      EXPECT_EQ(Sweep(
                     Before, After, [&](int Granted) { Key("Ctrl+Y", Granted); }, [&] { Key("Ctrl+Z"); }),
-                Refusals);
+                0);
     }
   }
 

@@ -37,6 +37,9 @@ class MainFormShortMemoryPicturesTest : public MainFormFixture {
 protected:
   void SetUp() override {
     MainFormFixture::SetUp();
+    // The pattern is the process's: a test before may have left one, which
+    // the fill tool's option would take without asking for a file.
+    CurrentPattern().Clear();
     Form = Start();
     OpenThroughMenu(*Form, "photo.png", *Bands(60, 40));
     ASSERT_TRUE(Form->UneImage());

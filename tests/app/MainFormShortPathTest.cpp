@@ -12,6 +12,7 @@
 #include "document/ui/SelectionControl.h"
 #include "i18n/LibLang.h"
 #include "support/AllocFault.h"
+#include "support/DialogWalker.h"
 #include "support/RightClick.h"
 #include "support/WindowClick.h"
 #include "tools/ui/PathOverlay.h"
@@ -111,6 +112,78 @@ TEST_F(MainFormShortPathTest, LeavingThePathEditorShortOfMemoryIsAllOrNothing) {
       if (Form->Sel()->Visible()) Form->MasquerSelection();
     }
   }
+}
+
+// The editor's outline drawn again short of memory (a repaint inside a
+// command, a dialog's Ok on the path): the paint leaves it out and reports
+// nothing; the command goes on.
+TEST_F(MainFormShortPathTest, APaintOfTheEditorShortOfMemoryReportsNothing) {
+  int Errors = 0;
+  const TScopedMsgDlgAnswers Answers([&](const TMsgDlgRequest&) {
+    ++Errors;
+    return TMsgDlgAnswer{mrOk, QString()};
+  });
+  FourPoints();
+  TPathOverlay* Overlay = Form->Path;
+  ASSERT_TRUE(Overlay->isVisible());
+  {
+    const TAllocFault Fault(1, TAllocFaultMode::Persistent);
+    Overlay->repaint();
+    EXPECT_TRUE(Fault.Struck());
+  }
+  QApplication::processEvents();
+  EXPECT_EQ(Errors, 0);
+  EXPECT_EQ(Form->VerticesMode, 2);
+  EXPECT_EQ(Form->Path->PointsCount(), 4);
+  Form->FreePath();
+}
+
+// "Contour et remplissage..." on the path, its opening short of memory (the
+// region its step saves again as the dialog shows, with the 1st, 2nd ...
+// pixel request refused): one message, the dialog gone, and the history as
+// it was, the Redo record its step dropped given back.
+TEST_F(MainFormShortPathTest, AStrokeAndFillDialogThatCannotOpenKeepsTheHistory) {
+  int Errors = 0;
+  const TScopedMsgDlgAnswers Answers([&](const TMsgDlgRequest&) {
+    ++Errors;
+    return TMsgDlgAnswer{mrOk, QString()};
+  });
+  Form->MenuItem("MenuReglageNegatif")->trigger();
+  Form->MenuItem("MenuFiltreFlou")->trigger();
+  Form->MenuItem("MenuEditionUndo")->trigger();
+  const QString History = Form->ListeUndo().ActionList();
+  const QString Redo = Form->MenuItem("MenuEditionRedo")->text();
+  FourPoints();
+  int Failed = 0;
+  for (int N = 1;; ++N) {
+    SCOPED_TRACE(N);
+    ASSERT_LT(N, 40) << "the dialog never opens";
+    QMenu* Menu = RightClick(Port(), At(55, 40));
+    ASSERT_TRUE(Menu);
+    const QPoint OnItem = Menu->actionGeometry(Form->MenuItem("PopPathContourRemplir")).center();
+    Errors = 0;
+    bool Struck = false;
+    {
+      const TAllocFault Fault(N, TAllocFaultMode::Transient, true);
+      FailingClickThroughWindow(Menu, OnItem);
+      Struck = Fault.Struck();
+    }
+    QApplication::processEvents();
+    QWidget* Dialog = DialogShown();
+    if (!Struck || !Errors) {
+      ASSERT_TRUE(Dialog);
+      Dialog->close();
+      break;
+    }
+    ++Failed;
+    EXPECT_EQ(Errors, 1);
+    EXPECT_TRUE(WaitUntil([] { return !DialogShown(); }));
+    EXPECT_EQ(Form->ListeUndo().ActionList(), History);
+    EXPECT_EQ(Form->MenuItem("MenuEditionRedo")->text(), Redo);
+    if (HasFailure()) break;
+  }
+  EXPECT_GE(Failed, 1);
+  Form->FreePath();
 }
 
 } // namespace

@@ -1,13 +1,15 @@
 // A step just made is taken back by Ctrl+Z with the pixel allocator
 // refusing every block, thumbnails included: each command's record keeps
 // the blocks its layers had, or exchanges in place what kept its size, so
-// that its Undo, and then its Redo, ask for none. Driven in the real main
-// window through the menus.
+// that its Undo, and then its Redo, ask for none; a change of the image's
+// size finds the composite's block of the other size kept. Driven in the
+// real main window through the menus.
 #include "MainFormFixture.h"
 
 #include "../support/AllocFault.h"
 #include "../support/ImageCompare.h"
-
+#include "../support/Pixels.h"
+#include "document/TxtData.h"
 #include "filters/ui/ThumbDistortForms.h"
 
 #include <QPushButton>
@@ -23,6 +25,8 @@ struct TCase {
   QStringList Path;
   // The layer made current before the command.
   int Layer;
+  // What the command needs of the picture, done before it.
+  void (*Prepare)(TMainForm& Form) = nullptr;
   // Once the item is clicked, a person's gesture (a frame's corner
   // dragged), then the confirmation that makes the step (Enter, a dialog's
   // Ok).
@@ -31,6 +35,17 @@ struct TCase {
 };
 
 void PrintTo(const TCase& C, std::ostream* Os) { *Os << C.Name; }
+
+// A text layer on top, rendered: a turn of every layer renders it anew.
+void AddTextLayer(TMainForm& F) {
+  auto Text = std::make_unique<TTextData>();
+  Text->Lines = QStringList{QStringLiteral("Lu")};
+  Text->TextSize = 8;
+  TTextData& Lines = *Text;
+  const int Index = F.LayerNav()->AddLayerData(std::move(Text), QStringLiteral("T"));
+  Lines.RenderTextLayer(F.Image().Layers()[Index]);
+  F.LayerNav()->Synchronize(true);
+}
 
 void DragFrameCorner(TMainForm& F) { DragLayerFrameCorner(F); }
 
@@ -62,9 +77,8 @@ protected:
   }
 
   // A background, a layer with a graded mask of its own (wider than high,
-  // so that a quarter turn changes its size) and its own transparent
-  // colour, a layer without a mask that casts a shadow, a hidden one, and a
-  // text layer.
+  // so that a quarter turn changes its size), a layer without a mask that
+  // casts a shadow, and a hidden one.
   void MakePicture() {
     const PBitmap Picture = Bands(60, 40);
     Form->NouvelleImage(nullptr, Picture.get(), QString(), srcNew, 16777216);
@@ -84,11 +98,6 @@ protected:
     Shadow.DY = 2;
     Nav.AddLayer(C.get(), nullptr, {40, 25}, 100, QStringLiteral("C"));
     Form->Image().Layers()[3].Visible = false;
-    auto Text = std::make_unique<TTextData>();
-    Text->Lines = QStringList{QStringLiteral("Texte")};
-    Text->TextSize = 12;
-    TTextData& Lines = *Text;
-    Lines.RenderTextLayer(Form->Image().Layers()[Nav.AddLayerData(std::move(Text), QStringLiteral("T"))]);
     Nav.Synchronize(true);
   }
 
@@ -96,14 +105,19 @@ protected:
   struct TState {
     std::vector<std::shared_ptr<TBitmap>> Bitmaps, Masks;
     std::vector<bool> Visible;
+    std::vector<TPoint> Positions;
     int Steps = 0, Cursor = -1;
+    // The composite, which the view paints, at the background's size.
+    QSize Composite;
     explicit TState(TMainForm& F) {
       for (int I = 0; I < F.Image().Layers().Count(); ++I) {
         const TLayerItem& L = F.Image().Layers()[I];
         Bitmaps.push_back(Copy(L.Bitmap()));
         Masks.push_back(Copy(L.Mask()));
         Visible.push_back(L.Visible);
+        Positions.push_back(L.Pos);
       }
+      Composite = QSize(F.Image().Bitmap().Width(), F.Image().Bitmap().Height());
       Steps = F.ListeUndo().Count();
       Cursor = F.ListeUndo().ItemIndex();
     }
@@ -117,6 +131,9 @@ protected:
       EXPECT_IMAGES_MATCH(*S.Masks[I], *Expected.Masks[I]);
     }
     EXPECT_EQ(S.Visible, Expected.Visible);
+    EXPECT_EQ(S.Positions, Expected.Positions);
+    EXPECT_EQ(S.Composite, Expected.Composite);
+    EXPECT_EQ(S.Composite, QSize(Form->LeFond().Width(), Form->LeFond().Height()));
     EXPECT_EQ(S.Cursor, Cursor);
   }
 
@@ -128,6 +145,7 @@ protected:
 
 TEST_P(MainFormShortUndoTest, TheStepJustMadeGoesBackAndComesAgainWithNoNewBlock) {
   MakePicture();
+  if (GetParam().Prepare) GetParam().Prepare(*Form);
   SelectLayer(*Form->LayerNav(), GetParam().Layer);
   QStringList Shown;
   const TScopedMsgDlgAnswers Answers([&](const TMsgDlgRequest& R) {
@@ -166,20 +184,59 @@ const TCase Cases[] = {
     {"MergeDown", {"MenuCalque", "MenuCalqueFusionPrev"}, 2},
     // The background changed in place, the upper layer gone.
     {"MergeIntoBackground", {"MenuCalque", "MenuCalqueFusionPrev"}, 1},
-    // Every layer, or every visible one, gone into the background; the text
+    // Every layer, or every visible one, gone into the background; a text
     // layer comes back with its rendering, not rendered again.
-    {"MergeAll", {"MenuCalque", "MenuCalqueFusionAll"}, 1},
-    {"MergeVisible", {"MenuCalque", "MenuCalqueFusionAllVisible"}, 1},
+    {"MergeAll", {"MenuCalque", "MenuCalqueFusionAll"}, 1, AddTextLayer},
+    {"MergeVisible", {"MenuCalque", "MenuCalqueFusionAllVisible"}, 1, AddTextLayer},
+    // The image turned: the background's blocks, and the composite's, of
+    // the other size.
+    {"TurnImageClockwise", {"MenuImage", "MenuImageTransform", "MenuImageRot90", "MenuImageRot90_1"}, 0},
+    {"TurnImageAnticlockwise", {"MenuImage", "MenuImageTransform", "MenuImageRot270", "MenuImageRot270_1"}, 0},
+    // Every layer turned, a text rendered anew: each layer's record keeps
+    // what it had.
+    {"TurnAllLayersClockwise",
+     {"MenuImage", "MenuImageTransform", "MenuImageRot90", "MenuImageRot90_2"},
+     0,
+     AddTextLayer},
+    {"TurnAllLayersHalf", {"MenuImage", "MenuImageTransform", "MenuImageRot180", "MenuImageRot180_2"}, 0, AddTextLayer},
+    // The image cropped to the default selection a first use shows.
+    {"Crop",
+     {"MenuImage", "MenuImageRecadrer"},
+     0,
+     [](TMainForm& F) { F.MenuItem("MenuImageRecadrer")->trigger(); }},
+    {"AutomaticCrop",
+     {"MenuImage", "MenuImageRecadrerAuto"},
+     0,
+     [](TMainForm& F) {
+       TBitmap& B = F.LeFond();
+       for (int Y = 0; Y < B.Height(); ++Y)
+         for (int X = 0; X < B.Width(); ++X)
+           if (X < 4 || Y < 3) SetPx(B, X, Y, Grey(255));
+     }},
+    // The background's mask goes.
+    {"NoAlphaChannel",
+     {"MenuImage", "MenuImageMode", "MenuModeRGB"},
+     0,
+     [](TMainForm& F) { F.MenuItem("MenuModeRGBA")->trigger(); }},
+    // The layer's transparent columns go.
+    {"CropTransparentEdges",
+     {"MenuCalque", "MenuCalqueTransp", "MenuCalqueCropTrans"},
+     1,
+     [](TMainForm& F) {
+       TBitmap& M = F.Image().Layers()[1].Mask();
+       for (int Y = 0; Y < M.Height(); ++Y)
+         for (int X = 0; X < 2; ++X) SetPx(M, X, Y, Grey(255));
+     }},
 };
 
 // The layer's new size built apart and swapped in, its old blocks kept by
 // the record.
 const TCase LayerTransforms[] = {
-    {"ScaleByItsFrame", {"MenuCalque", "MenuCalqueTransformEchelle"}, 1, DragFrameCorner,
+    {"ScaleByItsFrame", {"MenuCalque", "MenuCalqueTransformEchelle"}, 1, nullptr, DragFrameCorner,
      PressEnterOnFrame},
-    {"DistortByItsFrame", {"MenuCalque", "MenuCalqueTransform", "MenuCalqueTransformDistort"}, 1, DragFrameCorner,
+    {"DistortByItsFrame", {"MenuCalque", "MenuCalqueTransform", "MenuCalqueTransformDistort"}, 1, nullptr, DragFrameCorner,
      PressEnterOnFrame},
-    {"Twirl", {"MenuCalque", "MenuCalqueTransform", "MenuCalqueTransformSpirale"}, 1, nullptr, ClickOk},
+    {"Twirl", {"MenuCalque", "MenuCalqueTransform", "MenuCalqueTransformSpirale"}, 1, nullptr, nullptr, ClickOk},
 };
 
 const auto CaseName = [](const auto& Info) { return std::string(Info.param.Name); };

@@ -5,12 +5,15 @@
 
 #include "../support/Pixels.h"
 #include "../support/WaitFor.h"
+#include "../support/WindowClick.h"
 #include "document/ui/MyImage.h"
 #include "files/ui/BmpOE2.h"
 #include "filters/ui/CourbesForm.h"
 #include "filters/ui/CurveStroke.h"
+#include "platform/PixelMemory.h"
 #include "platform/SafeFile.h"
 #include "raster/DataFileError.h"
+#include "ui/MsgDlg.h"
 #include "../support/SpecialFiles.h"
 
 #include <QAbstractItemView>
@@ -240,6 +243,39 @@ TEST_F(CourbesFormTest, OkWithNoCurveInUseChangesNothingAndLeavesNoUndoStep) {
   D->FreeCurveLists();
   for (const TCurveChannel* C : {&D->Curves().ListRGB, &D->Curves().ListR, &D->Curves().ListG, &D->Curves().ListB})
     EXPECT_EQ(*C, TCurveChannel{});
+}
+
+// "Réinitialiser" with memory short for its graph: reported once, the
+// curves stay as they were and shown to edit, and Ok applies them.
+TEST_F(CourbesFormTest, AResetShortOfMemoryLeavesTheCurvesToEditAndApply) {
+  Drag({128, 127}, {128, 95});
+  const TCurveSet Before = D->Curves();
+  int Reports = 0;
+  const TScopedMsgDlgAnswers Answers([&](const TMsgDlgRequest&) {
+    ++Reports;
+    return TMsgDlgAnswer{mrOk, QString()};
+  });
+  // Short from the button's release, which runs the reset, until it ends.
+  const auto [Window, At] = WindowPoint(D->BReset, QPoint(-1, -1));
+  ASSERT_TRUE(Window);
+  QTest::mousePress(Window, Qt::LeftButton, {}, At);
+  QCoreApplication::processEvents();
+  {
+#if defined(__SANITIZE_ADDRESS__)
+    const __lsan::ScopedDisabler QtFrames;
+#endif
+    const TPixelAllocLimit Short(0);
+    QTest::mouseRelease(Window, Qt::LeftButton, {}, At);
+  }
+  EXPECT_EQ(Reports, 1);
+  EXPECT_TRUE(D->Curves() == Before);
+  ASSERT_TRUE(D->Path->isVisible());
+  Drag({128, 95}, {128, 80});
+  EXPECT_EQ(Anchors(), (std::vector<TPoint>{{0, 255}, {128, 80}, {255, 0}}));
+  Click(D->BOk);
+  EXPECT_FALSE(D->isVisible());
+  EXPECT_IMAGES_MATCH(Form->LeBitmap(), *ThroughCurves());
+  EXPECT_EQ(UndoSteps(), 1);
 }
 
 // The file buttons show their glyphs and open the file dialogs in the

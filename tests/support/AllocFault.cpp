@@ -71,7 +71,7 @@ void MarkCode() {
 }
 
 // LUMA_SWEEP_TRACE=N: allocation N prints where it was made, to find what
-// a sweep's finding at N met.
+// a sweep's finding at N met; LUMA_SWEEP_TRACE=pK, pixel request K.
 bool Trace = false;
 
 // The pixel requests' numbers, kept without allocating (a request counted
@@ -113,7 +113,8 @@ void ReserveGivenBack(TReserveFor For) {
 TAllocFault::TAllocFault(int64_t N, TAllocFaultMode M, bool PixelRequest, bool OnlyPixels) {
   MarkCode();
   const char* TraceN = std::getenv("LUMA_SWEEP_TRACE");
-  Trace = TraceN && std::atoll(TraceN) == N && !PixelRequest;
+  const bool TracePixel = TraceN && TraceN[0] == 'p';
+  Trace = TraceN && std::atoll(TraceN + (TracePixel ? 1 : 0)) == N && PixelRequest == TracePixel;
   Target = PixelRequest ? INT64_MAX : N;
   PixelTarget = PixelRequest ? N : 0;
   Count = 0;

@@ -269,10 +269,6 @@ const std::map<std::string, const char*> ToolsLeftOut = {
 // each with what it found.
 // The N are those of each mode swept alone (transient, persistent).
 const std::map<std::string, const char*> NotYet = {
-    {"BrowserTexture", "transient and persistent N=61, 62, 65 (pixel requests 3 to 5), 64: reported, the step taken "
-                       "back, but \"Répéter\" dropped (as by the texture dialog's opening from its menu item)"},
-    {"BrowserMask", "transient and persistent N=63, 64, 67 (pixel requests 5 to 7): reported, the step taken back, "
-                    "but \"Répéter\" dropped (as by \"LumaMasque...\"'s opening)"},
     {"TextLayerOptions",
      "TextLayerOptions, N=325 (pixel request 3),324,326 (pixel request 4): reported, but changed: layer 3 \"Texte\": text: LuLu, expected Lu; TextLayerOptions, N=328 (pixel request 6),329 (pixel request 7),330 ...: reported, but changed: layer 3 \"Texte\": opacity: 10, expected 0; TextLayerOptions Undo, the large blocks short, N=107 (pixel request 1): Mémoire insuffisante pour créer l'image (1,20 Ko nécessaires)."},
 };

@@ -819,7 +819,9 @@ TSweepRun TSweepHarness::Run(const TSweepCommand& Command, std::optional<TSweepF
     return V;
   }
   const TSweepRun Done = Finish(R);
-  if (Command.Leave) Key(Command.Leave, std::nullopt);
+  // A person leaves the mode once the command is done; after a failure they
+  // are still in it, as before the command.
+  if (Command.Leave && Done.Reports == 0) Key(Command.Leave, std::nullopt);
   return Done;
 }
 

@@ -1,5 +1,6 @@
 #include "ui/FollowUp.h"
 
+#include "platform/EventPump.h"
 #include "support/WaitFor.h"
 
 #include <QObject>
@@ -43,6 +44,22 @@ TEST(FollowUpTest, APendingRetryGoesWithIt) {
   EXPECT_TRUE(Owner.children().isEmpty());
   QCoreApplication::processEvents();
   EXPECT_EQ(Calls, 1);
+}
+
+// A command that pumps events (its dialog closing, its progress) is still
+// under way: the retry waits until it is over, where a failure is its own,
+// not the command's.
+TEST(FollowUpTest, TheRetryWaitsForTheCommandThatPumps) {
+  QObject Owner;
+  int Calls = 0;
+  TFollowUp Follow(&Owner, [&] {
+    ++Calls;
+    if (Calls == 1) throw std::bad_alloc();
+  });
+  Follow.Run();
+  for (int I = 0; I < 5; ++I) PumpEvents();
+  EXPECT_EQ(Calls, 1);
+  ASSERT_TRUE(WaitUntil([&] { return Calls == 2; }));
 }
 
 } // namespace

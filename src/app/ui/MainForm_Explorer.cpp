@@ -65,7 +65,7 @@ public:
     F.PreparerUndo(miFiltre, CleanMenuCaption(F.MenuItem(QStringLiteral("MenuTexture"))->text()));
     TTextureForm* Form = FilterDialog<TTextureForm>(F);
     Form->ExploreTexture(FileName);
-    Form->show();
+    ShowOpening(*Form);
   }
   void UtiliserMasque(const QString& FileName) override {
     if (F.ActionPossible(nullptr)) F.OpenMaskOverlay(FileName);

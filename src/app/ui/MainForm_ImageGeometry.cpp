@@ -1,9 +1,10 @@
 // Image > Transformation's flips and turns of the background or of every
 // layer, Image > Crop (a first use only shows the default selection, the
 // next crops to it) and Image > Automatic crop (to the background's uniform
-// or transparent border). Each is one undo step of every layer; a change of
-// every layer records its flip or turn, or its shift, in the step's flags so
-// that undo and redo move the other layers back and forth.
+// or transparent border). Each is one undo step of every layer; a flip of
+// every layer records its flip, a crop its shift, in the step's flags so
+// that undo and redo move the other layers back and forth; a turn of every
+// layer keeps each layer in a record of its own.
 #include "app/ui/MainForm.h"
 
 #include "i18n/LibLang.h"
@@ -44,10 +45,18 @@ void FlipRotateClick(TMainForm& F, const TFlipRotate& T, bool AllLayers) {
   if (AllLayers && IsFlip(T.Code) && F.RefuseTextLayers()) return;
   TActionBracket Bracket(F);
   F.PreparerUndo(miBkgAll, CleanMenuCaption(F.MenuItem(QString::fromLatin1(T.Menu))->text()));
+  TUndoItem* Step = F.ListeUndo().CurrentUndo();
+  const bool Flip = AllLayers && IsFlip(T.Code);
+  // A turn's step keeps every layer, as its undo could not turn them back
+  // without new blocks.
+  if (auto* Record = dynamic_cast<TUndoAllLayers*>(Step); AllLayers && !Flip && Record) Record->SaveLayers();
   // Every layer's result is built before the first one changes.
   TFlipRotation Turn(F.Image(), T.Code, AllLayers ? TFlipBackground::Included : TFlipBackground::Alone);
-  if (AllLayers) F.ListeUndo().CurrentUndo()->SetFlag(7, T.Code);
-  Turn.SwapIn();
+  // A flip's undo flips every layer back in place: told once the flip can
+  // no longer fail, as the take-back of a failed step undoes it too.
+  if (Flip) Step->SetFlag(7, T.Code);
+  // The blocks replaced go to the step's records: its undo asks for none.
+  Turn.SwapIn(Step);
   if (AllLayers) F.LayerNav()->Synchronize(false);
   if (IsQuarterTurn(T.Code)) {
     F.TailleChangee();

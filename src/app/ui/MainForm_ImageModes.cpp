@@ -36,7 +36,12 @@ void MenuModeRGBClick(TMainForm& F, QAction* Item) {
   TActionBracket Bracket(F);
   F.PreparerUndo(miBkgAll, CleanMenuCaption(Item->text()));
   TLayerItem& Bkg = F.Image().Layers()[0];
-  Bkg.Mask().ReleaseImage();
+  // The step's record takes the mask's block, which its undo gives back
+  // without asking for memory.
+  TBitmap Former;
+  Former.Swap(Bkg.Mask());
+  Bkg.Mask().Changed();
+  if (auto* Step = dynamic_cast<TUndoBmpItem*>(F.ListeUndo().CurrentUndo())) Step->KeepReplacedMask(Former);
   Bkg.Opacity = 100;
   Bkg.Visible = true;
   BackgroundModeChanged(F);

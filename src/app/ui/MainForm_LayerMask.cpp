@@ -3,6 +3,7 @@
 // the mask opened as an image.
 #include "app/ui/MainForm.h"
 #include "app/ui/MainLayerHost.h"
+#include "document/Calque.h"
 
 #include "document/MyImageLayered.h"
 #include "document/ui/SelectionControl.h"
@@ -16,6 +17,7 @@
 #include "raster/FilterEvent.h"
 #include "raster/FoncUtils.h"
 #include "raster/GreyMasks.h"
+#include "raster/ImgUtils.h"
 #include "raster/ImgUtils24.h"
 #include "tools/Gradient.h"
 #include "ui/MsgDlg.h"
@@ -108,7 +110,14 @@ void TMainForm::MenuCalqueCropTransClick(QAction* Item) {
   }
   TActionBracket Bracket(*this);
   PreparerUndo(miLayerAll, CleanMenuCaption(Item->text()));
-  L.AutoCropTransparency();
+  // Both cropped apart, then swapped in; the step's record keeps the blocks
+  // they replace, so that its undo asks for none.
+  TBitmap Bitmap, Mask;
+  CropBitmapTo(L.Bitmap(), Bitmap, R);
+  CropBitmapTo(M, Mask, R);
+  TLayersChange Change(Image());
+  Change.Add(Image().LayerIndex(), Bitmap, Mask, {L.Pos.X + R.Left, L.Pos.Y + R.Top});
+  Change.SwapIn(ListeUndo().CurrentUndo());
   AfficherInfosCalque();
   RefreshBitmap();
   LayerChanged();

@@ -138,7 +138,8 @@ int32_t SetBackgroundImage(TPluginBitmap Bitmap) {
     TLayersChange Change(F->Image());
     Change.Add(0, Built, NoMask, F->Image().Layers()[0].Pos);
     Change.MakeRoom();
-    Change.SwapIn();
+    // The run's step keeps the block replaced: its undo asks for none.
+    Change.SwapIn(F->ListeUndo().CurrentUndo());
   }
   F->RefreshBitmap();
   return True;

@@ -14,6 +14,7 @@
 #include "platform/ActionBracket.h"
 #include "platform/Beep.h"
 #include "tools/ui/PathOverlay.h"
+#include "ui/DialogOpening.h"
 
 #include <QAction>
 #include <QMenu>
@@ -94,7 +95,7 @@ void TMainForm::ConnectOutlineCommands() {
     PreparerUndo(miDrawBM, CleanMenuCaption(MenuItem("PopPathContourRemplir")->text()));
     TCRPathForm* Form = KeptDialog<TCRPathForm>(*this);
     Form->Path = Path;
-    Form->show();
+    ShowOpening(*Form);
   });
   const auto TransformPath = [this] {
     if (!Path || Path->PointsCount() < 2) return;

@@ -171,16 +171,18 @@ uint64_t TMainForm::TakeBackSteps(uint64_t FailedEvent, bool Outermost) {
   uint64_t From = FailedEvent;
   TLastFilter LastFilter;
   while (!FOpenSteps.empty()) {
-    const TOpenStep& Last = FOpenSteps.back();
-    TNewImgForm* W = Last.Window;
+    TNewImgForm* W = FOpenSteps.back().Window;
     // Only the active window's current record can be undone as the user
     // would undo it.
-    if (!W || W != EnfantActif() || !W->ListeUndo->CurrentUndo() || W->ListeUndo->CurrentUndo()->Id() != Last.Id) break;
+    if (!W || W != EnfantActif() || !W->ListeUndo->CurrentUndo() ||
+        W->ListeUndo->CurrentUndo()->Id() != FOpenSteps.back().Id)
+      break;
     // A step from before the failed event: the event inside which it failed
     // may still use it, and so may a dialogue still open (it cancels it
     // itself); only the end of a dialog's command, from the loop, fails it.
-    if (Last.Event < FailedEvent && (!Outermost || DialogueOpen())) break;
-    // Moved, not copied (its Repeat handler would ask for memory).
+    if (FOpenSteps.back().Event < FailedEvent && (!Outermost || DialogueOpen())) break;
+    // Moved, not copied: memory may be short, and Repeat's command may be
+    // held on the heap.
     TOpenStep Step = std::move(FOpenSteps.back());
     FOpenSteps.pop_back();
     try {

@@ -102,8 +102,8 @@ void TOverlayForm::LoadPicture(const QString& Name, bool KeepTransform) {
 }
 
 void TOverlayForm::ExplorePicture(const QString& NomFic) {
-  FlagExplorer = true;
   LoadPicture(NomFic, false);
+  FlagExplorer = true;
 }
 
 void TOverlayForm::AcceptIniControl(QWidget* Control, bool& Accept) {

@@ -64,6 +64,10 @@ void TOverlayPicture::Free() {
 }
 
 bool TOverlayPicture::Load(QString Name, const QString& InitialDir, bool KeepTransform) {
+  // Picked now in the file dialog, the picture is the person's choice inside
+  // the open dialog; named by the command (the stored one, the browser's),
+  // it is part of that command, whose failure takes its step back.
+  const bool Picked = Name.isEmpty();
   try {
     TBitmap Loaded;
     // The loader has reported a file it could not read, with its reason.
@@ -100,6 +104,7 @@ bool TOverlayPicture::Load(QString Name, const QString& InitialDir, bool KeepTra
     if (H) Flip(true);
     return true;
   } catch (const std::bad_alloc& E) {
+    if (!Picked) throw;
     // Not the file's fault, and no reader said so: reported here, once.
     ReportLoadOutOfMemory(Name, E);
     return false;

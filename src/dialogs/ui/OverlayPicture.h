@@ -50,8 +50,9 @@ public:
   // Reads Name (the open dialog in InitialDir when empty). With KeepTransform
   // the stored transformations are made again (inversion, turn, top-bottom,
   // left-right), else they are reset. False, the picture as it was, when the
-  // file cannot be read (the loader reported it), is refused or memory runs
-  // out (reported once).
+  // file cannot be read (the loader reported it) or is refused, or when
+  // memory runs out for a picture picked in the open dialog (reported
+  // once); memory short for a named picture goes on to the caller.
   bool Load(QString Name, const QString& InitialDir, bool KeepTransform);
   // Turned by Degrees clockwise (90, 180 or 270).
   void Turn(int Degrees);

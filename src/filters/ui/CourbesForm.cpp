@@ -15,7 +15,10 @@
 #include <QHideEvent>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QToolButton>
+
+#include <utility>
 
 TCurveLUT CurveLUTs[CurveChannelCount] = {IdentityCurveLUT(), IdentityCurveLUT(), IdentityCurveLUT(),
                                           IdentityCurveLUT()};
@@ -27,6 +30,13 @@ constexpr std::pair<int, TColor> OtherCurveColors[] = {
     {ccBlue, 0x800000}, {ccGreen, 0x008000}, {ccRed, 0x000080}, {ccComposite, 0x1C1D1E}};
 
 constexpr char CurvesExtension[] = ".lmc";
+
+// Every channel's curve the straight line, none in use.
+TCurveSet StraightCurves() {
+  TCurveSet Set;
+  for (int C = 0; C < CurveChannelCount; ++C) ResetCurveList(Set.List(C));
+  return Set;
+}
 
 } // namespace
 
@@ -67,7 +77,7 @@ TCourbesForm::TCourbesForm(QWidget* Parent) : TFilterNForm(Parent) {
   setFixedWidth(Width);
   resize(Width, ButtonsTop + BApercu->height() + M);
 
-  ResetAllCurves();
+  FCurves = StraightCurves();
   UpdateCurvesTitle();
 }
 
@@ -156,10 +166,6 @@ bool TCourbesForm::AnyCurveChanged() const {
   return false;
 }
 
-void TCourbesForm::ResetAllCurves() {
-  for (int C = 0; C < CurveChannelCount; ++C) ResetCurveList(FCurves.List(C));
-}
-
 void TCourbesForm::ShowCurve(const TCurveChannel& List) {
   Path->SetVerticesList(&List.Vertices);
   // The inner vertices' control points become their own, where they are.
@@ -170,9 +176,7 @@ void TCourbesForm::ShowCurve(const TCurveChannel& List) {
 
 void TCourbesForm::StoreCurve() { Path->GetVerticesList(ActiveList().Vertices); }
 
-void TCourbesForm::ShowCurves() {
-  Path->hide();
-  TBitmap& B = ImgDraw->Bitmap();
+void TCourbesForm::DrawCurvesGraph(const TCurveSet& Set, int Active, TBitmap& B) const {
   NewBitmap24(B, CurveSize, CurveSize, clWhite);
   const TColor Grid = ImgDraw->GridColor;
   for (const int V : {0, 32, 64, 96, 128, 160, 192, 224, 255}) {
@@ -181,13 +185,26 @@ void TCourbesForm::ShowCurves() {
   }
   DrawLineAA24(B, 0, CurveSize - 1, CurveSize - 1, 0, Grid, false, 100, WholeBitmapRect);
   for (const auto& [Channel, Color] : OtherCurveColors) {
-    const TCurveChannel& C = FCurves.List(Channel);
-    if (Channel != FActiveCouche && C.InUse) DrawCurve(B, C.Vertices, FCurves.BezierMode, Color);
+    const TCurveChannel& C = Set.List(Channel);
+    if (Channel != Active && C.InUse) DrawCurve(B, C.Vertices, Set.BezierMode, Color);
   }
+}
+
+void TCourbesForm::ShowCurves() {
+  // Drawn apart: memory short, the graph shown stays.
+  TBitmap Graph;
+  DrawCurvesGraph(FCurves, FActiveCouche, Graph);
+  ShowGraph(Graph);
+}
+
+void TCourbesForm::ShowGraph(TBitmap& Graph) {
+  Path->hide();
+  // The curve stays editable however its showing ends.
+  const auto ShowPath = qScopeGuard([this] { Path->show(); });
+  ImgDraw->Bitmap().Swap(Graph);
   ImgDraw->InvalidateView();
   ImgDraw->viewport()->update();
   ShowCurve(ActiveList());
-  Path->show();
 }
 
 void TCourbesForm::BuildCurveLUTs() {
@@ -281,20 +298,24 @@ std::function<void(QObject*)> TCourbesForm::RepeatEvent() {
 void TCourbesForm::RepeatCurves() { RepeatFilter(); }
 
 void TCourbesForm::BResetClick() {
+  // The straight lines and their graph made first: memory short, the
+  // curves stay as they were, and can still be edited.
+  TCurveSet Straight = StraightCurves();
+  TBitmap Graph;
+  DrawCurvesGraph(Straight, 0, Graph);
   if (TFilterHost* H = FilterHost(); Preview && H) {
     H->RestaureBitmap();
     H->RefreshBitmap();
     Preview = false;
   }
-  Path->Clear();
-  SetBezierModeQuiet(true);
-  ResetAllCurves();
+  SetBezierModeQuiet(Straight.BezierMode);
+  FCurves = std::move(Straight);
   FActiveCouche = 0;
   {
     const QSignalBlocker Block(CmbCouche);
     CmbCouche->setCurrentIndex(0);
   }
-  ShowCurves();
+  ShowGraph(Graph);
   Changed = false;
   FFichierCourbes.clear();
   FFlagChanged = false;

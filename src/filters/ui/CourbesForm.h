@@ -93,7 +93,11 @@ private:
   // Path over ImgDraw, with its events.
   void CreateCurvePath();
   TCurveChannel& ActiveList() { return FCurves.List(FActiveCouche); }
-  void ResetAllCurves();
+  // Set's graph drawn into B, the active channel's curve left to the path:
+  // the grid, the diagonal and the other channels in use.
+  void DrawCurvesGraph(const TCurveSet& Set, int Active, TBitmap& B) const;
+  // Graph shown (taken), then the active channel's path over it.
+  void ShowGraph(TBitmap& Graph);
   void ShowCurve(const TCurveChannel& List);
   void StoreCurve();
   void SetBezierModeQuiet(bool Value);

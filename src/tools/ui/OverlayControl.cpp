@@ -8,6 +8,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <new>
+#include <utility>
+
 // ---- Hosts ----------------------------------------------------------------------------------
 
 QWidget* TImageOverlayHost::Widget() const { return FImage->viewport(); }
@@ -144,7 +147,16 @@ void TOverlayControl::paintEvent(QPaintEvent* Event) {
   const QRect Q = Event->rect().intersected(visibleRegion().boundingRect());
   if (Q.isEmpty()) return;
   TBitmap B;
-  XorDrawing({Q.left(), Q.top(), Q.right() + 1, Q.bottom() + 1}, B);
+  // Short of memory the overlay is left out of this paint, as the picture
+  // under it keeps what it showed: a paint is no command, and the one that
+  // runs while it is drawn must not fail for it.
+  try {
+    XorDrawing({Q.left(), Q.top(), Q.right() + 1, Q.bottom() + 1}, B);
+  } catch (const std::bad_alloc&) {
+    FDrawnShort = true;
+    return;
+  }
+  if (std::exchange(FDrawnShort, false)) update();
   // Read as opaque: the canvas leaves the alpha bytes at 0, which the
   // painter would otherwise take for nothing to draw.
   const QImage View = B.QImageView();

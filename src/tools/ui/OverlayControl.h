@@ -177,4 +177,6 @@ protected:
 private:
   std::unique_ptr<TOverlayHost> FHost;
   TPoint FLastMouse;
+  // The last paint was short of memory: the next one draws all of it.
+  bool FDrawnShort = false;
 };

@@ -2,6 +2,7 @@
 
 #include "document/MyImageLayered.h"
 #include "raster/Bitmap24.h"
+#include "raster/TransformData.h"
 #include "raster/TransformFunc.h"
 
 #include <algorithm>
@@ -77,27 +78,38 @@ void TLayerItem::CheckCreateMask(bool Transparent) {
 
 void TLayerItem::ClearTransform() { FTransformation.reset(); }
 
-void TLayerItem::ValidateTransform(bool DoTransform) {
-  if (!FTransformation) return;
+bool TLayerItem::ValidateTransform(bool DoTransform, TBitmap& OldBitmap, TBitmap& OldMask) {
+  if (!FTransformation) return false;
   const TRect B = FTransformation->GetBounds();
-  // The position follows the bounds and the transformation goes even when
-  // applying it fails.
-  struct TFinish {
-    TLayerItem& Item;
-    TRect B;
-    ~TFinish() {
-      Item.Pos = B.TopLeft();
-      Item.ClearTransform();
-    }
-  } Finish{*this, B};
-  if (DoTransform && !FTransformation->TanslateOnly()) {
+  const bool Apply = DoTransform && !FTransformation->TanslateOnly();
+  if (Apply) {
+    // Built apart, from copies of the pixels and of the transformation: a
+    // shortage leaves the layer and its pending transformation as they were.
+    TLayerItem Result;
+    Result.LayerType = LayerType;
+    Result.FBitmap.Assign(FBitmap);
+    Result.FMask.Assign(FMask);
     if (FTransformation->ScaleOnly()) {
-      Scale(B.Width(), B.Height());
+      Result.Scale(B.Width(), B.Height());
     } else {
-      CheckCreateMask(false);
-      TransformBitmapAndMask(FBitmap, FMask, *FTransformation);
+      Result.CheckCreateMask(false);
+      TransformBitmapAndMask(Result.FBitmap, Result.FMask, *CopyTransformation(*FTransformation));
     }
+    FBitmap.Swap(Result.FBitmap);
+    FMask.Swap(Result.FMask);
+    FBitmap.Changed();
+    FMask.Changed();
+    OldBitmap.Swap(Result.FBitmap);
+    OldMask.Swap(Result.FMask);
   }
+  Pos = B.TopLeft();
+  ClearTransform();
+  return Apply;
+}
+
+void TLayerItem::ValidateTransform(bool DoTransform) {
+  TBitmap OldBitmap, OldMask;
+  ValidateTransform(DoTransform, OldBitmap, OldMask);
 }
 
 bool TLayerItem::FlipRotate(int Code, TBitmap& OldBitmap, TBitmap& OldMask) {

@@ -173,7 +173,12 @@ public:
   void CheckCreateMask(bool Transparent);
   void ClearTransform();
   // Applies (DoTransform) or drops the pending transformation; the position
-  // follows the transformation's bounds in both cases.
+  // follows the transformation's bounds in both cases. The pixels are built
+  // apart, then swapped in: memory that runs out leaves the layer and its
+  // transformation as they were. When they are replaced, the blocks put out
+  // go into OldBitmap and OldMask (for an undo step that keeps them), and it
+  // says so.
+  bool ValidateTransform(bool DoTransform, TBitmap& OldBitmap, TBitmap& OldMask);
   void ValidateTransform(bool DoTransform);
   // Mask and bitmap, both or neither when memory runs out; Pos is not
   // changed. FlipRotate takes FlipRotateBitmap's code; a change that

@@ -7,18 +7,6 @@
 
 namespace {
 
-// A copy of a transformation of the same kind, source rectangle included.
-std::unique_ptr<TTransformation> CopyTransformation(const TTransformation& T) {
-  std::unique_ptr<TTransformation> Copy;
-  if (dynamic_cast<const TProjectiveTransformation*>(&T))
-    Copy = std::make_unique<TProjectiveTransformation>();
-  else
-    Copy = std::make_unique<TAffineTransformation>();
-  Copy->SetSrcRect(T.SrcRect());
-  Copy->Assign(T);
-  return Copy;
-}
-
 // A layer's pixels where the view shows them: its own bitmap and mask at its
 // position, or, while a transformation is pending, transformed copies at the
 // transformation's bounds (the mask then always present).

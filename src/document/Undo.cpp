@@ -618,15 +618,27 @@ void TUndoLayerIndex::SwapIndex() {
 
 // ---- Creating and deleting layers --------------------------------------------------
 
+namespace {
+
+// A bitmap layer's pixels are saved whole; a data layer's rendering only as
+// blocks (its return then gives them back instead of rendering again),
+// since its data can make it again.
+bool SavesPixels(const TLayerItem& L, bool AsBlocks) {
+  return L.LayerType == ltBitmap || (L.LayerType == ltData && AsBlocks);
+}
+
+} // namespace
+
 TUndoCreateDeleteLayer::TUndoCreateDeleteLayer(TLayerItem& LayerItem, bool AsBlocks)
-    : TUndoLayerItem(LayerItem, LayerItem.LayerType == ltBitmap ? TSaved{umImage, utAll, {}, AsBlocks}
-                                                                : TSaved{umRegion, utBitmap, {}}),
+    : TUndoLayerItem(LayerItem, SavesPixels(LayerItem, AsBlocks) ? TSaved{umImage, utAll, {}, AsBlocks}
+                                                                 : TSaved{umRegion, utBitmap, {}}),
       FData(LayerItem.LayerType == ltData ? CopyLayerData(LayerItem.Data()) : nullptr) {}
 
 // What RecreateLayer puts back that needs memory: a bitmap layer's pixels
 // made from the record's copies (none when it holds the layer's blocks), or
-// a data layer's data with its rendering (in a layer of the saved
-// properties, which the rendering completes).
+// a data layer's data with, unless the record holds its rendering's blocks,
+// its rendering (in a layer of the saved properties, which the rendering
+// completes).
 struct TUndoCreateDeleteLayer::TRecreated {
   TBitmap Bmp, Mask;
   std::unique_ptr<TLayerData> Data;
@@ -641,7 +653,7 @@ std::unique_ptr<TUndoCreateDeleteLayer::TRecreated> TUndoCreateDeleteLayer::Make
   if (P.LayerType == ltData) {
     R->Rendered.AssignProperties(P);
     R->Rendered.SetData(CopyLayerData(FData.get()));
-    if (R->Rendered.Data()) R->Rendered.Data()->PrepareBitmaps(R->Rendered);
+    if (R->Rendered.Data() && !HoldsBlocks()) R->Rendered.Data()->PrepareBitmaps(R->Rendered);
     R->Data = R->Rendered.ReleaseData();
   } else if (P.LayerType != ltAdjust && P.LayerType != ltColor && !HoldsBlocks()) {
     if (FBmpData.Memory()) FBmpData.AssignTo(R->Bmp);
@@ -697,22 +709,17 @@ void TUndoCreateDeleteLayer::RecreateLayer() {
   if (!L) return;
   // Every saved property comes back, the shadow of data layers and the
   // stored extra values included; a data layer's as its rendering made
-  // them, with its pixels. A bitmap layer's pixels are the blocks the
-  // record kept, or those made from its copies, which go: the layer's
-  // deletion gives the record its blocks again.
-  if (L->LayerType == ltData && L->Data()) {
-    L->AssignProperties(Made->Rendered);
-    L->Bitmap().Swap(Made->Rendered.Bitmap());
-    L->Mask().Swap(Made->Rendered.Mask());
-  } else {
-    L->AssignProperties(P);
-    if (L->LayerType == ltBitmap) {
-      L->Bitmap().Swap(HoldsBlocks() ? FBmpBlock : Made->Bmp);
-      L->Mask().Swap(HoldsBlocks() ? FMaskBlock : Made->Mask);
-      FBmpPart = FMaskPart = TPartState{};
-      FBmpData.Clear();
-      FMaskData.Clear();
-    }
+  // them. The pixels are the blocks the record kept, or those made from its
+  // copies or a data layer's rendering, which go: the layer's deletion
+  // gives the record its blocks again.
+  const bool Rendered = L->LayerType == ltData && L->Data();
+  L->AssignProperties(Rendered ? Made->Rendered : P);
+  if (Rendered || L->LayerType == ltBitmap) {
+    L->Bitmap().Swap(HoldsBlocks() ? FBmpBlock : Rendered ? Made->Rendered.Bitmap() : Made->Bmp);
+    L->Mask().Swap(HoldsBlocks() ? FMaskBlock : Rendered ? Made->Rendered.Mask() : Made->Mask);
+    FBmpPart = FMaskPart = TPartState{};
+    FBmpData.Clear();
+    FMaskData.Clear();
   }
   L->Bitmap().Changed();
   UpdateThumb();
@@ -722,7 +729,7 @@ void TUndoCreateDeleteLayer::DeleteLayer() {
   TLayerItem& L = GetLayerItem();
   const TLayerList& Layers = Navigation().Image().Layers();
   const int Count = Layers.Count();
-  const bool Keeps = L.LayerType == ltBitmap && !HoldsBlocks();
+  const bool Keeps = (L.LayerType == ltBitmap || L.LayerType == ltData) && !HoldsBlocks();
   if (Keeps) {
     FBmpBlock.Swap(L.Bitmap());
     FMaskBlock.Swap(L.Mask());

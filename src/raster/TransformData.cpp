@@ -326,3 +326,14 @@ void TProjectiveTransformation::Transform(int SrcX, int SrcY, double& DstX, doub
 void TProjectiveTransformation::Reverse(int DstX, int DstY, double& SrcX, double& SrcY) const {
   ApplyProjective(FInvMatrix, DstX, DstY, SrcX, SrcY);
 }
+
+std::unique_ptr<TTransformation> CopyTransformation(const TTransformation& T) {
+  std::unique_ptr<TTransformation> Copy;
+  if (dynamic_cast<const TProjectiveTransformation*>(&T))
+    Copy = std::make_unique<TProjectiveTransformation>();
+  else
+    Copy = std::make_unique<TAffineTransformation>();
+  Copy->SetSrcRect(T.SrcRect());
+  Copy->Assign(T);
+  return Copy;
+}

@@ -18,6 +18,7 @@
 #include "raster/RectUtils.h"
 
 #include <array>
+#include <memory>
 
 // M[row][column].
 using TFloatMatrix = std::array<std::array<double, 3>, 3>;
@@ -155,3 +156,6 @@ private:
   int Wy0 = 0, Wy1 = 0, Wy2 = 0, Wy3 = 0;
   bool FFLagInvert = false;
 };
+
+// A copy of a transformation of the same kind, source rectangle included.
+std::unique_ptr<TTransformation> CopyTransformation(const TTransformation& T);

@@ -17,6 +17,7 @@
 #include "support/MsgAnswers.h"
 #include "support/WaitFor.h"
 #include "support/WindowClick.h"
+#include "tools/ui/DeformControl.h"
 #include "ui/MsgDlg.h"
 
 #include <QAction>
@@ -87,6 +88,23 @@ class TTestTextData final : public TTextData {
 public:
   void PrepareBitmaps(TLayerItem&) override {}
 };
+
+// The current layer's frame on the view (Layer > Resize, Distort): its
+// bottom right corner dragged outward through the window, by DX, DY pixels.
+inline void DragLayerFrameCorner(TMainForm& F, int DX = 7, int DY = 5) {
+  TDeformControl* Frame = F.VerticesSel;
+  ASSERT_NE(Frame, nullptr);
+  TDeformBoxArray Corners;
+  Frame->GetVertices(Corners);
+  const TPoint From = Frame->BmpToClient(Corners[2]);
+  const TPoint To = Frame->BmpToClient(TPoint{Corners[2].X + DX, Corners[2].Y + DY});
+  QWindow* Window = Frame->window()->windowHandle();
+  const auto In = [&](TPoint P) { return Window->mapFromGlobal(Frame->mapToGlobal(QPoint(P.X, P.Y))); };
+  QTest::mousePress(Window, Qt::LeftButton, {}, In(From));
+  QTest::mouseMove(Window, (In(From) + In(To)) / 2);
+  QTest::mouseMove(Window, In(To));
+  QTest::mouseRelease(Window, Qt::LeftButton, {}, In(To));
+}
 
 class MainFormFixture : public ::testing::Test {
 protected:

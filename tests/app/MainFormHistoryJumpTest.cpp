@@ -51,8 +51,8 @@ TEST_F(MainFormHistoryJumpTest, AJumpShortOfMemoryStopsAtAWholeStepThatTheListMa
   Form->NouvelleImage(nullptr, Picture.get(), QString(), srcNew, 16777216);
   ASSERT_TRUE(Form->UneImage());
   TLayerNavigator& Nav = *Form->LayerNav();
-  // Text layers: the undo of a deletion renders its text again, and asks for
-  // blocks (a bitmap layer's record keeps its blocks and asks for none).
+  // Text layers: the undo of a resize renders the text again at its old
+  // size, and asks for blocks.
   for (int I = 1; I <= 4; ++I) {
     auto Text = std::make_unique<TTextData>();
     Text->Lines = QStringList{QStringLiteral("Texte %1").arg(I)};
@@ -61,17 +61,30 @@ TEST_F(MainFormHistoryJumpTest, AJumpShortOfMemoryStopsAtAWholeStepThatTheListMa
     const int Index = Nav.AddLayerData(std::move(Text), QStringLiteral("Calque %1").arg(I));
     Lines.RenderTextLayer(Form->Image().Layers()[Index]);
   }
-  // Five steps: a negative of the background, then the four layers deleted
-  // one by one; each undo of a deletion gives its layer a thumbnail again.
+  std::vector<int> Widths;
+  for (int I = 1; I <= 4; ++I) Widths.push_back(Form->Image().Layers()[I].Bitmap().Width());
+  // Five steps: a negative of the background, then the four layers made
+  // larger by their frame one by one; each undo of a resize draws its
+  // layer's thumbnail again.
   SelectLayer(Nav, 0);
   ClickMenuPath(*Form, {"MenuReglage", "MenuReglageNegatif"});
-  SelectLayer(Nav, 4);
-  for (int I = 0; I < 4; ++I) ClickMenuPath(*Form, {"MenuCalque", "MenuCalqueSupprimer"});
+  for (int I = 1; I <= 4; ++I) {
+    SelectLayer(Nav, I);
+    ClickMenuPath(*Form, {"MenuCalque", "MenuCalqueTransformEchelle"});
+    DragLayerFrameCorner(*Form, 30, 10);
+    PressKeys(*Form, "Return");
+    ASSERT_EQ(Form->VerticesMode, 0);
+  }
   const int Start = 5, Target = 1;
   ASSERT_EQ(Present(), Start);
-  ASSERT_EQ(Form->Image().Layers().Count(), 1);
-  // The layers' count at each step of the history.
-  const auto LayersAt = [](int Step) { return Step == 0 ? 5 : 6 - Step; };
+  // The layers made larger, and how many at each step of the history.
+  const auto Larger = [&] {
+    int N = 0;
+    for (int I = 1; I <= 4; ++I) N += Form->Image().Layers()[I].Bitmap().Width() > Widths[size_t(I - 1)];
+    return N;
+  };
+  const auto LargerAt = [](int Step) { return Step < 1 ? 0 : Step - 1; };
+  ASSERT_EQ(Larger(), 4);
   ClickMenuPath(*Form, {"MenuEdition", "MenuEditionHistoriques"});
   auto* D = qobject_cast<THistoForm*>(DialogShown());
   ASSERT_NE(D, nullptr);
@@ -98,7 +111,7 @@ TEST_F(MainFormHistoryJumpTest, AJumpShortOfMemoryStopsAtAWholeStepThatTheListMa
     if (Reports == 0) {
       // Done, all the way.
       EXPECT_EQ(Present(), Target);
-      EXPECT_EQ(Form->Image().Layers().Count(), LayersAt(Target));
+      EXPECT_EQ(Larger(), LargerAt(Target));
       break;
     }
     EXPECT_EQ(Reports, 1);
@@ -108,19 +121,18 @@ TEST_F(MainFormHistoryJumpTest, AJumpShortOfMemoryStopsAtAWholeStepThatTheListMa
     ASSERT_LE(Reached, Start);
     ASSERT_GE(Reached, Target);
     // A whole step: the layers of the step reached.
-    EXPECT_EQ(Form->Image().Layers().Count(), LayersAt(Reached));
+    EXPECT_EQ(Larger(), LargerAt(Reached));
     // The list marks that step: picked, there is nothing to do.
     PickRow(*D, Reached);
     EXPECT_FALSE(D->BUndoRedo->isEnabled());
     // The thumbnails follow the image again: the dialog closed, one more
-    // deletion undone in the main window, its layer's thumbnail drawn.
+    // resize undone in the main window, its layer's thumbnail drawn.
     ClickThroughWindow(D->BOk);
     ASSERT_TRUE(WaitUntil([D] { return !D->isVisible(); }));
     PressKeys(*Form, "Ctrl+Z");
     ASSERT_EQ(Present(), Reached - 1);
-    const int Top = Form->Image().Layers().Count() - 1;
-    ASSERT_EQ(Nav.ThumbCount(), Top + 1);
-    const TBitmap& Thumb = Nav.Thumb(Top);
+    ASSERT_EQ(Nav.ThumbCount(), 5);
+    const TBitmap& Thumb = Nav.Thumb(Reached - 1);
     const TBitmap White(Thumb.Width(), Thumb.Height(), pf24bit, clWhite);
     EXPECT_FALSE(ImagesMatch(Thumb, White)) << "the thumbnail stayed blank";
     // The next jump goes where it is asked, and back.
@@ -128,7 +140,7 @@ TEST_F(MainFormHistoryJumpTest, AJumpShortOfMemoryStopsAtAWholeStepThatTheListMa
     ASSERT_EQ(DialogShown(), D);
     if (Present() != Target) Jump(*D, Target);
     EXPECT_EQ(Present(), Target);
-    EXPECT_EQ(Form->Image().Layers().Count(), LayersAt(Target));
+    EXPECT_EQ(Larger(), LargerAt(Target));
     Jump(*D, Start);
     EXPECT_EQ(Present(), Start);
     EXPECT_EQ(Reports, 1);

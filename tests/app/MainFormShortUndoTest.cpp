@@ -6,11 +6,16 @@
 // real main window through the menus.
 #include "MainFormFixture.h"
 
+#include "../support/AllocFault.h"
 #include "../support/ImageCompare.h"
 #include "../support/Pixels.h"
 #include "document/TxtData.h"
+#include "filters/ui/ThumbDistortForms.h"
+
+#include <QPushButton>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -22,6 +27,11 @@ struct TCase {
   int Layer;
   // What the command needs of the picture, done before it.
   void (*Prepare)(TMainForm& Form) = nullptr;
+  // Once the item is clicked, a person's gesture (a frame's corner
+  // dragged), then the confirmation that makes the step (Enter, a dialog's
+  // Ok).
+  void (*Gesture)(TMainForm&) = nullptr;
+  void (*Confirm)(TMainForm&) = nullptr;
 };
 
 void PrintTo(const TCase& C, std::ostream* Os) { *Os << C.Name; }
@@ -35,6 +45,24 @@ void AddTextLayer(TMainForm& F) {
   const int Index = F.LayerNav()->AddLayerData(std::move(Text), QStringLiteral("T"));
   Lines.RenderTextLayer(F.Image().Layers()[Index]);
   F.LayerNav()->Synchronize(true);
+}
+
+void DragFrameCorner(TMainForm& F) { DragLayerFrameCorner(F); }
+
+void PressEnterOnFrame(TMainForm& F) {
+  ASSERT_NE(F.VerticesSel, nullptr);
+  FailingKeyThroughWindow(F.VerticesSel, Qt::Key_Return);
+}
+
+// The distortion dialog the item opened, confirmed by its Ok.
+void ClickOk(TMainForm&) {
+  TThumbDistortForm* Dialog = nullptr;
+  ASSERT_TRUE(WaitUntil([&Dialog] {
+    for (QWidget* W : QApplication::topLevelWidgets())
+      if (auto* D = qobject_cast<TThumbDistortForm*>(W); D && D->isVisible()) Dialog = D;
+    return Dialog != nullptr;
+  }));
+  FailingClickThroughWindow(Dialog->BOk);
 }
 
 class MainFormShortUndoTest : public MainFormFixture, public ::testing::WithParamInterface<TCase> {
@@ -61,6 +89,8 @@ protected:
     Masked.CheckCreateMask(false);
     for (int Y = 0; Y < 20; ++Y)
       for (int X = 0; X < 30; ++X) std::fill_n(Masked.Mask().ScanLine(Y) + 3 * X, 3, uint8_t(X * 8));
+    // A transparent colour of its own, which a command must keep or give back.
+    Masked.Mask().SetTransparentColor(TColor(0x636363));
     Nav.AddLayer(B.get(), nullptr, {20, 10}, 70, QStringLiteral("B"));
     TLayerShadowInfos& Shadow = Form->Image().Layers()[2].ShadowInfos;
     Shadow.DrawShadow = true;
@@ -124,6 +154,8 @@ TEST_P(MainFormShortUndoTest, TheStepJustMadeGoesBackAndComesAgainWithNoNewBlock
   });
   const TState Before(*Form);
   ClickMenuPath(*Form, GetParam().Path);
+  if (GetParam().Gesture) GetParam().Gesture(*Form);
+  if (GetParam().Confirm) GetParam().Confirm(*Form);
   const TState Done(*Form);
   ASSERT_EQ(Done.Cursor, Before.Cursor + 1) << "no step";
   PressKeys(*Form, "Ctrl+Z", NoBlock);
@@ -152,9 +184,10 @@ const TCase Cases[] = {
     {"MergeDown", {"MenuCalque", "MenuCalqueFusionPrev"}, 2},
     // The background changed in place, the upper layer gone.
     {"MergeIntoBackground", {"MenuCalque", "MenuCalqueFusionPrev"}, 1},
-    // Every layer, or every visible one, gone into the background.
-    {"MergeAll", {"MenuCalque", "MenuCalqueFusionAll"}, 1},
-    {"MergeVisible", {"MenuCalque", "MenuCalqueFusionAllVisible"}, 1},
+    // Every layer, or every visible one, gone into the background; a text
+    // layer comes back with its rendering, not rendered again.
+    {"MergeAll", {"MenuCalque", "MenuCalqueFusionAll"}, 1, AddTextLayer},
+    {"MergeVisible", {"MenuCalque", "MenuCalqueFusionAllVisible"}, 1, AddTextLayer},
     // The image turned: the background's blocks, and the composite's, of
     // the other size.
     {"TurnImageClockwise", {"MenuImage", "MenuImageTransform", "MenuImageRot90", "MenuImageRot90_1"}, 0},
@@ -196,7 +229,76 @@ const TCase Cases[] = {
      }},
 };
 
-INSTANTIATE_TEST_SUITE_P(Commands, MainFormShortUndoTest, ::testing::ValuesIn(Cases),
-                         [](const auto& Info) { return std::string(Info.param.Name); });
+// The layer's new size built apart and swapped in, its old blocks kept by
+// the record.
+const TCase LayerTransforms[] = {
+    {"ScaleByItsFrame", {"MenuCalque", "MenuCalqueTransformEchelle"}, 1, nullptr, DragFrameCorner,
+     PressEnterOnFrame},
+    {"DistortByItsFrame", {"MenuCalque", "MenuCalqueTransform", "MenuCalqueTransformDistort"}, 1, nullptr, DragFrameCorner,
+     PressEnterOnFrame},
+    {"Twirl", {"MenuCalque", "MenuCalqueTransform", "MenuCalqueTransformSpirale"}, 1, nullptr, nullptr, ClickOk},
+};
+
+const auto CaseName = [](const auto& Info) { return std::string(Info.param.Name); };
+INSTANTIATE_TEST_SUITE_P(Commands, MainFormShortUndoTest, ::testing::ValuesIn(Cases), CaseName);
+INSTANTIATE_TEST_SUITE_P(LayerTransforms, MainFormShortUndoTest, ::testing::ValuesIn(LayerTransforms), CaseName);
+
+// A layer transformation confirmed while the pixel allocator refuses its
+// Nth block and every later one, for N = 1, 2 ... until none is refused:
+// each failure leaves the layer (pixels, mask, their transparency settings,
+// place) and the history as they were, its take-back asking for nothing,
+// or, when it came in an event after the command's (the view following),
+// the command done whole.
+using MainFormShortTransformTest = MainFormShortUndoTest;
+
+TEST_P(MainFormShortTransformTest, AConfirmationShortOfMemoryIsAllOrNothing) {
+  MakePicture();
+  const int Index = GetParam().Layer;
+  SelectLayer(*Form->LayerNav(), Index);
+  const TScopedMsgDlgAnswers Answers([](const TMsgDlgRequest&) { return TMsgDlgAnswer{mrOk, QString()}; });
+  const auto Settings = [this, Index] {
+    const TLayerItem& L = Form->Image().Layers()[Index];
+    std::vector<int64_t> S{L.Pos.X, L.Pos.Y};
+    for (const TBitmap* B : {&L.Bitmap(), &L.Mask()})
+      S.insert(S.end(), {B->Transparent, int64_t(B->TransparentMode()), int64_t(B->TransparentColor())});
+    return S;
+  };
+  const auto Run = [this](std::optional<int> N) {
+    ClickMenuPath(*Form, GetParam().Path);
+    if (GetParam().Gesture) GetParam().Gesture(*Form);
+    bool Struck = false;
+    {
+      std::optional<TAllocFault> Fault;
+      if (N) Fault.emplace(*N, TAllocFaultMode::Persistent, true);
+      GetParam().Confirm(*Form);
+      Struck = Fault && Fault->Struck();
+    }
+    // The frame stands after a failed Enter, as a dialog that stays: Escape
+    // leaves it.
+    if (Form->VerticesMode > 0) PressKeys(*Form, "Escape");
+    return Struck;
+  };
+  const TState Before(*Form);
+  const std::vector<int64_t> SettingsBefore = Settings();
+  Run(std::nullopt);
+  const TState Done(*Form);
+  const std::vector<int64_t> SettingsDone = Settings();
+  ASSERT_EQ(Done.Cursor, Before.Cursor + 1) << "no step";
+  PressKeys(*Form, "Ctrl+Z");
+  int N = 1;
+  for (; Run(N); ++N) {
+    SCOPED_TRACE(N);
+    const bool Whole = Form->ListeUndo().ItemIndex() == Done.Cursor;
+    ExpectState(Whole ? Done : Before, Whole ? Done.Cursor : Before.Cursor);
+    EXPECT_EQ(Settings(), Whole ? SettingsDone : SettingsBefore);
+    // The step's own Redo record, which a failed step gives back.
+    EXPECT_EQ(Form->ListeUndo().Count(), Done.Steps);
+    if (HasFailure()) return;
+    if (Whole) PressKeys(*Form, "Ctrl+Z");
+  }
+  EXPECT_GT(N, 1) << "no block asked for";
+}
+
+INSTANTIATE_TEST_SUITE_P(LayerTransforms, MainFormShortTransformTest, ::testing::ValuesIn(LayerTransforms), CaseName);
 
 } // namespace

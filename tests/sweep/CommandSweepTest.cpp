@@ -126,20 +126,10 @@ const std::map<std::pair<std::string, TAllocFaultMode>, const char*> NotYet = {
      "through the take-back: all layers larger, a failure after the swap (N=925, pixel request 30; 923, 924, 963, "
      "964, 1024) needs the take-back of the new sizes, which asks for memory and fails; and its Undo while the large "
      "blocks are short asks for a block (N=56, pixel request 1)"},
-    {{"MenuCalqueFusionAll", TAllocFaultMode::Persistent},
-     "its Undo while the large blocks are short renders again the text layer it gives back, and is refused: the step just made cannot be taken back (N=108, pixel request 1)"},
-    {{"MenuCalqueFusionAllVisible", TAllocFaultMode::Persistent},
-     "its Undo while the large blocks are short renders again the text layer it gives back, and is refused: the step just made cannot be taken back (N=107, pixel request 1)"},
-    {{"MenuCalqueTransformDistort", TAllocFaultMode::Persistent},
-     "the take-back asks for memory and fails (N=105); and its Undo while the large blocks are short asks for a block, and is refused: the step just made cannot be taken back (N=103, pixel request 1)"},
     {{"MenuEditionAssembler", TAllocFaultMode::Persistent},
      "through the take-back: the picture built apart and swapped in, a failure after the swap (N=332, 333, the "
      "selection kept in the step) needs the take-back of the new size, which asks for memory and fails; and its Undo "
      "while the large blocks are short asks for a block (N=52, pixel request 1)"},
-    {{"MenuCalqueTransformSpirale", TAllocFaultMode::Persistent},
-     "the take-back asks for memory and fails (N=357, 358, 360, pixel requests 12, 13, 15; 361, 362, 512, 542, 543); and its Undo while the large blocks are short asks for a block (N=52, pixel request 1)"},
-    {{"MenuCalqueTransformEchelle", TAllocFaultMode::Persistent},
-     "MenuCalqueTransformEchelle, N=102 (pixel request 4): reported, but changed: layer 1 \"Calque A\": transparency: 0 0 15507267 | 0 0 536870912, expected 0 0 15507267 | 0 0 6513507; MenuCalqueTransformEchelle, N=109 (pixel request 5),110,111,128 ...: reported, but changed: layer 1 \"Calque A\": pixels: byte 18 of row 3 is 119, expected 220; MenuCalqueTransformEchelle Undo, the large blocks short, N=103 (pixel request 1): Mémoire insuffisante pour créer l'image (440 octets nécessaires)."},
     {{"MenuImageAdapter", TAllocFaultMode::Persistent},
      "MenuImageAdapter Undo, the large blocks short, N=56 (pixel request 1): Mémoire insuffisante pour créer l'image (1,20 Ko nécessaires)."},
     {{"MenuImageCopyright", TAllocFaultMode::Persistent},

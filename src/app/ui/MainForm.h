@@ -317,10 +317,12 @@ public:
   bool SelectionToLayerStep(QAction* Item);
   void PopSelDupliquerClick(QAction* Item);
   void PopSelDistorsionClick(QAction* Item);
-  // At the end of such a transformation (nothing unless
-  // FlagTransformNewLayer): the creation step takes the transformed layer.
-  // Their cancel takes the step back (TakeBackOpenStep).
-  void KeepTransformNewLayer(TLayerItem& Layer);
+  // The end of such a transformation, or of the current layer's own: the
+  // pending transformation applied to Layer. With FlagTransformNewLayer the
+  // creation step takes the transformed layer (their cancel takes the step
+  // back, TakeBackOpenStep); otherwise the step's record keeps the blocks
+  // replaced, so that its undo asks for no memory.
+  void ApplyLayerTransform(TLayerItem& Layer);
 
   // ---- Menu and toolbar state (MainForm_MenuState.cpp) ----
   // After every command and change of window.

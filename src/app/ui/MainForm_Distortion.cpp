@@ -147,8 +147,7 @@ void TMainForm::ValidateLayerDistortion() {
     // The selection becomes the frame: a failure takes it back with the step.
     KeepSelectionInStep();
     const bool ScaleOnly = Layer->Transformation()->ScaleOnly();
-    Layer->ValidateTransform(true);
-    KeepTransformNewLayer(*Layer);
+    ApplyLayerTransform(*Layer);
     if (!Distort || ScaleOnly) {
       Sel()->SetShape(ssRect);
       Sel()->SetBmpSelRect(Bounds);

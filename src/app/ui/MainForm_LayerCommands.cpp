@@ -270,9 +270,14 @@ void TMainForm::PopSelDistorsionClick(QAction* Item) {
   MenuCalqueTransform2Click(Item, 1);
 }
 
-void TMainForm::KeepTransformNewLayer(TLayerItem& Layer) {
-  if (!FlagTransformNewLayer) return;
-  if (auto* U = dynamic_cast<TUndoLayerItem*>(ListeUndo().CurrentUndo())) U->Retake(Layer);
+void TMainForm::ApplyLayerTransform(TLayerItem& Layer) {
+  TBitmap OldBitmap, OldMask;
+  const bool Replaced = Layer.ValidateTransform(true, OldBitmap, OldMask);
+  if (FlagTransformNewLayer) {
+    if (auto* U = dynamic_cast<TUndoLayerItem*>(ListeUndo().CurrentUndo())) U->Retake(Layer);
+  } else if (Replaced) {
+    KeepInStep(*this, OldBitmap, OldMask);
+  }
 }
 
 void TMainForm::ConnectPopSelTransformCopy(const char* OriginalName, std::function<void(QAction*)> Handler) {

@@ -43,8 +43,7 @@ public:
       // step.
       F.KeepSelectionInStep();
       F.EnfantActif()->SetSelVertices(Corners, false);
-      Layer->ValidateTransform(true);
-      F.KeepTransformNewLayer(*Layer);
+      F.ApplyLayerTransform(*Layer);
     }
     F.RefreshBitmap();
     F.LayerChanged();

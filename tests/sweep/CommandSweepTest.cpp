@@ -122,40 +122,14 @@ std::string TopOf(const char* Path) {
 // mode, by the entry's name and the mode, each with what it found (and
 // where): that mode of that entry is not swept, the others are.
 const std::map<std::pair<std::string, TAllocFaultMode>, const char*> NotYet = {
-    {{"MenuImageRedim", TAllocFaultMode::Persistent},
-     "through the take-back: all layers larger, a failure after the swap (N=925, pixel request 30; 923, 924, 963, "
-     "964, 1024) needs the take-back of the new sizes, which asks for memory and fails; and its Undo while the large "
-     "blocks are short asks for a block (N=56, pixel request 1)"},
-    {{"MenuEditionAssembler", TAllocFaultMode::Persistent},
-     "through the take-back: the picture built apart and swapped in, a failure after the swap (N=332, 333, the "
-     "selection kept in the step) needs the take-back of the new size, which asks for memory and fails; and its Undo "
-     "while the large blocks are short asks for a block (N=52, pixel request 1)"},
-    {{"MenuImageAdapter", TAllocFaultMode::Persistent},
-     "MenuImageAdapter Undo, the large blocks short, N=56 (pixel request 1): Mémoire insuffisante pour créer l'image (1,20 Ko nécessaires)."},
-    {{"MenuImageCopyright", TAllocFaultMode::Persistent},
-     "through the take-back: the stamp built apart and swapped in, a failure after the swap (N=393; N=450, pixel "
-     "request 9 ...) needs the take-back of the new size, which asks for memory and fails; and its Undo while the "
-     "large blocks are short asks for a block (N=52, pixel request 1)"},
-    {{"MenuImageEncadrerExt", TAllocFaultMode::Persistent},
-     "MenuImageEncadrerExt, N=433: reported, but changed: layer 0 \"#0\": transparency: 0 0 16777215 | 0 0 536870912, expected 0 0 8421504 | 0 0 536870912; MenuImageEncadrerExt, N=488 (pixel request 7),486,487 ...: reported, but changed: layer 0 \"#0\": transparency: 0 0 16777215 | 0 0 536870912, expected 0 0 8421504 | 0 0 536870912; MenuImageEncadrerExt Undo, the large blocks short, N=52 (pixel request 1): Mémoire insuffisante pour créer l'image (1,13 Ko nécessaires)."},
     {{"MenuImageHorizon", TAllocFaultMode::Persistent},
      "MenuImageHorizon, N=491 (pixel request 20): reported, but changed: layer 0 \"#0\": pixels: 86x86 format 6, expected 100x100 format 6; MenuImageHorizon Undo, the large blocks short, N=52 (pixel request 1): Mémoire insuffisante pour créer l'image (29,30 Ko nécessaires)."},
     {{"MenuImageHorizon", TAllocFaultMode::Transient},
      "MenuImageHorizon, N=491 (pixel request 20): reported, but changed: layer 0 \"#0\": pixels: 86x86 format 6, expected 100x100 format 6"},
-    {{"MenuImageOmbrageExt", TAllocFaultMode::Persistent},
-     "MenuImageOmbrageExt, N=519: reported, but changed: layer 0 \"#0\": transparency: 0 0 16777215 | 0 0 536870912, expected 0 0 8421504 | 0 0 536870912; MenuImageOmbrageExt, N=574 (pixel request 8),572,573 ...: reported, but changed: layer 0 \"#0\": transparency: 0 0 16777215 | 0 0 536870912, expected 0 0 8421504 | 0 0 536870912; MenuImageOmbrageExt Undo, the large blocks short, N=52 (pixel request 1): Mémoire insuffisante pour créer l'image (1,13 Ko nécessaires)."},
     {{"MenuImagePerspective", TAllocFaultMode::Persistent},
      "MenuImagePerspective, N=621 (pixel request 17): reported, but changed: layer 0 \"#0\": pixels: byte 114 of row 42 is 255, expected 0"},
     {{"MenuImagePerspective", TAllocFaultMode::Transient},
      "MenuImagePerspective, N=621 (pixel request 17): reported, but changed: layer 0 \"#0\": pixels: byte 114 of row 42 is 255, expected 0"},
-    {{"MenuImageSpirale", TAllocFaultMode::Persistent},
-     "through the take-back: the picture built apart and swapped in, a failure after the swap (N=498, 499; N=553, "
-     "pixel request 11 ...) needs the take-back of the new size, which asks for memory and fails; and its Undo while "
-     "the large blocks are short asks for a block (N=52, pixel request 1)"},
-    {{"MenuImageZone", TAllocFaultMode::Persistent},
-     "MenuImageZone, N=475: reported, but changed: layer 0 \"#0\": transparency: 0 1 8421504 | 0 0 536870912, expected 0 0 8421504 | 0 0 536870912; MenuImageZone Undo, the large blocks short, N=52 (pixel request 1): Mémoire insuffisante pour créer l'image (1,13 Ko nécessaires)."},
-    {{"MenuImageRotLibre", TAllocFaultMode::Persistent},
-     "MenuImageRotLibre Undo, the large blocks short, N=56 (pixel request 1): Mémoire insuffisante pour créer l'image (1,20 Ko nécessaires)."},
 };
 
 // The layer made current, as a click on it in the layers panel makes it.

@@ -13,6 +13,7 @@
 #include "ui/UtilsDPI.h"
 
 #include <QSet>
+#include <QTimer>
 
 #include <map>
 
@@ -81,8 +82,14 @@ TEST_F(MainFormDialogCaptionsTest, EveryDialogOfTheMenusShowsItsCaptionsWholeAtO
         if (!Item || !Item->isEnabled() || !Item->isVisible()) continue;
         Reached << Name;
         const qsizetype Before = Walker.Shown + Shown + Messages.Shown.size();
-        Item->trigger();
-        ASSERT_TRUE(WaitUntil([] { return DialogShown() == nullptr; })) << Name.toStdString();
+        // From an event of the loop, as a click runs it: a step its dialog
+        // works on stays open until the dialog closes.
+        bool Ran = false;
+        QTimer::singleShot(0, Item, [Item, &Ran] {
+          Ran = true;
+          Item->trigger();
+        });
+        ASSERT_TRUE(WaitUntil([&Ran] { return Ran && DialogShown() == nullptr; })) << Name.toStdString();
         ASSERT_TRUE(Form->UneImage()) << Name.toStdString();
         if (Walker.Shown + Shown + Messages.Shown.size() > Before) Opened << Name;
       }

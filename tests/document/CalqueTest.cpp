@@ -148,7 +148,7 @@ TEST_F(CalqueTest, LayersAddedDuplicatedAndDeletedWithUndo) {
   Del->SetNavigator(&Nav);
   Del->SetLayerIndex(2);
   List.Add(std::move(Del));
-  Nav.DeleteLayer(Image.LayerIndex());
+  DeleteCurrentLayer(Nav);
   EXPECT_EQ(Diff(State(), Before), "");
   List.Undo();
   EXPECT_EQ(Diff(State(), Duplicated), "");

@@ -77,7 +77,7 @@ TCourbesForm::TCourbesForm(QWidget* Parent) : TFilterNForm(Parent) {
   setFixedWidth(Width);
   resize(Width, ButtonsTop + BApercu->height() + M);
 
-  FCurves = StraightCurves();
+  ResetAllCurves();
   UpdateCurvesTitle();
 }
 
@@ -165,6 +165,8 @@ bool TCourbesForm::AnyCurveChanged() const {
     if (FCurves.List(C).InUse) return true;
   return false;
 }
+
+void TCourbesForm::ResetAllCurves() { FCurves = StraightCurves(); }
 
 void TCourbesForm::ShowCurve(const TCurveChannel& List) {
   Path->SetVerticesList(&List.Vertices);

@@ -93,6 +93,8 @@ private:
   // Path over ImgDraw, with its events.
   void CreateCurvePath();
   TCurveChannel& ActiveList() { return FCurves.List(FActiveCouche); }
+  // Every channel's curve the straight line, none in use.
+  void ResetAllCurves();
   // Set's graph drawn into B, the active channel's curve left to the path:
   // the grid, the diagonal and the other channels in use.
   void DrawCurvesGraph(const TCurveSet& Set, int Active, TBitmap& B) const;

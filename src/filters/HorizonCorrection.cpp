@@ -107,12 +107,12 @@ void StraightenBitmap(const TBitmap& Src, TBitmap& Dst, double Angle, TAntialias
   DrawTransformed(Src, Dst, T, Mode, clWhite);
 }
 
-TRect StraightenHorizon(TBitmap& Background, const TBitmap& Original, double Angle, bool Crop, bool KeepRatio) {
-  StraightenBitmap(Original, Background, Angle, amBicubic);
-  const TRect Whole{0, 0, Background.Width(), Background.Height()};
+TRect StraightenHorizon(TBitmap& Result, const TBitmap& Original, double Angle, bool Crop, bool KeepRatio) {
+  StraightenBitmap(Original, Result, Angle, amBicubic);
+  const TRect Whole{0, 0, Result.Width(), Result.Height()};
   if (!Crop) return Whole;
   const TRect R = HorizonCropRect(Whole.Right, Whole.Bottom, Angle, KeepRatio);
-  if (R != Whole) CropBitmap(Background, R);
+  if (R != Whole) CropBitmap(Result, R);
   return R;
 }
 

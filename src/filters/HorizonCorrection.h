@@ -72,11 +72,11 @@ TRect HorizonCropRect(int W, int H, double Angle, bool KeepRatio);
 // must be distinct.
 void StraightenBitmap(const TBitmap& Src, TBitmap& Dst, double Angle, TAntialiasMode Mode);
 
-// The correction applied: Background := Original straightened by Angle with
+// The correction built into Result: Original straightened by Angle with
 // bicubic sampling, then with Crop cut down to HorizonCropRect. Returns the
-// rectangle kept, in the uncut background's coordinates (the whole bitmap
-// when nothing was cut).
-TRect StraightenHorizon(TBitmap& Background, const TBitmap& Original, double Angle, bool Crop, bool KeepRatio);
+// rectangle kept, in Original's coordinates (the whole bitmap when nothing
+// was cut).
+TRect StraightenHorizon(TBitmap& Result, const TBitmap& Original, double Angle, bool Crop, bool KeepRatio);
 
 // Grid line positions along a side (the horizon and perspective grids): Round(Extent / Cells x i) for i = 0 ..
 // Cells; none for a side too short to hold a cell (Cells <= 0).

@@ -84,12 +84,16 @@ bool PerspectiveUsable(TProjectiveTransformation& T) {
   return !B.IsEmpty() && !S.IsEmpty();
 }
 
-TRect CorrectPerspective(TBitmap& Background, const TBitmap& Original, TProjectiveTransformation& T) {
-  const TRect Whole{0, 0, Background.Width(), Background.Height()};
+TRect CorrectPerspective(TBitmap& Result, const TBitmap& Original, TProjectiveTransformation& T) {
+  const TRect Whole{0, 0, Original.Width(), Original.Height()};
   const TRect K = IntersectRect(T.GetBounds(), Whole);
-  if (K.IsEmpty()) return Whole;
-  FillColor24(Background, clWhite, 100, K);
-  DrawTransformed(Original, Background, T, amBicubic, clWhite);
-  if (K != Whole) CropBitmap(Background, K);
+  if (K.IsEmpty()) {
+    Result.Assign(Original);
+    return Whole;
+  }
+  // Only K is kept: what lies outside it need not be the original's.
+  NewBitmap24(Result, Whole.Right, Whole.Bottom, clWhite);
+  DrawTransformed(Original, Result, T, amBicubic, clWhite);
+  if (K != Whole) CropBitmap(Result, K);
   return K;
 }

@@ -63,8 +63,8 @@ void ScalePerspective(TProjectiveTransformation& T, double Ratio, int BW, int BH
 // picture.
 bool PerspectiveUsable(TProjectiveTransformation& T);
 
-// The correction applied: K := T's bounds; K of Background is filled white,
-// Original is drawn into it through T with bicubic sampling (white outside),
-// and Background is cut down to K. Returns K (the whole bitmap when nothing
-// was cut; nothing changes when K lies outside the image).
-TRect CorrectPerspective(TBitmap& Background, const TBitmap& Original, TProjectiveTransformation& T);
+// The correction built into Result: K := T's bounds within Original;
+// Original is drawn through T with bicubic sampling (white outside) and the
+// result cut down to K. Returns K (the whole bitmap when nothing was cut;
+// Result is Original's copy when K lies outside the image).
+TRect CorrectPerspective(TBitmap& Result, const TBitmap& Original, TProjectiveTransformation& T);

@@ -118,20 +118,6 @@ std::string TopOf(const char* Path) {
   return P.substr(0, P.find(" > "));
 }
 
-// Entries whose sweep still finds a failure that is not all or nothing in a
-// mode, by the entry's name and the mode, each with what it found (and
-// where): that mode of that entry is not swept, the others are.
-const std::map<std::pair<std::string, TAllocFaultMode>, const char*> NotYet = {
-    {{"MenuImageHorizon", TAllocFaultMode::Persistent},
-     "MenuImageHorizon, N=491 (pixel request 20): reported, but changed: layer 0 \"#0\": pixels: 86x86 format 6, expected 100x100 format 6; MenuImageHorizon Undo, the large blocks short, N=52 (pixel request 1): Mémoire insuffisante pour créer l'image (29,30 Ko nécessaires)."},
-    {{"MenuImageHorizon", TAllocFaultMode::Transient},
-     "MenuImageHorizon, N=491 (pixel request 20): reported, but changed: layer 0 \"#0\": pixels: 86x86 format 6, expected 100x100 format 6"},
-    {{"MenuImagePerspective", TAllocFaultMode::Persistent},
-     "MenuImagePerspective, N=621 (pixel request 17): reported, but changed: layer 0 \"#0\": pixels: byte 114 of row 42 is 255, expected 0"},
-    {{"MenuImagePerspective", TAllocFaultMode::Transient},
-     "MenuImagePerspective, N=621 (pixel request 17): reported, but changed: layer 0 \"#0\": pixels: byte 114 of row 42 is 255, expected 0"},
-};
-
 // The layer made current, as a click on it in the layers panel makes it.
 void MakeCurrent(TMainForm& F, int Index) {
   F.Image().SetLayerIndex(Index);
@@ -452,21 +438,6 @@ const std::map<std::string, TFinish> Finish = {
 // every one from there on, through the take-back, until the message.
 const TAllocFaultMode Modes[] = {TAllocFaultMode::Transient, TAllocFaultMode::Persistent};
 
-// The running test's entry, as NotYet names it.
-std::string EntryName() {
-  const std::string Name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-  return Name.substr(Name.find('/') + 1);
-}
-
-// Whether Mode of the running entry is swept; if not, says why.
-// LUMA_SWEEP_NOTYET sweeps the listed ones too, to see what they still find.
-bool SweptNow(TAllocFaultMode Mode) {
-  const auto Not = NotYet.find({EntryName(), Mode});
-  if (Not == NotYet.end() || std::getenv("LUMA_SWEEP_NOTYET")) return true;
-  std::printf("[sweep] not yet %s, %s: %s\n", EntryName().c_str(), ModeName(Mode).c_str(), Not->second);
-  return false;
-}
-
 // The menu bar's item Name, with what a person does first to reach it and
 // to finish it.
 TSweepCommand BarCommand(const char* Name) {
@@ -704,7 +675,6 @@ TEST_P(CommandSweepTest, IsAllOrNothing) {
     // A cancelled dialog's opening is swept in the transient mode with its
     // Ok; its Cancel, in the mode that fails every allocation from there.
     if (Command.Cancel && Mode == TAllocFaultMode::Transient) continue;
-    if (!SweptNow(Mode)) continue;
     switch (Sweep(Command, Mode, false)) {
     case TSweepOutcome::Swept:
       std::printf("[sweep] covered %s, %s\n", Command.Name().c_str(), ModeName(Mode).c_str());
@@ -731,10 +701,7 @@ class FullHistorySweepTest : public TSweepHarness, public ::testing::WithParamIn
 TEST_P(FullHistorySweepTest, IsAllOrNothing) {
   const TSweepCommand& Command = GetParam();
   const TFixedRandomize Fixed(7);
-  for (TAllocFaultMode Mode : Modes)
-    if (SweptNow(Mode)) {
-      ASSERT_EQ(Sweep(Command, Mode, true), TSweepOutcome::Swept);
-    }
+  for (TAllocFaultMode Mode : Modes) ASSERT_EQ(Sweep(Command, Mode, true), TSweepOutcome::Swept);
   std::printf("[sweep] covered %s in a full history\n", Command.Name().c_str());
 }
 
@@ -885,10 +852,7 @@ class PluginSweepTest : public TPluginHarness, public ::testing::WithParamInterf
 
 TEST_P(PluginSweepTest, IsAllOrNothing) {
   const TFixedRandomize Fixed(7);
-  for (TAllocFaultMode Mode : Modes)
-    if (SweptNow(Mode)) {
-      ASSERT_EQ(Sweep(GetParam(), Mode, false), TSweepOutcome::Swept);
-    }
+  for (TAllocFaultMode Mode : Modes) ASSERT_EQ(Sweep(GetParam(), Mode, false), TSweepOutcome::Swept);
   std::printf("[sweep] covered %s\n", GetParam().Name().c_str());
 }
 

@@ -265,17 +265,9 @@ const std::map<std::string, const char*> ToolsLeftOut = {
     {"BtnPinceau1", "swept as BrushStroke in the command table"},
 };
 
-// Gestures whose sweep still finds a failure that is not all or nothing,
-// each with what it found.
-// The N are those of each mode swept alone (transient, persistent).
-const std::map<std::string, const char*> NotYet = {
-};
-
 std::vector<TSweepCommand> GestureCommands() {
   std::vector<TSweepCommand> Result;
   for (const TGesture& G : Gestures) {
-    // LUMA_SWEEP_NOTYET sweeps the listed ones too.
-    if (NotYet.count(G.Name) && !std::getenv("LUMA_SWEEP_NOTYET")) continue;
     TSweepCommand C;
     C.Label = G.Name;
     C.Key = G.Key;

@@ -3,6 +3,7 @@
 // TCorrectionHost) and the menu items that open them.
 #include "app/ui/MainForm.h"
 #include "raster/FoncUtils.h"
+#include "raster/ImgUtils.h"
 
 #include "document/Calque.h"
 #include "filters/ui/CorrectionHost.h"
@@ -28,19 +29,31 @@ public:
   }
   TBitmap* LeFond() override { return F.UneImage() ? &F.LeFond() : nullptr; }
   void PrepareBackgroundUndo(const QString& Titre) override { F.PreparerUndo(miBkgAll, Titre); }
-  void ShiftUpperLayers(int DX, int DY) override {
-    if (!F.UneImage()) return;
-    if (TUndoItem* Record = F.ListeUndo().CurrentUndo()) {
-      Record->SetFlag(5, DX);
-      Record->SetFlag(6, DY);
+  void ReplaceBackground(TBitmap& Result, const TRect& Kept) override {
+    TLayerItem& Bkg = F.Image().Layers()[0];
+    const bool Resized = Result.Width() != Bkg.Bitmap().Width() || Result.Height() != Bkg.Bitmap().Height();
+    TUndoItem* Step = F.ListeUndo().CurrentUndo();
+    {
+      TBitmap Mask;
+      CropBitmapTo(Bkg.Mask(), Mask, Kept);
+      TLayersChange::TakeTransparency(Result, Bkg.Bitmap());
+      TLayersChange Change(F.Image());
+      Change.Add(0, Result, Mask, Bkg.Pos);
+      Change.MakeRoom();
+      Change.SwapIn(Step);
     }
-    // The size changed too: TailleChangee rebuilds the layers panel.
-    OffsetAllLayers(*F.LayerNav(), DX, DY, false);
-  }
-  void TailleChangee() override { F.TailleChangee(); }
-  void BackgroundChanged() override {
-    F.RefreshBitmap();
-    F.LayerChanged();
+    if (Kept.Left != 0 || Kept.Top != 0) {
+      Step->SetFlag(5, -Kept.Left);
+      Step->SetFlag(6, -Kept.Top);
+      // The size changed too: TailleChangee rebuilds the layers panel.
+      OffsetAllLayers(*F.LayerNav(), -Kept.Left, -Kept.Top, false);
+    }
+    if (Resized) {
+      F.TailleChangee();
+    } else {
+      F.RefreshBitmap();
+      F.LayerChanged();
+    }
   }
 
 private:

@@ -155,7 +155,7 @@ TMySlider* TCorrectionForm::NewSlider(const char* Name, bool Horizontal, bool Ti
     SliderChanged(Sender, Index);
     Sender->SetCurrentCursor(Index);
     DoSliderEvent = true;
-    RedrawGrid();
+    SettingsChanged();
   };
   S->OnMouseUp = [this](TMySlider*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) { ShowPreview(); };
   S->OnKeyUp = [this](TMySlider*, int, Qt::KeyboardModifiers) { ShowPreview(); };
@@ -289,20 +289,36 @@ void TCorrectionForm::GridLine(double X1, double Y1, double X2, double Y2, uint8
   DrawDashedLineAA24(ImgGrille->Picture(), X1, Y1, X2, Y2, ColorEdit->Color(), 100, Style, WholeBitmapRect);
 }
 
+void TCorrectionForm::SettingsChanged() {
+  UpdateTransforms();
+  RedrawGrid();
+}
+
+// The grid and the preview are pictures of the settings, not the settings:
+// short of memory they keep what they showed and the dialog goes on, its Ok
+// applying what the sliders say.
 void TCorrectionForm::RedrawGrid() {
   if (Thumb.Empty()) return;
-  ImgGrille->Picture().Assign(Thumb);
-  DrawGridLines();
+  try {
+    ImgGrille->Picture().Assign(Thumb);
+    DrawGridLines();
+  } catch (const std::bad_alloc&) {
+    return;
+  }
   ImgGrille->PictureChanged();
 }
 
 void TCorrectionForm::ShowPreview() {
   if (Thumb.Empty()) return;
-  TBitmap Preview;
-  MakePreview(Preview);
-  TBitmap& Shown = ImgApercu->Bitmap();
-  NewBitmap24(Shown, ImgApercu->width(), ImgApercu->height(), ControlColor(PnlOptions));
-  DrawThumbnail24(Preview, Shown, clWhite, 2, 4, ControlColor(PnlOptions));
+  TBitmap Preview, Shown;
+  try {
+    MakePreview(Preview);
+    NewBitmap24(Shown, ImgApercu->width(), ImgApercu->height(), ControlColor(PnlOptions));
+    DrawThumbnail24(Preview, Shown, clWhite, 2, 4, ControlColor(PnlOptions));
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+  ImgApercu->Bitmap().Swap(Shown);
   ImgApercu->UpdateBitmap();
   ImgApercu->repaint();
 }
@@ -320,12 +336,8 @@ void TCorrectionForm::BOkClick() {
   CloseOk();
   const TActionBracket Busy(*Filters);
   H->PrepareBackgroundUndo(windowTitle());
-  TBitmap& Bkg = *H->LeFond();
-  const QSize Before(Bkg.Width(), Bkg.Height());
-  const TRect Kept = ApplyCorrection(Bkg, Filters->BmpUndo());
-  if (Kept.Left != 0 || Kept.Top != 0) H->ShiftUpperLayers(-Kept.Left, -Kept.Top);
-  if (QSize(Bkg.Width(), Bkg.Height()) != Before)
-    H->TailleChangee();
-  else
-    H->BackgroundChanged();
+  // Built apart: a failure leaves the background as it was.
+  TBitmap Result;
+  const TRect Kept = ApplyCorrection(Result, Filters->BmpUndo());
+  H->ReplaceBackground(Result, Kept);
 }

@@ -99,6 +99,8 @@ public:
 
   void UpdateControls() override;
   void BOkClick();
+  // The sliders moved: the descendant's transformations, then the grid.
+  void SettingsChanged();
   // The thumbnail copied into the grid picture, the descendant's lines
   // drawn over it, repainted at once.
   void RedrawGrid();
@@ -133,9 +135,9 @@ protected:
   virtual bool Unchanged() = 0;
   // False, after telling the user why, when the correction cannot be made.
   virtual bool CanApply() { return true; }
-  // The correction of Background from its unchanged copy Original; returns
-  // the part kept, in Original's coordinates.
-  virtual TRect ApplyCorrection(TBitmap& Background, const TBitmap& Original) = 0;
+  // The corrected background built into Result from the background's copy
+  // Original; returns the part kept, in Original's coordinates.
+  virtual TRect ApplyCorrection(TBitmap& Result, const TBitmap& Original) = 0;
   // A slider's cursor moved (only while DoSliderEvent, with it off).
   virtual void SliderChanged(TMySlider* Slider, int Index) = 0;
   // A slider's cursor is about to move to Value, which may be limited.

@@ -1,7 +1,6 @@
 // What the horizon and perspective corrections need of the main window
 // beyond TFilterHost: the active image's background, the undo record of a
-// whole-image change, the move of the layers above the background
-// after a crop, and the repaints. The main window implements it and
+// whole-image change, and the background's replacement by its correction. The main window implements it and
 // installs itself; without one the dialogs change nothing. Depends on
 // platform types, QtCore.
 #pragma once
@@ -18,14 +17,13 @@ public:
   // The undo record of a change of the background and every layer, titled
   // Titre; the filter host's BmpUndo then holds the background as it was.
   virtual void PrepareBackgroundUndo(const QString& Titre) = 0;
-  // The background was cropped so that its pixels moved by (DX, DY): every
-  // layer above it moves alike, and the current undo record keeps the move
-  // so that undo and redo put the layers back.
-  virtual void ShiftUpperLayers(int DX, int DY) = 0;
-  // The background's size changed.
-  virtual void TailleChangee() = 0;
-  // The background's pixels changed, its size did not.
-  virtual void BackgroundChanged() = 0;
+  // The background becomes Result (taken), its correction, of which Kept
+  // is the part kept in the background's coordinates: the mask is cut alike
+  // and every layer above moves by Kept's corner, so that it stays on the
+  // same pixels. The step's record keeps the move and the blocks replaced,
+  // so that its undo asks for no memory. Throws short of memory before
+  // anything changes.
+  virtual void ReplaceBackground(TBitmap& Result, const TRect& Kept) = 0;
 };
 
 // The installed host (not owned), nullptr when there is no main window.

@@ -94,7 +94,6 @@ void THorizonForm::ComputeGridPositions() {
 }
 
 void THorizonForm::DrawGridLines() {
-  UpdateTransforms();
   if (!CBGrille->isChecked()) return;
   const int W = Thumb.Width(), H = Thumb.Height();
   const auto Segment = [this](int X1, int Y1, int X2, int Y2) {
@@ -116,6 +115,6 @@ void THorizonForm::MakePreview(TBitmap& Preview) {
 
 bool THorizonForm::Unchanged() { return std::fabs(Angle) < 0.01; }
 
-TRect THorizonForm::ApplyCorrection(TBitmap& Background, const TBitmap& Original) {
-  return StraightenHorizon(Background, Original, Angle, CBCrop->isChecked(), CBRatio->isChecked());
+TRect THorizonForm::ApplyCorrection(TBitmap& Result, const TBitmap& Original) {
+  return StraightenHorizon(Result, Original, Angle, CBCrop->isChecked(), CBRatio->isChecked());
 }

@@ -28,7 +28,7 @@ TPerspectiveForm::TPerspectiveForm(QWidget* Parent) : TCorrectionForm(Parent) {
   ArrangeOptions({CBSymetrie, CBGrille});
   connect(CBSymetrie, &QCheckBox::toggled, this, [this](bool On) {
     if (On) ApplySymmetry();
-    RedrawGrid();
+    SettingsChanged();
     ShowPreview();
   });
   ImgGrille->OnMouseDown = [this](int X, int Y) { GridClick(X, Y); };
@@ -123,7 +123,6 @@ void TPerspectiveForm::DrawGridLines() {
   GridLine(0, G.L1, W - 1, G.R1, 1);
   GridLine(G.T0, 0, G.B0, H - 1, 1);
   GridLine(G.T1, 0, G.B1, H - 1, 1);
-  UpdateTransforms();
   if (!CBGrille->isChecked()) return;
   const auto Segment = [this](int X1, int Y1, int X2, int Y2) {
     double AX, AY, BX, BY;
@@ -166,7 +165,7 @@ bool TPerspectiveForm::CanApply() {
   return false;
 }
 
-TRect TPerspectiveForm::ApplyCorrection(TBitmap& Background, const TBitmap& Original) {
-  TProjectiveTransformation T = ScaledTransform(Background.Width(), Background.Height());
-  return CorrectPerspective(Background, Original, T);
+TRect TPerspectiveForm::ApplyCorrection(TBitmap& Result, const TBitmap& Original) {
+  TProjectiveTransformation T = ScaledTransform(Original.Width(), Original.Height());
+  return CorrectPerspective(Result, Original, T);
 }

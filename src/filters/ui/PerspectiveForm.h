@@ -36,7 +36,7 @@ protected:
   void MakePreview(TBitmap& Preview) override;
   bool Unchanged() override;
   bool CanApply() override;
-  TRect ApplyCorrection(TBitmap& Background, const TBitmap& Original) override;
+  TRect ApplyCorrection(TBitmap& Result, const TBitmap& Original) override;
   void SliderChanged(TMySlider* Slider, int Index) override;
   void LimitSlider(TMySlider* Slider, int Index, int& Value) override;
 

@@ -19,9 +19,10 @@
 // It is also the one net of the interface thread: an exception that leaves
 // the handler of an event (or a work kept for later) ends that event, which
 // answers false, and goes to the reporter the main window installs, which
-// shows it; then the program goes on. Without a reporter, or when the report
-// itself fails, the failure is written to stderr. Nothing of it unwinds
-// through the window system's loop.
+// shows it; then the program goes on. A paint short of memory is no
+// failure: it is left as it is, unreported. Without a reporter, or when the
+// report itself fails, the failure is written to stderr. Nothing of it
+// unwinds through the window system's loop.
 //
 // Every event handled on the interface thread, and every work run once a
 // command is done, takes the next number as it begins: whatever a handler
@@ -42,6 +43,7 @@
 #include <cstdio>
 #include <exception>
 #include <functional>
+#include <new>
 #include <list>
 #include <string>
 #include <utility>
@@ -53,10 +55,15 @@ public:
   bool notify(QObject* Receiver, QEvent* Event) override {
     if (QThread::currentThread() != thread()) return QApplication::notify(Receiver, Event);
     bool Result = false;
+    const bool Paint = Event && Event->type() == QEvent::Paint;
     {
       const TInEvent In(*this, ++FEventNumber, !(Receiver && Receiver->isWindowType()));
       try {
         Result = QApplication::notify(Receiver, Event);
+      } catch (const std::bad_alloc&) {
+        // A paint is no command: short of memory the widget keeps what it
+        // showed, and the command that repaints it does not fail for it.
+        if (!Paint) Report(std::current_exception(), In);
       } catch (...) {
         // Reported inside the event: work kept for later waits for the
         // report's dialog to close.

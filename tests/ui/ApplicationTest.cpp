@@ -17,11 +17,13 @@
 #include <QObject>
 #include <QPushButton>
 #include <QTimer>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -164,6 +166,35 @@ TEST(ApplicationTest, AFailingHandlerIsReportedAndTheProgramGoesOn) {
   FailingClickThroughWindow(Buttons.Fails);
   EXPECT_EQ(Reports.Seen.size(), 2u);
   EXPECT_EQ(WorkRuns, 2);
+}
+
+// A widget whose paint throws what Throw throws.
+class TFailingPaint final : public QWidget {
+public:
+  std::function<void()> Throw;
+  int Paints = 0;
+
+protected:
+  void paintEvent(QPaintEvent*) override {
+    ++Paints;
+    Throw();
+  }
+};
+
+// A paint is no command: short of memory it is left out unreported, while
+// any other failure in it is reported as one in a handler.
+TEST(ApplicationTest, APaintShortOfMemoryIsNotReported) {
+  TReports Reports;
+  TFailingPaint W;
+  W.resize(40, 30);
+  W.Throw = [] { throw std::bad_alloc(); };
+  W.show();
+  ASSERT_TRUE(WaitUntil([&] { return W.Paints > 0; }));
+  W.repaint();
+  EXPECT_TRUE(Reports.Seen.empty());
+  W.Throw = [] { throw std::runtime_error("broken paint"); };
+  W.repaint();
+  EXPECT_EQ(Reports.Seen, std::vector<std::string>{"broken paint"});
 }
 
 TEST(ApplicationTest, AFailureInsideAModalDialogLeavesTheDialogRunning) {

@@ -26,17 +26,8 @@
 
 namespace {
 
-class MainFormDialogOpeningTest : public MainFormFixture {
+class MainFormDialogOpeningTest : public ActiveMainFormFixture {
 protected:
-  void SetUp() override {
-    MainFormFixture::SetUp();
-    Form = StartActive();
-  }
-  void TearDown() override {
-    Form.reset();
-    MainFormFixture::TearDown();
-  }
-
   // A background with transparency, two layers (the first current), a
   // selection shown, and a history of a negative and a blur undone: Redo
   // gives the blur back, Repeat runs it again.
@@ -202,7 +193,6 @@ protected:
     return Shown;
   }
 
-  std::unique_ptr<TMainForm> Form;
   // The dialog the last OpenArmed found shown had not ended its showing.
   bool HalfMade = false;
 };

@@ -32,19 +32,12 @@
 
 namespace {
 
-class MainFormFailedStepTest : public MainFormFixture {
+class MainFormFailedStepTest : public ActiveMainFormFixture {
 protected:
-  void SetUp() override {
-    MainFormFixture::SetUp();
-    Start();
-  }
+  // A main window started afresh.
   void Start() {
     Form.reset();
     Form = StartActive();
-  }
-  void TearDown() override {
-    Form.reset();
-    MainFormFixture::TearDown();
   }
   // Clicks through the menu bar: the top menu, its submenus, then the item,
   // whose handler may fail; with Granted, memory runs out after that many
@@ -98,8 +91,6 @@ protected:
     EXPECT_EQ(After.Colors, Before.Colors);
     EXPECT_EQ(After.Modified, Before.Modified);
   }
-
-  std::unique_ptr<TMainForm> Form;
 };
 
 TEST_F(MainFormFailedStepTest, AFilterThatRunsOutOfMemoryAnywhereChangesNothing) {

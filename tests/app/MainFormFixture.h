@@ -275,3 +275,17 @@ protected:
   TMessages Messages;
   TFileErrorHandler PreviousHandler;
 };
+
+// A main window started and active for each test.
+class ActiveMainFormFixture : public MainFormFixture {
+protected:
+  void SetUp() override {
+    MainFormFixture::SetUp();
+    Form = StartActive();
+  }
+  void TearDown() override {
+    Form.reset();
+    MainFormFixture::TearDown();
+  }
+  std::unique_ptr<TMainForm> Form;
+};

@@ -18,16 +18,8 @@
 
 namespace {
 
-class MainFormHistoryJumpTest : public MainFormFixture {
+class MainFormHistoryJumpTest : public ActiveMainFormFixture {
 protected:
-  void SetUp() override {
-    MainFormFixture::SetUp();
-    Form = StartActive();
-  }
-  void TearDown() override {
-    Form.reset();
-    MainFormFixture::TearDown();
-  }
   int Present() const { return Form->ListeUndo().ItemIndex() + 1; }
   // Row clicked in the list, as a person picks it.
   static void PickRow(THistoForm& D, int Row) {
@@ -42,8 +34,6 @@ protected:
     ASSERT_TRUE(D.BUndoRedo->isEnabled());
     ClickThroughWindow(D.BUndoRedo);
   }
-
-  std::unique_ptr<TMainForm> Form;
 };
 
 TEST_F(MainFormHistoryJumpTest, AJumpShortOfMemoryStopsAtAWholeStepThatTheListMarks) {

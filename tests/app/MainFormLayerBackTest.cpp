@@ -13,19 +13,14 @@
 
 namespace {
 
-class MainFormLayerBackTest : public MainFormFixture {
+class MainFormLayerBackTest : public ActiveMainFormFixture {
 protected:
   void SetUp() override {
-    MainFormFixture::SetUp();
-    Form = StartActive();
+    ActiveMainFormFixture::SetUp();
     // 600 x 400: each of its layer's blocks (pixels, mask) is above
     // ShortOfACopy, what the windows draw with is below.
     OpenThroughMenu(*Form, "picture.png", *Bands(600, 400));
     ASSERT_TRUE(WaitUntil([this] { return Form->UneImage(); }));
-  }
-  void TearDown() override {
-    Form.reset();
-    MainFormFixture::TearDown();
   }
 
   // Keys to the main window, active again once a menu closed; with Granted,
@@ -58,7 +53,6 @@ protected:
     EXPECT_EQ(EditItem(OtherItem), OtherCaption);
   }
 
-  std::unique_ptr<TMainForm> Form;
   const TScopedMsgDlgAnswers Answers{Messages.Provider()};
 };
 

@@ -24,11 +24,10 @@
 
 namespace {
 
-class MainFormMenuEnablingTest : public MainFormFixture {
+class MainFormMenuEnablingTest : public ActiveMainFormFixture {
 protected:
   void SetUp() override {
-    MainFormFixture::SetUp();
-    Form = StartActive();
+    ActiveMainFormFixture::SetUp();
     Window = Form->NouvelleImage(nullptr, Bands(120, 90).get(), QString(), srcNew, 16777216);
     ASSERT_NE(Window, nullptr);
     Form->MajMenus();
@@ -36,8 +35,7 @@ protected:
   void TearDown() override {
     for (QMenu* Menu : Form->findChildren<QMenu*>()) Menu->close();
     if (QWidget* D = Form->DialogueForm()) D->close();
-    Form.reset();
-    MainFormFixture::TearDown();
+    ActiveMainFormFixture::TearDown();
   }
   QMenu* OpenTopMenu(const char* Name) { return MainFormFixture::OpenTopMenu(*Form, Name); }
   // Opens the submenu of Item from its open menu, as a click does.
@@ -82,7 +80,6 @@ protected:
   }
   TMyImageLayered& Img() { return Form->Image(); }
 
-  std::unique_ptr<TMainForm> Form;
   TNewImgForm* Window = nullptr;
 };
 

@@ -17,17 +17,8 @@
 
 namespace {
 
-class MainFormOpeningShortTest : public MainFormFixture {
+class MainFormOpeningShortTest : public ActiveMainFormFixture {
 protected:
-  void SetUp() override {
-    MainFormFixture::SetUp();
-    Form = StartActive();
-  }
-  void TearDown() override {
-    Form.reset();
-    MainFormFixture::TearDown();
-  }
-
   // A background and two layers, the second current, a polygon selection
   // shown.
   void MakeDocument() {
@@ -109,8 +100,6 @@ protected:
     QCoreApplication::processEvents();
     return R;
   }
-
-  std::unique_ptr<TMainForm> Form;
 };
 
 // The Image menu's dialog commands make the background current as they

@@ -40,17 +40,12 @@ struct TRefusedCommand {
 
 void PrintTo(const TRefusedCommand& C, std::ostream* Os) { *Os << C.Name; }
 
-class MainFormRefusedLayerTest : public MainFormFixture, public ::testing::WithParamInterface<TRefusedCommand> {
+class MainFormRefusedLayerTest : public ActiveMainFormFixture, public ::testing::WithParamInterface<TRefusedCommand> {
 protected:
   void SetUp() override {
-    MainFormFixture::SetUp();
-    Form = StartActive();
+    ActiveMainFormFixture::SetUp();
     OpenThroughMenu(*Form, "picture.png", *Bands(600, 400));
     ASSERT_TRUE(WaitUntil([this] { return Form->UneImage(); }));
-  }
-  void TearDown() override {
-    Form.reset();
-    MainFormFixture::TearDown();
   }
 
   TMyImageLayeredView& View() const { return *ActiveImageWindow()->Image; }
@@ -78,7 +73,6 @@ protected:
     return S;
   }
 
-  std::unique_ptr<TMainForm> Form;
   const TScopedMsgDlgAnswers Answers{Messages.Provider()};
 };
 

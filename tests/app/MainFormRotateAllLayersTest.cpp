@@ -22,17 +22,12 @@ namespace {
 // composite's, a rendered text; not the small buffers of the interface.
 constexpr int64_t Rows = int64_t(96) * 3 * 8;
 
-class MainFormRotateAllLayersTest : public MainFormFixture {
+class MainFormRotateAllLayersTest : public ActiveMainFormFixture {
 protected:
   void SetUp() override {
-    MainFormFixture::SetUp();
+    ActiveMainFormFixture::SetUp();
     if (!QFontDatabase::families().contains(QStringLiteral("DejaVu Sans")))
       GTEST_FAIL() << "DejaVu Sans is missing: run scripts/bootstrap";
-    Form = StartActive();
-  }
-  void TearDown() override {
-    Form.reset();
-    MainFormFixture::TearDown();
   }
 
   // A 96 x 64 background; "#1" 40 x 24 at (10, 8) with a graded mask of its
@@ -193,8 +188,6 @@ protected:
                 0);
     }
   }
-
-  std::unique_ptr<TMainForm> Form;
 };
 
 TEST_F(MainFormRotateAllLayersTest, AQuarterTurnOfEveryLayerIsAllOrNothing) {

@@ -35,13 +35,12 @@
 
 namespace {
 
-class MainFormShortGesturesTest : public MainFormFixture {
+class MainFormShortGesturesTest : public ActiveMainFormFixture {
 protected:
   // Three layers (the background and two copies, the top one current) and
   // a Redo record: "Négatif" undone.
   void SetUp() override {
-    MainFormFixture::SetUp();
-    Form = StartActive();
+    ActiveMainFormFixture::SetUp();
     ASSERT_TRUE(WaitUntil([this] { return Form->Palette() && Form->Palette()->isVisible() && Form->ToolHooks(); }));
     Window = Form->NouvelleImage(nullptr, Bands(120, 80).get(), QString(), srcNew, 16777216);
     ASSERT_NE(Window, nullptr);
@@ -55,10 +54,6 @@ protected:
     ASSERT_EQ(Form->Image().Layers().Count(), 3);
     ASSERT_EQ(Form->Image().LayerIndex(), 2);
     ASSERT_NE(Form->ListeUndo().NextUndo(), nullptr);
-  }
-  void TearDown() override {
-    Form.reset();
-    MainFormFixture::TearDown();
   }
 
   // What a failure must leave as it found it.
@@ -226,7 +221,6 @@ protected:
             [] { EXPECT_TRUE(WaitUntil([] { return !QApplication::activePopupWidget(); })); }};
   }
 
-  std::unique_ptr<TMainForm> Form;
   TNewImgForm* Window = nullptr;
 };
 

@@ -18,17 +18,8 @@
 
 namespace {
 
-class MainFormShortImageChangeTest : public MainFormFixture {
+class MainFormShortImageChangeTest : public ActiveMainFormFixture {
 protected:
-  void SetUp() override {
-    MainFormFixture::SetUp();
-    Form = StartActive();
-  }
-  void TearDown() override {
-    Form.reset();
-    MainFormFixture::TearDown();
-  }
-
   // A background with a layer above it, a negative in the history and a
   // picture of another program copied (what the assembly adds).
   void MakeDocument() {
@@ -113,8 +104,6 @@ protected:
     if (Dialog && Dialog->isVisible()) Dialog->close();
     QCoreApplication::processEvents();
   }
-
-  std::unique_ptr<TMainForm> Form;
 };
 
 TEST_F(MainFormShortImageChangeTest, AChangeShortOfMemoryForItsResultChangesNothing) {

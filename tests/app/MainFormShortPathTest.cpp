@@ -19,19 +19,14 @@
 
 namespace {
 
-class MainFormShortPathTest : public MainFormFixture {
+class MainFormShortPathTest : public ActiveMainFormFixture {
 protected:
   void SetUp() override {
-    MainFormFixture::SetUp();
-    Form = StartActive();
+    ActiveMainFormFixture::SetUp();
     Window = Form->NouvelleImage(nullptr, Bands(120, 80).get(), QString(), srcNew, 16777216);
     ASSERT_NE(Window, nullptr);
     Window->Image->SetZoom(1);
     QApplication::processEvents();
-  }
-  void TearDown() override {
-    Form.reset();
-    MainFormFixture::TearDown();
   }
 
   QWidget* Port() const { return Window->Image->viewport(); }
@@ -48,7 +43,6 @@ protected:
     ASSERT_EQ(Form->Path->PointsCount(), 4);
   }
 
-  std::unique_ptr<TMainForm> Form;
   TNewImgForm* Window = nullptr;
 };
 
@@ -85,7 +79,9 @@ TEST_F(MainFormShortPathTest, LeavingThePathEditorShortOfMemoryIsAllOrNothing) {
         Struck = Fault.Struck();
       }
       QApplication::processEvents();
-      EXPECT_EQ(Errors, Struck ? 1 : 0);
+      // A failure is said once (a paint short of memory is none), and
+      // the command that stopped short says it.
+      EXPECT_LE(Errors, 1);
       if (!Form->Path) {
         // Whole: the path kept, and made the selection, shown.
         ASSERT_TRUE(PathClipboard());
@@ -99,6 +95,7 @@ TEST_F(MainFormShortPathTest, LeavingThePathEditorShortOfMemoryIsAllOrNothing) {
       } else {
         // Nothing: the editor on its path, nothing kept, the selection as
         // it was, hidden.
+        EXPECT_EQ(Errors, 1);
         EXPECT_EQ(Form->VerticesMode, 2);
         EXPECT_EQ(Form->Path->PointsCount(), 4);
         EXPECT_EQ(PathClipboard(), nullptr);

@@ -20,16 +20,8 @@
 
 namespace {
 
-class MainFormShortTakeBackTest : public MainFormFixture {
+class MainFormShortTakeBackTest : public ActiveMainFormFixture {
 protected:
-  void SetUp() override {
-    MainFormFixture::SetUp();
-    Form = StartActive();
-  }
-  void TearDown() override {
-    Form.reset();
-    MainFormFixture::TearDown();
-  }
   void Keys(const char* Sequence) { PressKeys(*Form, Sequence); }
 
   // Every layer's pixels and mask, the history and what the window says.
@@ -66,8 +58,6 @@ protected:
     EXPECT_EQ(S.Redo.toStdString(), Expected.Redo.toStdString());
     EXPECT_EQ(S.Size.toStdString(), Expected.Size.toStdString());
   }
-
-  std::unique_ptr<TMainForm> Form;
 };
 
 // Image > "Taille de l'image..." over a background and two layers (one

@@ -65,17 +65,8 @@ void ClickOk(TMainForm&) {
   FailingClickThroughWindow(Dialog->BOk);
 }
 
-class MainFormShortUndoTest : public MainFormFixture, public ::testing::WithParamInterface<TCase> {
+class MainFormShortUndoTest : public ActiveMainFormFixture, public ::testing::WithParamInterface<TCase> {
 protected:
-  void SetUp() override {
-    MainFormFixture::SetUp();
-    Form = StartActive();
-  }
-  void TearDown() override {
-    Form.reset();
-    MainFormFixture::TearDown();
-  }
-
   // A background, a layer with a graded mask of its own (wider than high,
   // so that a quarter turn changes its size), a layer without a mask that
   // casts a shadow, and a hidden one.
@@ -139,8 +130,6 @@ protected:
 
   // Every block refused, however small.
   static constexpr TShortMemory NoBlock{0, 0};
-
-  std::unique_ptr<TMainForm> Form;
 };
 
 TEST_P(MainFormShortUndoTest, TheStepJustMadeGoesBackAndComesAgainWithNoNewBlock) {

@@ -34,11 +34,10 @@ struct TToolGesture {
   QString Caption;
 };
 
-class MainFormToolStepFixture : public MainFormFixture {
+class MainFormToolStepFixture : public ActiveMainFormFixture {
 protected:
   void SetUp() override {
-    MainFormFixture::SetUp();
-    Form = StartActive();
+    ActiveMainFormFixture::SetUp();
     ASSERT_TRUE(WaitUntil([this] { return Form->Palette() && Form->Palette()->isVisible(); }));
     Palette = Form->Palette();
     const PBitmap Picture = Bands(120, 80);
@@ -47,10 +46,6 @@ protected:
     Form->MajMenus();
     Window->Image->SetZoom(1);
     QApplication::processEvents();
-  }
-  void TearDown() override {
-    Form.reset();
-    MainFormFixture::TearDown();
   }
   template <class T> T* C(const char* Name) { return Palette->Control<T>(Name); }
   QWidget* Viewport() const { return Window->Image->viewport(); }
@@ -149,7 +144,6 @@ protected:
   std::vector<bool> Items;
   int Count = 0;
   bool SelectionShown = false;
-  std::unique_ptr<TMainForm> Form;
   TOutilsForm* Palette = nullptr;
   TNewImgForm* Window = nullptr;
 };

@@ -869,8 +869,8 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
     // LUMA_SWEEP_LOG set, each run told (a sweep of some commands run by
     // hand).
     if (std::getenv("LUMA_SWEEP_LOG"))
-      std::printf("[sweep] run %s, %s, N=%s: %s, %d messages\n", What.c_str(), ModeName(Mode).c_str(), Where.c_str(),
-                  R.Struck() ? "struck" : "memory enough", R.Reports);
+      std::printf("[sweep] run %s, %s, N=%s: %s, %d messages %s\n", What.c_str(), ModeName(Mode).c_str(), Where.c_str(),
+                  R.Struck() ? "struck" : "memory enough", R.Reports, R.Messages.join(" / ").toStdString().c_str());
     if (!R.Struck()) {
       // Memory enough: the whole result.
       if (const std::string D = Done(TSweepState::Of(*Form)); !D.empty()) {

@@ -26,6 +26,7 @@
 #include <QRadioButton>
 #include <QToolButton>
 
+#include <exception>
 #include <type_traits>
 #include <utility>
 
@@ -566,10 +567,19 @@ void TFilterNForm::showEvent(QShowEvent* Event) {
 }
 
 void TFilterNForm::hideEvent(QHideEvent* Event) {
-  TPipetteForm::hideEvent(Event);
-  if (Event->spontaneous() || InheritedOnly || DialogOk) return;
-  if (TFilterHost* H = FilterHost()) H->AnnulerFiltre(Preview);
-  Preview = false;
+  // A cancel takes the filter back whatever the dialog's own hiding meets
+  // (memory for its controls' texts): a hidden dialog leaves no step.
+  std::exception_ptr Failed;
+  try {
+    TPipetteForm::hideEvent(Event);
+  } catch (...) {
+    Failed = std::current_exception();
+  }
+  if (!Event->spontaneous() && !InheritedOnly && !DialogOk) {
+    if (TFilterHost* H = FilterHost()) H->AnnulerFiltre(Preview);
+    Preview = false;
+  }
+  if (Failed) std::rethrow_exception(Failed);
 }
 
 bool TFilterNForm::StopRunBeforeClosing() {

@@ -39,22 +39,30 @@ protected:
   }
   // The frame given back once the companion ended.
   static bool FrameBack(TMainForm& Form) { return Form.menuBar()->isEnabled(); }
+  // A new window of a 12 x 9 background, random from Seed (0: white).
+  static void NewPicture(TMainForm& Form, int Seed) {
+    TMyImageLayered Doc;
+    Doc.AddBackground(12, 9, clWhite, "#0");
+    if (Seed) FillRandom(Doc.Layers()[0].Bitmap(), Seed);
+    Form.NouvelleImage(&Doc, nullptr, QString(), srcNew, 16777216);
+  }
+  // Filtre > "LumaBridge...", once the menu has shown it.
+  static void RunBridge(TMainForm& Form) {
+    emit Form.MenuNamed("MenuFiltre")->aboutToShow();
+    QAction* Bridge = Form.MenuItem("MenuLumaBridge");
+    ASSERT_TRUE(Bridge->isEnabled());
+    Bridge->trigger();
+  }
 };
 
 TEST_F(MainFormCompanionsTest, TheBridgeTakesTheLayerAndGivesItBackInOneUndoStep) {
   Install("LumaBridge32.exe", "invert");
   TScopedMsgDlgAnswers Answers(Messages.Provider());
   const auto Form = Start();
-  TMyImageLayered Doc;
-  Doc.AddBackground(12, 9, clWhite, "#0");
-  FillRandom(Doc.Layers()[0].Bitmap(), 5);
-  Form->NouvelleImage(&Doc, nullptr, QString(), srcNew, 16777216);
+  NewPicture(*Form, 5);
   const PBitmap Before = Copy(Form->LeBitmap());
 
-  emit Form->MenuNamed("MenuFiltre")->aboutToShow();
-  QAction* Bridge = Form->MenuItem("MenuLumaBridge");
-  ASSERT_TRUE(Bridge->isEnabled());
-  Bridge->trigger();
+  RunBridge(*Form);
   EXPECT_FALSE(FrameBack(*Form)); // the window waits for the program
   // Put away while the program works, the window comes back when it ends.
   Form->showMinimized();
@@ -126,8 +134,7 @@ TEST_F(MainFormCompanionsTest, ABlockOfTheWrongAlphaChangesNothing) {
     const PBitmap Before = Copy(Form->LeBitmap());
     const PBitmap MaskBefore = Copy(Form->LeMasque());
     const int Steps = Form->ListeUndo().Count();
-    emit Form->MenuNamed("MenuFiltre")->aboutToShow();
-    Form->MenuItem("MenuLumaBridge")->trigger();
+    RunBridge(*Form);
     ASSERT_TRUE(WaitUntil([&] { return FrameBack(*Form) && Form->ListeUndo().Count() > Steps; })) << Layer;
     EXPECT_EQ(Form->ListeUndo().CurrentUndo()->Caption, "LumaBridge");
     EXPECT_IMAGES_MATCH(Form->LeBitmap(), *Before);
@@ -143,10 +150,7 @@ TEST_F(MainFormCompanionsTest, ALayerShortOfMemoryEitherWayIsAnsweredAndChangesN
   Install("LumaBridge32.exe", "invert");
   TScopedMsgDlgAnswers Answers(Messages.Provider());
   const auto Form = Start();
-  TMyImageLayered Doc;
-  Doc.AddBackground(12, 9, clWhite, "#0");
-  FillRandom(Doc.Layers()[0].Bitmap(), 5);
-  Form->NouvelleImage(&Doc, nullptr, QString(), srcNew, 16777216);
+  NewPicture(*Form, 5);
   const PBitmap Before = Copy(Form->LeBitmap());
   const int Steps = Form->ListeUndo().Count();
   const struct {
@@ -178,11 +182,8 @@ TEST_F(MainFormCompanionsTest, AProgramThatEndsWithoutItsNoticeGivesTheWindowBac
   Install("LumaBridge32.exe", "silent");
   TScopedMsgDlgAnswers Answers(Messages.Provider());
   const auto Form = Start();
-  TMyImageLayered Doc;
-  Doc.AddBackground(12, 9, clWhite, "#0");
-  Form->NouvelleImage(&Doc, nullptr, QString(), srcNew, 16777216);
-  emit Form->MenuNamed("MenuFiltre")->aboutToShow();
-  Form->MenuItem("MenuLumaBridge")->trigger();
+  NewPicture(*Form, 0);
+  RunBridge(*Form);
   ASSERT_TRUE(WaitUntil([&] { return FrameBack(*Form) && !LogLines().isEmpty(); }));
   EXPECT_EQ(Form->ListeUndo().Count(), 0);
 }

@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 
 #include <atomic>
+#include <memory>
 
 namespace {
 
@@ -59,11 +60,12 @@ QString CompanionSocketName(int64_t Handle) {
 // ---- TCompanionLink -------------------------------------------------------------
 
 TCompanionLink::TCompanionLink(QLocalSocket* Socket, QObject* Parent) : QObject(Parent), FSocket(Socket) {
-  Socket->setParent(this);
   // Read from the loop, not inside the socket's signal: a message whose
   // handling fails must not unwind through the socket, which would then
   // tell of no more data.
   connect(Socket, &QLocalSocket::readyRead, this, [this] { ReadAvailable(); }, Qt::QueuedConnection);
+  // Taken last: a link that cannot be made leaves the socket to its caller.
+  Socket->setParent(this);
 }
 
 void TCompanionLink::Write(const TCompanionFrame& Frame) {
@@ -157,9 +159,16 @@ TCompanionServer::TCompanionServer(QObject* Parent) : QObject(Parent) {
   }
   connect(&FServer, &QLocalServer::newConnection, this, [this] {
     while (QLocalSocket* Socket = FServer.nextPendingConnection()) {
-      auto* Link = new TCompanionLink(Socket, this);
-      Link->OnMessage = [this, Link](TCompanionFrame& Frame) { return OnMessage ? OnMessage(Frame, *Link) : 0; };
-      connect(Socket, &QLocalSocket::disconnected, Link, &QObject::deleteLater);
+      // A connection that cannot be served is closed (the socket deleted,
+      // alone or with its link): the program at the other end ends at once
+      // instead of waiting out its time, and the window it holds comes back.
+      std::unique_ptr<QLocalSocket> Held(Socket);
+      auto Link = std::make_unique<TCompanionLink>(Socket, this);
+      Held.release();
+      TCompanionLink* L = Link.get();
+      L->OnMessage = [this, L](TCompanionFrame& Frame) { return OnMessage ? OnMessage(Frame, *L) : 0; };
+      connect(Socket, &QLocalSocket::disconnected, L, &QObject::deleteLater);
+      Link.release();
     }
   });
 }

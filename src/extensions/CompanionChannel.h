@@ -57,7 +57,8 @@ QString CompanionSocketName(int64_t Handle);
 // waited for.
 class TCompanionLink : public QObject {
 public:
-  // Takes the socket (made its parent).
+  // Takes the socket (made its parent) once made; a link that cannot be
+  // made leaves it to the caller.
   explicit TCompanionLink(QLocalSocket* Socket, QObject* Parent = nullptr);
   QLocalSocket* Socket() const { return FSocket; }
   // Sends a message and waits (up to TimeoutMs) for its answer, handling

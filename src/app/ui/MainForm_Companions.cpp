@@ -30,6 +30,7 @@
 #include <QProcess>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -155,23 +156,32 @@ bool TCompanionHost::Launch(const QString& Program, const QString& Params, const
   // A desktop entry runs its Exec line.
   const QStringList Command = IsDesktopEntryName(Program) ? DesktopEntryCommand(Program, {}) : QStringList{Program};
   if (Command.isEmpty()) return false;
-  auto* Process = new QProcess(this);
-  Process->setProgram(Command.first());
-  Process->setArguments(Command.mid(1) + QProcess::splitCommand(Params));
-  Process->setProcessChannelMode(QProcess::ForwardedChannels);
-  // A program that ends, or fails to start, without its notice gives the
-  // window back; one that gave its notice is let finish.
-  const auto Gone = [this, Process] {
-    Process->deleteLater();
-    Leave();
-  };
-  connect(Process, &QProcess::finished, this, Gone);
-  connect(Process, &QProcess::errorOccurred, this, [Process, Gone](QProcess::ProcessError Error) {
-    if (Error == QProcess::FailedToStart) Gone();
-  });
-  FRunning = true;
+  auto Made = std::make_unique<QProcess>(this);
+  Made->setProgram(Command.first());
+  Made->setArguments(Command.mid(1) + QProcess::splitCommand(Params));
+  Made->setProcessChannelMode(QProcess::ForwardedChannels);
   PreparerModuleExe(F, 1, Msg);
-  Process->start();
+  FRunning = true;
+  QProcess* Process = Made.release();
+  // From here the frame is taken: a failure gives it back, as the program
+  // never starts.
+  try {
+    // A program that ends, or fails to start, without its notice gives the
+    // window back; one that gave its notice is let finish.
+    const auto Gone = [this, Process] {
+      Process->deleteLater();
+      Leave();
+    };
+    connect(Process, &QProcess::finished, this, Gone);
+    connect(Process, &QProcess::errorOccurred, this, [Process, Gone](QProcess::ProcessError Error) {
+      if (Error == QProcess::FailedToStart) Gone();
+    });
+    Process->start();
+  } catch (...) {
+    delete Process;
+    Leave();
+    throw;
+  }
   return Process->waitForStarted();
 }
 

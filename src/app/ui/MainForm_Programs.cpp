@@ -127,7 +127,13 @@ void TProgramsHost::RunExeFilter(QAction* Item, const TRunFilterPluginFunc& RunF
   if (Window && !ExportToModule(F, ExportFlag)) return;
   const QString ACaption = CleanMenuCaption(Item->text());
   PreparerModuleExe(F, 1, ACaption);
-  const bool Changed = RunFunc(DefaultLayerExchangeFileName());
+  bool Changed = false;
+  try {
+    Changed = RunFunc(DefaultLayerExchangeFileName());
+  } catch (...) {
+    PreparerModuleExe(F, 0, QString());
+    throw;
+  }
   PreparerModuleExe(F, 0, QString());
   struct TDeleteAfter {
     ~TDeleteAfter() { DeleteLayerExchangeFile(); }
@@ -249,8 +255,15 @@ QAction* AddPluginExeMenus(TMainForm& F, QObject* Owner, const QString& ACaption
 
 void PreparerModuleExe(TMainForm& F, int Start, const QString& Msg) {
   if (Start == 1) {
+    // Taken whole or given back: a frame left taken would wait for a
+    // program that never runs.
     F.DebutAction(Msg, false);
-    F.SetModalForm(&F);
+    try {
+      F.SetModalForm(&F);
+    } catch (...) {
+      PreparerModuleExe(F, 0, QString());
+      throw;
+    }
   } else {
     F.SetModalForm(nullptr);
     F.FinAction();

@@ -31,8 +31,9 @@ QAction* AddPluginExeMenus(TMainForm& F, QObject* Owner, const QString& ACaption
                            std::function<void(QAction*)> ClickEvent, int Mode, int MenuTag, int AboutTag,
                            const QString& About, bool Visible = true);
 // Start 1: the outside-program state, the frame disabled (events go on while
-// a program works for the window) and Msg in the status bar; 0 leaves it and
-// brings the main window back (RestoreApplication).
+// a program works for the window) and Msg in the status bar, all of it or,
+// failing, none; 0 leaves it and brings the main window back
+// (RestoreApplication).
 void PreparerModuleExe(TMainForm& F, int Start, const QString& Msg);
 // The main window un-minimised and in front, active or under the dialog
 // that takes its keyboard: the user may have put it away while an outside

@@ -28,6 +28,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <new>
 #include <utility>
 
 namespace {

@@ -250,6 +250,12 @@ public:
   bool FermerImage(TNewImgForm* Window, bool Force);
   void RefreshBitmap();
   void TailleChangee();
+  // The background becomes Bitmap (taken), of which Kept is the part kept
+  // in the background's coordinates: its mask is cut alike and every layer
+  // above moves by Kept's corner. The current step's record keeps the move
+  // and the replaced blocks, so that its undo asks for no memory. Throws
+  // short of memory before anything changes.
+  void SwapInBackground(TBitmap& Bitmap, const TRect& Kept);
 
   // The text of the active image's information box: name, folder,
   // dimensions, colours, file size and date, memory with and without the

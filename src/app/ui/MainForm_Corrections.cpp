@@ -3,7 +3,6 @@
 // TCorrectionHost) and the menu items that open them.
 #include "app/ui/MainForm.h"
 #include "raster/FoncUtils.h"
-#include "raster/ImgUtils.h"
 
 #include "document/Calque.h"
 #include "filters/ui/CorrectionHost.h"
@@ -30,30 +29,8 @@ public:
   TBitmap* LeFond() override { return F.UneImage() ? &F.LeFond() : nullptr; }
   void PrepareBackgroundUndo(const QString& Titre) override { F.PreparerUndo(miBkgAll, Titre); }
   void ReplaceBackground(TBitmap& Result, const TRect& Kept) override {
-    TLayerItem& Bkg = F.Image().Layers()[0];
-    const bool Resized = Result.Width() != Bkg.Bitmap().Width() || Result.Height() != Bkg.Bitmap().Height();
-    TUndoItem* Step = F.ListeUndo().CurrentUndo();
-    {
-      TBitmap Mask;
-      CropBitmapTo(Bkg.Mask(), Mask, Kept);
-      TLayersChange::TakeTransparency(Result, Bkg.Bitmap());
-      TLayersChange Change(F.Image());
-      Change.Add(0, Result, Mask, Bkg.Pos);
-      Change.MakeRoom();
-      Change.SwapIn(Step);
-    }
-    if (Kept.Left != 0 || Kept.Top != 0) {
-      Step->SetFlag(5, -Kept.Left);
-      Step->SetFlag(6, -Kept.Top);
-      // The size changed too: TailleChangee rebuilds the layers panel.
-      OffsetAllLayers(*F.LayerNav(), -Kept.Left, -Kept.Top, false);
-    }
-    if (Resized) {
-      F.TailleChangee();
-    } else {
-      F.RefreshBitmap();
-      F.LayerChanged();
-    }
+    TLayersChange::TakeTransparency(Result, F.LeFond());
+    F.SwapInBackground(Result, Kept);
   }
 
 private:

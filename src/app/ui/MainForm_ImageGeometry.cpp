@@ -121,25 +121,40 @@ void MenuImageRecadrerAutoClick(TMainForm& F, QObject* Sender) {
   TActionBracket Bracket(F);
   const QString Titre = CleanMenuCaption(F.MenuItem(QStringLiteral("MenuImageRecadrerAuto"))->text());
   F.PreparerUndo(miBkgAll, Titre);
-  TUndoItem* Step = F.ListeUndo().CurrentUndo();
-  {
-    // Both cropped before either replaces the background's.
-    TBitmap Bitmap, Mask;
-    CropBitmapTo(Bkg.Bitmap(), Bitmap, R);
-    CropBitmapTo(Bkg.Mask(), Mask, R);
-    TLayersChange Change(F.Image());
-    Change.Add(0, Bitmap, Mask, Bkg.Pos);
-    Change.MakeRoom();
-    Change.SwapIn(Step);
-  }
-  Step->SetFlag(5, -R.Left);
-  Step->SetFlag(6, -R.Top);
-  OffsetAllLayers(*F.LayerNav(), -R.Left, -R.Top, true);
-  F.TailleChangee();
+  TBitmap Bitmap;
+  CropBitmapTo(Bkg.Bitmap(), Bitmap, R);
+  F.SwapInBackground(Bitmap, R);
   F.DernierFiltre(Titre, Sender, [&F](QObject* S) { MenuImageRecadrerAutoClick(F, S); }, 0);
 }
 
 } // namespace
+
+void TMainForm::SwapInBackground(TBitmap& Bitmap, const TRect& Kept) {
+  TLayerItem& Bkg = Image().Layers()[0];
+  const bool Resized = Bitmap.Width() != Bkg.Bitmap().Width() || Bitmap.Height() != Bkg.Bitmap().Height();
+  TUndoItem* Step = ListeUndo().CurrentUndo();
+  {
+    // Both made before either replaces the background's.
+    TBitmap Mask;
+    CropBitmapTo(Bkg.Mask(), Mask, Kept);
+    TLayersChange Change(Image());
+    Change.Add(0, Bitmap, Mask, Bkg.Pos);
+    Change.MakeRoom();
+    Change.SwapIn(Step);
+  }
+  if (Kept.Left != 0 || Kept.Top != 0) {
+    Step->SetFlag(5, -Kept.Left);
+    Step->SetFlag(6, -Kept.Top);
+    // The size changed too: TailleChangee rebuilds the layers panel.
+    OffsetAllLayers(*LayerNav(), -Kept.Left, -Kept.Top, false);
+  }
+  if (Resized) {
+    TailleChangee();
+  } else {
+    RefreshBitmap();
+    LayerChanged();
+  }
+}
 
 void TMainForm::ConnectImageGeometryCommands() {
   for (const TFlipRotate& T : FlipRotates) {

@@ -16,6 +16,7 @@
 #include "support/ImageCompare.h"
 #include "support/WindowClick.h"
 #include "tools/ui/Outils.h"
+#include "ui/Application.h"
 #include "ui/MySlider.h"
 #include "ui/SpinEdit.h"
 
@@ -776,23 +777,31 @@ TSweepRun TSweepHarness::Run(const TSweepCommand& Command, std::optional<TSweepF
       Form->RefreshMenuStates();
     Driver.start();
     bool Ran = false;
+    // Ended once the command is done, however it ends: its failure unwinds
+    // to the net, which takes its steps back with the shortage still in
+    // force (a take-back that asks for memory fails as it would) and ends
+    // it as it gives back its reserve for the message; with a dialog shown
+    // once it returned, after that dialog's Ok.
+    const auto Disarm = std::make_shared<std::function<void()>>([&] {
+      Picked.reset();
+      if (!WithDialog) Clicked.reset();
+    });
+    const auto Forget = qScopeGuard([Disarm] { *Disarm = nullptr; });
     QMetaObject::invokeMethod(
         Item,
         [&] {
           Ran = true;
           if (!Command.Key && !Command.File) Clicked.emplace(Fault, R);
           const QScopedValueRollback In(Inside, true);
-          // Ended with the command, however it ends (its failure unwinds
-          // through here to the net); with a dialog shown once it returned,
-          // after that dialog's Ok.
-          const auto Disarm = qScopeGuard([&] {
-            Picked.reset();
-            if (!WithDialog) Clicked.reset();
+          WhenCommandDone([Disarm] {
+            if (*Disarm) (*Disarm)();
+            return true;
           });
           Item->trigger();
         },
         Qt::QueuedConnection);
     EXPECT_TRUE(WaitUntil([&] { return Ran; }));
+    if (*Disarm) (*Disarm)();
   }
   // A dialog shown apart, after the click: its Ok from the loop.
   EXPECT_TRUE(WaitUntil([] { return !QApplication::activePopupWidget(); }));

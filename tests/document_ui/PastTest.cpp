@@ -23,7 +23,6 @@
 #include "ui/MsgDlg.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QClipboard>
 #include <QFile>
 #include <QMdiArea>
@@ -294,10 +293,8 @@ TEST_F(PastTest, EncodedImagesOfOtherProgramsAreRead) {
   QImage I(5, 3, QImage::Format_RGB32);
   for (int Y = 0; Y < 3; ++Y)
     for (int X = 0; X < 5; ++X) I.setPixel(X, Y, qRgb(X * 50, Y * 80, 7));
-  QByteArray Png;
-  QBuffer Buffer(&Png);
-  Buffer.open(QIODevice::WriteOnly);
-  ASSERT_TRUE(I.save(&Buffer, "PNG"));
+  const QByteArray Png = EncodedPicture(I, "PNG");
+  ASSERT_FALSE(Png.isEmpty());
   auto* Data = new QMimeData;
   Data->setData(QStringLiteral("image/bmp"), QByteArray("broken"));
   Data->setData(QStringLiteral("image/png"), Png);

@@ -698,6 +698,9 @@ private:
   // Before's outline is moved back, so that memory still short does not
   // keep it out: Before is spent.
   static void PutSelectionBack(TNewImgForm& W, TSelectionBefore& Before) noexcept;
+  // The picture a revert moved aside (Kept) moved back into W, layer
+  // Current made current again, after a failure.
+  void PutPictureBack(TNewImgForm& W, TMyImageLayered& Kept, int Current) noexcept;
   // The selection before a gesture that sets it and only then prepares its
   // step (a shape drawn to be outlined or filled): the next step listed
   // keeps it, as KeepSelectionInStep would have.

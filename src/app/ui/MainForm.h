@@ -999,6 +999,8 @@ public:
   // Change: what leaving makes besides (the path made the selection), run
   // once the kept path is made.
   void FreePath(const std::function<void()>& Change = {});
+  // The overlay gone and the grid as it was, the path kept as it is.
+  void LeavePathMode();
   // The save dialog; true when a file was written.
   bool SavePath();
   // The path transformation dialog closed (Ok or not) while AutoSelToPath.

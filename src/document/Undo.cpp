@@ -512,12 +512,6 @@ TUndoLayerItem::TUndoLayerItem(TLayerItem& LayerItem, TUndoType UndoType)
 TUndoLayerItem::TUndoLayerItem(TLayerItem& LayerItem, const TRect& Rgn, TUndoType UndoType)
     : TUndoLayerItem(LayerItem, TSaved{umRegion, UndoType, Rgn}) {}
 
-void TUndoLayerItem::Retake(const TLayerItem& LayerItem) {
-  // The pixels first: when they cannot be copied the record stays whole.
-  ResetData(&LayerItem.Bitmap(), &LayerItem.Mask(), BitmapRect(LayerItem.Bitmap()));
-  InitLayerItem(LayerItem);
-}
-
 LayerNavigator& TUndoLayerItem::Navigation() const {
   if (!FNavigator) throw std::out_of_range("Undo record without layers panel");
   return *FNavigator;
@@ -620,11 +614,13 @@ void TUndoLayerIndex::SwapIndex() {
 
 namespace {
 
-// A bitmap layer's pixels are saved whole; a data layer's rendering only as
-// blocks (its return then gives them back instead of rendering again),
-// since its data can make it again.
+// A deleted layer's pixels (a data layer's rendering) are saved as copies
+// of its blocks, which its return takes as they are. A created layer's are
+// not saved: its undo takes the layer's own blocks out with it, which its
+// redo gives back, so the record holds no second copy of a layer the step
+// made.
 bool SavesPixels(const TLayerItem& L, bool AsBlocks) {
-  return L.LayerType == ltBitmap || (L.LayerType == ltData && AsBlocks);
+  return AsBlocks && (L.LayerType == ltBitmap || L.LayerType == ltData);
 }
 
 } // namespace

@@ -324,10 +324,6 @@ public:
   void SetNavigator(LayerNavigator* Value) { FNavigator = Value; }
   // The saved properties (a layer without pixels).
   const TLayerItem& Properties() const { return FProperties; }
-  // The live layer's pixels and properties saved again, for a layer changed
-  // after the record was made within the same step (a new layer transformed
-  // before its creation step ends).
-  void Retake(const TLayerItem& LayerItem);
 
   // The live layer, item LayerIndex of the navigator's image; throws
   // std::out_of_range when there is no such layer.
@@ -417,8 +413,9 @@ public:
   void DeleteLayer();
 
 protected:
-  // A bitmap layer saved AsBlocks keeps copies of its blocks, which its
-  // return takes as they are.
+  // A bitmap or data layer saved AsBlocks keeps copies of its blocks, which
+  // its return takes as they are; otherwise its pixels are not saved (the
+  // layer's own blocks come with its deletion).
   TUndoCreateDeleteLayer(TLayerItem& LayerItem, bool AsBlocks);
   // Whether Undo (ForUndo) or Redo puts the layer back.
   virtual bool Recreates(bool ForUndo) const = 0;
@@ -435,8 +432,12 @@ private:
 
 class TUndoCreateLayer : public TUndoCreateDeleteLayer {
 public:
-  // Its undo takes the layer's own blocks.
+  // No copy of the new layer's pixels: its undo takes the layer's own
+  // blocks, which its redo gives back.
   explicit TUndoCreateLayer(TLayerItem& LayerItem) : TUndoCreateDeleteLayer(LayerItem, false) {}
+  // The live layer's properties saved again, for a new layer changed before
+  // its creation step ends (transformed, or set in its dialog).
+  void Retake(const TLayerItem& LayerItem) { InitLayerItem(LayerItem); }
   void Undo() override { DeleteLayer(); }
   void Redo() override { RecreateLayer(); }
 

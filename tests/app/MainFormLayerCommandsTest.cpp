@@ -9,6 +9,8 @@
 #include "document/ui/LayerNavigator.h"
 #include "document/ui/MyImageLayeredView.h"
 #include "document/ui/SelectionControl.h"
+#include "support/AllocFault.h"
+#include "support/LayerPanelRows.h"
 #include "support/Pixels.h"
 #include "support/RightClick.h"
 #include "support/WindowClick.h"
@@ -23,6 +25,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <functional>
 #include <ostream>
 
 namespace {
@@ -243,6 +246,93 @@ TEST_F(MainFormLayerCommandsTest, DuplicateAndDeleteAreUndoneWhole) {
   Layer(2).Locked = true;
   Form->RefreshMenuStates();
   EXPECT_FALSE(Form->MenuItem("MenuCalqueSupprimer")->isEnabled());
+}
+
+// A duplicate is held once, by the stack: its step keeps no copy of it. Its
+// undo takes the layer's own blocks out into the step and its redo gives
+// them back, neither asking for a block of that size.
+TEST_F(MainFormLayerCommandsTest, DuplicateIsHeldOnceThroughUndoAndRedo) {
+  // Far larger than its thumbnail, so that its blocks stand out among the
+  // requests.
+  const TBitmap Big = Filled(400, 300, 0x336699), BigMask = Filled(400, 300, clBlack);
+  Nav().AddLayer(&Big, &BigMask, {0, 0}, 100, "#4");
+  const int I = Img().LayerIndex();
+  ASSERT_EQ(Layer(I).Caption, "#4");
+  const int64_t MaskBlock = int64_t(Layer(I).Mask().RowStride()) * 300;
+  const int64_t Blocks = int64_t(Layer(I).Bitmap().RowStride()) * 300 + MaskBlock;
+  const int64_t History = Form->ListeUndo().GetMemSize();
+  // The pixel requests of at least a mask's block while Run runs.
+  const auto LayerRequests = [&](const std::function<void()>& Run) {
+    {
+      const TAllocFault Count(INT64_MAX, TAllocFaultMode::Transient, true);
+      Run();
+    }
+    int64_t Bytes = 0;
+    for (const TPixelRequest& R : TAllocFault::PixelRequests())
+      if (R.Bytes >= MaskBlock) Bytes += R.Bytes;
+    return Bytes;
+  };
+  EXPECT_EQ(LayerRequests([this] { Trigger("MenuCalqueDupliquer"); }), Blocks) << "the new layer's blocks only";
+  ASSERT_EQ(Img().Layers().Count(), 6);
+  const TStackState Duplicated = State();
+  EXPECT_EQ(Form->ListeUndo().GetMemSize(), History) << "the step holds no copy";
+
+  EXPECT_EQ(LayerRequests([this] { Trigger("MenuEditionUndo"); }), 0);
+  ASSERT_EQ(Img().Layers().Count(), 5);
+  EXPECT_EQ(Form->ListeUndo().GetMemSize(), History + Blocks) << "the step holds the layer it took out";
+
+  EXPECT_EQ(LayerRequests([this] { Trigger("MenuEditionRedo"); }), 0);
+  EXPECT_EQ(State(), Duplicated);
+  EXPECT_EQ(Form->ListeUndo().GetMemSize(), History) << "the same holding as before the undo";
+  ExpectPanelFollows();
+}
+
+// Two reorders in a row are two steps, each undone on its own with the
+// order it took back: "Descendre", then the same layer dragged back in the
+// layers panel, or another layer moved where the first one went.
+TEST_F(MainFormLayerCommandsTest, TwoReordersInARowAreTwoSteps) {
+  const struct {
+    const char* Name;
+    std::function<void()> Then;
+    int Moved, At;
+  } Cases[] = {
+      {"the same layer dragged back", [this] { DragPanelRow(Nav(), 2, 3); }, 3, 3},
+      {"another layer moved there", [this] {
+         Select(1);
+         Trigger("MenuCalqueOrdre2");
+       }, 1, 2},
+  };
+  // The picture's window maximized, so that the panel shows every row.
+  Form->EnfantActif()->showMaximized();
+  ASSERT_TRUE(WaitUntil([this] { return Nav().height() > 300; }));
+  Form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+  for (const auto& C : Cases) {
+    Select(3);
+    Rebase();
+    const QString Moved = Layer(C.Moved).Caption;
+    // The steps listed up to the cursor (the earlier case's are undone).
+    const int Steps = Form->ListeUndo().ItemIndex() + 1;
+    Trigger("MenuCalqueOrdre3");
+    ASSERT_EQ(Layer(2).Caption, "#3") << C.Name;
+    const TStackState Down = State();
+    C.Then();
+    ASSERT_EQ(Layer(C.At).Caption, Moved) << C.Name;
+    // A drop on the layer's own row moves nothing and lists nothing.
+    DragPanelRow(Nav(), C.At, C.At);
+    EXPECT_EQ(Layer(C.At).Caption, Moved) << C.Name;
+    ASSERT_EQ(UndoCount(), Steps + 2) << C.Name;
+    ASSERT_EQ(Form->ListeUndo().ItemIndex(), Steps + 1) << C.Name;
+    EXPECT_EQ(Form->ListeUndo().CurrentUndo()->Caption, "Déplacer calque") << C.Name;
+    EXPECT_EQ(Form->ListeUndo().PrevUndo()->Caption, "Déplacer calque") << C.Name;
+
+    QTest::keyClick(Form.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(State().Layers, Down.Layers) << C.Name << ": the first undo gives the order after Descendre";
+    QTest::keyClick(Form.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(State().Layers, Original.Layers) << C.Name << ": the second the original order";
+    EXPECT_EQ(Thumbs(), OriginalThumbs) << C.Name;
+    ExpectPanelFollows();
+  }
 }
 
 TEST_F(MainFormLayerCommandsTest, MergesAreUndoneWhole) {

@@ -432,8 +432,17 @@ TEST_F(UndoLayerTest, DeletedLayersComeBackWhole) {
 TEST_F(UndoLayerTest, ALayerComesAndGoesWithNoNewBlock) {
   BuildStack();
   const Stack Before = StateOf(Image);
-  CreateBitmapLayer(7, 5, {1, 1});
+  const int New = CreateBitmapLayer(7, 5, {1, 1});
   const Stack Created = StateOf(Image);
+  // The creation's record holds no copy of the new layer; undone, the
+  // layer's own blocks; redone, nothing again.
+  const TUndoItem* Create = List.CurrentUndo();
+  const int64_t Blocks = int64_t(Layer(New).Bitmap().RowStride() + Layer(New).Mask().RowStride()) * 5;
+  EXPECT_EQ(Create->GetMemSize(), 0);
+  List.Undo();
+  EXPECT_EQ(Create->GetMemSize(), Blocks);
+  List.Redo();
+  EXPECT_EQ(Create->GetMemSize(), 0);
   const auto Walk = [this](const Stack& Undone, const Stack& Done) {
     const TPixelAllocLimit NoBlock(1);
     for (int I = 0; I < 2; ++I) {

@@ -5,6 +5,7 @@
 #include "document/ui/MyImageLayeredView.h"
 #include "files/ui/Explor.h"
 #include "support/FakeClock.h"
+#include "support/LayerPanelRows.h"
 #include "support/RightClick.h"
 #include "support/WaitFor.h"
 #include "support/WindowClick.h"
@@ -99,25 +100,9 @@ void HoldOnView(TMainForm& F, TPoint From, TPoint To) {
   QTest::mouseRelease(Window, Qt::LeftButton, {}, InWindow(F, To));
 }
 
-QPoint LayerRow(TMainForm& F, int Index) {
-  TLayerNavigator* Nav = F.LayerNav();
-  for (int Y = 0; Y < Nav->height(); ++Y)
-    if (Nav->ItemAtPos(Nav->width() / 2, Y) == Index) return {Nav->width() / 2, Y + 4};
-  ADD_FAILURE() << "layer " << Index << " has no row in the layers panel " << Nav->width() << "x" << Nav->height()
-                << " visible " << Nav->isVisible() << " rows " << Nav->ThumbCount() << " top " << Nav->TopItem();
-  return {};
-}
+QPoint LayerRow(TMainForm& F, int Index) { return PanelRow(*F.LayerNav(), Index); }
 
-void DragRow(TMainForm& F, int From, int To) {
-  TLayerNavigator* Nav = F.LayerNav();
-  QWindow* Window = Nav->window()->windowHandle();
-  const auto At = [&](QPoint P) { return Window->mapFromGlobal(Nav->mapToGlobal(P)); };
-  const QPoint A = LayerRow(F, From), B = LayerRow(F, To);
-  QTest::mousePress(Window, Qt::LeftButton, {}, At(A));
-  QTest::mouseMove(Window, At(A + QPoint(0, B.y() > A.y() ? 6 : -6)));
-  QTest::mouseMove(Window, At(B));
-  QTest::mouseRelease(Window, Qt::LeftButton, {}, At(B));
-}
+void DragRow(TMainForm& F, int From, int To) { DragPanelRow(*F.LayerNav(), From, To); }
 
 TMenuPicker::TMenuPicker(QObject* Owner, const char* Caption) : QObject(Owner), FCaption(Caption) {
   setObjectName(QString::fromUtf8(Caption));

@@ -548,16 +548,18 @@ void TMainForm::PrepareLayerPosUndo(TPoint OldPos) {
 }
 
 void TMainForm::PrepareLayerIndexUndo(int NewIndex) {
-  if (!UneImage()) return;
+  if (!UneImage() || !Image().CurrentLayer()) return;
   // Made before the move: one that cannot be made leaves the order as it
-  // was. A step that goes on with the same layer follows it to its place.
+  // was. Each reorder is a step of its own. Repeated edits of one layer
+  // merge when the step's layer index is the one the layer has after the
+  // edit: a layer moved again is never there (a move onto itself reports
+  // nothing), and another layer moved there is not the step's layer, whose
+  // undo could not give back the order from before both moves.
   const int Index = Image().LayerIndex();
-  if (ContinueCurrentUndo(miLayerIndex)) {
-    static_cast<TUndoLayerIndex*>(ListeUndo().CurrentUndo())->SetLayerIndex(NewIndex);
-    return;
-  }
-  auto* Item = static_cast<TUndoLayerIndex*>(PrepareLayerInfoUndo(miLayerIndex, Tr(TrId::GetTrLblMoveLayer)));
-  if (!Item) return;
+  const TUndoItem* Before = ListeUndo().CurrentUndo();
+  PreparerUndo(miLayerIndex, Tr(TrId::GetTrLblMoveLayer));
+  auto* Item = dynamic_cast<TUndoLayerIndex*>(ListeUndo().CurrentUndo());
+  if (!Item || Item == Before) return;
   Item->SetOldIndex(Index);
   Item->SetLayerIndex(NewIndex);
 }

@@ -274,7 +274,7 @@ void TMainForm::ApplyLayerTransform(TLayerItem& Layer) {
   TBitmap OldBitmap, OldMask;
   const bool Replaced = Layer.ValidateTransform(true, OldBitmap, OldMask);
   if (FlagTransformNewLayer) {
-    if (auto* U = dynamic_cast<TUndoLayerItem*>(ListeUndo().CurrentUndo())) U->Retake(Layer);
+    if (auto* U = dynamic_cast<TUndoCreateLayer*>(ListeUndo().CurrentUndo())) U->Retake(Layer);
   } else if (Replaced) {
     KeepInStep(*this, OldBitmap, OldMask);
   }

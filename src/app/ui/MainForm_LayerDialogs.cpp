@@ -46,7 +46,7 @@ public:
   }
   void TakeBackNewLayer() override { F.TakeBackOpenStep(); }
   void KeepNewLayer() override {
-    if (auto* Step = dynamic_cast<TUndoLayerItem*>(F.ListeUndo().CurrentUndo())) Step->Retake(*F.Image().CurrentLayer());
+    if (auto* Step = dynamic_cast<TUndoCreateLayer*>(F.ListeUndo().CurrentUndo())) Step->Retake(*F.Image().CurrentLayer());
   }
   void MajOptionsCalques() override {
     if (TOutilsForm* Tools = F.Palette()) Tools->MajOptionsCalques();

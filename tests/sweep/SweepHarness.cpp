@@ -281,7 +281,7 @@ std::string WalkDiff(const THistoryWalk& Walk, const THistoryWalk& Expected) {
   if (Walk.size() != Expected.size())
     Out << "  " << Walk.size() << " places from its start to its end, expected " << Expected.size() << "\n";
   for (size_t I = 0; I < std::min(Walk.size(), Expected.size()); ++I) {
-    const std::string D = Walk[I].LayersDiff(Expected[I]) + (Walk[I].Cursor != Expected[I].Cursor
+    const std::string D = Walk[I].PlaceDiff(Expected[I]) + (Walk[I].Cursor != Expected[I].Cursor
                                                                   ? "  cursor " + std::to_string(Walk[I].Cursor) + "\n"
                                                                   : std::string());
     if (!D.empty()) {
@@ -601,6 +601,7 @@ TSweepRun TSweepHarness::Gesture(const TSweepCommand& Command, std::optional<TSw
   if (Command.Ready) {
     Command.Ready(*Form);
     QCoreApplication::processEvents();
+    R.Ready = TSweepState::Of(*Form);
   }
   {
     const TArmed Armed(Fault, R);
@@ -909,7 +910,7 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
     // Either may also be as before the opening: a failure after the Ok's
     // repaint (which the view absorbs) is taken back as the command's.
     const TSweepState After = TSweepState::Of(*Form);
-    TSweepState Expected = Before;
+    TSweepState Expected = R.Ready ? *R.Ready : Before;
     if (R.Dialog || R.Popup) {
       if (After.SelVisible != Before.SelVisible) Expected.SelVisible = R.SelectionShownAtDialog;
       if (R.LayersAtDialog == int(Before.Layers.size()) && After.Current != Before.Current)
@@ -1088,10 +1089,15 @@ TSweepOutcome TSweepHarness::Sweep(const TSweepCommand& Command, TAllocFaultMode
     } else {
       EXPECT_EQ(Whole.LayersDiff(Fixture), "") << What << " changes the picture without an undo step";
     }
+    // Its whole result's walk (the selection it changed at each place),
+    // out of a mode on the view it left, as a failure's is; and the
+    // fixture's.
+    if (Form->VerticesMode > 0) Key("Escape", std::nullopt);
+    const THistoryWalk WalkWhole = WalkHistory();
     const THistoryWalk Walk = FixtureWalk();
     SweepPhase(
         What, Mode, Command1, Whole, [&](const std::string&) { Rebuild(); }, Rebuild,
-        {&Walk, &Walk, !Command.Cancel});
+        {&Walk, &WalkWhole, !Command.Cancel});
     return Command.Cancel ? TSweepOutcome::Swept : TSweepOutcome::NoStep;
   }
   // A new picture window has a history of its own, a purged history

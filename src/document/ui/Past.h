@@ -7,11 +7,10 @@
 // clipboard's content and the image has the recorded size and sample
 // pixels. Any other content pastes with the defaults.
 //
-// The unit also holds the remembered selection shape (TMemSel), the metafile
-// rendering of a clipboard metafile (TMyMetaFile) and the paste into the
-// selection. The image read from the clipboard is bounded like a file's: its
-// size is read from its header and refused beyond the readers' pixel limit
-// before anything is decoded.
+// The unit also holds the metafile rendering of a clipboard metafile
+// (TMyMetaFile) and the paste into the selection. The image read from the
+// clipboard is bounded like a file's: its size is read from its header and
+// refused beyond the readers' pixel limit before anything is decoded.
 //
 // Linux clipboards carry no standard metafile; a metafile is read when a
 // program offers one as "image/x-emf", "image/emf", "image/x-wmf" or

@@ -869,6 +869,16 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
   const auto Done = [&Result](const TSweepState& S) { return S.Diff(Result, false); };
   // The state a run left, when the next one starts from it as it is.
   std::optional<TSweepState> Left;
+  // The selection shown again and the layer current again that a dialog's
+  // or a popup's opening changed, as they were before it.
+  const auto AsBefore = [this](const TSweepState& Before) {
+    if (Before.SelVisible && !Form->Sel()->Visible()) Form->AfficherSelection();
+    if (Form->Image().LayerIndex() != Before.Current) {
+      Form->Image().SetLayerIndex(Before.Current);
+      Form->LayerNav()->ResetLayerIndex();
+    }
+    Settle();
+  };
   while (!Faults.empty()) {
     const TSweepFault F = Faults.front();
     Faults.pop_front();
@@ -945,6 +955,8 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
       // Out of a mode on the view that the failure left standing, as the
       // fixture's walk is.
       if (Form->VerticesMode > 0) Key("Escape", std::nullopt);
+      // The walk expected starts where the phase did.
+      if (!Whole && (R.Dialog || R.Popup)) AsBefore(Before);
       const std::string D = WalkDiff(WalkHistory(), *(Whole ? Walks.Whole : Walks.Before));
       if (!D.empty()) Problems += "  the history walked differs:\n" + D;
       Walked = !TSweepState::Of(*Form).Diff(After, true).empty();
@@ -967,16 +979,9 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
     } else if (Waypoint) {
       Restore();
     } else if (R.Dialog || R.Popup) {
-      // The selection shown again and the layer current again that the
-      // dialog's or the popup's opening changed, as they were: the next run
-      // starts where this one did (one opened without the selection works
-      // on the whole picture).
-      if (Before.SelVisible && !Form->Sel()->Visible()) Form->AfficherSelection();
-      if (Form->Image().LayerIndex() != Before.Current) {
-        Form->Image().SetLayerIndex(Before.Current);
-        Form->LayerNav()->ResetLayerIndex();
-      }
-      Settle();
+      // The next run starts where this one did (one opened without the
+      // selection works on the whole picture).
+      AsBefore(Before);
     } else {
       Left = After;
     }

@@ -25,10 +25,12 @@
 #include "files/Metafile.h"
 #include "platform/Bitmap.h"
 
+#include <QMimeData>
 #include <QString>
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class TMyImageLayered;
 
@@ -62,6 +64,21 @@ public:
   void DrawInBitmap(TBitmap& Bmp, bool AutoCrop) const;
 };
 
+// A copy built whole and not yet on the clipboard (TClipboardData::Put): a
+// cut holds its copy back until its pixels are cut, so that a cut short of
+// memory leaves the clipboard as it was.
+class TClipboardCopy {
+private:
+  friend class TClipboardData;
+  std::unique_ptr<QMimeData> FData; // null: the copy empties the clipboard
+  std::unique_ptr<TBitmap> FMask;   // with FData
+  TColor FTransparentColor = clNone;
+  int FWidth = 0, FHeight = 0;
+  TColor FSamples[3] = {0, 0, 0};
+  double FDPI = 0;
+  int FOpacity = 100, FBlendMode = 0;
+};
+
 class TClipboardData {
 public:
   // ---- The side data of the last copy
@@ -85,17 +102,20 @@ public:
   void ResetData();
 
   // ---- Copies
-  // Puts Bmp on the clipboard with Mask (may be nullptr) and DPI as side
-  // data, opacity 100 and blend mode 0; a missing or empty Bmp clears the
-  // clipboard instead.
-  void Assign(const TBitmap* Bmp, const TBitmap* Mask, double DPI);
-  // "Copier" and "Couper": the selection of the current layer.
-  void AssignLayer(TSelMaskHost& Host);
+  // Bmp's copy with Mask (may be nullptr) and DPI as side data, opacity 100
+  // and blend mode 0; a missing or empty Bmp makes one that empties the
+  // clipboard.
+  static TClipboardCopy CopyOf(const TBitmap* Bmp, const TBitmap* Mask, double DPI);
+  // "Copier" and "Couper": the selection of the current layer, with its
+  // opacity and blend mode and the image's resolution.
+  static TClipboardCopy CopyOfLayer(TSelMaskHost& Host);
   // "Copier avec fusion": the selection of the visible layers merged.
-  void AssignMerge(TClipboardHost& Host);
-  // Opacity and blend mode from the current layer, the resolution from the
-  // image; and back to the current layer.
-  void SetLayerOptions(TSelMaskHost& Host);
+  static TClipboardCopy CopyOfMerge(TClipboardHost& Host);
+  // Copy on the clipboard, and its side data here: asks for no memory of
+  // its own.
+  void Put(TClipboardCopy Copy);
+  void Assign(const TBitmap* Bmp, const TBitmap* Mask, double DPI) { Put(CopyOf(Bmp, Mask, DPI)); }
+  // The copy's opacity and blend mode given to the current layer.
   void GetLayerOptions(TSelMaskHost& Host);
   // The copy came from the active image at P (image coordinates).
   void SetCopyPosition(TSelMaskHost& Host, TPoint P);
@@ -125,9 +145,11 @@ public:
   std::function<void(const QString& Text)> OnMessage;
 
 private:
-  // Bmp's size, sample pixels and transparent colour kept, with Mask (built
-  // for it) swapped in as MaskAlpha: asks for no memory.
-  void KeepFingerprint(const TBitmap& Bmp, TBitmap& Mask);
+  // The copied picture's size, sample pixels and transparent colour.
+  static void SampleCopy(const TBitmap& Bmp, TClipboardCopy& Into);
+  // Copy's mask (built for its picture) swapped in as MaskAlpha, with its
+  // size, sample pixels and transparent colour: asks for no memory.
+  void KeepFingerprint(TClipboardCopy& Copy);
   // The clipboard picture as a 24-bit Bmp: an image, else a metafile (with
   // Sample, a transparent one gives the side data and sets Sampled); false
   // when neither is there or the image is refused (reported).

@@ -144,6 +144,22 @@ protected:
     return Counts;
   }
 
+  // One stroke, Phase's events run by Fault (which arms the failure around
+  // them and answers whether it struck); whether it struck.
+  bool StrokeFailing(TPhase Phase, const std::function<bool(const std::function<void()>&)>& Fault) {
+    bool Struck = false;
+    Stroke([&](TPhase P, const std::function<void()>& Events) {
+      if (P != Phase) return Events();
+#if defined(__SANITIZE_ADDRESS__)
+      // The failure unwinds through Qt's frames, which are built without
+      // exceptions: their copy of the mouse event stays behind.
+      const __lsan::ScopedDisabler QtFrames;
+#endif
+      Struck = Fault(Events);
+    });
+    return Struck;
+  }
+
   // The thumbnail shown is the current layer as it is.
   void ExpectThumbnailUpToDate() {
     const int Index = Form->Image().LayerIndex();
@@ -296,17 +312,10 @@ TEST_F(MainFormStrokeFailureTest, AStrokeThatRunsOutOfMemoryAnywhereChangesNothi
         SCOPED_TRACE(N);
         const TState Start(*Form);
         Messages.Shown.clear();
-        bool Struck = false;
-        Stroke([&](TPhase P, const std::function<void()>& Events) {
-          if (P != Phase) return Events();
-#if defined(__SANITIZE_ADDRESS__)
-          // The failure unwinds through Qt's frames, which are built without
-          // exceptions: their copy of the mouse event stays behind.
-          const __lsan::ScopedDisabler QtFrames;
-#endif
+        const bool Struck = StrokeFailing(Phase, [N](const std::function<void()>& Events) {
           const TAllocFault Fault(N, TAllocFaultMode::Persistent, true);
           Events();
-          Struck = Fault.Struck();
+          return Fault.Struck();
         });
         if (!Struck) {
           // Fewer requests this time (a cache): the stroke went through.
@@ -323,17 +332,11 @@ TEST_F(MainFormStrokeFailureTest, AStrokeThatRunsOutOfMemoryAnywhereChangesNothi
       SCOPED_TRACE(PhaseName(Phase));
       const TState Start(*Form);
       Messages.Shown.clear();
-      bool Struck = false;
-      Stroke([&](TPhase P, const std::function<void()>& Events) {
-        if (P != Phase) return Events();
-#if defined(__SANITIZE_ADDRESS__)
-        const __lsan::ScopedDisabler QtFrames;
-#endif
-        const TFailAfter Fault(Viewport(), P == TPhase::Press ? QEvent::MouseButtonPress : QEvent::MouseMove);
+      EXPECT_TRUE(StrokeFailing(Phase, [&](const std::function<void()>& Events) {
+        const TFailAfter Fault(Viewport(), Phase == TPhase::Press ? QEvent::MouseButtonPress : QEvent::MouseMove);
         Events();
-        Struck = Fault.Struck;
-      });
-      EXPECT_TRUE(Struck);
+        return Fault.Struck;
+      }));
       ExpectRefused(Start);
     }
 
@@ -374,24 +377,17 @@ TEST_F(MainFormStrokeFailureTest, AFailedCloneStrokeLeavesTheOffsetToTheNextStro
     Before.Assign(Form->LeBitmap());
     const int Listed = Form->ListeUndo().ItemIndex();
     Messages.Shown.clear();
-    bool Struck = false;
-    Stroke([&](TPhase P, const std::function<void()>& Events) {
-      if (P != Phase) return Events();
-#if defined(__SANITIZE_ADDRESS__)
-      const __lsan::ScopedDisabler QtFrames;
-#endif
+    ASSERT_TRUE(StrokeFailing(Phase, [&](const std::function<void()>& Events) {
       // The moves may ask for no pixels: a failure at the end of the first.
-      if (P == TPhase::Moves) {
+      if (Phase == TPhase::Moves) {
         const TFailAfter Fault(Viewport(), QEvent::MouseMove);
         Events();
-        Struck = Fault.Struck;
-      } else {
-        const TAllocFault Fault(1, TAllocFaultMode::Persistent, true);
-        Events();
-        Struck = Fault.Struck();
+        return Fault.Struck;
       }
-    });
-    ASSERT_TRUE(Struck);
+      const TAllocFault Fault(1, TAllocFaultMode::Persistent, true);
+      Events();
+      return Fault.Struck();
+    }));
     ASSERT_EQ(Messages.Shown.size(), 1);
     ASSERT_EQ(Form->ListeUndo().ItemIndex(), Listed);
     // A click at (50, 20) copies around the source.

@@ -252,6 +252,12 @@ std::deque<TSweepFault> Schedule(const TSweepRun& Profile, TAllocFaultMode Mode,
   return Faults;
 }
 
+// LUMA_SWEEP_STRICT set, a failure reported must leave the state before,
+// never the whole result (a sweep run by hand: the table's dialogs whose
+// preview reports a shortage while they stay open, and the Undo steps that
+// report one once they swapped, are still to be mended).
+const bool ReportedWholeRefused = std::getenv("LUMA_SWEEP_STRICT") != nullptr;
+
 // The random numbers and the deform's sampler (which follows a count of its
 // calls) drawn as at every run: the same events give the same pixels.
 void SameDraws() {
@@ -865,6 +871,10 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
     Restore();
   }
   std::deque<TSweepFault> Faults = Schedule(FProfiles[What], Mode, Walks.Command && !FFullHistory);
+  if (std::getenv("LUMA_SWEEP_LOG"))
+    std::printf("[sweep] phase %s, %s: %lld allocations, %zu pixel requests, %zu runs scheduled\n", What.c_str(),
+                ModeName(Mode).c_str(), static_cast<long long>(FProfiles[What].Counted), FProfiles[What].Pixels.size(),
+                Faults.size());
   // How a state differs from the whole result ("" when it is that).
   const auto Done = [&Result](const TSweepState& S) { return S.Diff(Result, false); };
   // The state a run left, when the next one starts from it as it is.
@@ -928,7 +938,7 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
     }
     const std::string Unchanged = After.Diff(Expected, true);
     // The state after a failure: the one before, or the whole result (the
-    // change was whole when only showing it failed).
+    // change was whole when only showing it failed, and nothing was said).
     const bool Whole = !Unchanged.empty() && Done(After).empty();
     // A jump through the history stopped at a whole step on its way, and
     // said so: it went as far as it could.
@@ -944,6 +954,10 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
       } else if (!Whole) {
         Problems += "  no message, neither whole nor undone:\n" + Done(After);
       }
+    } else if (!Unchanged.empty() && Whole && ReportedWholeRefused) {
+      // A failure said is a failure undone: a command that made its whole
+      // change and still reports one leaves the person unsure of both.
+      Problems += "  reported, but whole:\n" + Unchanged;
     } else if (!Unchanged.empty() && !Whole && !Waypoint) {
       Problems += "  reported, but changed:\n" + Unchanged + "  and not whole:\n" + Done(After);
     }

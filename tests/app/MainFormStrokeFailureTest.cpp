@@ -12,6 +12,7 @@
 #include "filters/Deform24.h"
 #include "support/AllocFault.h"
 #include "support/ImageCompare.h"
+#include "support/Pixels.h"
 #include "tools/ui/Outils.h"
 #include "ui/SpinEdit.h"
 #include "ui/TrackBar.h"
@@ -141,6 +142,22 @@ protected:
       Counts[P] = int64_t(TAllocFault::PixelRequests().size());
     });
     return Counts;
+  }
+
+  // One stroke, Phase's events run by Fault (which arms the failure around
+  // them and answers whether it struck); whether it struck.
+  bool StrokeFailing(TPhase Phase, const std::function<bool(const std::function<void()>&)>& Fault) {
+    bool Struck = false;
+    Stroke([&](TPhase P, const std::function<void()>& Events) {
+      if (P != Phase) return Events();
+#if defined(__SANITIZE_ADDRESS__)
+      // The failure unwinds through Qt's frames, which are built without
+      // exceptions: their copy of the mouse event stays behind.
+      const __lsan::ScopedDisabler QtFrames;
+#endif
+      Struck = Fault(Events);
+    });
+    return Struck;
   }
 
   // The thumbnail shown is the current layer as it is.
@@ -295,17 +312,10 @@ TEST_F(MainFormStrokeFailureTest, AStrokeThatRunsOutOfMemoryAnywhereChangesNothi
         SCOPED_TRACE(N);
         const TState Start(*Form);
         Messages.Shown.clear();
-        bool Struck = false;
-        Stroke([&](TPhase P, const std::function<void()>& Events) {
-          if (P != Phase) return Events();
-#if defined(__SANITIZE_ADDRESS__)
-          // The failure unwinds through Qt's frames, which are built without
-          // exceptions: their copy of the mouse event stays behind.
-          const __lsan::ScopedDisabler QtFrames;
-#endif
+        const bool Struck = StrokeFailing(Phase, [N](const std::function<void()>& Events) {
           const TAllocFault Fault(N, TAllocFaultMode::Persistent, true);
           Events();
-          Struck = Fault.Struck();
+          return Fault.Struck();
         });
         if (!Struck) {
           // Fewer requests this time (a cache): the stroke went through.
@@ -322,17 +332,11 @@ TEST_F(MainFormStrokeFailureTest, AStrokeThatRunsOutOfMemoryAnywhereChangesNothi
       SCOPED_TRACE(PhaseName(Phase));
       const TState Start(*Form);
       Messages.Shown.clear();
-      bool Struck = false;
-      Stroke([&](TPhase P, const std::function<void()>& Events) {
-        if (P != Phase) return Events();
-#if defined(__SANITIZE_ADDRESS__)
-        const __lsan::ScopedDisabler QtFrames;
-#endif
-        const TFailAfter Fault(Viewport(), P == TPhase::Press ? QEvent::MouseButtonPress : QEvent::MouseMove);
+      EXPECT_TRUE(StrokeFailing(Phase, [&](const std::function<void()>& Events) {
+        const TFailAfter Fault(Viewport(), Phase == TPhase::Press ? QEvent::MouseButtonPress : QEvent::MouseMove);
         Events();
-        Struck = Fault.Struck;
-      });
-      EXPECT_TRUE(Struck);
+        return Fault.Struck;
+      }));
       ExpectRefused(Start);
     }
 
@@ -348,6 +352,52 @@ TEST_F(MainFormStrokeFailureTest, AStrokeThatRunsOutOfMemoryAnywhereChangesNothi
     EXPECT_IMAGES_MATCH(Form->LeBitmap(), Before.Pixels);
     EXPECT_EQ(Form->Image().CurrentLayer()->BoundsRect(), Before.Bounds);
     ASSERT_TRUE(Form->FermerImage(Window, true));
+  }
+}
+
+// A clone stroke that runs out of memory at its press, its moves or its
+// release leaves the aligned offset unset as it found it: the next stroke copies from the
+// source picked, wherever it starts, not from where the failed one began.
+TEST_F(MainFormStrokeFailureTest, AFailedCloneStrokeLeavesTheOffsetToTheNextStroke) {
+  OpenPicture(false);
+  Form->ToolHooks()->SetTool(10);
+  Palette->Control<QCheckBox>("CBTamponMotif")->setChecked(false);
+  Palette->Control<QCheckBox>("CBTamponFixe")->setChecked(false);
+  Palette->Control<QCheckBox>("CBTamponPrecis")->setChecked(true);
+  Palette->Control<TSpinEdit2>("SERTampon")->SetValue(3);
+  Palette->Control<TTrackBar>("TBTampon")->SetPosition(10);
+  const TScopedMsgDlgAnswers Answers(Messages.Provider());
+  for (const TPhase Phase : Phases) {
+    SCOPED_TRACE(PhaseName(Phase));
+    // The source picked at (10, 10).
+    QTest::keyPress(Viewport(), Qt::Key_Control);
+    QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::ControlModifier, At(10, 10));
+    QTest::keyRelease(Viewport(), Qt::Key_Control);
+    TBitmap Before;
+    Before.Assign(Form->LeBitmap());
+    const int Listed = Form->ListeUndo().ItemIndex();
+    Messages.Shown.clear();
+    ASSERT_TRUE(StrokeFailing(Phase, [&](const std::function<void()>& Events) {
+      // The moves may ask for no pixels: a failure at the end of the first.
+      if (Phase == TPhase::Moves) {
+        const TFailAfter Fault(Viewport(), QEvent::MouseMove);
+        Events();
+        return Fault.Struck;
+      }
+      const TAllocFault Fault(1, TAllocFaultMode::Persistent, true);
+      Events();
+      return Fault.Struck();
+    }));
+    ASSERT_EQ(Messages.Shown.size(), 1);
+    ASSERT_EQ(Form->ListeUndo().ItemIndex(), Listed);
+    // A click at (50, 20) copies around the source.
+    QTest::mouseClick(Viewport(), Qt::LeftButton, {}, At(50, 20));
+    ASSERT_EQ(Form->ListeUndo().ItemIndex(), Listed + 1);
+    for (int DY = -2; DY <= 2; ++DY)
+      for (int DX = -2; DX <= 2; ++DX)
+        EXPECT_EQ(Px(Form->LeBitmap(), 50 + DX, 20 + DY), Px(Before, 10 + DX, 10 + DY)) << DX << "," << DY;
+    Form->Undo();
+    ListRedoRecord();
   }
 }
 

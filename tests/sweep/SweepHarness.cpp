@@ -234,7 +234,7 @@ std::string WalkDiff(const THistoryWalk& Walk, const THistoryWalk& Expected) {
   if (Walk.size() != Expected.size())
     Out << "  " << Walk.size() << " places from its start to its end, expected " << Expected.size() << "\n";
   for (size_t I = 0; I < std::min(Walk.size(), Expected.size()); ++I) {
-    const std::string D = Walk[I].LayersDiff(Expected[I]) + (Walk[I].Cursor != Expected[I].Cursor
+    const std::string D = Walk[I].PlaceDiff(Expected[I]) + (Walk[I].Cursor != Expected[I].Cursor
                                                                   ? "  cursor " + std::to_string(Walk[I].Cursor) + "\n"
                                                                   : std::string());
     if (!D.empty()) {
@@ -554,6 +554,7 @@ TSweepRun TSweepHarness::Gesture(const TSweepCommand& Command, std::optional<TSw
   if (Command.Ready) {
     Command.Ready(*Form);
     QCoreApplication::processEvents();
+    R.Ready = TSweepState::Of(*Form);
   }
   {
     const TArmed Armed(Fault, R);
@@ -825,6 +826,16 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
   const auto Done = [&Result](const TSweepState& S) { return S.Diff(Result, false); };
   // The state a run left, when the next one starts from it as it is.
   std::optional<TSweepState> Left;
+  // The selection shown again and the layer current again that a dialog's
+  // or a popup's opening changed, as they were before it.
+  const auto AsBefore = [this](const TSweepState& Before) {
+    if (Before.SelVisible && !Form->Sel()->Visible()) Form->AfficherSelection();
+    if (Form->Image().LayerIndex() != Before.Current) {
+      Form->Image().SetLayerIndex(Before.Current);
+      Form->LayerNav()->ResetLayerIndex();
+    }
+    Settle();
+  };
   while (!Faults.empty()) {
     const TSweepFault F = Faults.front();
     Faults.pop_front();
@@ -866,7 +877,7 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
     // Either may also be as before the opening: a failure after the Ok's
     // repaint (which the view absorbs) is taken back as the command's.
     const TSweepState After = TSweepState::Of(*Form);
-    TSweepState Expected = Before;
+    TSweepState Expected = R.Ready ? *R.Ready : Before;
     if (R.Dialog || R.Popup) {
       if (After.SelVisible != Before.SelVisible) Expected.SelVisible = R.SelectionShownAtDialog;
       if (R.LayersAtDialog == int(Before.Layers.size()) && After.Current != Before.Current)
@@ -905,6 +916,8 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
       // Out of a mode on the view that the failure left standing, as the
       // fixture's walk is.
       if (Form->VerticesMode > 0) Key("Escape", std::nullopt);
+      // The walk expected starts where the phase did.
+      if (!Whole && (R.Dialog || R.Popup)) AsBefore(Before);
       const std::string D = WalkDiff(WalkHistory(), *(Whole ? Walks.Whole : Walks.Before));
       if (!D.empty()) Problems += "  the history walked differs:\n" + D;
       Walked = !TSweepState::Of(*Form).Diff(After, true).empty();
@@ -927,16 +940,9 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
     } else if (Waypoint) {
       Restore();
     } else if (R.Dialog || R.Popup) {
-      // The selection shown again and the layer current again that the
-      // dialog's or the popup's opening changed, as they were: the next run
-      // starts where this one did (one opened without the selection works
-      // on the whole picture).
-      if (Before.SelVisible && !Form->Sel()->Visible()) Form->AfficherSelection();
-      if (Form->Image().LayerIndex() != Before.Current) {
-        Form->Image().SetLayerIndex(Before.Current);
-        Form->LayerNav()->ResetLayerIndex();
-      }
-      Settle();
+      // The next run starts where this one did (one opened without the
+      // selection works on the whole picture).
+      AsBefore(Before);
     } else {
       Left = After;
     }
@@ -1049,10 +1055,15 @@ TSweepOutcome TSweepHarness::Sweep(const TSweepCommand& Command, TAllocFaultMode
     } else {
       EXPECT_EQ(Whole.LayersDiff(Fixture), "") << What << " changes the picture without an undo step";
     }
+    // Its whole result's walk (the selection it changed at each place),
+    // out of a mode on the view it left, as a failure's is; and the
+    // fixture's.
+    if (Form->VerticesMode > 0) Key("Escape", std::nullopt);
+    const THistoryWalk WalkWhole = WalkHistory();
     const THistoryWalk Walk = FixtureWalk();
     SweepPhase(
         What, Mode, Command1, Whole, [&](const std::string&) { Rebuild(); }, Rebuild,
-        {&Walk, &Walk, !Command.Cancel});
+        {&Walk, &WalkWhole, !Command.Cancel});
     return Command.Cancel ? TSweepOutcome::Swept : TSweepOutcome::NoStep;
   }
   // A new picture window has a history of its own, a purged history

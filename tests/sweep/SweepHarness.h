@@ -121,6 +121,9 @@ struct TSweepRun {
   int CurrentAtDialog = -1, LayersAtDialog = 0;
   bool Busy = false; // a busy cursor stayed after the run
   QStringList Messages;
+  // The state a gesture's Ready left, which its Drive starts from (the
+  // clone's source picked).
+  std::optional<TSweepState> Ready;
 };
 
 // The item of Form's menu bar that Captions names (see TSweepCommand), each

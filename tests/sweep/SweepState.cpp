@@ -6,13 +6,20 @@
 #include "document/TxtData.h"
 #include "document/ui/ImgForm.h"
 #include "document/ui/MyImageLayeredView.h"
+#include "document/ui/Past.h"
 #include "document/ui/SelectionControl.h"
 #include "tools/ui/PathOverlay.h"
+#include "tools/ui/StrokeTools.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
 
 #include <cstring>
 #include <sstream>
+#include <typeinfo>
 
 namespace {
 
@@ -54,6 +61,116 @@ QString VerticesText(const TPathVertexList& Vertices, bool Bezier, bool Closed) 
              .arg(V.B2.Y)
              .arg(V.B2Initialized);
   return L.join(' ');
+}
+
+// A digest of Height rows of Bits bits each, Row(Y) their start: the pixels
+// only, a row's padding and the unused bits of its last byte left out.
+template <class TRow>
+uint64_t RowsDigest(int Height, int64_t Bits, TRow Row) {
+  const int64_t Bytes = (Bits + 7) / 8;
+  const uint8_t LastMask = Bits % 8 ? uint8_t(0xFF00 >> (Bits % 8)) : 0xFF;
+  uint64_t H = 1469598103934665603ull; // FNV-1a
+  for (int Y = 0; Y < Height; ++Y) {
+    const uint8_t* P = Row(Y);
+    for (int64_t I = 0; I < Bytes; ++I) H = (H ^ (I == Bytes - 1 ? P[I] & LastMask : P[I])) * 1099511628211ull;
+  }
+  return H;
+}
+
+QString DigestOf(const TBitmap& B) {
+  if (B.Empty()) return QStringLiteral("none");
+  return QStringLiteral("%1x%2 format %3 digest %4")
+      .arg(B.Width())
+      .arg(B.Height())
+      .arg(int(B.PixelFormat()))
+      .arg(RowsDigest(B.Height(), int64_t(B.Width()) * B.BitsPerPixel(), [&](int Y) { return B.ScanLine(Y); }), 0, 16);
+}
+
+// The system clipboard as the Qt side holds it, read where it lies (the
+// image's shared data, never converted), and the program's side record.
+QString ClipboardText() {
+  QString T;
+  if (const QMimeData* D = QGuiApplication::clipboard()->mimeData()) {
+    T = QStringLiteral("%1 formats %2").arg(QLatin1String(typeid(*D).name()), D->formats().join(','));
+    if (D->hasImage()) {
+      const QImage I = qvariant_cast<QImage>(D->imageData());
+      T += QStringLiteral(" image %1x%2 format %3 digest %4")
+               .arg(I.width())
+               .arg(I.height())
+               .arg(int(I.format()))
+               .arg(RowsDigest(I.height(), int64_t(I.width()) * I.depth(), [&](int Y) { return I.constScanLine(Y); }),
+                    0, 16);
+    }
+    if (D->hasText()) T += QStringLiteral(" text %1").arg(qHash(D->text()), 0, 16);
+  } else {
+    T = QStringLiteral("empty");
+  }
+  const TClipboardData& C = ClipboardData();
+  return T + QStringLiteral(" | mask %1 transparent %2 size %3x%4 samples %5 %6 %7 dpi %8 opacity %9 blend %10 at %11,%12")
+                 .arg(DigestOf(C.MaskAlpha))
+                 .arg(C.TransparentColor)
+                 .arg(C.FWidth)
+                 .arg(C.FHeight)
+                 .arg(C.PixelsTest[0])
+                 .arg(C.PixelsTest[1])
+                 .arg(C.PixelsTest[2])
+                 .arg(C.GetDPI())
+                 .arg(C.Opacity())
+                 .arg(C.BlendMode())
+                 .arg(C.CopyPos().X)
+                 .arg(C.CopyPos().Y);
+}
+
+QString ShapeClipboardText() {
+  const TMainForm::TShapeClipboard& C = TMainForm::ShapeClipboard();
+  if (C.Flag == -1) return QStringLiteral("empty");
+  return QStringLiteral("shape %1 inverted %2 at %3,%4,%5,%6 points %7 flags %8 bounds %9,%10,%11,%12")
+      .arg(C.Flag)
+      .arg(C.Invert)
+      .arg(C.SelBounds.Left)
+      .arg(C.SelBounds.Top)
+      .arg(C.SelBounds.Right)
+      .arg(C.SelBounds.Bottom)
+      .arg(PointsText(C.PointsData.Points))
+      .arg(RowsDigest(1, int64_t(C.PointsData.Flags.size()) * 8, [&](int) { return C.PointsData.Flags.data(); }), 0,
+           16)
+      .arg(C.PointsData.Bounds.Left)
+      .arg(C.PointsData.Bounds.Top)
+      .arg(C.PointsData.Bounds.Right)
+      .arg(C.PointsData.Bounds.Bottom);
+}
+
+// The command Repeat runs: its handler's type (each command's own), the
+// item or button it is given, the item's extra condition.
+QString RepeatTargetText(const TMainForm& Form) {
+  const TMainForm::TLastFilter& L = Form.LastFilter();
+  const QString Sender = L.Sender ? L.Sender->objectName() : QStringLiteral("(none)");
+  return QStringLiteral("%1 from %2, condition %3")
+      .arg(L.Event ? QLatin1String(L.Event.target_type().name()) : QLatin1String("nothing"), Sender)
+      .arg(L.Flag);
+}
+
+// A layer of the open images by its bitmap, compared and never read.
+QString LayerOf(const TBitmap* Bitmap) {
+  const int I = FindLayerOfBitmap(Bitmap);
+  return I < 0 ? QStringLiteral("none") : QString::number(I);
+}
+
+// The clone tool's source and offset as the next stroke takes them (the
+// source layer's position is read again at each press).
+QString CloneText(TMainForm& Form) {
+  const TStrokeTools::TCloneState& C = Form.StrokeTools()->CloneState();
+  const QString View = !C.CloneSrcImage ? QStringLiteral("none")
+                       : C.CloneSrcImage == Form.EnfantActif()->Image ? QStringLiteral("the active one")
+                                                                       : QStringLiteral("another");
+  const QString Offset = C.CloneOffset.X == TStrokeTools::OffsetNotSet
+                             ? QStringLiteral("unset")
+                             : QStringLiteral("%1,%2").arg(C.CloneOffset.X).arg(C.CloneOffset.Y);
+  return QStringLiteral("source view %1 layer %2 point %3,%4, offset %5, last target layer %6")
+      .arg(View, LayerOf(C.CloneSrcBitmap))
+      .arg(C.CloneSrcPoint.X)
+      .arg(C.CloneSrcPoint.Y)
+      .arg(Offset, LayerOf(C.CloneLastTarget));
 }
 
 // A text layer's settings, field by field.
@@ -177,6 +294,16 @@ TSweepState TSweepState::PictureOf(TMainForm& Form) {
     S.Layers.push_back(std::move(C));
   }
   S.Current = Img.LayerIndex();
+  const TSelectionControl* Sel = Form.Sel();
+  S.SelVisible = Sel->Visible();
+  S.SelInvert = Sel->Invert();
+  S.SelShape = Sel->Shape();
+  S.SelRect = Sel->BmpSelRect();
+  {
+    TPointsDataEx Outline;
+    Form.Sel()->ShapeManager().GetPoints(Outline, true);
+    S.SelOutline = PointsText(Outline.Points);
+  }
   const TUndoList& List = Form.ListeUndo();
   for (int I = 0; I < List.Count(); ++I) {
     S.Captions << List.GetItem(I)->Caption;
@@ -190,16 +317,6 @@ TSweepState TSweepState::Of(TMainForm& Form) {
   Form.RefreshMenuStates();
   TSweepState S = PictureOf(Form);
   TMyImageLayered& Img = Form.Image();
-  const TSelectionControl* Sel = Form.Sel();
-  S.SelVisible = Sel->Visible();
-  S.SelInvert = Sel->Invert();
-  S.SelShape = Sel->Shape();
-  S.SelRect = Sel->BmpSelRect();
-  {
-    TPointsDataEx Outline;
-    Form.Sel()->ShapeManager().GetPoints(Outline, true);
-    S.SelOutline = PointsText(Outline.Points);
-  }
   S.Resolution = Img.ResolutionX;
   S.ResolutionY = Img.ResolutionY;
   S.Comment = Img.Comment;
@@ -207,18 +324,23 @@ TSweepState TSweepState::Of(TMainForm& Form) {
   S.Colors = Img.ColorCount;
   S.SelMode = Form.EnfantActif()->Image->OriginCenter; // "Options > Mode": from a corner or the centre
   S.SelSmoothing = Form.SelLissage;
+  S.SelAspectRatio = Form.Sel()->AspectRatio;
   S.Pattern = CopyOf(CurrentPattern().Bmp());
   S.PatternMask = CopyOf(CurrentPattern().Mask());
   if (Form.Path) S.Path = QStringLiteral("edited ") + VerticesText(Form.Path->Vertices(), Form.Path->BezierMode(), Form.Path->Closed());
   if (const TMemPath* Kept = PathClipboard())
     S.Path += QStringLiteral(" kept %1x%2 ").arg(Kept->ImageWidth()).arg(Kept->ImageHeight()) +
               VerticesText(Kept->Vertices(), Kept->BezierMode(), Kept->Closed());
+  S.ShapeClipboard = ShapeClipboardText();
+  S.Clipboard = ClipboardText();
+  S.Clone = CloneText(Form);
   S.Recycled = Form.ListeUndo().Recycled();
   S.Modified = Form.EnfantActif()->Modified();
   S.UndoItem = ItemState(Form, "MenuEditionUndo");
   S.RedoItem = ItemState(Form, "MenuEditionRedo");
   S.RepeatItem = ItemState(Form, "MenuEditionRepeter");
   S.FadeItem = ItemState(Form, "MenuAttenuer");
+  S.RepeatTarget = RepeatTargetText(Form);
   return S;
 }
 
@@ -249,7 +371,7 @@ std::string TSweepState::LayersDiff(const TSweepState& E) const {
   return Out.str();
 }
 
-std::string TSweepState::DocumentDiff(const TSweepState& E) const {
+std::string TSweepState::PlaceDiff(const TSweepState& E) const {
   std::ostringstream Out;
   Out << LayersDiff(E);
   Field(Out, "current layer", Current, E.Current);
@@ -258,6 +380,12 @@ std::string TSweepState::DocumentDiff(const TSweepState& E) const {
   Field(Out, "selection shape", SelShape, E.SelShape);
   Field(Out, "selection", SelRect, E.SelRect);
   Field(Out, "selection outline", SelOutline, E.SelOutline);
+  return Out.str();
+}
+
+std::string TSweepState::DocumentDiff(const TSweepState& E) const {
+  std::ostringstream Out;
+  Out << PlaceDiff(E);
   Field(Out, "resolution", Resolution, E.Resolution);
   Field(Out, "vertical resolution", ResolutionY, E.ResolutionY);
   Field(Out, "comment", Comment, E.Comment);
@@ -265,9 +393,13 @@ std::string TSweepState::DocumentDiff(const TSweepState& E) const {
   Field(Out, "colour count", Colors, E.Colors);
   Field(Out, "selection mode", SelMode, E.SelMode);
   Field(Out, "selection smoothing", SelSmoothing, E.SelSmoothing);
+  Field(Out, "selection proportions kept", SelAspectRatio, E.SelAspectRatio);
   if (const std::string D = BitmapDiff(*Pattern, *E.Pattern); !D.empty()) Out << "  pattern: " << D << "\n";
   if (const std::string D = BitmapDiff(*PatternMask, *E.PatternMask); !D.empty()) Out << "  pattern's mask: " << D << "\n";
   Field(Out, "path", Path, E.Path);
+  Field(Out, "shape clipboard", ShapeClipboard, E.ShapeClipboard);
+  Field(Out, "clipboard", Clipboard, E.Clipboard);
+  Field(Out, "clone", Clone, E.Clone);
   return Out.str();
 }
 
@@ -282,5 +414,6 @@ std::string TSweepState::HistoryDiff(const TSweepState& E, bool CompareIds) cons
   Field(Out, "Redo item", RedoItem, E.RedoItem);
   Field(Out, "Repeat item", RepeatItem, E.RepeatItem);
   Field(Out, "Fade item", FadeItem, E.FadeItem);
+  Field(Out, "Repeat's command", RepeatTarget, E.RepeatTarget);
   return Out.str();
 }

@@ -3,10 +3,11 @@
 // mask, size, position, caption and properties, a text layer's settings,
 // the bitmaps' transparency settings, the current layer, the selection with
 // its outline, the resolutions, comment, back colour and colour count), what
-// the program keeps beside it (the selection's mode and smoothing, the
-// pattern, the path) and its history (each record's caption and identity,
-// the cursor, Recycled, the modified state, the Edit menu's Undo, Redo,
-// Repeat and Fade items).
+// the program keeps beside it (the selection's mode, smoothing and
+// proportions, the pattern, the path, the shape clipboard, the clipboard,
+// the clone tool's source and offset) and its history (each record's
+// caption and identity, the cursor, Recycled, the modified state, the Edit
+// menu's Undo, Redo, Repeat and Fade items, the command Repeat runs).
 #pragma once
 
 #include "platform/Bitmap.h"
@@ -48,19 +49,29 @@ struct TSweepState {
   int Colors = 0;
   // Beside the document.
   int SelMode = 0, SelSmoothing = 0;
+  bool SelAspectRatio = false;
   std::shared_ptr<TBitmap> Pattern, PatternMask;
   QString Path; // the path edited, and the one kept for the next
+  QString ShapeClipboard;
+  // Its formats, its owner, digests of its image and text, and the side
+  // data a paste of the program's own copy trusts.
+  QString Clipboard;
+  QString Clone; // the source (view, layer, point) and the aligned offset
   // The history.
   QStringList Captions;
   std::vector<int> Ids;
   int Cursor = -1;
   bool Recycled = false, Modified = false;
   QString UndoItem, RedoItem, RepeatItem, FadeItem;
+  QString RepeatTarget; // the handler Repeat calls, its sender and condition
 
   static TSweepState Of(TMainForm& Form);
-  // Only the layers and the history's records and cursor, the menus left as
-  // they are: a place of a walk through the history.
+  // Only the layers, the current one, the selection and the history's
+  // records and cursor, the menus left as they are: a place of a walk
+  // through the history.
   static TSweepState PictureOf(TMainForm& Form);
+  // What PictureOf reads, the history aside.
+  std::string PlaceDiff(const TSweepState& Expected) const;
   // "" when equal, else each difference on a line of its own.
   std::string DocumentDiff(const TSweepState& Expected) const;
   // With Ids, the records must be the same ones, not only alike (a state of

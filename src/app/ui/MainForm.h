@@ -800,6 +800,15 @@ public:
   // A selection file; a name that is an extension only (".lms") asks for
   // the file.
   void ChargerForme(QString NomFichier);
+  // The shape clipboard ("Copier la forme", "Coller la forme"): one for the
+  // whole run; Flag, the shape, -1 while empty.
+  struct TShapeClipboard {
+    TPointsDataEx PointsData;
+    bool Invert = false;
+    TRect SelBounds;
+    int Flag = -1;
+  };
+  static const TShapeClipboard& ShapeClipboard();
   // The shape clipboard holds a shape.
   static bool ShapeCopied();
 

@@ -145,21 +145,25 @@ void TMainForm::MenuEditionCopierClick(QObject* Sender, QAction* Item) {
   TClipboardData& Clip = ClipboardData();
   // Where the copy came from, so that a paste as a layer lands there again.
   TRect From;
+  TClipboardCopy Copy;
   if (Merged) {
-    Clip.AssignMerge(FEditHosts->Clipboard);
+    Copy = Clip.CopyOfMerge(FEditHosts->Clipboard);
     const TRect Whole = BitmapRect(LeFond());
     From = IntersectRect(Sel()->Visible() && !Sel()->Invert() ? Sel()->BmpSelRect() : Whole, Whole);
   } else {
-    Clip.AssignLayer(SelMaskHost());
+    Copy = Clip.CopyOfLayer(SelMaskHost());
     From = Image().LayerToBmp(IntersectRect(LaSelection(), BitmapRect(LeBitmap())));
   }
+  if (Cut) {
+    PreparerUndo(HasAlpha() ? miFiltreMask : miFiltre, CleanMenuCaption(MenuItem("MenuEditionCouper")->text()));
+    EffacerSelection();
+    MasquerSelection();
+    RefreshBitmap();
+    LayerChanged();
+  }
+  // Last: a cut short of memory leaves the clipboard as it was.
+  Clip.Put(std::move(Copy));
   Clip.SetCopyPosition(SelMaskHost(), {From.Left, From.Top});
-  if (!Cut) return;
-  PreparerUndo(HasAlpha() ? miFiltreMask : miFiltre, CleanMenuCaption(MenuItem("MenuEditionCouper")->text()));
-  EffacerSelection();
-  MasquerSelection();
-  RefreshBitmap();
-  LayerChanged();
 }
 
 void TMainForm::MenuEditionEffacerClick() {

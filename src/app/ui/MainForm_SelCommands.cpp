@@ -29,13 +29,7 @@
 
 namespace {
 
-// The shape clipboard: one for the whole run; Flag -1 while empty.
-struct TMemSel {
-  TPointsDataEx PointsData;
-  bool Invert = false;
-  TRect SelBounds;
-  int Flag = -1;
-} SelShapeClipboard;
+TMainForm::TShapeClipboard SelShapeClipboard;
 
 // Numbers the proposed name of the next selection file.
 int SelFileCounter = 1;
@@ -43,6 +37,8 @@ int SelFileCounter = 1;
 bool KeepsPoints(TMyShape Shape) { return Shape == ssPolygon || Shape == ssBitmap; }
 
 } // namespace
+
+const TMainForm::TShapeClipboard& TMainForm::ShapeClipboard() { return SelShapeClipboard; }
 
 bool TMainForm::ShapeCopied() { return SelShapeClipboard.Flag != -1; }
 

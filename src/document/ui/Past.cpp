@@ -203,14 +203,6 @@ void TClipboardData::Clear() {
   ResetData();
 }
 
-void TClipboardData::KeepFingerprint(const TBitmap& Bmp, TBitmap& Mask) {
-  MaskAlpha.Swap(Mask);
-  TransparentColor = Bmp.Transparent ? Bmp.TransparentColor() : clNone;
-  FWidth = Bmp.Width();
-  FHeight = Bmp.Height();
-  for (int I = 0; I < 3; ++I) PixelsTest[I] = SampleAt(Bmp, I);
-}
-
 bool TClipboardData::MatchesFingerprint(const TBitmap& Bmp) const {
   if (FWidth <= 0 || Bmp.Width() != FWidth || Bmp.Height() != FHeight) return false;
   for (int I = 0; I < 3; ++I)
@@ -224,47 +216,66 @@ bool TClipboardData::OwnsClipboard() const {
 
 // ---- Copies ---------------------------------------------------------------------------------------------------
 
-void TClipboardData::Assign(const TBitmap* Bmp, const TBitmap* Mask, double DPI) {
-  QClipboard* Clip = SystemClipboard();
-  if (!Bmp || Bmp->Empty() || !Clip) {
-    Clear();
-    return;
-  }
-  // The picture and its side data built first: a copy short of memory
-  // leaves the clipboard and what goes with it as they were.
+TClipboardCopy TClipboardData::CopyOf(const TBitmap* Bmp, const TBitmap* Mask, double DPI) {
+  TClipboardCopy Copy;
+  if (!Bmp || Bmp->Empty() || !SystemClipboard()) return Copy;
   TBitmap Colours;
   Colours.Assign(*Bmp);
   Colours.SetPixelFormat(pf24bit);
-  auto Data = std::make_unique<TOwnClipboardMime>();
-  Data->setImageData(Colours.QImageView().copy());
-  TBitmap NewMask;
-  if (Mask && !Mask->Empty()) NewMask.Assign(*Mask);
-  if (Bmp->Transparent) MakeTransparencyMask(*Bmp, NewMask);
-  Clip->setMimeData(Data.release());
-  KeepFingerprint(*Bmp, NewMask);
-  FDPI = DPI;
-  FOpacity = 100;
-  FBlendMode = 0;
+  Copy.FData = std::make_unique<TOwnClipboardMime>();
+  Copy.FData->setImageData(Colours.QImageView().copy());
+  Copy.FMask = std::make_unique<TBitmap>();
+  if (Mask && !Mask->Empty()) Copy.FMask->Assign(*Mask);
+  if (Bmp->Transparent) MakeTransparencyMask(*Bmp, *Copy.FMask);
+  SampleCopy(*Bmp, Copy);
+  Copy.FDPI = DPI;
+  return Copy;
 }
 
-void TClipboardData::AssignLayer(TSelMaskHost& Host) {
-  TBitmap* Layer = LeBitmap(Host);
-  TRect R = LaSelection(Host);
-  if (!Layer || !ClipToBitmap(R, *Layer)) {
+void TClipboardData::SampleCopy(const TBitmap& Bmp, TClipboardCopy& Into) {
+  Into.FTransparentColor = Bmp.Transparent ? Bmp.TransparentColor() : clNone;
+  Into.FWidth = Bmp.Width();
+  Into.FHeight = Bmp.Height();
+  for (int I = 0; I < 3; ++I) Into.FSamples[I] = SampleAt(Bmp, I);
+}
+
+void TClipboardData::KeepFingerprint(TClipboardCopy& Copy) {
+  MaskAlpha.Swap(*Copy.FMask);
+  TransparentColor = Copy.FTransparentColor;
+  FWidth = Copy.FWidth;
+  FHeight = Copy.FHeight;
+  std::copy(std::begin(Copy.FSamples), std::end(Copy.FSamples), PixelsTest);
+}
+
+void TClipboardData::Put(TClipboardCopy Copy) {
+  QClipboard* Clip = SystemClipboard();
+  if (!Copy.FData || !Clip) {
     Clear();
     return;
   }
+  Clip->setMimeData(Copy.FData.release());
+  KeepFingerprint(Copy);
+  FDPI = Copy.FDPI;
+  FOpacity = Copy.FOpacity;
+  FBlendMode = Copy.FBlendMode;
+}
+
+TClipboardCopy TClipboardData::CopyOfLayer(TSelMaskHost& Host) {
+  TBitmap* Layer = LeBitmap(Host);
+  TRect R = LaSelection(Host);
+  if (!Layer || !ClipToBitmap(R, *Layer)) return {};
   TBitmap* LayerMask = LeMasque(Host);
   const bool HasMask = HasAlpha(Host);
   const bool NeedsMask = SelectionNeedsMask(Host, false);
   const bool Inverted = Host.Sel() && Host.Sel()->Invert();
+  TClipboardCopy Copy;
   if (R == BitmapRect(*Layer)) {
     if (!NeedsMask) {
-      Assign(Layer, HasMask ? LayerMask : nullptr, 96);
+      Copy = CopyOf(Layer, HasMask ? LayerMask : nullptr, 96);
     } else {
       auto Mask = SelectionMaskOfLayer(Host, Inverted, true);
       if (Mask && HasMask) CombineMaskMax(*LayerMask, *Mask, 0, 0, WholeBitmapRect);
-      Assign(Layer, Mask.get(), 96);
+      Copy = CopyOf(Layer, Mask.get(), 96);
     }
   } else {
     TBitmap Image;
@@ -277,22 +288,25 @@ void TClipboardData::AssignLayer(TSelMaskHost& Host) {
       Mask = std::make_unique<TBitmap>();
       CropBitmapTo(*LayerMask, *Mask, R);
     }
-    Assign(&Image, Mask.get(), 96);
+    Copy = CopyOf(&Image, Mask.get(), 96);
   }
-  SetLayerOptions(Host);
+  // The layer's opacity and blend mode, the image's resolution.
+  if (const TLayerItem* Current = Host.Image() ? Host.Image()->CurrentLayer() : nullptr) {
+    Copy.FOpacity = Current->Opacity;
+    Copy.FBlendMode = Current->BlendMode;
+    Copy.FDPI = Host.Image()->ResolutionX;
+  }
+  return Copy;
 }
 
-void TClipboardData::AssignMerge(TClipboardHost& Host) {
+TClipboardCopy TClipboardData::CopyOfMerge(TClipboardHost& Host) {
   TMyImageLayered* Img = Host.Image();
   const TBitmap* Fond = LeFond(Host);
   const TSelectionState* Sel = Host.Sel();
   const bool Visible = Sel && Sel->Visible();
   const bool Inverted = Visible && Sel->Invert();
   TRect R = Visible && !Inverted ? Sel->BmpSelRect() : WholeBitmapRect;
-  if (!Img || !Fond || !ClipToBitmap(R, *Fond)) {
-    Clear();
-    return;
-  }
+  if (!Img || !Fond || !ClipToBitmap(R, *Fond)) return {};
   const bool NeedsMask = SelectionNeedsMask(Host, false);
   const bool Whole = R == BitmapRect(*Fond);
   const double DPI = Img->ResolutionX;
@@ -304,26 +318,17 @@ void TClipboardData::AssignMerge(TClipboardHost& Host) {
       if (auto SelMask = SelectionMaskOfImageRect(Host, R, Inverted, true))
         CombineMaskMax(*SelMask, *Mask, 0, 0, WholeBitmapRect);
     }
-    Assign(Image.get(), Mask.get(), DPI);
-  } else if (Whole) {
+    return CopyOf(Image.get(), Mask.get(), DPI);
+  }
+  if (Whole) {
     Img->MergeLayersForPreview(false);
     const auto Mask = NeedsMask ? SelectionMaskOfImage(Host, Inverted, true) : nullptr;
-    Assign(&Img->Bitmap(), Mask.get(), DPI);
-  } else {
-    auto Image = NewFilled(R.Width(), R.Height(), clWhite);
-    Img->DrawImageLayers(R.Left, R.Top, *Image);
-    const auto Mask = NeedsMask ? SelectionMaskOfImageRect(Host, R, Inverted, true) : nullptr;
-    Assign(Image.get(), Mask.get(), DPI);
+    return CopyOf(&Img->Bitmap(), Mask.get(), DPI);
   }
-}
-
-void TClipboardData::SetLayerOptions(TSelMaskHost& Host) {
-  TMyImageLayered* Img = Host.Image();
-  const TLayerItem* Layer = Img ? Img->CurrentLayer() : nullptr;
-  if (!Layer) return;
-  FOpacity = Layer->Opacity;
-  FBlendMode = Layer->BlendMode;
-  FDPI = Img->ResolutionX;
+  auto Image = NewFilled(R.Width(), R.Height(), clWhite);
+  Img->DrawImageLayers(R.Left, R.Top, *Image);
+  const auto Mask = NeedsMask ? SelectionMaskOfImageRect(Host, R, Inverted, true) : nullptr;
+  return CopyOf(Image.get(), Mask.get(), DPI);
 }
 
 void TClipboardData::GetLayerOptions(TSelMaskHost& Host) {
@@ -428,10 +433,12 @@ bool TClipboardData::ReadMetafile(const QMimeData& Data, TBitmap& Bmp, bool Samp
     if (Sample && Drawn.Transparent) {
       // The metafile's own transparency becomes the side data, in place
       // of whatever an older copy left.
-      TBitmap Mask;
-      MakeTransparencyMask(Drawn, Mask);
+      TClipboardCopy Side;
+      Side.FMask = std::make_unique<TBitmap>();
+      MakeTransparencyMask(Drawn, *Side.FMask);
+      SampleCopy(Drawn, Side);
       ResetData();
-      KeepFingerprint(Drawn, Mask);
+      KeepFingerprint(Side);
       Sampled = true;
     }
     Bmp.Swap(Drawn);

@@ -7,11 +7,10 @@
 // clipboard's content and the image has the recorded size and sample
 // pixels. Any other content pastes with the defaults.
 //
-// The unit also holds the remembered selection shape (TMemSel), the metafile
-// rendering of a clipboard metafile (TMyMetaFile) and the paste into the
-// selection. The image read from the clipboard is bounded like a file's: its
-// size is read from its header and refused beyond the readers' pixel limit
-// before anything is decoded.
+// The unit also holds the metafile rendering of a clipboard metafile
+// (TMyMetaFile) and the paste into the selection. The image read from the
+// clipboard is bounded like a file's: its size is read from its header and
+// refused beyond the readers' pixel limit before anything is decoded.
 //
 // Linux clipboards carry no standard metafile; a metafile is read when a
 // program offers one as "image/x-emf", "image/emf", "image/x-wmf" or
@@ -27,13 +26,14 @@
 #include "platform/Bitmap.h"
 
 #include <QByteArray>
+#include <QMimeData>
 #include <QSize>
 #include <QString>
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
-class QMimeData;
 class TMyImageLayered;
 
 // What the copy and paste routines need of the main window beyond the
@@ -66,6 +66,21 @@ public:
   void DrawInBitmap(TBitmap& Bmp, bool AutoCrop) const;
 };
 
+// A copy built whole and not yet on the clipboard (TClipboardData::Put): a
+// cut holds its copy back until its pixels are cut, so that a cut short of
+// memory leaves the clipboard as it was.
+class TClipboardCopy {
+private:
+  friend class TClipboardData;
+  std::unique_ptr<QMimeData> FData; // null: the copy empties the clipboard
+  std::unique_ptr<TBitmap> FMask;   // with FData
+  TColor FTransparentColor = clNone;
+  int FWidth = 0, FHeight = 0;
+  TColor FSamples[3] = {0, 0, 0};
+  double FDPI = 0;
+  int FOpacity = 100, FBlendMode = 0;
+};
+
 class TClipboardData {
 public:
   // ---- The side data of the last copy
@@ -89,17 +104,20 @@ public:
   void ResetData();
 
   // ---- Copies
-  // Puts Bmp on the clipboard with Mask (may be nullptr) and DPI as side
-  // data, opacity 100 and blend mode 0; a missing or empty Bmp clears the
-  // clipboard instead.
-  void Assign(const TBitmap* Bmp, const TBitmap* Mask, double DPI);
-  // "Copier" and "Couper": the selection of the current layer.
-  void AssignLayer(TSelMaskHost& Host);
+  // Bmp's copy with Mask (may be nullptr) and DPI as side data, opacity 100
+  // and blend mode 0; a missing or empty Bmp makes one that empties the
+  // clipboard.
+  static TClipboardCopy CopyOf(const TBitmap* Bmp, const TBitmap* Mask, double DPI);
+  // "Copier" and "Couper": the selection of the current layer, with its
+  // opacity and blend mode and the image's resolution.
+  static TClipboardCopy CopyOfLayer(TSelMaskHost& Host);
   // "Copier avec fusion": the selection of the visible layers merged.
-  void AssignMerge(TClipboardHost& Host);
-  // Opacity and blend mode from the current layer, the resolution from the
-  // image; and back to the current layer.
-  void SetLayerOptions(TSelMaskHost& Host);
+  static TClipboardCopy CopyOfMerge(TClipboardHost& Host);
+  // Copy on the clipboard, and its side data here: asks for no memory of
+  // its own.
+  void Put(TClipboardCopy Copy);
+  void Assign(const TBitmap* Bmp, const TBitmap* Mask, double DPI) { Put(CopyOf(Bmp, Mask, DPI)); }
+  // The copy's opacity and blend mode given to the current layer.
   void GetLayerOptions(TSelMaskHost& Host);
   // The copy came from the active image at P (image coordinates).
   void SetCopyPosition(TSelMaskHost& Host, TPoint P);
@@ -131,9 +149,11 @@ public:
   std::function<void(const QString& Text)> OnMessage;
 
 private:
-  // Bmp's size, sample pixels and transparent colour kept, with Mask (built
-  // for it) swapped in as MaskAlpha: asks for no memory.
-  void KeepFingerprint(const TBitmap& Bmp, TBitmap& Mask);
+  // The copied picture's size, sample pixels and transparent colour.
+  static void SampleCopy(const TBitmap& Bmp, TClipboardCopy& Into);
+  // Copy's mask (built for its picture) swapped in as MaskAlpha, with its
+  // size, sample pixels and transparent colour: asks for no memory.
+  void KeepFingerprint(TClipboardCopy& Copy);
   // The clipboard picture as a 24-bit Bmp: an image, else a metafile (with
   // Sample, a transparent one gives the side data and sets Sampled); false
   // when neither is there or the image is refused (reported). The first

@@ -94,6 +94,7 @@ void TStrokeTools::DropStroke() {
   LetGo();
   if (Held) Svc.StrokeEnded();
   FDeformCallsBefore.reset();
+  FCloneBefore.reset();
 }
 
 void TStrokeTools::AbandonStroke() {
@@ -101,6 +102,13 @@ void TStrokeTools::AbandonStroke() {
   // goes on from where it was before it, as if it had never run.
   if (FDeformCallsBefore) SetDeformCounter(*FDeformCallsBefore);
   FDeformCallsBefore.reset();
+  // The clone's offset and its target as before the stroke; its source
+  // point follows the undo of the growth.
+  if (FCloneBefore) {
+    FClone.CloneLastTarget = FCloneBefore->LastTarget;
+    FClone.CloneOffset = FCloneBefore->Offset;
+  }
+  FCloneBefore.reset();
   LetGo();
 }
 
@@ -134,6 +142,7 @@ void TStrokeTools::EndStroke(int MarginX, int MarginY, bool Final) {
   // Last: a failure before it takes the stroke back with its step.
   Svc.StrokeEnded();
   FDeformCallsBefore.reset();
+  FCloneBefore.reset();
 }
 
 template <class TWork> void TStrokeTools::Guarded(TWork&& Work) {

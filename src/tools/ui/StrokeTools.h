@@ -232,6 +232,14 @@ private:
   // The deform routines' call counter at the press, while the stroke's
   // step is open.
   std::optional<int> FDeformCallsBefore;
+  // The clone's aligned offset and the target it was taken for at the
+  // press, while the stroke's step is open: a stroke taken back leaves them
+  // as they were (its source point follows the undo of the growth).
+  struct TCloneAim {
+    TBitmap* LastTarget;
+    TPoint Offset;
+  };
+  std::optional<TCloneAim> FCloneBefore;
   bool FRightButton = false; // the stroke was begun with the right button
   // The radius of the drop, finger, airbrush, clone, retouch, deform and art
   // brush.

@@ -41,10 +41,6 @@ void TStrokeTools::CommencerTampon(Qt::MouseButton Button, int X, int Y) {
   }
   FClone.CloneSrcLayerPos = FClone.CloneSrcLayer->Pos;
   TBitmap* Target = &FView->Image().CurrentLayer()->Bitmap();
-  if (Target != FClone.CloneLastTarget) {
-    FClone.CloneOffset.X = OffsetNotSet;
-    FClone.CloneLastTarget = Target;
-  }
   FRadius = Value("SERTampon");
   S.StrokePressure = TrackBarPressure(Position("TBTampon"));
   FCloneFixed = Checked("CBTamponFixe");
@@ -52,7 +48,12 @@ void TStrokeTools::CommencerTampon(Qt::MouseButton Button, int X, int Y) {
   FClone.ClonePrecise = Checked("CBTamponPrecis");
   FClone.CloneDiffuse = Checked("CBTamponDiffuse");
   FClone.CloneCursorPos = {X, Y};
-  const auto Shift = [this](TPoint At) {
+  // The aligned offset is taken at the first press on a target.
+  const auto Aim = [this, Target](TPoint At) {
+    if (Target != FClone.CloneLastTarget) {
+      FClone.CloneOffset.X = OffsetNotSet;
+      FClone.CloneLastTarget = Target;
+    }
     if (FCloneFixed) {
       FClone.CloneShift = FClone.CloneSrcPoint;
       return;
@@ -62,10 +63,10 @@ void TStrokeTools::CommencerTampon(Qt::MouseButton Button, int X, int Y) {
     FClone.CloneShift = FClone.CloneOffset;
   };
   TPoint Pt = ToLayer(X, Y);
-  S.Start(Pt);
-  Shift(Pt);
   if (Button == Qt::RightButton) {
     // Only the source follows the mouse: no record, nothing painted.
+    S.Start(Pt);
+    Aim(Pt);
     S.StrokeImage = &FView->Image();
     S.Drawing = false;
     S.CursorOnly = true;
@@ -75,7 +76,12 @@ void TStrokeTools::CommencerTampon(Qt::MouseButton Button, int X, int Y) {
   }
   S.CursorOnly = false;
   const bool SameLayer = FClone.CloneSrcBitmap == Target;
+  // The step first: a press short of memory leaves the offset as it was,
+  // and so does a stroke taken back (AbandonStroke).
   BeginStroke(*FView, TToolUndo::DrawBM, Hint(BtnTampon));
+  FCloneBefore = TCloneAim{FClone.CloneLastTarget, FClone.CloneOffset};
+  S.Start(Pt);
+  Aim(Pt);
   FKind = TStrokeKind::Clone;
   if (auto* Expand = dynamic_cast<TUndoExpandLayer*>(Svc.MaskHost().ListeUndo()->CurrentUndo())) {
     // The layer grew before painting: the source point or the aligned

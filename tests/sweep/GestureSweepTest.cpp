@@ -10,6 +10,7 @@
 #include "SweepGestures.h"
 #include "SweepHarness.h"
 
+#include "document/Calque.h"
 #include "document/ui/ImgForm.h"
 #include "document/ui/LayerNavigator.h"
 #include "raster/RandomGen.h"
@@ -61,10 +62,33 @@ void Stroke(TMainForm& F) { DragOnView(F, {Inside, Through, Far}); }
 void Click(TMainForm& F) { DragOnView(F, {Inside}); }
 void Hold(TMainForm& F) { HoldOnView(F, Inside, Far); }
 
+// The palette's check box Name ticked, unless an earlier fixture of the
+// same window ticked it (it stays).
+void Tick(TMainForm& F, const char* Name) {
+  if (!F.Palette()->Control<QCheckBox>(Name)->isChecked()) ClickPaletteControl(F, Name);
+}
+
 // A new selection is drawn where none is shown (a press in a selection
 // moves it), at least 8 pixels of the view on each side.
 void NoSelection(TMainForm& F) { F.MasquerSelection(); }
 void Frame(TMainForm& F) { DragOnView(F, {TPoint{3, 2}, Through, TPoint{15, 13}}); }
+
+// The selection tool's ellipse, with "Contour" and "Remplir" ticked, drawn
+// where no selection is shown.
+void Shapes(TMainForm& F) {
+  ClickPaletteControl(F, "TB1");
+  for (const char* Box : {"CBContour", "CBRemplir"}) Tick(F, Box);
+  NoSelection(F);
+}
+
+// The selection kept as the pattern (Édition > "Motif"), and the palette's
+// "Motif" box Box ticked.
+std::function<void(TMainForm&)> KeepPattern(const char* Box) {
+  return [Box](TMainForm& F) {
+    F.MenuItem("MenuEditionMotif")->trigger();
+    Tick(F, Box);
+  };
+}
 
 // The clone's source: a click with Ctrl held, as the palette asks.
 void CloneSource(TMainForm& F) {
@@ -72,6 +96,51 @@ void CloneSource(TMainForm& F) {
   QTest::keyPress(Window, Qt::Key_Control);
   DragOnView(F, {TPoint{12, 8}}, Qt::ControlModifier);
   QTest::keyRelease(Window, Qt::Key_Control);
+}
+
+// A stroke across a layer that covers the picture, inside the fixture's
+// selection: at the sizes the entries pick (a radius of 3), each move
+// reaches beyond the footprint of the press and of the moves before it.
+constexpr TPoint From{4, 4}, Via{9, 6}, Past{14, 8}, To{18, 10};
+void Across(TMainForm& F) { DragOnView(F, {From, Via, Past, To}); }
+void AcrossRight(TMainForm& F) { DragOnView(F, {From, Via, Past, To}, {}, Qt::RightButton); }
+void HoldAcross(TMainForm& F) { HoldOnView(F, From, To); }
+void ClickVia(TMainForm& F) { DragOnView(F, {Via}); }
+
+// The picture's window maximized, so that the layers panel shows every
+// row.
+void ShowEveryRow(TMainForm& F) {
+  F.EnfantActif()->showMaximized();
+  ASSERT_TRUE(WaitUntil([&F] { return F.LayerNav()->height() > 300; }));
+}
+
+// The background made current by a click on its row in the layers panel.
+void OnBackground(TMainForm& F) {
+  ShowEveryRow(F);
+  ClickThroughWindow(F.LayerNav(), LayerRow(F, 0));
+  ASSERT_EQ(F.Image().LayerIndex(), 0);
+}
+// A copy of the background with transparency, current: Calque >
+// "Dupliquer", then Transparence > "Dégradé transparent" > "Radial". It
+// covers the picture, and the tools draw on its transparency too.
+void OnTransparency(TMainForm& F) {
+  OnBackground(F);
+  F.MenuItem("MenuCalqueDupliquer")->trigger();
+  F.MenuItem("MenuCalqueDegradeRadial1")->trigger();
+  const TLayerItem* Copy = F.Image().CurrentLayer();
+  ASSERT_EQ(F.Image().LayerIndex(), 1);
+  ASSERT_FALSE(Copy->Mask().Empty());
+  ASSERT_EQ(Copy->BoundsRect(), (TRect{0, 0, F.LeFond().Width(), F.LeFond().Height()}));
+}
+// On the layer that Layer makes current, the palette's size Spin picked
+// from its presets (Preset), then Then.
+std::function<void(TMainForm&)> On(void (*Layer)(TMainForm&), const char* Spin = nullptr,
+                                   const char* Preset = nullptr, std::function<void(TMainForm&)> Then = {}) {
+  return [=](TMainForm& F) {
+    Layer(F);
+    if (Spin) PickPreset(F, Spin, Preset);
+    if (Then) Then(F);
+  };
 }
 
 // The filter bar's button Name clicked.
@@ -137,13 +206,7 @@ const TGesture Gestures[] = {
     {.Name = "SelectionTool", .Tool = "BtnSel", .Reach = NoSelection, .Drive = Frame, .SelectionOnly = true},
     {.Name = "SelectionToolShapes",
      .Tool = "BtnSel",
-     .Reach =
-         [](TMainForm& F) {
-           ClickPaletteControl(F, "TB1");
-           for (const char* Box : {"CBContour", "CBRemplir"})
-             if (!F.Palette()->Control<QCheckBox>(Box)->isChecked()) ClickPaletteControl(F, Box);
-           NoSelection(F);
-         },
+     .Reach = Shapes,
      .Drive = Frame},
     {.Name = "MagicWand", .Tool = "BtnMagic", .Drive = Click, .SelectionOnly = true},
     {.Name = "LineTool", .Tool = "BtnLigne", .Drive = Stroke},
@@ -160,16 +223,80 @@ const TGesture Gestures[] = {
     // earlier fixture of the same window, it stays).
     {.Name = "PatternClone",
      .Tool = "BtnTampon",
-     .Reach =
-         [](TMainForm& F) {
-           F.MenuItem("MenuEditionMotif")->trigger();
-           if (!F.Palette()->Control<QCheckBox>("CBTamponMotif")->isChecked()) ClickPaletteControl(F, "CBTamponMotif");
-         },
+     .Reach = KeepPattern("CBTamponMotif"),
      .Drive = Stroke},
     {.Name = "RetouchTool", .Tool = "BtnRetouche", .Drive = Stroke},
     {.Name = "DeformTool", .Tool = "BtnDeform", .Drive = Hold},
     {.Name = "ArtBrush", .Tool = "BtnArt", .Drive = Stroke},
     {.Name = "NozzleTool", .Tool = "BtnNozzle", .Drive = Stroke},
+    // Each painting tool on a layer that covers the picture, where its step
+    // saves the region it changes, not the whole layer it grows: the
+    // background (the brush with the right button), or a copy of it with
+    // transparency, drawn on too. The palette's options a person uses
+    // ride along: the line's styles and arrows, the pattern fill.
+    {.Name = "BrushOnBackground", .Tool = "BtnPinceau1", .Reach = On(OnBackground, "SERBrush", "3"), .Drive = AcrossRight},
+    {.Name = "AdvancedBrushOnTransparency",
+     .Tool = "BtnPinceau2",
+     .Reach = On(OnTransparency, "SEBrushTaille", "25%  (1:4)"),
+     .Drive = Across},
+    {.Name = "EraserOnTransparency", .Tool = "BtnGomme", .Reach = On(OnTransparency, "SERBrush", "3"), .Drive = Across},
+    {.Name = "AirbrushOnTransparency",
+     .Tool = "BtnAero",
+     .Reach = On(OnTransparency, "SERAero", "3"),
+     .Drive = HoldAcross},
+    {.Name = "DropOnBackground", .Tool = "BtnGoutte", .Reach = On(OnBackground, "SERGoutte", "3"), .Drive = Across},
+    {.Name = "FingerOnTransparency",
+     .Tool = "BtnDoigt",
+     .Reach = On(OnTransparency, "SERDoigt", "3"),
+     .Drive = Across},
+    {.Name = "CloneOnBackground",
+     .Tool = "BtnTampon",
+     .Reach = On(OnBackground, "SERTampon", "3"),
+     .Ready = CloneSource,
+     .Drive = Across},
+    {.Name = "PatternCloneOnTransparency",
+     .Tool = "BtnTampon",
+     .Reach = On(OnTransparency, "SERTampon", "3", KeepPattern("CBTamponMotif")),
+     .Drive = Across},
+    {.Name = "RetouchOnBackground",
+     .Tool = "BtnRetouche",
+     .Reach = On(OnBackground, "SERRetouche", "3"),
+     .Drive = Across},
+    {.Name = "DeformOnBackground", .Tool = "BtnDeform", .Reach = On(OnBackground, "SERDeform", "20"), .Drive = HoldAcross},
+    {.Name = "ArtBrushOnBackground", .Tool = "BtnArt", .Reach = On(OnBackground, "SERArt", "3"), .Drive = Across},
+    {.Name = "NozzleOnTransparency",
+     .Tool = "BtnNozzle",
+     .Reach = On(OnTransparency, "SENozTaille", "50%  (1:2)"),
+     .Drive = Across},
+    // A wide line of two colours with an arrow at its end; a line brush's
+    // style with arrows at both ends, on the transparency.
+    {.Name = "LineOnBackground",
+     .Tool = "BtnLigne",
+     .Reach = On(OnBackground, "SELineWidth", "5",
+                 [](TMainForm& F) {
+                   PickListRow(F, "CBLineStyle", 1);
+                   Tick(F, "CBFleche2");
+                 }),
+     .Drive = Across},
+    {.Name = "LineOnTransparency",
+     .Tool = "BtnLigne",
+     .Reach = On(OnTransparency, "SELineWidth", "3",
+                 [](TMainForm& F) {
+                   PickListRow(F, "CBLineStyle", 3);
+                   Tick(F, "CBFleche1");
+                 }),
+     .Drive = Across},
+    // The selection kept as the pattern, "Motif" ticked.
+    {.Name = "PatternFillOnBackground",
+     .Tool = "BtnRemplir",
+     .Reach = On(OnBackground, nullptr, nullptr, KeepPattern("CBMotifRemplir")),
+     .Drive = ClickVia},
+    {.Name = "FillOnTransparency", .Tool = "BtnRemplir", .Reach = On(OnTransparency), .Drive = ClickVia},
+    // An ellipse drawn inside the layer, outlined and filled.
+    {.Name = "SelectionShapesOnTransparency",
+     .Tool = "BtnSel",
+     .Reach = On(OnTransparency, nullptr, nullptr, Shapes),
+     .Drive = Frame},
     // The layer tool: the current layer dragged from a point no layer above
     // it covers (a press picks the layer under it), and moved by an arrow
     // key.
@@ -185,11 +312,7 @@ const TGesture Gestures[] = {
     // every row. The palette's layer page: visible, locked, the opacity
     // picked from its presets, the blend mode.
     {.Name = "LayersPanelDrag",
-     .Reach =
-         [](TMainForm& F) {
-           F.EnfantActif()->showMaximized();
-           ASSERT_TRUE(WaitUntil([&F] { return F.LayerNav()->height() > 300; }));
-         },
+     .Reach = ShowEveryRow,
      .Drive = [](TMainForm& F) { DragRow(F, 1, 2); }},
     {.Name = "LayerVisible", .Tool = "BtnLayer", .Drive = [](TMainForm& F) { ClickPaletteControl(F, "CBVisible"); }},
     {.Name = "LayerLocked", .Tool = "BtnLayer", .Drive = [](TMainForm& F) { ClickPaletteControl(F, "CBLocked"); }},
@@ -262,7 +385,6 @@ const TGesture Gestures[] = {
 const std::map<std::string, const char*> ToolsLeftOut = {
     {"BtnPipette", "picks a colour: the picture does not change"},
     {"BtnScroll", "scrolls the view: the picture does not change"},
-    {"BtnPinceau1", "swept as BrushStroke in the command table"},
 };
 
 std::vector<TSweepCommand> GestureCommands() {

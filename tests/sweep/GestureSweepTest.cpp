@@ -43,6 +43,9 @@ namespace {
 // run), then the gesture itself (Drive, or the key Key).
 struct TGesture {
   const char* Name;
+  // The layer made current first (the tool's palette page follows the
+  // layer's commands), then the tool picked.
+  void (*Layer)(TMainForm&) = nullptr;
   const char* Tool = nullptr;
   std::function<void(TMainForm&)> Reach = {}, Ready = {}, Drive = {};
   const char* Key = nullptr;
@@ -132,13 +135,10 @@ void OnTransparency(TMainForm& F) {
   ASSERT_FALSE(Copy->Mask().Empty());
   ASSERT_EQ(Copy->BoundsRect(), (TRect{0, 0, F.LeFond().Width(), F.LeFond().Height()}));
 }
-// On the layer that Layer makes current, the palette's size Spin picked
-// from its presets (Preset), then Then.
-std::function<void(TMainForm&)> On(void (*Layer)(TMainForm&), const char* Spin = nullptr,
-                                   const char* Preset = nullptr, std::function<void(TMainForm&)> Then = {}) {
+// The palette's size Spin picked from its presets (Preset), then Then.
+std::function<void(TMainForm&)> Sized(const char* Spin, const char* Preset, std::function<void(TMainForm&)> Then = {}) {
   return [=](TMainForm& F) {
-    Layer(F);
-    if (Spin) PickPreset(F, Spin, Preset);
+    PickPreset(F, Spin, Preset);
     if (Then) Then(F);
   };
 }
@@ -189,7 +189,7 @@ void TextLayerOptions(TMainForm& F) {
 // The picture browser shown on the data folder Folder (the fixture's data
 // folders each hold a copy of the picked picture, the selections' one of
 // the picked shape), File's thumbnail in view; or on the home folder.
-std::function<void(TMainForm&)> BrowserOn(QString TDataFolders::* Folder, const char* File) {
+std::function<void(TMainForm&)> BrowserOn(QString TDataFolders::*Folder, const char* File) {
   return [Folder, File](TMainForm& F) {
     const QString Dir = Folder ? F.DataFolders().*Folder : QDir::homePath();
     ShowBrowserOn(F, Dir, QDir(Dir).filePath(QString::fromLatin1(File)));
@@ -204,10 +204,7 @@ const TGesture Gestures[] = {
     // ticked (ticked by an earlier fixture of the same window, they stay),
     // an ellipse drawn is outlined and filled on the layer.
     {.Name = "SelectionTool", .Tool = "BtnSel", .Reach = NoSelection, .Drive = Frame, .SelectionOnly = true},
-    {.Name = "SelectionToolShapes",
-     .Tool = "BtnSel",
-     .Reach = Shapes,
-     .Drive = Frame},
+    {.Name = "SelectionToolShapes", .Tool = "BtnSel", .Reach = Shapes, .Drive = Frame},
     {.Name = "MagicWand", .Tool = "BtnMagic", .Drive = Click, .SelectionOnly = true},
     {.Name = "LineTool", .Tool = "BtnLigne", .Drive = Stroke},
     {.Name = "FillTool", .Tool = "BtnRemplir", .Drive = Click},
@@ -221,10 +218,7 @@ const TGesture Gestures[] = {
     {.Name = "CloneTool", .Tool = "BtnTampon", .Ready = CloneSource, .Drive = Stroke},
     // The selection kept as the pattern, "Motif" ticked (ticked by an
     // earlier fixture of the same window, it stays).
-    {.Name = "PatternClone",
-     .Tool = "BtnTampon",
-     .Reach = KeepPattern("CBTamponMotif"),
-     .Drive = Stroke},
+    {.Name = "PatternClone", .Tool = "BtnTampon", .Reach = KeepPattern("CBTamponMotif"), .Drive = Stroke},
     {.Name = "RetouchTool", .Tool = "BtnRetouche", .Drive = Stroke},
     {.Name = "DeformTool", .Tool = "BtnDeform", .Drive = Hold},
     {.Name = "ArtBrush", .Tool = "BtnArt", .Drive = Stroke},
@@ -234,68 +228,99 @@ const TGesture Gestures[] = {
     // background (the brush with the right button), or a copy of it with
     // transparency, drawn on too. The palette's options a person uses
     // ride along: the line's styles and arrows, the pattern fill.
-    {.Name = "BrushOnBackground", .Tool = "BtnPinceau1", .Reach = On(OnBackground, "SERBrush", "3"), .Drive = AcrossRight},
+    {.Name = "BrushOnBackground",
+     .Layer = OnBackground,
+     .Tool = "BtnPinceau1",
+     .Reach = Sized("SERBrush", "3"),
+     .Drive = AcrossRight},
     {.Name = "AdvancedBrushOnTransparency",
+     .Layer = OnTransparency,
      .Tool = "BtnPinceau2",
-     .Reach = On(OnTransparency, "SEBrushTaille", "25%  (1:4)"),
+     .Reach = Sized("SEBrushTaille", "25%  (1:4)"),
      .Drive = Across},
-    {.Name = "EraserOnTransparency", .Tool = "BtnGomme", .Reach = On(OnTransparency, "SERBrush", "3"), .Drive = Across},
+    {.Name = "EraserOnTransparency",
+     .Layer = OnTransparency,
+     .Tool = "BtnGomme",
+     .Reach = Sized("SERBrush", "3"),
+     .Drive = Across},
     {.Name = "AirbrushOnTransparency",
+     .Layer = OnTransparency,
      .Tool = "BtnAero",
-     .Reach = On(OnTransparency, "SERAero", "3"),
+     .Reach = Sized("SERAero", "3"),
      .Drive = HoldAcross},
-    {.Name = "DropOnBackground", .Tool = "BtnGoutte", .Reach = On(OnBackground, "SERGoutte", "3"), .Drive = Across},
+    {.Name = "DropOnBackground",
+     .Layer = OnBackground,
+     .Tool = "BtnGoutte",
+     .Reach = Sized("SERGoutte", "3"),
+     .Drive = Across},
     {.Name = "FingerOnTransparency",
+     .Layer = OnTransparency,
      .Tool = "BtnDoigt",
-     .Reach = On(OnTransparency, "SERDoigt", "3"),
+     .Reach = Sized("SERDoigt", "3"),
      .Drive = Across},
     {.Name = "CloneOnBackground",
+     .Layer = OnBackground,
      .Tool = "BtnTampon",
-     .Reach = On(OnBackground, "SERTampon", "3"),
+     .Reach = Sized("SERTampon", "3"),
      .Ready = CloneSource,
      .Drive = Across},
     {.Name = "PatternCloneOnTransparency",
+     .Layer = OnTransparency,
      .Tool = "BtnTampon",
-     .Reach = On(OnTransparency, "SERTampon", "3", KeepPattern("CBTamponMotif")),
+     .Reach = Sized("SERTampon", "3", KeepPattern("CBTamponMotif")),
      .Drive = Across},
     {.Name = "RetouchOnBackground",
+     .Layer = OnBackground,
      .Tool = "BtnRetouche",
-     .Reach = On(OnBackground, "SERRetouche", "3"),
+     .Reach = Sized("SERRetouche", "3"),
      .Drive = Across},
-    {.Name = "DeformOnBackground", .Tool = "BtnDeform", .Reach = On(OnBackground, "SERDeform", "20"), .Drive = HoldAcross},
-    {.Name = "ArtBrushOnBackground", .Tool = "BtnArt", .Reach = On(OnBackground, "SERArt", "3"), .Drive = Across},
+    {.Name = "DeformOnBackground",
+     .Layer = OnBackground,
+     .Tool = "BtnDeform",
+     .Reach = Sized("SERDeform", "20"),
+     .Drive = HoldAcross},
+    {.Name = "ArtBrushOnBackground",
+     .Layer = OnBackground,
+     .Tool = "BtnArt",
+     .Reach = Sized("SERArt", "3"),
+     .Drive = Across},
     {.Name = "NozzleOnTransparency",
+     .Layer = OnTransparency,
      .Tool = "BtnNozzle",
-     .Reach = On(OnTransparency, "SENozTaille", "50%  (1:2)"),
+     .Reach = Sized("SENozTaille", "50%  (1:2)"),
      .Drive = Across},
     // A wide line of two colours with an arrow at its end; a line brush's
     // style with arrows at both ends, on the transparency.
     {.Name = "LineOnBackground",
+     .Layer = OnBackground,
      .Tool = "BtnLigne",
-     .Reach = On(OnBackground, "SELineWidth", "5",
-                 [](TMainForm& F) {
-                   PickListRow(F, "CBLineStyle", 1);
-                   Tick(F, "CBFleche2");
-                 }),
+     .Reach = Sized("SELineWidth", "5",
+                    [](TMainForm& F) {
+                      PickListRow(F, "CBLineStyle", 1);
+                      Tick(F, "CBFleche2");
+                    }),
      .Drive = Across},
     {.Name = "LineOnTransparency",
+     .Layer = OnTransparency,
      .Tool = "BtnLigne",
-     .Reach = On(OnTransparency, "SELineWidth", "3",
-                 [](TMainForm& F) {
-                   PickListRow(F, "CBLineStyle", 3);
-                   Tick(F, "CBFleche1");
-                 }),
+     .Reach = Sized("SELineWidth", "3",
+                    [](TMainForm& F) {
+                      PickListRow(F, "CBLineStyle", 3);
+                      Tick(F, "CBFleche1");
+                    }),
      .Drive = Across},
     // The selection kept as the pattern, "Motif" ticked.
     {.Name = "PatternFillOnBackground",
+     .Layer = OnBackground,
      .Tool = "BtnRemplir",
-     .Reach = On(OnBackground, nullptr, nullptr, KeepPattern("CBMotifRemplir")),
+     .Reach = KeepPattern("CBMotifRemplir"),
      .Drive = ClickVia},
-    {.Name = "FillOnTransparency", .Tool = "BtnRemplir", .Reach = On(OnTransparency), .Drive = ClickVia},
+    {.Name = "FillOnTransparency", .Layer = OnTransparency, .Tool = "BtnRemplir", .Drive = ClickVia},
     // An ellipse drawn inside the layer, outlined and filled.
     {.Name = "SelectionShapesOnTransparency",
+     .Layer = OnTransparency,
      .Tool = "BtnSel",
-     .Reach = On(OnTransparency, nullptr, nullptr, Shapes),
+     .Reach = Shapes,
      .Drive = Frame},
     // The layer tool: the current layer dragged from a point no layer above
     // it covers (a press picks the layer under it), and moved by an arrow
@@ -311,9 +336,7 @@ const TGesture Gestures[] = {
     // reordered), the picture's window maximized so that the panel shows
     // every row. The palette's layer page: visible, locked, the opacity
     // picked from its presets, the blend mode.
-    {.Name = "LayersPanelDrag",
-     .Reach = ShowEveryRow,
-     .Drive = [](TMainForm& F) { DragRow(F, 1, 2); }},
+    {.Name = "LayersPanelDrag", .Reach = ShowEveryRow, .Drive = [](TMainForm& F) { DragRow(F, 1, 2); }},
     {.Name = "LayerVisible", .Tool = "BtnLayer", .Drive = [](TMainForm& F) { ClickPaletteControl(F, "CBVisible"); }},
     {.Name = "LayerLocked", .Tool = "BtnLayer", .Drive = [](TMainForm& F) { ClickPaletteControl(F, "CBLocked"); }},
     {.Name = "LayerOpacity",
@@ -396,7 +419,8 @@ std::vector<TSweepCommand> GestureCommands() {
     C.Ready = G.Ready;
     C.Drive = G.Drive;
     C.Alone = G.Alone;
-    C.Reach = [Tool = G.Tool, Then = G.Reach](TMainForm& F) {
+    C.Reach = [Layer = G.Layer, Tool = G.Tool, Then = G.Reach](TMainForm& F) {
+      if (Layer) Layer(F);
       if (Tool) PickTool(F, Tool);
       if (Then) Then(F);
     };

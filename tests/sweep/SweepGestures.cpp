@@ -100,12 +100,17 @@ void PickPreset(TMainForm& F, const char* Name, const char* Preset) {
 void PickListRow(TMainForm& F, const char* Name, int Row) {
   auto* List = F.Palette()->Control<QComboBox>(Name);
   ClickOnPalette(List);
-  ASSERT_TRUE(WaitUntil([List] { return List->view()->isVisible(); })) << Name;
   QAbstractItemView* Rows = List->view();
+  ASSERT_TRUE(WaitUntil([Rows] { return Rows->isVisible(); })) << Name;
+  // The pointer moved onto the row, which it makes current, then Return: a
+  // click so soon after the list opened is taken as the end of the click
+  // that opened it.
   const QModelIndex Item = Rows->model()->index(Row, 0);
   Rows->scrollTo(Item);
-  ClickThroughWindow(Rows->viewport(), Rows->visualRect(Item).center());
-  EXPECT_TRUE(WaitUntil([List] { return !List->view()->isVisible(); })) << Name;
+  QWindow* Window = Rows->window()->windowHandle();
+  QTest::mouseMove(Window, Window->mapFromGlobal(Rows->viewport()->mapToGlobal(Rows->visualRect(Item).center())));
+  QTest::keyClick(Rows, Qt::Key_Return);
+  EXPECT_TRUE(WaitUntil([Rows] { return !Rows->isVisible(); })) << Name;
   EXPECT_EQ(List->currentIndex(), Row) << Name;
 }
 

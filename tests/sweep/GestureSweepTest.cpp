@@ -117,9 +117,13 @@ void ShowEveryRow(TMainForm& F) {
   ASSERT_TRUE(WaitUntil([&F] { return F.LayerNav()->height() > 300; }));
 }
 
-// The background made current by a click on its row in the layers panel.
+// The background made current by a click on its row in the layers panel,
+// the panel scrolled down to it by its arrow (the picture's window keeps
+// its size: a larger view takes longer to paint at every run).
 void OnBackground(TMainForm& F) {
-  ShowEveryRow(F);
+  for (QToolButton* Arrow : F.LayerNav()->findChildren<QToolButton*>())
+    for (int I = 0; I < 8 && Arrow->arrowType() == Qt::DownArrow && Arrow->isVisible() && Arrow->isEnabled(); ++I)
+      ClickThroughWindow(Arrow);
   ClickThroughWindow(F.LayerNav(), LayerRow(F, 0));
   ASSERT_EQ(F.Image().LayerIndex(), 0);
 }
@@ -243,6 +247,7 @@ const TGesture Gestures[] = {
      .Tool = "BtnGomme",
      .Reach = Sized("SERBrush", "3"),
      .Drive = Across},
+    // Held: its repeat timer paints between the moves.
     {.Name = "AirbrushOnTransparency",
      .Layer = OnTransparency,
      .Tool = "BtnAero",
@@ -274,11 +279,13 @@ const TGesture Gestures[] = {
      .Tool = "BtnRetouche",
      .Reach = Sized("SERRetouche", "3"),
      .Drive = Across},
+    // Its least radius covers the picture; dragged (its timer is swept on
+    // the small layer).
     {.Name = "DeformOnBackground",
      .Layer = OnBackground,
      .Tool = "BtnDeform",
      .Reach = Sized("SERDeform", "20"),
-     .Drive = HoldAcross},
+     .Drive = Across},
     {.Name = "ArtBrushOnBackground",
      .Layer = OnBackground,
      .Tool = "BtnArt",

@@ -178,6 +178,46 @@ INSTANTIATE_TEST_SUITE_P(
                           "OutlineAndFill", 0, {{20, 15}, {45, 30}, {70, 50}}, QStringLiteral("Contour/Remplir")}),
     [](const ::testing::TestParamInfo<TToolGesture>& I) { return std::string(I.param.Name); });
 
+// A brush stroke of four points across the background of a picture of one
+// colour (the background covers the picture: its step saves the region the
+// stroke may change, no layer grows), the pixel allocator refusing every
+// request after the third: the release's, which narrows the record to the
+// pixels changed. One message; the picture as it was, no step listed.
+TEST_F(MainFormToolStepFixture, ABrushStrokeOnTheBackgroundShortOfMemoryLeavesNothing) {
+  TBitmap Plain(160, 120, pf24bit, TColor(0x3080C0));
+  Window = Form->NouvelleImage(nullptr, &Plain, QString(), srcNew, 16777216);
+  ASSERT_NE(Window, nullptr);
+  Window->Image->SetZoom(1);
+  Form->MajMenus();
+  QApplication::processEvents();
+  ClickThroughWindow(Palette->Control<QWidget>("BtnPinceau1"));
+  ASSERT_TRUE(Palette->IsBrushTool());
+  C<TSpinEdit2>("SERBrush")->SetValue(5);
+  const PBitmap Start = Copy(Form->LeBitmap());
+  QStringList Shown;
+  const TScopedMsgDlgAnswers Answers([&](const TMsgDlgRequest& R) {
+    Shown << R.Msg;
+    return TMsgDlgAnswer{mrOk, QString()};
+  });
+  {
+    const TPixelAllocLimit Short(1, 3);
+    Drive({{20, 20}, {60, 50}, {100, 70}, {140, 100}});
+  }
+  QApplication::processEvents();
+  ASSERT_EQ(Shown.size(), 1) << Shown.join(u'\n').toStdString();
+  EXPECT_TRUE(Shown[0].startsWith(QStringLiteral("Mémoire insuffisante"))) << Shown[0].toStdString();
+  EXPECT_IMAGES_MATCH(Form->LeBitmap(), *Start);
+  EXPECT_EQ(Form->ListeUndo().Count(), 0);
+  Form->RefreshMenuStates();
+  EXPECT_FALSE(Form->MenuItem("MenuEditionUndo")->isEnabled()) << ItemText("MenuEditionUndo").toStdString();
+  EXPECT_FALSE(Palette->IsDrawing());
+  // With memory enough, the same stroke paints, as one step.
+  Drive({{20, 20}, {60, 50}, {100, 70}, {140, 100}});
+  EXPECT_FALSE(ImagesMatch(Form->LeBitmap(), *Start)) << "the stroke paints";
+  Form->RefreshMenuStates();
+  EXPECT_EQ(ItemText("MenuEditionUndo"), QStringLiteral("Défaire Outil Pinceau"));
+}
+
 struct TEffectCase {
   const char* Name;
   const char* Item;

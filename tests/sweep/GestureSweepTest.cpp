@@ -11,6 +11,7 @@
 #include "SweepGestures.h"
 #include "SweepHarness.h"
 
+#include "document/Calque.h"
 #include "document/ui/ImgForm.h"
 #include "document/ui/LayerNavigator.h"
 #include "document/ui/MyImageLayeredView.h"
@@ -47,6 +48,9 @@ namespace {
 // run), then the gesture itself (Drive, or the key Key).
 struct TGesture {
   const char* Name;
+  // The layer made current first (the tool's palette page follows the
+  // layer's commands), then the tool picked.
+  void (*Layer)(TMainForm&) = nullptr;
   const char* Tool = nullptr;
   std::function<void(TMainForm&)> Reach = {}, Ready = {}, Drive = {};
   const char* Key = nullptr;
@@ -66,10 +70,33 @@ void Stroke(TMainForm& F) { DragOnView(F, {Inside, Through, Far}); }
 void Click(TMainForm& F) { DragOnView(F, {Inside}); }
 void Hold(TMainForm& F) { HoldOnView(F, Inside, Far); }
 
+// The palette's check box Name ticked, unless an earlier fixture of the
+// same window ticked it (it stays).
+void Tick(TMainForm& F, const char* Name) {
+  if (!F.Palette()->Control<QCheckBox>(Name)->isChecked()) ClickPaletteControl(F, Name);
+}
+
 // A new selection is drawn where none is shown (a press in a selection
 // moves it), at least 8 pixels of the view on each side.
 void NoSelection(TMainForm& F) { F.MasquerSelection(); }
 void Frame(TMainForm& F) { DragOnView(F, {TPoint{3, 2}, Through, TPoint{15, 13}}); }
+
+// The selection tool's ellipse, with "Contour" and "Remplir" ticked, drawn
+// where no selection is shown.
+void Shapes(TMainForm& F) {
+  ClickPaletteControl(F, "TB1");
+  for (const char* Box : {"CBContour", "CBRemplir"}) Tick(F, Box);
+  NoSelection(F);
+}
+
+// The selection kept as the pattern (Édition > "Motif"), and the palette's
+// "Motif" box Box ticked.
+std::function<void(TMainForm&)> KeepPattern(const char* Box) {
+  return [Box](TMainForm& F) {
+    F.MenuItem("MenuEditionMotif")->trigger();
+    Tick(F, Box);
+  };
+}
 
 // The clone's source: a click with Ctrl held, as the palette asks.
 void CloneSource(TMainForm& F) {
@@ -77,6 +104,52 @@ void CloneSource(TMainForm& F) {
   QTest::keyPress(Window, Qt::Key_Control);
   DragOnView(F, {TPoint{12, 8}}, Qt::ControlModifier);
   QTest::keyRelease(Window, Qt::Key_Control);
+}
+
+// A stroke across a layer that covers the picture, inside the fixture's
+// selection: at the sizes the entries pick (a radius of 3), each move
+// reaches beyond the footprint of the press and of the moves before it.
+constexpr TPoint From{4, 4}, Via{9, 6}, Past{14, 8}, To{18, 10};
+void Across(TMainForm& F) { DragOnView(F, {From, Via, Past, To}); }
+void AcrossRight(TMainForm& F) { DragOnView(F, {From, Via, Past, To}, {}, Qt::RightButton); }
+void HoldAcross(TMainForm& F) { HoldOnView(F, From, To); }
+void ClickVia(TMainForm& F) { DragOnView(F, {Via}); }
+
+// The picture's window maximized, so that the layers panel shows every
+// row.
+void ShowEveryRow(TMainForm& F) {
+  F.EnfantActif()->showMaximized();
+  ASSERT_TRUE(WaitUntil([&F] { return F.LayerNav()->height() > 300; }));
+}
+
+// The background made current by a click on its row in the layers panel,
+// the panel scrolled down to it by its arrow (the picture's window keeps
+// its size: a larger view takes longer to paint at every run).
+void OnBackground(TMainForm& F) {
+  for (QToolButton* Arrow : F.LayerNav()->findChildren<QToolButton*>())
+    for (int I = 0; I < 8 && Arrow->arrowType() == Qt::DownArrow && Arrow->isVisible() && Arrow->isEnabled(); ++I)
+      ClickThroughWindow(Arrow);
+  ClickThroughWindow(F.LayerNav(), LayerRow(F, 0));
+  ASSERT_EQ(F.Image().LayerIndex(), 0);
+}
+// A copy of the background with transparency, current: Calque >
+// "Dupliquer", then Transparence > "Dégradé transparent" > "Radial". It
+// covers the picture, and the tools draw on its transparency too.
+void OnTransparency(TMainForm& F) {
+  OnBackground(F);
+  F.MenuItem("MenuCalqueDupliquer")->trigger();
+  F.MenuItem("MenuCalqueDegradeRadial1")->trigger();
+  const TLayerItem* Copy = F.Image().CurrentLayer();
+  ASSERT_EQ(F.Image().LayerIndex(), 1);
+  ASSERT_FALSE(Copy->Mask().Empty());
+  ASSERT_EQ(Copy->BoundsRect(), (TRect{0, 0, F.LeFond().Width(), F.LeFond().Height()}));
+}
+// The palette's size Spin picked from its presets (Preset), then Then.
+std::function<void(TMainForm&)> Sized(const char* Spin, const char* Preset, std::function<void(TMainForm&)> Then = {}) {
+  return [=](TMainForm& F) {
+    PickPreset(F, Spin, Preset);
+    if (Then) Then(F);
+  };
 }
 
 // The filter bar's button Name clicked.
@@ -125,7 +198,7 @@ void TextLayerOptions(TMainForm& F) {
 // The picture browser shown on the data folder Folder (the fixture's data
 // folders each hold a copy of the picked picture, the selections' one of
 // the picked shape), File's thumbnail in view; or on the home folder.
-std::function<void(TMainForm&)> BrowserOn(QString TDataFolders::* Folder, const char* File) {
+std::function<void(TMainForm&)> BrowserOn(QString TDataFolders::*Folder, const char* File) {
   return [Folder, File](TMainForm& F) {
     const QString Dir = Folder ? F.DataFolders().*Folder : QDir::homePath();
     ShowBrowserOn(F, Dir, QDir(Dir).filePath(QString::fromLatin1(File)));
@@ -156,16 +229,7 @@ const TGesture Gestures[] = {
     // ticked (ticked by an earlier fixture of the same window, they stay),
     // an ellipse drawn is outlined and filled on the layer.
     {.Name = "SelectionTool", .Tool = "BtnSel", .Reach = NoSelection, .Drive = Frame, .SelectionOnly = true},
-    {.Name = "SelectionToolShapes",
-     .Tool = "BtnSel",
-     .Reach =
-         [](TMainForm& F) {
-           ClickPaletteControl(F, "TB1");
-           for (const char* Box : {"CBContour", "CBRemplir"})
-             if (!F.Palette()->Control<QCheckBox>(Box)->isChecked()) ClickPaletteControl(F, Box);
-           NoSelection(F);
-         },
-     .Drive = Frame},
+    {.Name = "SelectionToolShapes", .Tool = "BtnSel", .Reach = Shapes, .Drive = Frame},
     {.Name = "MagicWand", .Tool = "BtnMagic", .Drive = Click, .SelectionOnly = true},
     {.Name = "LineTool", .Tool = "BtnLigne", .Drive = Stroke},
     {.Name = "FillTool", .Tool = "BtnRemplir", .Drive = Click},
@@ -179,18 +243,113 @@ const TGesture Gestures[] = {
     {.Name = "CloneTool", .Tool = "BtnTampon", .Ready = CloneSource, .Drive = Stroke},
     // The selection kept as the pattern, "Motif" ticked (ticked by an
     // earlier fixture of the same window, it stays).
-    {.Name = "PatternClone",
-     .Tool = "BtnTampon",
-     .Reach =
-         [](TMainForm& F) {
-           F.MenuItem("MenuEditionMotif")->trigger();
-           if (!F.Palette()->Control<QCheckBox>("CBTamponMotif")->isChecked()) ClickPaletteControl(F, "CBTamponMotif");
-         },
-     .Drive = Stroke},
+    {.Name = "PatternClone", .Tool = "BtnTampon", .Reach = KeepPattern("CBTamponMotif"), .Drive = Stroke},
     {.Name = "RetouchTool", .Tool = "BtnRetouche", .Drive = Stroke},
     {.Name = "DeformTool", .Tool = "BtnDeform", .Drive = Hold},
     {.Name = "ArtBrush", .Tool = "BtnArt", .Drive = Stroke},
     {.Name = "NozzleTool", .Tool = "BtnNozzle", .Drive = Stroke},
+    // Each painting tool on a layer that covers the picture, where its step
+    // saves the region it changes, not the whole layer it grows: the
+    // background (the brush with the right button), or a copy of it with
+    // transparency, drawn on too. The palette's options a person uses
+    // ride along: the line's styles and arrows, the pattern fill.
+    {.Name = "BrushOnBackground",
+     .Layer = OnBackground,
+     .Tool = "BtnPinceau1",
+     .Reach = Sized("SERBrush", "3"),
+     .Drive = AcrossRight},
+    {.Name = "AdvancedBrushOnTransparency",
+     .Layer = OnTransparency,
+     .Tool = "BtnPinceau2",
+     .Reach = Sized("SEBrushTaille", "25%  (1:4)"),
+     .Drive = Across},
+    {.Name = "EraserOnTransparency",
+     .Layer = OnTransparency,
+     .Tool = "BtnGomme",
+     .Reach = Sized("SERBrush", "3"),
+     .Drive = Across},
+    // Held: its repeat timer paints between the moves.
+    {.Name = "AirbrushOnTransparency",
+     .Layer = OnTransparency,
+     .Tool = "BtnAero",
+     .Reach = Sized("SERAero", "3"),
+     .Drive = HoldAcross},
+    {.Name = "DropOnBackground",
+     .Layer = OnBackground,
+     .Tool = "BtnGoutte",
+     .Reach = Sized("SERGoutte", "3"),
+     .Drive = Across},
+    {.Name = "FingerOnTransparency",
+     .Layer = OnTransparency,
+     .Tool = "BtnDoigt",
+     .Reach = Sized("SERDoigt", "3"),
+     .Drive = Across},
+    {.Name = "CloneOnBackground",
+     .Layer = OnBackground,
+     .Tool = "BtnTampon",
+     .Reach = Sized("SERTampon", "3"),
+     .Ready = CloneSource,
+     .Drive = Across},
+    {.Name = "PatternCloneOnTransparency",
+     .Layer = OnTransparency,
+     .Tool = "BtnTampon",
+     .Reach = Sized("SERTampon", "3", KeepPattern("CBTamponMotif")),
+     .Drive = Across},
+    {.Name = "RetouchOnBackground",
+     .Layer = OnBackground,
+     .Tool = "BtnRetouche",
+     .Reach = Sized("SERRetouche", "3"),
+     .Drive = Across},
+    // Its least radius covers the picture; dragged (its timer is swept on
+    // the small layer).
+    {.Name = "DeformOnBackground",
+     .Layer = OnBackground,
+     .Tool = "BtnDeform",
+     .Reach = Sized("SERDeform", "20"),
+     .Drive = Across},
+    {.Name = "ArtBrushOnBackground",
+     .Layer = OnBackground,
+     .Tool = "BtnArt",
+     .Reach = Sized("SERArt", "3"),
+     .Drive = Across},
+    {.Name = "NozzleOnTransparency",
+     .Layer = OnTransparency,
+     .Tool = "BtnNozzle",
+     .Reach = Sized("SENozTaille", "50%  (1:2)"),
+     .Drive = Across},
+    // A wide line of two colours with an arrow at its end; a line brush's
+    // style with arrows at both ends, on the transparency.
+    {.Name = "LineOnBackground",
+     .Layer = OnBackground,
+     .Tool = "BtnLigne",
+     .Reach = Sized("SELineWidth", "5",
+                    [](TMainForm& F) {
+                      PickListRow(F, "CBLineStyle", 1);
+                      Tick(F, "CBFleche2");
+                    }),
+     .Drive = Across},
+    {.Name = "LineOnTransparency",
+     .Layer = OnTransparency,
+     .Tool = "BtnLigne",
+     .Reach = Sized("SELineWidth", "3",
+                    [](TMainForm& F) {
+                      PickListRow(F, "CBLineStyle", 3);
+                      Tick(F, "CBFleche1");
+                    }),
+     .Drive = Across},
+    // The selection kept as the pattern, "Motif" ticked.
+    {.Name = "PatternFillOnBackground",
+     .Layer = OnBackground,
+     .Tool = "BtnRemplir",
+     .Reach = KeepPattern("CBMotifRemplir"),
+     .Drive = ClickVia},
+    {.Name = "FillOnTransparency", .Layer = OnTransparency, .Tool = "BtnRemplir", .Drive = ClickVia},
+    // An ellipse drawn inside the layer, outlined and filled.
+    {.Name = "SelectionShapesOnTransparency",
+     .Layer = OnTransparency,
+     .Tool = "BtnSel",
+     .Reach = Shapes,
+     .Drive = Frame},
     // The layer tool: the current layer dragged from a point no layer above
     // it covers (a press picks the layer under it), and moved by an arrow
     // key.
@@ -205,13 +364,7 @@ const TGesture Gestures[] = {
     // reordered), the picture's window maximized so that the panel shows
     // every row. The palette's layer page: visible, locked, the opacity
     // picked from its presets, the blend mode.
-    {.Name = "LayersPanelDrag",
-     .Reach =
-         [](TMainForm& F) {
-           F.EnfantActif()->showMaximized();
-           ASSERT_TRUE(WaitUntil([&F] { return F.LayerNav()->height() > 300; }));
-         },
-     .Drive = [](TMainForm& F) { DragRow(F, 1, 2); }},
+    {.Name = "LayersPanelDrag", .Reach = ShowEveryRow, .Drive = [](TMainForm& F) { DragRow(F, 1, 2); }},
     {.Name = "LayerVisible", .Tool = "BtnLayer", .Drive = [](TMainForm& F) { ClickPaletteControl(F, "CBVisible"); }},
     {.Name = "LayerLocked", .Tool = "BtnLayer", .Drive = [](TMainForm& F) { ClickPaletteControl(F, "CBLocked"); }},
     {.Name = "LayerOpacity",
@@ -286,7 +439,6 @@ const TGesture Gestures[] = {
 const std::map<std::string, const char*> ToolsLeftOut = {
     {"BtnPipette", "picks a colour: the picture does not change"},
     {"BtnScroll", "scrolls the view: the picture does not change"},
-    {"BtnPinceau1", "swept as BrushStroke in the command table"},
 };
 
 std::vector<TSweepCommand> GestureCommands() {
@@ -298,7 +450,8 @@ std::vector<TSweepCommand> GestureCommands() {
     C.Ready = G.Ready;
     C.Drive = G.Drive;
     C.Alone = G.Alone;
-    C.Reach = [Tool = G.Tool, Then = G.Reach](TMainForm& F) {
+    C.Reach = [Layer = G.Layer, Tool = G.Tool, Then = G.Reach](TMainForm& F) {
+      if (Layer) Layer(F);
       if (Tool) PickTool(F, Tool);
       if (Then) Then(F);
     };

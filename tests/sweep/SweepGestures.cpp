@@ -13,9 +13,12 @@
 #include "tools/ui/Outils.h"
 #include "tools/ui/StrokeTools.h"
 #include "ui/DlgMain.h"
+#include "ui/SpinEdit.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QCursor>
 #include <QDir>
 #include <QListWidget>
@@ -26,6 +29,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -80,11 +85,34 @@ void ClickPaletteControl(TMainForm& F, const char* Name) {
   ClickOnPalette(Control);
 }
 
-void DragOnView(TMainForm& F, std::initializer_list<TPoint> Path, Qt::KeyboardModifiers Keys) {
+void DragOnView(TMainForm& F, std::initializer_list<TPoint> Path, Qt::KeyboardModifiers Keys, Qt::MouseButton Button) {
   QWindow* Window = F.windowHandle();
-  QTest::mousePress(Window, Qt::LeftButton, Keys, InWindow(F, *Path.begin()));
+  QTest::mousePress(Window, Button, Keys, InWindow(F, *Path.begin()));
   for (const TPoint& P : Path) QTest::mouseMove(Window, InWindow(F, P));
-  QTest::mouseRelease(Window, Qt::LeftButton, Keys, InWindow(F, *(Path.end() - 1)));
+  QTest::mouseRelease(Window, Button, Keys, InWindow(F, *(Path.end() - 1)));
+}
+
+void PickPreset(TMainForm& F, const char* Name, const char* Preset) {
+  MakeMenuPicker(F, Preset);
+  PickFromList(F, F.Palette()->Control<TSpinEdit2>(Name)->DropButton(), Preset);
+  EXPECT_EQ(F.Palette()->Control<TSpinEdit2>(Name)->Value(), std::atoi(Preset)) << Name;
+}
+
+void PickListRow(TMainForm& F, const char* Name, int Row) {
+  auto* List = F.Palette()->Control<QComboBox>(Name);
+  ClickOnPalette(List);
+  QAbstractItemView* Rows = List->view();
+  ASSERT_TRUE(WaitUntil([Rows] { return Rows->isVisible(); })) << Name;
+  // The pointer moved onto the row, which it makes current, then Return: a
+  // click so soon after the list opened is taken as the end of the click
+  // that opened it.
+  const QModelIndex Item = Rows->model()->index(Row, 0);
+  Rows->scrollTo(Item);
+  QWindow* Window = Rows->window()->windowHandle();
+  QTest::mouseMove(Window, Window->mapFromGlobal(Rows->viewport()->mapToGlobal(Rows->visualRect(Item).center())));
+  QTest::keyClick(Rows, Qt::Key_Return);
+  EXPECT_TRUE(WaitUntil([Rows] { return !Rows->isVisible(); })) << Name;
+  EXPECT_EQ(List->currentIndex(), Row) << Name;
 }
 
 void HoldOnView(TMainForm& F, TPoint From, TPoint To) {

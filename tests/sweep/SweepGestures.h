@@ -22,12 +22,21 @@ void PickTool(TMainForm& F, const char* Name);
 void ClickPaletteControl(TMainForm& F, const char* Name);
 
 // The mouse pressed on the view at the first picture point of Path, moved
-// through the others and released at the last, Keys held throughout.
-void DragOnView(TMainForm& F, std::initializer_list<TPoint> Path, Qt::KeyboardModifiers Keys = {});
+// through the others and released at the last, Keys held throughout; with
+// Button (the right one paints in the secondary colour).
+void DragOnView(TMainForm& F, std::initializer_list<TPoint> Path, Qt::KeyboardModifiers Keys = {},
+                Qt::MouseButton Button = Qt::LeftButton);
 // Pressed at picture point From and held until the tool's repeat timer
 // ticked once (a failure that ends the stroke ends the wait), then moved to
 // To and released.
 void HoldOnView(TMainForm& F, TPoint From, TPoint To);
+
+// The palette's spin edit Name set to Preset, picked from the list of
+// presets its drop button opens.
+void PickPreset(TMainForm& F, const char* Name, const char* Preset);
+// The palette's drop-down list Name opened by its click and its item Row
+// clicked.
+void PickListRow(TMainForm& F, const char* Name, int Row);
 
 // The point of layer Index's row in the layers panel (its caption's
 // height); a test failure when the row is not shown.

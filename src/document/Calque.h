@@ -74,8 +74,6 @@ int AddLayerFromBitmap(LayerNavigator& Nav, const QString& Caption, const TBitma
 int AddColorLayer(LayerNavigator& Nav, const QString& Caption, TColor Color, TOpacityRange Opacity, bool Invert);
 int AddAdjustLayer(LayerNavigator& Nav, const QString& Caption, const TAdjustLayerInfos& Infos,
                    TOpacityRange Opacity);
-// Undo kind: layer deletion. Nothing without layers.
-void DeleteCurrentLayer(LayerNavigator& Nav);
 // A copy of the current layer named NextLayerName just above it, current.
 // Undo kind: layer creation. -1 without layers.
 int DuplicateCurrentLayer(LayerNavigator& Nav);
@@ -135,14 +133,12 @@ protected:
 };
 
 // Code: 1/-1 flip top-bottom, 2/-2 mirror left-right, 3/-4 quarter turn
-// clockwise, 4/-3 anticlockwise, 5/-5 half turn; 0 nothing. The undo of a
-// whole-image flip flips the layers with the negated code. Text is never
+// clockwise, 4/-3 anticlockwise, 5/-5 half turn; 0 nothing. Text is never
 // mirrored: a text layer is only placed again on a flip, and rendered again
 // at its new angle on a turn. A flip or half turn of a 24-bit bitmap is made
 // in place at SwapIn.
 enum class TFlipBackground {
   Done,     // the caller has turned the background: the layers go on it as it is
-  Apart,    // the caller turns it apart (an undo record): they go on it as it will be
   Included, // it turns with the layers
   Alone,    // it turns, and no other layer
 };
@@ -150,6 +146,11 @@ class TFlipRotation : public TLayersChange {
 public:
   TFlipRotation(TMyImageLayered& Image, int Code, TFlipBackground Background);
 };
+// A flip of every layer (Code 1 or 2, negated or not) undone or made again
+// on the layers above the background, whose record exchanges it apart: each
+// bitmap and mask reversed where it lies (layers hold whole-byte pixels),
+// each layer placed again, text only placed. Asks for no memory.
+void FlipLayersInPlace(TMyImageLayered& Image, int Code) noexcept;
 // TFlipRotation of the layers above a background the caller has turned, and
 // the panel synchronised.
 void FlipRotateAllLayers(LayerNavigator& Nav, int Code);

@@ -289,6 +289,23 @@ TFlipRotation::TFlipRotation(TMyImageLayered& Image, int Code, TFlipBackground B
   }
 }
 
+void FlipLayersInPlace(TMyImageLayered& Image, int Code) noexcept {
+  const int Raster = RasterCode(Code);
+  const TLayerList& Layers = Image.Layers();
+  if ((Raster != 0 && Raster != 1) || Layers.Count() == 0) return;
+  const TBitmap& Bkg = Layers[0].Bitmap();
+  for (int I = 1; I < Layers.Count(); ++I) {
+    TLayerItem& L = Layers[I];
+    if (!IsMovable(L)) continue;
+    if (!TextDataOf(L)) {
+      FlipInPlace(L.Bitmap(), Raster);
+      FlipInPlace(L.Mask(), Raster);
+    }
+    L.Pos = TurnedPos(Code, L.Pos, L.Bitmap().Width(), L.Bitmap().Height(), Bkg.Width(), Bkg.Height());
+  }
+  Image.Invalidate();
+}
+
 void FlipRotateAllLayers(LayerNavigator& Nav, int Code) {
   TFlipRotation(Nav.Image(), Code, TFlipBackground::Done).SwapIn();
   Nav.Synchronize(false);

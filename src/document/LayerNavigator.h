@@ -41,6 +41,23 @@ public:
   virtual int AddLayerColor(TColor Color, TOpacityRange Opacity, bool Invert, const QString& Caption) = 0;
   // Deletes layer Index; the panel's current item follows the image's.
   virtual void DeleteLayer(int Index) = 0;
+  // A layer out of the stack, held whole (by an undo record) with the
+  // panel's row for it, so that it goes back asking for no memory. A layer
+  // the image took out alone (a merge) has no row.
+  struct TTakenLayer {
+    std::unique_ptr<TLayerItem> Layer;
+    std::unique_ptr<TBitmap> Row;
+  };
+  // DeleteLayer, the layer and its row handed to the caller.
+  virtual TTakenLayer TakeLayer(int Index) = 0;
+  // Room in the stack and the panel for Count layers, so that PutLayer
+  // asks for no memory.
+  virtual void ReserveLayers(int Count) = 0;
+  // A layer TakeLayer handed out, back at Index (above the background) and
+  // current. Asks for no memory once there is room, and then cannot fail: a
+  // row it lacks, the panel makes when it is next drawn. Without room,
+  // memory that runs out leaves Taken and the stack as they were.
+  virtual void PutLayer(int Index, TTakenLayer&& Taken) = 0;
   // The image's DeleteBackground; with DeleteMask the new background's mask
   // is emptied.
   virtual void DeleteBackground(bool DeleteMask) = 0;

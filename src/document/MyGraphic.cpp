@@ -231,14 +231,19 @@ void TLayerList::Insert(int Index, std::unique_ptr<TLayerItem> Item) {
   Changed(Index == 0);
 }
 
-void TLayerList::Delete(int Index) {
+void TLayerList::Delete(int Index) { Take(Index); }
+
+std::unique_ptr<TLayerItem> TLayerList::Take(int Index) {
   CheckIndex(Index, Count());
   if (Index == 0 && FImage) FImage->UnhookBackground();
-  const std::unique_ptr<TLayerItem> Item = std::move(FItems[static_cast<size_t>(Index)]);
+  std::unique_ptr<TLayerItem> Item = std::move(FItems[static_cast<size_t>(Index)]);
   FItems.erase(FItems.begin() + Index);
   if (FImage && FImage->FLayerIndex >= Count()) FImage->FLayerIndex = Count() - 1;
   Changed(Index == 0);
+  return Item;
 }
+
+void TLayerList::Reserve(int Count) { FItems.reserve(size_t(std::max(Count, 0))); }
 
 void TLayerList::Clear() {
   if (FImage) FImage->UnhookBackground();

@@ -257,6 +257,10 @@ public:
   // Index 0..Count; at 0 the item becomes the new background.
   void Insert(int Index, std::unique_ptr<TLayerItem> Item);
   void Delete(int Index);
+  // The entry at Index out of the list and handed to the caller, whole.
+  std::unique_ptr<TLayerItem> Take(int Index);
+  // Room for Count entries: while there is, Insert asks for no memory.
+  void Reserve(int Count);
   void Clear();
   // Reorder the layers above the background: a request that would move the
   // background, or move a layer under it, changes nothing.

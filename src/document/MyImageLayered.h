@@ -26,6 +26,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 struct TReplacedBitmaps;
@@ -169,15 +170,20 @@ public:
   // go to Replaced, for an undo step that keeps them, and true is returned.
   bool MergeLayers(TLayerItem& LayerSup, TLayerItem& LayerInf, bool AssignToSup, bool AutoCrop,
                    TReplacedBitmaps* Replaced = nullptr);
-  // The current layer into the bitmap layer below it, then deleted; the
+  // The current layer into the bitmap layer below it, then out of the
+  // stack: freed, or handed whole to Upper (an undo record keeps it); the
   // lower layer's former blocks in Replaced as MergeLayers says.
-  bool MergeWithPrevious(bool AutoCrop, TReplacedBitmaps* Replaced = nullptr);
+  bool MergeWithPrevious(bool AutoCrop, TReplacedBitmaps* Replaced = nullptr,
+                         std::unique_ptr<TLayerItem>* Upper = nullptr);
   // A bitmap layer's drop shadow into its own pixels; the layer grows, its
   // former blocks in Replaced as MergeLayers says.
   bool MergeShadow(TLayerItem& Item, TReplacedBitmaps* Replaced = nullptr);
   // Every visible layer into the background; hidden ones stay with
-  // MergeVisibleOnly, else they are deleted.
-  void MergeLayersWithBkg(bool MergeVisibleOnly);
+  // MergeVisibleOnly, else they go too. Each layer that goes leaves the
+  // stack, the lowest first: freed, or handed whole to Keep (the undo
+  // records keep them), which must not fail.
+  using TKeepLayer = std::function<void(std::unique_ptr<TLayerItem>)>;
+  void MergeLayersWithBkg(bool MergeVisibleOnly, const TKeepLayer& Keep = {});
   // The stack replaced by its composite (MergeVisibleLayers, over BackColor
   // where the image is transparent): one visible background without mask,
   // mode or lowered opacity. Nothing without layers, or for a lone

@@ -191,16 +191,36 @@ bool TMyImageLayered::MergeLayers(TLayerItem& LayerSup, TLayerItem& LayerInf, bo
   return true;
 }
 
-bool TMyImageLayered::MergeWithPrevious(bool AutoCrop, TReplacedBitmaps* Replaced) {
+bool TMyImageLayered::MergeWithPrevious(bool AutoCrop, TReplacedBitmaps* Replaced,
+                                        std::unique_ptr<TLayerItem>* Upper) {
   const int Index = FLayerIndex;
   if (Index <= 0 || Index >= FLayerList->Count()) return false;
   TLayerItem& Current = (*FLayerList)[Index];
   TLayerItem& Below = (*FLayerList)[Index - 1];
   if (Below.LayerType != ltBitmap) return false;
-  // A merge into the background draws the shadow itself.
-  if (Current.ShadowInfos.DrawShadow && Index - 1 != 0) MergeShadow(Current);
-  const bool Replacing = MergeLayers(Current, Below, false, AutoCrop, Replaced);
-  FLayerList->Delete(Index);
+  // The layer leaves as it was, whether the merge is done or fails (an undo
+  // record keeps it whole): the shadow a merge into a layer draws into it
+  // first, and the mask the merge gives it, go again.
+  TReplacedBitmaps Own;
+  const bool HadMask = !Current.Mask().Empty(), DrawShadow = Current.ShadowInfos.DrawShadow;
+  bool Shadowed = false;
+  const auto AsItWas = [&]() noexcept {
+    if (Shadowed) Own.Exchange(Current);
+    Current.ShadowInfos.DrawShadow = DrawShadow;
+    if (!HadMask) Current.Mask().ReleaseImage();
+  };
+  bool Replacing = false;
+  try {
+    // A merge into the background draws the shadow itself.
+    if (Current.ShadowInfos.DrawShadow && Index - 1 != 0) Shadowed = MergeShadow(Current, &Own);
+    Replacing = MergeLayers(Current, Below, false, AutoCrop, Replaced);
+  } catch (...) {
+    AsItWas();
+    throw;
+  }
+  AsItWas();
+  std::unique_ptr<TLayerItem> Merged = FLayerList->Take(Index);
+  if (Upper) *Upper = std::move(Merged);
   SetLayerIndex(Index - 1);
   return Replacing;
 }
@@ -219,7 +239,7 @@ bool TMyImageLayered::MergeShadow(TLayerItem& Item, TReplacedBitmaps* Replaced) 
   return MergeLayers(Item, *Shadow, true, false, Replaced);
 }
 
-void TMyImageLayered::MergeLayersWithBkg(bool MergeVisibleOnly) {
+void TMyImageLayered::MergeLayersWithBkg(bool MergeVisibleOnly, const TKeepLayer& Keep) {
   if (FLayerList->Count() < 2) return;
   TLayerItem& Bkg = (*FLayerList)[0];
   // A hidden background becomes fully transparent under the merged layers.
@@ -229,6 +249,10 @@ void TMyImageLayered::MergeLayersWithBkg(bool MergeVisibleOnly) {
     else
       FillColorOpacity(Bkg.Mask(), clWhite, 100, false, WholeBitmapRect);
   }
+  const auto Out = [&](int I) {
+    std::unique_ptr<TLayerItem> Gone = FLayerList->Take(I);
+    if (Keep) Keep(std::move(Gone));
+  };
   int I = 1;
   while (I < FLayerList->Count()) {
     TLayerItem& Layer = (*FLayerList)[I];
@@ -237,11 +261,11 @@ void TMyImageLayered::MergeLayersWithBkg(bool MergeVisibleOnly) {
         MergeItemInto(Layer, Bkg.Bitmap(), 0, 0, WholeBitmapRect, false);
       else
         MergeItemIntoRGBA(Layer, Bkg.Bitmap(), &Bkg.Mask(), 0, 0, WholeBitmapRect);
-      FLayerList->Delete(I);
+      Out(I);
     } else if (MergeVisibleOnly) {
       ++I;
     } else {
-      FLayerList->Delete(I);
+      Out(I);
     }
   }
   Bkg.Visible = true;

@@ -612,139 +612,32 @@ void TUndoLayerIndex::SwapIndex() {
 
 // ---- Creating and deleting layers --------------------------------------------------
 
-namespace {
-
-// A deleted layer's pixels (a data layer's rendering) are saved as copies
-// of its blocks, which its return takes as they are. A created layer's are
-// not saved: its undo takes the layer's own blocks out with it, which its
-// redo gives back, so the record holds no second copy of a layer the step
-// made.
-bool SavesPixels(const TLayerItem& L, bool AsBlocks) {
-  return AsBlocks && (L.LayerType == ltBitmap || L.LayerType == ltData);
-}
-
-} // namespace
-
-TUndoCreateDeleteLayer::TUndoCreateDeleteLayer(TLayerItem& LayerItem, bool AsBlocks)
-    : TUndoLayerItem(LayerItem, SavesPixels(LayerItem, AsBlocks) ? TSaved{umImage, utAll, {}, AsBlocks}
-                                                                 : TSaved{umRegion, utBitmap, {}}),
-      FData(LayerItem.LayerType == ltData ? CopyLayerData(LayerItem.Data()) : nullptr) {}
-
-// What RecreateLayer puts back that needs memory: a bitmap layer's pixels
-// made from the record's copies (none when it holds the layer's blocks), or
-// a data layer's data with, unless the record holds its rendering's blocks,
-// its rendering (in a layer of the saved properties, which the rendering
-// completes).
-struct TUndoCreateDeleteLayer::TRecreated {
-  TBitmap Bmp, Mask;
-  std::unique_ptr<TLayerData> Data;
-  TLayerItem Rendered;
-};
+TUndoCreateDeleteLayer::TUndoCreateDeleteLayer(TLayerItem& LayerItem)
+    : TUndoLayerItem(LayerItem, TSaved{umRegion, utBitmap, {}}) {}
 
 TUndoCreateDeleteLayer::~TUndoCreateDeleteLayer() = default;
 
-std::unique_ptr<TUndoCreateDeleteLayer::TRecreated> TUndoCreateDeleteLayer::MakeRecreated() const {
-  auto R = std::make_unique<TRecreated>();
-  const TLayerItem& P = FProperties;
-  if (P.LayerType == ltData) {
-    R->Rendered.AssignProperties(P);
-    R->Rendered.SetData(CopyLayerData(FData.get()));
-    if (R->Rendered.Data() && !HoldsBlocks()) R->Rendered.Data()->PrepareBitmaps(R->Rendered);
-    R->Data = R->Rendered.ReleaseData();
-  } else if (P.LayerType != ltAdjust && P.LayerType != ltColor && !HoldsBlocks()) {
-    if (FBmpData.Memory()) FBmpData.AssignTo(R->Bmp);
-    if (FMaskData.Memory()) FMaskData.AssignTo(R->Mask);
-  }
-  return R;
-}
-
-// The layer is not in the stack to be bound: only its pixels are made.
 void TUndoCreateDeleteLayer::Prepare(bool ForUndo) {
-  if (Recreates(ForUndo) && !FRecreated) FRecreated = MakeRecreated();
+  // The layer is not in the stack to be bound: only room for it is made,
+  // which the stack has kept since the layer left it.
+  if (Recreates(ForUndo) && HoldsLayer()) Navigation().ReserveLayers(Navigation().Image().Layers().Count() + 1);
 }
 
-void TUndoCreateDeleteLayer::Unprepare() noexcept { FRecreated.reset(); }
+int64_t TUndoCreateDeleteLayer::GetMemSize() const {
+  if (!FTaken.Layer) return TUndoLayerItem::GetMemSize();
+  const auto Bytes = [](const TBitmap& B) { return int64_t(B.RowStride()) * B.Height(); };
+  return TUndoLayerItem::GetMemSize() + Bytes(FTaken.Layer->Bitmap()) + Bytes(FTaken.Layer->Mask());
+}
+
+void TUndoCreateDeleteLayer::KeepLayer(LayerNavigator::TTakenLayer&& Taken) noexcept { FTaken = std::move(Taken); }
 
 void TUndoCreateDeleteLayer::RecreateLayer() {
-  TMyImageLayered& Image = Navigation().Image();
-  const TLayerItem& P = FProperties;
-  // The layer's pixels and data first: when memory is short, nothing has
-  // moved yet.
-  const std::unique_ptr<TRecreated> Made = FRecreated ? std::move(FRecreated) : MakeRecreated();
-  std::unique_ptr<TLayerData>& Data = Made->Data;
-  // The panel adds above its current layer; when its thumbnail runs short,
-  // the panel takes the layer out again and the current layer is as it was.
-  const int Current = Image.LayerIndex();
-  Image.SetLayerIndex(FLayerIndex - 1);
-  Navigation().ResetLayerIndex();
-  try {
-    switch (P.LayerType) {
-    case ltData:
-      Navigation().AddLayerData(std::move(Data), P.Caption);
-      break;
-    case ltAdjust:
-      Navigation().AddLayerAdjust(P.AdjustInfos, P.Opacity, P.Caption);
-      break;
-    case ltColor:
-      Navigation().AddLayerColor(P.Color, P.Opacity, P.Color2 != 0, P.Caption);
-      break;
-    default: {
-      // The layer goes in without pixels, which follow once it is in place:
-      // a panel that cannot take it must not take the blocks with it.
-      TBitmap None, NoMask;
-      Navigation().AddLayer(std::move(None), std::move(NoMask), P.Pos, P.Opacity, P.Caption);
-      break;
-    }
-    }
-  } catch (...) {
-    Image.SetLayerIndex(Current);
-    Navigation().ResetLayerIndex();
-    throw;
-  }
-  TLayerItem* L = Image.CurrentLayer();
-  if (!L) return;
-  // Every saved property comes back, the shadow of data layers and the
-  // stored extra values included; a data layer's as its rendering made
-  // them. The pixels are the blocks the record kept, or those made from its
-  // copies or a data layer's rendering, which go: the layer's deletion
-  // gives the record its blocks again.
-  const bool Rendered = L->LayerType == ltData && L->Data();
-  L->AssignProperties(Rendered ? Made->Rendered : P);
-  if (Rendered || L->LayerType == ltBitmap) {
-    L->Bitmap().Swap(HoldsBlocks() ? FBmpBlock : Rendered ? Made->Rendered.Bitmap() : Made->Bmp);
-    L->Mask().Swap(HoldsBlocks() ? FMaskBlock : Rendered ? Made->Rendered.Mask() : Made->Mask);
-    FBmpPart = FMaskPart = TPartState{};
-    FBmpData.Clear();
-    FMaskData.Clear();
-  }
-  L->Bitmap().Changed();
-  UpdateThumb();
+  if (!HoldsLayer()) return;
+  Navigation().PutLayer(FLayerIndex, std::move(FTaken));
+  FTaken = {};
 }
 
-void TUndoCreateDeleteLayer::DeleteLayer() {
-  TLayerItem& L = GetLayerItem();
-  const TLayerList& Layers = Navigation().Image().Layers();
-  const int Count = Layers.Count();
-  const bool Keeps = (L.LayerType == ltBitmap || L.LayerType == ltData) && !HoldsBlocks();
-  if (Keeps) {
-    FBmpBlock.Swap(L.Bitmap());
-    FMaskBlock.Swap(L.Mask());
-  }
-  try {
-    Navigation().DeleteLayer(FLayerIndex);
-  } catch (...) {
-    // Still in the stack, the layer takes its blocks back; gone, its
-    // blocks stay here for its return.
-    if (Keeps && Layers.Count() == Count) {
-      FBmpBlock.Swap(L.Bitmap());
-      FMaskBlock.Swap(L.Mask());
-    } else if (Keeps) {
-      HoldBlocks();
-    }
-    throw;
-  }
-  if (Keeps) HoldBlocks();
-}
+void TUndoCreateDeleteLayer::DeleteLayer() { FTaken = Navigation().TakeLayer(FLayerIndex); }
 
 // ---- Backgrounds and merges ----------------------------------------------------------
 
@@ -801,9 +694,8 @@ void TUndoMergeLayers::Unprepare() noexcept {
 
 void TUndoMergeLayers::Undo() {
   Prepare(true);
-  // The upper layer first: its return to the panel is the one part that
-  // may still run out of memory, and the panel then takes it back whole;
-  // the lower layer's exchange is made and cannot fail.
+  // Both made ahead: the upper layer goes back into the room kept for it,
+  // and the lower layer's exchange is made.
   FUndoSup->Undo();
   SwapLayer();
   UpdateThumb();
@@ -845,9 +737,8 @@ TUndoMergeAll::TUndoMergeAll(TLayerItem& Bakground)
 
 void TUndoMergeAll::SaveLayers(bool All) {
   const TLayerList& Layers = Navigation().Image().Layers();
-  // All or none: the undo of each record listed inserts its layer, and a
-  // step taken back for a record short of memory must insert none of the
-  // layers the merge never took.
+  // All or none: a step taken back for a record short of memory must hold
+  // none of the layers the merge never took.
   try {
     for (int I = 1; I < Layers.Count(); ++I) {
       TLayerItem& L = Layers[I];
@@ -861,6 +752,24 @@ void TUndoMergeAll::SaveLayers(bool All) {
     UndoList().Clear();
     throw;
   }
+}
+
+void TUndoMergeAll::KeepMerged(std::unique_ptr<TLayerItem> Layer) noexcept {
+  for (int I = 0; I < UndoList().Count(); ++I)
+    if (auto* Sub = static_cast<TUndoDeleteLayer*>(UndoList().GetItem(I)); !Sub->HoldsLayer()) {
+      Sub->KeepLayer({std::move(Layer), nullptr});
+      return;
+    }
+}
+
+void TUndoMergeAll::Prepare(bool ForUndo) {
+  TPrepareScope Scope(*this);
+  TUndoLayerItem::Prepare(ForUndo);
+  int Held = 0;
+  for (int I = 0; I < UndoList().Count(); ++I)
+    if (static_cast<const TUndoDeleteLayer*>(UndoList().GetItem(I))->HoldsLayer()) ++Held;
+  if (ForUndo && Held > 0) Navigation().ReserveLayers(Navigation().Image().Layers().Count() + Held);
+  Scope.Done();
 }
 
 TLayerItem& TUndoMergeAll::SwapBackground() {
@@ -877,20 +786,9 @@ TLayerItem& TUndoMergeAll::SwapBackground() {
 void TUndoMergeAll::Undo() {
   Prepare(true);
   // The layers first, the lowest first, so that each finds the indexes
-  // below it whole: their return to the panel may still run out of memory,
-  // the background's exchange is made and cannot fail.
-  TMyImageLayered& Image = Navigation().Image();
-  const int Current = Image.LayerIndex();
-  int Back = 0;
-  try {
-    for (; Back < UndoList().Count(); ++Back) UndoList().GetItem(Back)->Undo();
-  } catch (...) {
-    // All or nothing: those already back go again, the highest first.
-    while (Back > 0) UndoList().GetItem(--Back)->Redo();
-    Image.SetLayerIndex(Current);
-    Navigation().ResetLayerIndex();
-    throw;
-  }
+  // below it whole; each goes back into the room made for it, and the
+  // background's exchange is made: nothing here can fail.
+  for (int I = 0; I < UndoList().Count(); ++I) UndoList().GetItem(I)->Undo();
   TLayerItem& Bkg = SwapBackground();
   Bkg.Visible = FIsBkgVisible;
   UpdateThumb();

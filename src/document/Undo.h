@@ -397,44 +397,42 @@ private:
   int FOldIndex = 0;
 };
 
-// A layer that an action creates or deletes, saved whole so that it can be
-// put back at its index.
+// A layer that an action creates or deletes. While the layer is out of the
+// stack the record holds it whole (its blocks, data and properties, with
+// the panel's row), so that neither taking it out nor putting it back asks
+// for memory beyond room in the stack; the record saves nothing else.
 class TUndoCreateDeleteLayer : public TUndoLayerItem {
 public:
   ~TUndoCreateDeleteLayer() override;
-  // For the direction that puts the layer back: its pixels and data.
+  // For the direction that puts the layer back: room for it in the stack.
   void Prepare(bool ForUndo) override;
-  void Unprepare() noexcept override;
+  void Unprepare() noexcept override {}
+  int64_t GetMemSize() const override;
 
-  // The layer out of the stack, a bitmap layer's blocks kept by the record
-  // (its copies go), so that putting it back asks for no memory: a
-  // creation's undo, a deletion's redo, and the delete command's own
-  // deletion once its step is listed.
+  // The layer out of the stack and into the record: a creation's undo, a
+  // deletion's redo, and the delete command's own deletion once its step
+  // is listed.
   void DeleteLayer();
+  // A layer a merge took out of the stack itself, kept as DeleteLayer keeps
+  // it.
+  void KeepLayer(LayerNavigator::TTakenLayer&& Taken) noexcept;
+  bool HoldsLayer() const { return FTaken.Layer != nullptr; }
 
 protected:
-  // A bitmap or data layer saved AsBlocks keeps copies of its blocks, which
-  // its return takes as they are; otherwise its pixels are not saved (the
-  // layer's own blocks come with its deletion).
-  TUndoCreateDeleteLayer(TLayerItem& LayerItem, bool AsBlocks);
+  explicit TUndoCreateDeleteLayer(TLayerItem& LayerItem);
   // Whether Undo (ForUndo) or Redo puts the layer back.
   virtual bool Recreates(bool ForUndo) const = 0;
-  // The layer back at its index, a bitmap layer with the blocks the record
-  // kept (or made from its copies).
+  // The layer held back at its index; nothing when the record holds none
+  // (a merge that failed before it took this layer).
   void RecreateLayer();
 
 private:
-  struct TRecreated;
-  std::unique_ptr<TRecreated> MakeRecreated() const;
-  std::unique_ptr<TLayerData> FData;
-  std::unique_ptr<TRecreated> FRecreated;
+  LayerNavigator::TTakenLayer FTaken;
 };
 
 class TUndoCreateLayer : public TUndoCreateDeleteLayer {
 public:
-  // No copy of the new layer's pixels: its undo takes the layer's own
-  // blocks, which its redo gives back.
-  explicit TUndoCreateLayer(TLayerItem& LayerItem) : TUndoCreateDeleteLayer(LayerItem, false) {}
+  explicit TUndoCreateLayer(TLayerItem& LayerItem) : TUndoCreateDeleteLayer(LayerItem) {}
   // The live layer's properties saved again, for a new layer changed before
   // its creation step ends (transformed, or set in its dialog).
   void Retake(const TLayerItem& LayerItem) { InitLayerItem(LayerItem); }
@@ -447,9 +445,9 @@ protected:
 
 class TUndoDeleteLayer : public TUndoCreateDeleteLayer {
 public:
-  // The layer leaves with the command (a merge deletes it on its own):
-  // its undo, the step just made taken back, must ask for no memory.
-  explicit TUndoDeleteLayer(TLayerItem& LayerItem) : TUndoCreateDeleteLayer(LayerItem, true) {}
+  // The layer leaves with the command (a merge hands it over with
+  // KeepLayer): its undo, the step just made taken back, asks for no memory.
+  explicit TUndoDeleteLayer(TLayerItem& LayerItem) : TUndoCreateDeleteLayer(LayerItem) {}
   void Undo() override { RecreateLayer(); }
   void Redo() override { DeleteLayer(); }
 
@@ -481,10 +479,12 @@ public:
   TUndoMergeLayers(TLayerItem& LayerSup, TLayerItem& LayerInf, bool WithBkg);
   // The upper layer's index; call after the navigator is set.
   void SetSupIndex(int Value);
+  // The upper layer as the merge took it out of the stack.
+  void KeepUpper(LayerNavigator::TTakenLayer&& Upper) noexcept { FUndoSup->KeepLayer(std::move(Upper)); }
   void Undo() override;
   void Redo() override;
   int64_t GetMemSize() const override;
-  // The lower layer's exchange and the upper layer's pixels.
+  // The lower layer's exchange and room for the upper layer.
   void Prepare(bool ForUndo) override;
   void Unprepare() noexcept override;
 
@@ -514,6 +514,11 @@ public:
   // A deletion sub-record for each layer above the background that is
   // visible, or for every one with All. Needs the navigator set.
   void SaveLayers(bool All);
+  // A layer the merge took out of the stack (the lowest first), to the
+  // first sub-record that holds none.
+  void KeepMerged(std::unique_ptr<TLayerItem> Layer) noexcept;
+  // With the background's exchange, room in the stack for every layer held.
+  void Prepare(bool ForUndo) override;
   void Undo() override;
   void Redo() override;
 

@@ -188,6 +188,24 @@ void FlipRotateBitmap(TBitmap& Bitmap, int Code) {
   }
 }
 
+bool FlipInPlace(TBitmap& Bitmap, int Code) noexcept {
+  const int Bits = Bitmap.BitsPerPixel();
+  if ((Code != 0 && Code != 1) || Bits % 8 != 0) return false;
+  if (Bitmap.Empty()) return true;
+  const int W = Bitmap.Width(), H = Bitmap.Height(), B = Bits / 8;
+  if (Code == 0) {
+    for (int Y = 0, Y2 = H - 1; Y < Y2; ++Y, --Y2)
+      std::swap_ranges(Bitmap.ScanLine(Y), Bitmap.ScanLine(Y) + ptrdiff_t(W) * B, Bitmap.ScanLine(Y2));
+  } else {
+    for (int Y = 0; Y < H; ++Y) {
+      uint8_t* Row = Bitmap.ScanLine(Y);
+      for (int X = 0, X2 = W - 1; X < X2; ++X, --X2) std::swap_ranges(Row + X * B, Row + (X + 1) * B, Row + X2 * B);
+    }
+  }
+  Bitmap.Changed();
+  return true;
+}
+
 namespace {
 
 bool IsQuarterTurn(int Code) { return Code == 2 || Code == 3; }

@@ -63,6 +63,10 @@ void BleedColorsIntoTransparent(TBitmap& Bitmap, const TBitmap& Mask, int Radius
 // quarter turn anticlockwise, 4 a half turn; other codes and empty bitmaps
 // nothing.
 void FlipRotateBitmap(TBitmap& Bitmap, int Code);
+// A flip (Code 0 top-bottom, 1 left-right) made where the pixels lie, for a
+// bitmap of whole bytes a pixel: asks for no memory. False, the bitmap
+// left, for another code or a bitmap of smaller pixels.
+bool FlipInPlace(TBitmap& Bitmap, int Code) noexcept;
 // FlipRotateBitmap in two steps, so that several bitmaps change all or none:
 // the constructor builds what needs memory (the turned copy of a quarter
 // turn, or of a bitmap that is not 24-bit) and changes nothing, throwing

@@ -542,10 +542,10 @@ struct TLayerCopy {
   }
 };
 
-// Calque > Supprimer with memory running out at each allocation in turn,
-// the undo record's copy of the layer first: refused with the message and
-// nothing changed, or done; once done, Ctrl+Z gives the layer back whole,
-// never as a layer of nothing, and Ctrl+Y deletes it again.
+// Calque > Supprimer with no block of eight rows to be had: its record
+// takes the layer itself, not a copy, so that the delete is done and not
+// reported; Ctrl+Z gives the layer back whole, never as a layer of nothing,
+// and Ctrl+Y deletes it again, all without a block either.
 TEST_F(MainFormFailedStepTest, ADeletedLayerComesBackWithItsPixels) {
   const PBitmap Picture = Bands(96, 64);
   Form->NouvelleImage(nullptr, Picture.get(), QString(), srcNew, 16777216);
@@ -559,28 +559,22 @@ TEST_F(MainFormFailedStepTest, ADeletedLayerComesBackWithItsPixels) {
     ++Reports;
     return TMsgDlgAnswer{mrOk, QString()};
   });
-  int Refused = 0;
-  for (int Granted = 0; Form->Image().Layers().Count() == 2; ++Granted) {
-    ASSERT_LT(Granted, 60) << "the delete never completes";
-    SCOPED_TRACE("memory out after " + std::to_string(Granted) + " blocks");
-    const TState Before(*Form);
-    Reports = 0;
-    ClickMenu({"MenuCalque", "MenuCalqueSupprimer"}, Granted);
-    if (Form->Image().Layers().Count() == 1) break;
-    ++Refused;
-    EXPECT_EQ(Reports, 1);
-    ExpectUnchanged(Before);
-    EXPECT_EQ(Form->Image().LayerIndex(), 1);
-    Layer.ExpectSame(Form->Image().Layers()[1]);
-  }
-  EXPECT_GE(Refused, 1);
+  ClickMenu({"MenuCalque", "MenuCalqueSupprimer"}, 0);
+  ASSERT_EQ(Form->Image().Layers().Count(), 1);
   for (int Round = 0; Round < 2; ++Round) {
-    CtrlZ();
+    {
+      const TPixelAllocLimit NoBlock(Rows);
+      CtrlZ();
+    }
     ASSERT_EQ(Form->Image().Layers().Count(), 2);
     Layer.ExpectSame(Form->Image().Layers()[1]);
-    Keys("Ctrl+Y");
+    {
+      const TPixelAllocLimit NoBlock(Rows);
+      Keys("Ctrl+Y");
+    }
     EXPECT_EQ(Form->Image().Layers().Count(), 1);
   }
+  EXPECT_EQ(Reports, 0);
 }
 
 // Calque > Nouveau > "Vierge..." whose Ok runs out of memory at each

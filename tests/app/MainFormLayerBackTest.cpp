@@ -1,10 +1,12 @@
-// A layer put back by Edit's Redo of Layer > Duplicate or Undo of Layer >
-// Delete asks for no new block: the record that took the layer out kept
-// its blocks and gives them back. Were they copied, a redo would be refused
-// where the command itself had run, and a deleted layer could not come
-// back at the memory it was deleted at. Driven in the real main window:
-// Layer > Duplicate clicked through the menu bar, Ctrl+Del, Ctrl+Z and
-// Ctrl+Y pressed, no layer-sized block to be had while a key is handled.
+// A layer put back by Edit's Redo of Layer > Duplicate, or by its Undo of
+// Layer > Delete or of a merge down, asks for no new block: the record that
+// took the layer out kept it whole and gives it back. Were it copied, a redo
+// would be refused where the command itself had run, and a deleted layer
+// could not come back at the memory it was deleted at. Layer > Delete
+// itself asks for none either: it is how memory comes back at the limit.
+// Driven in the real main window: Layer > Duplicate clicked through the
+// menu bar, Ctrl+Del, Ctrl+Return, Ctrl+Z and Ctrl+Y pressed, no
+// layer-sized block to be had while a key is handled.
 #include "MainFormFixture.h"
 
 #include "../support/ImageCompare.h"
@@ -62,6 +64,40 @@ TEST_F(MainFormLayerBackTest, RedoOfADuplicateAsksForNoNewBlock) {
 
 TEST_F(MainFormLayerBackTest, UndoOfADeleteAsksForNoNewBlock) {
   PutBack([this] { Keys("Ctrl+Del"); }, "Ctrl+Z", "MenuEditionRedo", "Refaire Supprimer");
+}
+
+TEST_F(MainFormLayerBackTest, UndoOfAMergeDownAsksForNoNewBlock) {
+  PutBack([this] { Keys("Ctrl+Return"); }, "Ctrl+Z", "MenuEditionRedo", "Refaire Fusionner avec le calque inférieur");
+}
+
+// At the memory limit, where no block of a layer's size is to be had while
+// the person works, deleting a layer is how memory comes back: Ctrl+Del
+// deletes it, Ctrl+Z puts it back with its pixels and mask, Ctrl+Y deletes
+// it again, over and over, and nothing is refused.
+TEST_F(MainFormLayerBackTest, DeleteUndoAndRedoAtTheLimitAskForNoBlock) {
+  ClickMenuPath(*Form, {"MenuCalque", "MenuCalqueDupliquer"});
+  ASSERT_EQ(Form->Image().Layers().Count(), 2);
+  const TLayerItem& Duplicate = Form->Image().Layers()[1];
+  const PBitmap Pixels = Copy(Duplicate.Bitmap()), Mask = Copy(Duplicate.Mask());
+  const PBitmap Background = Copy(Form->Image().Layers()[0].Bitmap());
+  Messages.Shown.clear();
+  const TPixelAllocLimit Short(ShortOfACopy);
+  Keys("Ctrl+Del");
+  for (int Round = 1; Round <= 3; ++Round) {
+    SCOPED_TRACE(Round);
+    ASSERT_EQ(Form->Image().Layers().Count(), 1);
+    EXPECT_EQ(EditItem("MenuEditionUndo"), "Défaire Supprimer");
+    Keys("Ctrl+Z");
+    ASSERT_EQ(Form->Image().Layers().Count(), 2);
+    EXPECT_IMAGES_MATCH(Form->Image().Layers()[1].Bitmap(), *Pixels);
+    EXPECT_IMAGES_MATCH(Form->Image().Layers()[1].Mask(), *Mask);
+    EXPECT_EQ(Form->Image().LayerIndex(), 1);
+    EXPECT_EQ(EditItem("MenuEditionRedo"), "Refaire Supprimer");
+    Keys("Ctrl+Y");
+  }
+  ASSERT_EQ(Form->Image().Layers().Count(), 1);
+  EXPECT_IMAGES_MATCH(Form->Image().Layers()[0].Bitmap(), *Background);
+  EXPECT_TRUE(Messages.Shown.isEmpty()) << Messages.Shown.join(u'|').toStdString();
 }
 
 } // namespace

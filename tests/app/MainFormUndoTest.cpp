@@ -9,6 +9,8 @@
 #include "../support/Pixels.h"
 #include "filters/Blur24.h"
 #include "platform/Beep.h"
+#include "platform/PixelMemory.h"
+#include "raster/TransformFunc.h"
 
 #include <QAction>
 #include <QMenu>
@@ -121,7 +123,9 @@ TEST_F(MainFormUndoTest, MergeRecordsTheLowerLayerAndUndoMakesTheUpperCurrent) {
   auto* R = dynamic_cast<TUndoMergeLayers*>(Form->ListeUndo().CurrentUndo());
   ASSERT_NE(R, nullptr);
   EXPECT_EQ(R->LayerIndex(), 0);
-  Form->Image().MergeWithPrevious(false);
+  LayerNavigator::TTakenLayer Upper;
+  Form->Image().MergeWithPrevious(false, nullptr, &Upper.Layer);
+  R->KeepUpper(std::move(Upper));
   Form->Image().SetLayerIndex(0);
   Form->LayerNav()->Synchronize(true);
   ASSERT_EQ(Form->Image().Layers().Count(), 1);
@@ -182,30 +186,40 @@ TEST_F(MainFormUndoTest, UndoAndRedoExchangeColourCountResolutionAndLayerOffsets
   (void)L;
 }
 
-// A quarter turn of the whole image: undo turns the upper layers back about
-// the restored background, redo turns them again.
-TEST_F(MainFormUndoTest, UndoAndRedoTurnTheUpperLayersByTheRecordedCode) {
+// A flip of the whole image: undo flips the upper layers back in place
+// about the restored background, redo flips them again; neither asks for a
+// block, so that a failed flip's take-back cannot fail.
+TEST_F(MainFormUndoTest, UndoAndRedoFlipTheUpperLayersByTheRecordedCode) {
   Open();
   TMyImageLayered& Img = Form->Image();
-  TLayerItem& L = AddLayer(10, 6, {4, 4});
-  TBitmap Before;
+  TLayerItem& L = AddLayer(10, 6, {4, 4}, true);
+  SetPx(L.Mask(), 1, 0, Rgb(200, 200, 200));
+  TBitmap Before, BeforeMask;
   Before.Assign(L.Bitmap());
-  Form->PreparerUndo(miBkgAll, "Rotation");
-  Form->ListeUndo().CurrentUndo()->SetFlag(7, 3);
-  // The command: the background turned clockwise, then every layer.
-  Img.Layers()[0].Rotate270();
-  FlipRotateAllLayers(*Form->LayerNav(), 3);
-  ASSERT_EQ(Img.Layers()[1].BoundsRect(), (TRect{38, 4, 44, 14}));
+  BeforeMask.Assign(L.Mask());
+  Form->PreparerUndo(miBkgAll, "Symétrie");
+  Form->ListeUndo().CurrentUndo()->SetFlag(7, 1);
+  // The command: the background flipped top-bottom, then every layer.
+  FlipRotateBitmap(Img.Layers()[0].Bitmap(), 0);
+  FlipRotateAllLayers(*Form->LayerNav(), 1);
+  const TRect Flipped = Img.Layers()[1].BoundsRect();
+  ASSERT_EQ(Flipped, (TRect{4, Form->LeFond().Height() - 10, 14, Form->LeFond().Height() - 4}));
   TBitmap Turned;
   Turned.Assign(Img.Layers()[1].Bitmap());
 
-  Form->Undo();
-  EXPECT_EQ(Form->LeFond().Width(), 64);
+  {
+    // No block of the layer's size.
+    const TPixelAllocLimit NoBlock(10 * 6 * 3);
+    Form->Undo();
+  }
   EXPECT_EQ(Img.Layers()[1].BoundsRect(), (TRect{4, 4, 14, 10}));
   EXPECT_TRUE(ImagesMatch(Img.Layers()[1].Bitmap(), Before));
-  Form->Redo();
-  EXPECT_EQ(Form->LeFond().Width(), 48);
-  EXPECT_EQ(Img.Layers()[1].BoundsRect(), (TRect{38, 4, 44, 14}));
+  EXPECT_TRUE(ImagesMatch(Img.Layers()[1].Mask(), BeforeMask));
+  {
+    const TPixelAllocLimit NoBlock(10 * 6 * 3);
+    Form->Redo();
+  }
+  EXPECT_EQ(Img.Layers()[1].BoundsRect(), Flipped);
   EXPECT_TRUE(ImagesMatch(Img.Layers()[1].Bitmap(), Turned));
 }
 

@@ -147,8 +147,7 @@ TEST_F(CalqueTest, LayersAddedDuplicatedAndDeletedWithUndo) {
   auto Del = std::make_unique<TUndoDeleteLayer>(Layer(2));
   Del->SetNavigator(&Nav);
   Del->SetLayerIndex(2);
-  List.Add(std::move(Del));
-  DeleteCurrentLayer(Nav);
+  List.Add(std::move(Del))->Redo();
   EXPECT_EQ(Diff(State(), Before), "");
   List.Undo();
   EXPECT_EQ(Diff(State(), Duplicated), "");

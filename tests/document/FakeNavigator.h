@@ -48,8 +48,17 @@ public:
     FImage.AddLayerColor(Color, Opacity, Invert, Caption);
     return Place(Target);
   }
-  void DeleteLayer(int Index) override {
-    FImage.Layers().Delete(Index);
+  void DeleteLayer(int Index) override { TakeLayer(Index); }
+  TTakenLayer TakeLayer(int Index) override {
+    TTakenLayer Taken{FImage.Layers().Take(Index), nullptr};
+    ResetLayerIndex();
+    return Taken;
+  }
+  void ReserveLayers(int Count) override { FImage.Layers().Reserve(Count); }
+  void PutLayer(int Index, TTakenLayer&& Taken) override {
+    FImage.Layers().Reserve(FImage.Layers().Count() + 1);
+    FImage.Layers().Insert(Index, std::move(Taken.Layer));
+    FImage.SetLayerIndex(Index);
     ResetLayerIndex();
   }
   void DeleteBackground(bool DeleteMask) override {

@@ -140,10 +140,7 @@ public: // the table of operations calls them from lambdas
     Record(std::make_unique<TUndoCreateLayer>(Layer(I)), I);
     return I;
   }
-  void DeleteLayer(int I) {
-    Record(std::make_unique<TUndoDeleteLayer>(Layer(I)), I);
-    Nav.DeleteLayer(I);
-  }
+  void DeleteLayer(int I) { Record(std::make_unique<TUndoDeleteLayer>(Layer(I)), I)->DeleteLayer(); }
   void PaintRegion(int I, TRect R) {
     TLayerItem& L = Layer(I);
     auto* Rec = Record(std::make_unique<TUndoLayerItem>(L, R, utAll), I);
@@ -182,9 +179,12 @@ public: // the table of operations calls them from lambdas
     R->SetNavigator(&Nav);
     R->SetLayerIndex(I - 1);
     R->SetSupIndex(I);
+    TUndoMergeLayers* P = R.get();
     List.Add(std::move(R));
     Image.SetLayerIndex(I);
-    Image.MergeWithPrevious(false);
+    LayerNavigator::TTakenLayer Upper;
+    Image.MergeWithPrevious(false, nullptr, &Upper.Layer);
+    P->KeepUpper(std::move(Upper));
   }
   void InsertBackground(bool Transparent) {
     const bool IsRGBA = !Layer(0).Mask().Empty();
@@ -202,7 +202,7 @@ public: // the table of operations calls them from lambdas
     auto* R = Record(std::make_unique<TUndoMergeAll>(Layer(0)), 0);
     R->FIsBkgVisible = Layer(0).Visible;
     R->SaveLayers(!VisibleOnly);
-    Image.MergeLayersWithBkg(VisibleOnly);
+    Image.MergeLayersWithBkg(VisibleOnly, [R](std::unique_ptr<TLayerItem> L) { R->KeepMerged(std::move(L)); });
   }
   void ShowHideAll(bool Show) {
     Record(std::make_unique<TUndoShowHideAll>(Layer(0)), 0)->SaveLayersInfos();
@@ -480,12 +480,15 @@ TEST_F(UndoLayerTest, MergeIntoBackgroundSavesOnlyWhatTheLayerCovers) {
   R->SetLayerIndex(0);
   R->SetSupIndex(1);
   List.Add(std::move(R));
-  // The background's region as a copy; the upper layer as copies of its
-  // blocks (8 pixels of 3 bytes a row, bitmap and mask), which its return
-  // takes as they are.
-  EXPECT_EQ(P->GetMemSize(), 11 * 8 * 3 + 2 * 8 * 6 * 3);
+  // The background's region as a copy, and nothing of the upper layer
+  // until the merge hands it over whole (8 pixels of 3 bytes a row, bitmap
+  // and mask): its return takes it as it is.
+  EXPECT_EQ(P->GetMemSize(), 11 * 8 * 3);
   Image.SetLayerIndex(1);
-  Image.MergeWithPrevious(false);
+  LayerNavigator::TTakenLayer Upper;
+  Image.MergeWithPrevious(false, nullptr, &Upper.Layer);
+  P->KeepUpper(std::move(Upper));
+  EXPECT_EQ(P->GetMemSize(), 11 * 8 * 3 + 2 * 8 * 6 * 3);
   Check(Before);
 }
 
@@ -593,8 +596,6 @@ TEST_F(UndoLayerTest, ARecordWithoutMemoryForItsPixelsLeavesTheStack) {
     std::function<void(UndoLayerTest&)> Change;
   };
   const Case Cases[] = {
-      {"a deleted layer", [&](UndoLayerTest& T) { return Bound(std::make_unique<TUndoDeleteLayer>(T.Layer(1)), T, 1); },
-       [](UndoLayerTest& T) { T.Nav.DeleteLayer(1); }},
       {"a whole layer",
        [&](UndoLayerTest& T) { return Bound(std::make_unique<TUndoLayerItem>(T.Layer(3), utAll), T, 3); },
        [](UndoLayerTest& T) { T.RandomBitmap(T.Layer(3).Bitmap(), 4, 4); }},

@@ -78,8 +78,8 @@ void TMainForm::MenuCalqueSupprimerClick(QAction* Item) {
   if (!UneImage() || IsBackgroundLayer(Image()) || IsLayerLocked(Image())) return;
   MasquerSelection();
   PreparerUndo(miDeleteLayer, Titre(Item));
-  // Through its step's record, which keeps the layer's blocks: its undo
-  // gives them back and asks for no memory.
+  // Through its step's record, which keeps the layer whole: neither the
+  // deletion nor its undo asks for a block of the layer's size.
   if (auto* Step = dynamic_cast<TUndoCreateDeleteLayer*>(ListeUndo().CurrentUndo())) Step->DeleteLayer();
   RefreshBitmap();
   MajMenus();
@@ -156,7 +156,12 @@ void TMainForm::MenuCalqueFusionPrevClick(QAction* Item) {
   MasquerSelection();
   PreparerUndo(miMergeLayers, Titre(Item));
   TReplacedBitmaps Replaced;
-  if (LayerNav()->MergeWithPrevious(false, &Replaced)) KeepInStep(*this, Replaced.Bitmap, Replaced.Mask);
+  LayerNavigator::TTakenLayer Upper;
+  const bool Replacing = LayerNav()->MergeWithPrevious(false, &Replaced, &Upper);
+  // The step keeps the upper layer whole and the lower one's former blocks:
+  // its undo asks for no memory.
+  if (auto* Step = dynamic_cast<TUndoMergeLayers*>(ListeUndo().CurrentUndo())) Step->KeepUpper(std::move(Upper));
+  if (Replacing) KeepInStep(*this, Replaced.Bitmap, Replaced.Mask);
   RefreshBitmap();
   MajMenus();
 }
@@ -166,11 +171,16 @@ void TMainForm::MenuCalqueFusionAllClick(QAction* Item, bool VisibleOnly) {
   TActionBracket Bracket(*this);
   MasquerSelection();
   PreparerUndo(miMergeAll, Titre(Item));
-  if (auto* Record = dynamic_cast<TUndoMergeAll*>(ListeUndo().CurrentUndo())) {
+  auto* Record = dynamic_cast<TUndoMergeAll*>(ListeUndo().CurrentUndo());
+  if (Record) {
     Record->FIsBkgVisible = Image().Layers()[0].Visible;
     Record->SaveLayers(!VisibleOnly);
   }
-  Image().MergeLayersWithBkg(VisibleOnly);
+  // The layers merged go whole to the step's records, which put them back
+  // asking for no memory.
+  Image().MergeLayersWithBkg(VisibleOnly, [Record](std::unique_ptr<TLayerItem> Layer) {
+    if (Record) Record->KeepMerged(std::move(Layer));
+  });
   LayerNav()->Synchronize(false);
   RefreshBitmap();
   MajMenus();

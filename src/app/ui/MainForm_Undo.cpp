@@ -285,9 +285,10 @@ void TMainForm::Undo() {
   const bool MovesTampon = Expansion && R->GetFlag(9) == 1;
   const int DX = R->GetFlag(5), DY = R->GetFlag(6), Turn = R->GetFlag(7);
   const TImageFlags Flags(*R);
-  TFlipRotation TurnBack(Img, -Turn, TFlipBackground::Apart);
   W->ListeUndo->Undo();
-  TurnBack.SwapIn();
+  // A flip of every layer (its record exchanges the background) is undone
+  // in place: the layers above flipped back, asking for no memory.
+  FlipLayersInPlace(Img, -Turn);
   ExchangeImageFlags(Img, Kept ? R : nullptr, Flags);
   if (MovesTampon && Kept && StrokeTools()) StrokeTools()->OffsetTampon(*Expansion, true);
   if (Layer && Kept) RecordIndex = Layer->LayerIndex();
@@ -319,9 +320,8 @@ void TMainForm::Redo() {
   const int OldIndex = Img.LayerIndex();
   const QSize OldSize(LeFond().Width(), LeFond().Height());
   const int Turn = R->GetFlag(7);
-  TFlipRotation TurnAgain(Img, Turn, TFlipBackground::Apart);
   W->ListeUndo->Redo();
-  TurnAgain.SwapIn();
+  FlipLayersInPlace(Img, Turn);
   ExchangeImageFlags(Img, R, TImageFlags(*R));
   if (const auto* Expand = dynamic_cast<const TUndoExpandLayer*>(R); Expand && R->GetFlag(9) == 1 && StrokeTools())
     StrokeTools()->OffsetTampon(*Expand, false);

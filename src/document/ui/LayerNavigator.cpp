@@ -576,12 +576,49 @@ int TLayerNavigator::AddLayerColor(TColor Color, TOpacityRange Opacity, bool Inv
   return AddNewLayer([&] { return FImage.AddLayerColor(Color, Opacity, Invert, Caption); }, false);
 }
 
-void TLayerNavigator::DeleteLayer(int Index) {
-  if (Index < 0 || Index >= FImage.Layers().Count()) return;
-  FImage.Layers().Delete(Index);
-  if (Index < ThumbCount()) FThumbList.erase(FThumbList.begin() + Index);
-  ResetLayerIndex();
-  LayoutButtons();
+void TLayerNavigator::DeleteLayer(int Index) { TakeLayer(Index); }
+
+LayerNavigator::TTakenLayer TLayerNavigator::TakeLayer(int Index) {
+  if (Index < 0 || Index >= FImage.Layers().Count()) return {};
+  TTakenLayer Taken{FImage.Layers().Take(Index), nullptr};
+  if (Index < ThumbCount()) {
+    Taken.Row = std::move(FThumbList[Index]);
+    FThumbList.erase(FThumbList.begin() + Index);
+  }
+  FollowStack();
+  return Taken;
+}
+
+void TLayerNavigator::ReserveLayers(int Count) {
+  FImage.Layers().Reserve(Count);
+  FThumbList.reserve(size_t(std::max(Count, 0)));
+}
+
+void TLayerNavigator::PutLayer(int Index, TTakenLayer&& Taken) {
+  TLayerList& Layers = FImage.Layers();
+  if (!Taken.Layer || Index < 1 || Index > Layers.Count()) return;
+  // The one request that may fail, made before anything moves.
+  Layers.Reserve(Layers.Count() + 1);
+  Layers.Insert(Index, std::move(Taken.Layer));
+  // Its row where the rows are one to one with the stack and there is room;
+  // else the rows are made anew when the panel is next drawn.
+  if (Taken.Row && ThumbCount() == Layers.Count() - 1 && FThumbList.capacity() > FThumbList.size())
+    FThumbList.insert(FThumbList.begin() + Index, std::move(Taken.Row));
+  else
+    FNeedSynchronize = true;
+  FImage.SetLayerIndex(Index);
+  FollowStack();
+}
+
+void TLayerNavigator::FollowStack() noexcept {
+  // The stack has changed already: what follows it here only shows it, and
+  // short of memory shows it at the next paint.
+  try {
+    ResetLayerIndex();
+    LayoutButtons();
+  } catch (...) {
+    FNeedSynchronize = true;
+  }
   update();
 }
 
@@ -625,24 +662,29 @@ void TLayerNavigator::InsertNewBackground(const TBitmap* Bitmap, const TBitmap* 
   update();
 }
 
-bool TLayerNavigator::MergeWithPrevious(bool AutoCrop, TReplacedBitmaps* Replaced) {
+bool TLayerNavigator::MergeWithPrevious(bool AutoCrop, TReplacedBitmaps* Replaced, TTakenLayer* Upper) {
   const int Index = FImage.LayerIndex();
   const int Count = FImage.Layers().Count();
   if (Index <= 0) return false;
-  const bool Replacing = FImage.MergeWithPrevious(AutoCrop, Replaced);
+  const bool Replacing = FImage.MergeWithPrevious(AutoCrop, Replaced, Upper ? &Upper->Layer : nullptr);
+  // The merge is done: what follows only shows it, and short of memory the
+  // row keeps its picture, or the rows are made at the next paint.
   if (FImage.Layers().Count() == Count - 1 && Index < ThumbCount()) {
+    if (Upper) Upper->Row = std::move(FThumbList[Index]);
     FThumbList.erase(FThumbList.begin() + Index);
-    // The merge is done: short of memory, the row keeps its picture.
     try {
       UpdateThumb(Index - 1);
-    } catch (const EPixelAllocError&) {
+    } catch (...) {
+      FNeedSynchronize = true;
     }
   } else if (FImage.Layers().Count() != ThumbCount()) {
-    Synchronize(true);
+    try {
+      Synchronize(true);
+    } catch (...) {
+      FNeedSynchronize = true;
+    }
   }
-  ResetLayerIndex();
-  LayoutButtons();
-  update();
+  FollowStack();
   return Replacing;
 }
 

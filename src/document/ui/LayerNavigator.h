@@ -40,6 +40,9 @@ public:
   int AddLayerAdjust(const TAdjustLayerInfos& AdjustInfos, TOpacityRange Opacity, const QString& Caption) override;
   int AddLayerColor(TColor Color, TOpacityRange Opacity, bool Invert, const QString& Caption) override;
   void DeleteLayer(int Index) override;
+  TTakenLayer TakeLayer(int Index) override;
+  void ReserveLayers(int Count) override;
+  void PutLayer(int Index, TTakenLayer&& Taken) override;
   void DeleteBackground(bool DeleteMask) override;
   void InsertNewBackground(const TBitmap* Bitmap, const TBitmap* Mask, bool TransparentBkg,
                            const QString& Caption) override;
@@ -50,8 +53,9 @@ public:
   void AddBitmapAsBackground(const TBitmap& Bitmap, const QString& Caption);
   int AddBitmapAsLayer(const TBitmap& Bitmap, TPoint Pos, TOpacityRange Opacity, const QString& Caption);
   int DuplicateLayer(int Index, const QString& Caption);
-  // As the image's, the panel following.
-  bool MergeWithPrevious(bool AutoCrop, TReplacedBitmaps* Replaced = nullptr);
+  // As the image's, the panel following; with Upper, the merged layer goes
+  // there with its row instead of being freed.
+  bool MergeWithPrevious(bool AutoCrop, TReplacedBitmaps* Replaced = nullptr, TTakenLayer* Upper = nullptr);
   void Clear();
 
   // ---- Layout and hit testing
@@ -130,6 +134,9 @@ private:
   int AddThumb();
   void Rebuild();
   void LayoutButtons();
+  // The current item, the buttons and the picture following a stack that
+  // has changed.
+  void FollowStack() noexcept;
   void UpdateButtons();
   void Render();
   void RenderRow(int Row, class QPainter& Text);

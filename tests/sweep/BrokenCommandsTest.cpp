@@ -2,9 +2,9 @@
 // command can break the all-or-nothing rule, each an item of a menu the test
 // adds to the main window ("Cassé") that works on the real document through
 // the program's own routines; each is swept as the menus' items are, and the
-// harness must report it. One built the same way that breaks nothing is
-// swept too, and must not be: the findings come from the faults, not from
-// the test's menu.
+// harness must report it. Two built the same way that break nothing (one
+// with a dialog) are swept too, and must not be: the findings come from the
+// faults, not from the test's menu.
 #include "SweepHarness.h"
 
 #include "document/StepRegion.h"
@@ -118,20 +118,40 @@ void RecordsAfterChange(TMainForm& F, const QString& Title) {
   F.RefreshBitmap();
 }
 
-// The current layer changed at a dialog's opening: the background made
-// current as the dialog opens, with nothing to make the layer before current
-// again when the command fails (TLayerBeforeStep); the Ok makes the step.
-void DialogOnBackground(TMainForm& F, const QString& Title) {
+// A small dialog, Ok and Cancel, whose opening makes the background
+// current; true when its Ok closed it. The command works after.
+bool OkedOnBackground(TMainForm& F) {
   QDialog Dialog(&F);
   auto* Ok = new QPushButton(QStringLiteral("Ok"), &Dialog);
-  (new QVBoxLayout(&Dialog))->addWidget(Ok);
-  QObject::connect(Ok, &QPushButton::clicked, &Dialog, [&] {
-    InvertsInItsStep(F, Title);
-    Dialog.accept();
-  });
+  auto* Cancel = new QPushButton(QStringLiteral("Annuler"), &Dialog);
+  auto* Buttons = new QVBoxLayout(&Dialog);
+  Buttons->addWidget(Ok);
+  Buttons->addWidget(Cancel);
+  QObject::connect(Ok, &QPushButton::clicked, &Dialog, &QDialog::accept);
+  QObject::connect(Cancel, &QPushButton::clicked, &Dialog, &QDialog::reject);
   F.Image().SetLayerIndex(0);
   F.LayerNav()->ResetLayerIndex();
-  Dialog.exec();
+  return Dialog.exec() == QDialog::Accepted;
+}
+
+// Well behaved: its Cancel leaves the background current, and so does a
+// failure once its Ok is clicked.
+void DialogOnBackground(TMainForm& F, const QString& Title) {
+  if (OkedOnBackground(F)) InvertsInItsStep(F, Title);
+}
+
+// The current layer changed at a dialog's opening and left by a failure:
+// its Cancel makes the layer current before the opening current again, by
+// hand, which nothing does when its Ok's work fails (the step the Ok makes
+// keeps the background as the layer before it).
+void DialogPutsBackOnCancel(TMainForm& F, const QString& Title) {
+  const int Before = F.Image().LayerIndex();
+  if (OkedOnBackground(F)) {
+    InvertsInItsStep(F, Title);
+    return;
+  }
+  F.Image().SetLayerIndex(Before);
+  F.LayerNav()->ResetLayerIndex();
 }
 
 // An allocation that fails far from any pixel request: among 400 small
@@ -180,7 +200,8 @@ const TTestCommand TestCommands[] = {
     {"TakeBackAsksBlock", "Reprise qui demande un bloc", TakeBackAsksBlock, "persistent"},
     {"SwallowsFailure", "Échec avalé", SwallowsFailure, ""},
     {"RecordsAfterChange", "Enregistre après le changement", RecordsAfterChange, ""},
-    {"DialogOnBackground", "Dialogue sur le fond...", DialogOnBackground, ""},
+    {"DialogOnBackground", "Dialogue sur le fond...", DialogOnBackground, nullptr},
+    {"DialogPutsBackOnCancel", "Dialogue qui rend le calque...", DialogPutsBackOnCancel, ""},
     {"PreviewAmidSmallOnes", "Aperçu parmi les petites", PreviewAmidSmallOnes, ""},
     {"MovesSelection", "Déplace la sélection", MovesSelection, ""},
 };

@@ -3,7 +3,8 @@
 // another program's would arrive): the program's own copy comes back with
 // its mask, transparent colour, resolution, opacity and blend mode; anything
 // else pastes with the defaults; nothing usable and huge images are refused
-// with a message; halves and masks, metafiles, the paste into the selection
+// with a message, and so is a picture whose decode fails (memory short for
+// it throws); halves and masks, metafiles, the paste into the selection
 // and the remembered shape. Expected pixels come from the source layers and
 // the Part's placement rules, not from the routines under test.
 #include "FakeImageWindowHost.h"
@@ -11,8 +12,10 @@
 #include "document/ui/ImgForm.h"
 #include "document/ui/Past.h"
 #include "i18n/LibLang.h"
+#include "platform/PixelMemory.h"
 #include "raster/Bitmap24.h"
 #include "raster/Transparency.h"
+#include "support/BrokenPng.h"
 #include "support/ChildCost.h"
 #include "support/ImageCompare.h"
 #include "support/Pixels.h"
@@ -20,13 +23,16 @@
 #include "ui/MsgDlg.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QClipboard>
 #include <QFile>
 #include <QMdiArea>
 #include <QMimeData>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <utility>
 
 #include <zlib.h>
 
@@ -287,10 +293,8 @@ TEST_F(PastTest, EncodedImagesOfOtherProgramsAreRead) {
   QImage I(5, 3, QImage::Format_RGB32);
   for (int Y = 0; Y < 3; ++Y)
     for (int X = 0; X < 5; ++X) I.setPixel(X, Y, qRgb(X * 50, Y * 80, 7));
-  QByteArray Png;
-  QBuffer Buffer(&Png);
-  Buffer.open(QIODevice::WriteOnly);
-  ASSERT_TRUE(I.save(&Buffer, "PNG"));
+  const QByteArray Png = EncodedPicture(I, "PNG");
+  ASSERT_FALSE(Png.isEmpty());
   auto* Data = new QMimeData;
   Data->setData(QStringLiteral("image/bmp"), QByteArray("broken"));
   Data->setData(QStringLiteral("image/png"), Png);
@@ -300,6 +304,93 @@ TEST_F(PastTest, EncodedImagesOfOtherProgramsAreRead) {
   ASSERT_EQ(Bmp.Width(), 5);
   EXPECT_EQ(Bmp.PixelFormat(), pf24bit);
   EXPECT_EQ(Px(Bmp, 4, 2), Rgb(200, 160, 7));
+  // A PNG whose header does not read is no picture: the next format's is.
+  auto* Other = new QMimeData;
+  Other->setData(QStringLiteral("image/png"), QByteArray("broken"));
+  Other->setData(QStringLiteral("image/bmp"), EncodedPicture(I, "BMP"));
+  QGuiApplication::clipboard()->setMimeData(Other);
+  TBitmap FromBmp;
+  ASSERT_TRUE(ClipboardData().GetImage(FromBmp, Mask));
+  ASSERT_EQ(FromBmp.Width(), 5);
+  EXPECT_EQ(Px(FromBmp, 4, 2), Rgb(200, 160, 7));
+  EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'|').toStdString();
+}
+
+// A PNG whose header reads is the picture, whatever else is offered with
+// it: its failed decode is the read's failure, never a cue to take the
+// smaller picture beside it (an icon format's thumbnail). Corrupt pixel data
+// is an unusable image; memory that cannot be had for the decode, asked
+// before it or found short once it failed, is a memory failure naming all
+// the read needs. The same for each of the three reads, the bitmaps as given.
+namespace {
+struct TFailedDecode {
+  const char* Name;
+  QByteArray Png;
+  // The pixel allocator's limit while reading (bytes, requests granted
+  // first); none for memory enough.
+  std::optional<std::pair<int64_t, int64_t>> Short;
+};
+} // namespace
+
+TEST_F(PastTest, AReadableHeaderDecidesAndItsFailedDecodeFailsTheRead) {
+  const QImage Picture = NoisyPicture(64, 48);
+  // Qt decodes it as 32-bit pixels; the read holds that and two 24-bit copies.
+  const int64_t Decoded = 64 * 48 * 4, Needed = Decoded + 2 * 64 * 3 * 48;
+  const TFailedDecode Cases[] = {
+      {"cut short", PngCutShort(Picture), {}},
+      {"corrupt pixels", PngWithCorruptPixels(Picture), {}},
+      {"short before the decode", EncodedPicture(Picture, "PNG"), std::pair<int64_t, int64_t>{Decoded, 0}},
+      {"short once the decode failed", PngCutShort(Picture), std::pair<int64_t, int64_t>{Decoded, 1}},
+  };
+  // The small picture offered beside, which alone reads.
+  const QByteArray Icon = EncodedPicture(NoisyPicture(16, 12), "ICO");
+  const auto Offer = [&Icon](const QByteArray& Png) {
+    auto* Data = new QMimeData;
+    Data->setData(QStringLiteral("image/x-icon"), Icon);
+    if (!Png.isEmpty()) Data->setData(QStringLiteral("image/png"), Png);
+    QGuiApplication::clipboard()->setMimeData(Data);
+  };
+  Offer({});
+  TBitmap Alone, Unused;
+  ASSERT_TRUE(ClipboardData().GetImage(Alone, Unused));
+  ASSERT_EQ(Alone.Width(), 16);
+  using TRead = std::function<bool(TBitmap&, TBitmap&)>;
+  const std::pair<const char*, TRead> Reads[] = {
+      {"image", [](TBitmap& B, TBitmap& M) { return ClipboardData().GetImage(B, M); }},
+      {"with mask", [](TBitmap& B, TBitmap& M) { return ClipboardData().GetWithMask(B, M); }},
+      {"as mask", [](TBitmap& B, TBitmap& M) { return ClipboardData().GetMask(B, M, clBlue); }},
+  };
+  for (const TFailedDecode& C : Cases)
+    for (const auto& [ReadName, Read] : Reads) {
+      SCOPED_TRACE(std::string(C.Name) + ", " + ReadName);
+      Offer(C.Png);
+      Messages.clear();
+      TBitmap Bmp, Mask;
+      NewBitmap24(Bmp, 3, 3, clRed);
+      int64_t ShortBy = 0;
+      try {
+        std::optional<TPixelAllocLimit> Limit;
+        if (C.Short) Limit.emplace(C.Short->first, C.Short->second);
+        EXPECT_FALSE(Read(Bmp, Mask));
+      } catch (const EPixelAllocError& E) {
+        ShortBy = E.Bytes();
+      }
+      if (C.Short) {
+        EXPECT_EQ(ShortBy, Needed);
+        EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'|').toStdString();
+      } else {
+        EXPECT_EQ(Messages.join(u'|').toStdString(), Tr(TrId::GetClpMsgNoImage).toStdString());
+      }
+      EXPECT_EQ(Bmp.Width(), 3);
+      EXPECT_EQ(Px(Bmp, 1, 1), Rgb(255, 0, 0));
+      EXPECT_TRUE(Mask.Empty());
+    }
+  // With memory enough, the whole PNG is read: its size, not the icon's.
+  Offer(EncodedPicture(Picture, "PNG"));
+  TBitmap Bmp, Mask;
+  ASSERT_TRUE(ClipboardData().GetImage(Bmp, Mask));
+  EXPECT_EQ(Bmp.Width(), 64);
+  EXPECT_EQ(Bmp.Height(), 48);
 }
 
 TEST_F(PastTest, SideBySideHalvesAndMaskForms) {

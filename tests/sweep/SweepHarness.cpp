@@ -864,6 +864,10 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
     Restore();
   }
   std::deque<TSweepFault> Faults = Schedule(FProfiles[What], Mode, Walks.Command && !FFullHistory);
+  if (std::getenv("LUMA_SWEEP_LOG"))
+    std::printf("[sweep] phase %s, %s: %lld allocations, %zu pixel requests, %zu runs scheduled\n", What.c_str(),
+                ModeName(Mode).c_str(), static_cast<long long>(FProfiles[What].Counted), FProfiles[What].Pixels.size(),
+                Faults.size());
   // How a state differs from the whole result ("" when it is that).
   const auto Done = [&Result](const TSweepState& S) { return S.Diff(Result, false); };
   // The state a run left, when the next one starts from it as it is.
@@ -920,7 +924,7 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
     }
     const std::string Unchanged = After.Diff(Expected, true);
     // The state after a failure: the one before, or the whole result (the
-    // change was whole when only showing it failed).
+    // change was whole when only showing it failed, and nothing was said).
     const bool Whole = !Unchanged.empty() && Done(After).empty();
     // A jump through the history stopped at a whole step on its way, and
     // said so: it went as far as it could.
@@ -936,7 +940,11 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
       } else if (!Whole) {
         Problems += "  no message, neither whole nor undone:\n" + Done(After);
       }
-    } else if (!Unchanged.empty() && !Whole && !Waypoint) {
+    } else if (!Unchanged.empty() && Whole) {
+      // A failure said is a failure undone: a command that made its whole
+      // change and still reports one leaves the person unsure of both.
+      Problems += "  reported, but whole:\n" + Unchanged;
+    } else if (!Unchanged.empty() && !Waypoint) {
       Problems += "  reported, but changed:\n" + Unchanged + "  and not whole:\n" + Done(After);
     }
     // The history's content: each record gives what it gave with memory

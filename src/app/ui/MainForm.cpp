@@ -173,6 +173,9 @@ TMainForm::TMainForm(const TStartupState& State) : FState(State) {
   InitOneInstance();
   if (!FlagOneInstanceExit) ShowSplashScreen();
   setAcceptDrops(true);
+  FMenusLater = new QTimer(this);
+  FMenusLater->setSingleShot(true);
+  connect(FMenusLater, &QTimer::timeout, this, &TMainForm::MenusLater);
   // Every window of the program, this one first, shows the program's icon.
   QApplication::setWindowIcon(ProgramIcon());
   setWindowIcon(ProgramIcon());

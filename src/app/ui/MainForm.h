@@ -866,6 +866,12 @@ public:
 
 private:
   void ConnectMenuRules();
+  // MajMenus' work. Short of memory, MajMenus leaves the menus as they
+  // were and brings them up to date from the loop (FMenusLater), as soon as
+  // it can: a command whose change is whole does not fail for its menus.
+  void UpdateMenusNow();
+  void MenusLater();
+  QTimer* FMenusLater = nullptr;
   // ---- end of menu and toolbar state ----
 
   // ---- Modal forms, modules, colours and the image cursor (MainForm_Modal.cpp) ----

@@ -5,6 +5,7 @@
 #include "filters/Filtres24.h"
 #include "i18n/Format.h"
 #include "i18n/LibLang.h"
+#include "platform/PixelMemory.h"
 #include "raster/Bitmap24.h"
 #include "raster/ColorUtils.h"
 #include "raster/FoncUtils.h"
@@ -25,6 +26,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 
 namespace {
 
@@ -43,12 +45,25 @@ const QMimeData* ClipboardContent() {
   return Clip ? Clip->mimeData() : nullptr;
 }
 
-// Decoding needs Qt's allocation too; an image beyond Qt's own limit (in
-// megabytes, 0 for none) is as impossible to paste as one beyond ours.
-bool DecodableSize(const QSize& S) {
-  if (!PixelCountFits(S.width(), S.height())) return false;
+// The bytes of the image Qt decodes Reader's picture of S pixels into: its
+// format's depth where the header tells it, else 32 bits a pixel, in rows of
+// whole 4-byte words as QImage lays them. None beyond the readers' pixel
+// limit or Qt's own allocation limit (in megabytes, 0 for none): such a
+// picture is as impossible to paste as a file's.
+std::optional<int64_t> DecodableBytes(QImageReader& Reader, const QSize& S) {
+  if (!PixelCountFits(S.width(), S.height())) return std::nullopt;
+  const QImage::Format F = Reader.imageFormat();
+  const int64_t Bits = F == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(F).bitsPerPixel();
+  const int64_t Bytes = (int64_t(S.width()) * Bits + 31) / 32 * 4 * S.height();
   const int64_t Limit = int64_t(QImageReader::allocationLimit()) << 20;
-  return Limit <= 0 || int64_t(S.width()) * S.height() * 4 <= Limit;
+  if (Limit > 0 && Bytes > Limit) return std::nullopt;
+  return Bytes;
+}
+
+// What reading the picture holds at once: Qt's decoded image, its 24-bit
+// conversion and the bitmap (BitmapFromImage).
+int64_t ReadBytes(const QSize& S, int64_t Decoded) {
+  return Decoded + 2 * int64_t(TBitmap::BytesPerRow(S.width(), 24)) * S.height();
 }
 
 const char* const MetafileTypes[] = {"image/x-emf", "image/emf", "image/x-wmf", "image/wmf"};
@@ -90,6 +105,32 @@ TColor SampleAt(const TBitmap& Bmp, int I) {
   default:
     return Bmp.PixelColor(W / 2, H / 2);
   }
+}
+
+// An encoded image of another program whose header gave its size.
+struct TEncodedImage {
+  QByteArray Bytes;
+  QSize Size;
+};
+
+// The first encoded image whose header gives a size, PNG first; none when
+// no header does. Only that one is the picture: the others may be other
+// pictures (an icon format's thumbnail of at most 256 pixels).
+std::optional<TEncodedImage> FirstSizedImage(const QMimeData& Data) {
+  QStringList Formats = Data.formats();
+  std::stable_partition(Formats.begin(), Formats.end(),
+                        [](const QString& F) { return MimeBase(F) == QLatin1String("image/png"); });
+  for (const QString& F : Formats) {
+    if (!IsImageType(F)) continue;
+    QByteArray Bytes = Data.data(F);
+    QBuffer Buffer(&Bytes);
+    Buffer.open(QIODevice::ReadOnly);
+    QImageReader Reader(&Buffer);
+    Reader.setDecideFormatFromContent(true);
+    const QSize S = Reader.size();
+    if (S.isValid()) return TEncodedImage{Bytes, S};
+  }
+  return std::nullopt;
 }
 
 std::unique_ptr<TBitmap> NewFilled(int W, int H, TColor Color) {
@@ -327,40 +368,52 @@ bool TClipboardData::ReadClipboardPicture(TBitmap& Bmp, bool Sample, bool& Sampl
   // An image held in memory by this process (its own copy, or one another
   // part of it put there) needs no decoding; encoded images come from other
   // programs.
-  const QStringList Formats0 = Data->formats();
-  if (Data->hasImage() && std::none_of(Formats0.begin(), Formats0.end(), IsImageType)) {
+  const QStringList Formats = Data->formats();
+  if (Data->hasImage() && std::none_of(Formats.begin(), Formats.end(), IsImageType)) {
     const QImage I = qvariant_cast<QImage>(Data->imageData());
     if (!I.isNull()) {
       BitmapFromImage(I, Bmp);
       return true;
     }
   }
-  // Encoded images from other programs, PNG first: the size is read from
-  // the header and checked before any pixel is decoded.
-  QStringList Formats = Formats0;
-  std::stable_partition(Formats.begin(), Formats.end(),
-                        [](const QString& F) { return MimeBase(F) == QLatin1String("image/png"); });
-  for (const QString& F : Formats) {
-    if (!IsImageType(F)) continue;
-    QByteArray Bytes = Data->data(F);
-    QBuffer Buffer(&Bytes);
-    Buffer.open(QIODevice::ReadOnly);
-    QImageReader Reader(&Buffer);
-    Reader.setDecideFormatFromContent(true);
-    const QSize S = Reader.size();
-    if (!S.isValid()) continue;
-    if (!DecodableSize(S)) {
-      Report(Format(Tr(TrId::GetClpMsgTooLarge), {S.width(), S.height()}));
-      return false;
-    }
-    const QImage I = Reader.read();
-    if (I.isNull()) continue;
-    BitmapFromImage(I, Bmp);
-    return true;
+  if (const std::optional<TEncodedImage> Encoded = FirstSizedImage(*Data))
+    return DecodeImage(Encoded->Bytes, Encoded->Size, Bmp);
+  if (ReadMetafile(*Data, Bmp, Sample, Sampled)) return true;
+  Report(Tr(TrId::GetClpMsgNoImage));
+  return false;
+}
+
+bool TClipboardData::DecodeImage(QByteArray Bytes, const QSize& S, TBitmap& Bmp) {
+  QBuffer Buffer(&Bytes);
+  Buffer.open(QIODevice::ReadOnly);
+  QImageReader Reader(&Buffer);
+  Reader.setDecideFormatFromContent(true);
+  const std::optional<int64_t> Decoded = DecodableBytes(Reader, S);
+  if (!Decoded) {
+    Report(Format(Tr(TrId::GetClpMsgTooLarge), {S.width(), S.height()}));
+    return false;
   }
-  for (const QString& F : Data->formats()) {
+  // Qt's decode asks the C allocator, which keeps no room for the windows:
+  // the pixel allocator is asked first for all that the read holds.
+  const int64_t Needed = ReadBytes(S, *Decoded);
+  if (!PixelMemoryAvailable(Needed)) throw EPixelAllocError(Needed);
+  const QImage I = Reader.read();
+  if (I.isNull()) {
+    // Qt tells a decode that could not have its pixels as invalid data, as
+    // it tells corrupt bytes: memory is what failed when the decode's block
+    // cannot be had now either.
+    if (!PixelMemoryAvailable(*Decoded)) throw EPixelAllocError(Needed);
+    Report(Tr(TrId::GetClpMsgNoImage));
+    return false;
+  }
+  BitmapFromImage(I, Bmp);
+  return true;
+}
+
+bool TClipboardData::ReadMetafile(const QMimeData& Data, TBitmap& Bmp, bool Sample, bool& Sampled) {
+  for (const QString& F : Data.formats()) {
     if (!IsMetafileType(F)) continue;
-    QByteArray Bytes = Data->data(F);
+    QByteArray Bytes = Data.data(F);
     QBuffer Buffer(&Bytes);
     Buffer.open(QIODevice::ReadOnly);
     TMyMetaFile Meta;
@@ -384,7 +437,6 @@ bool TClipboardData::ReadClipboardPicture(TBitmap& Bmp, bool Sample, bool& Sampl
     Bmp.Swap(Drawn);
     return true;
   }
-  Report(Tr(TrId::GetClpMsgNoImage));
   return false;
 }
 

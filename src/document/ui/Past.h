@@ -26,11 +26,14 @@
 #include "files/Metafile.h"
 #include "platform/Bitmap.h"
 
+#include <QByteArray>
+#include <QSize>
 #include <QString>
 
 #include <cstdint>
 #include <functional>
 
+class QMimeData;
 class TMyImageLayered;
 
 // What the copy and paste routines need of the main window beyond the
@@ -105,6 +108,8 @@ public:
 
   // ---- Pastes: each answers false, after telling OnMessage why, when the
   // clipboard holds no usable image; the bitmaps are then left as given.
+  // Short of memory for the picture, each throws EPixelAllocError (the
+  // application's net says so), the bitmaps left as given too.
   // The clipboard image as 24-bit Bmp; for the program's own copy with its
   // mask (Masque, 24-bit; left as given when the copy had none) and
   // transparent colour; otherwise the side data is forgotten.
@@ -131,8 +136,17 @@ private:
   void KeepFingerprint(const TBitmap& Bmp, TBitmap& Mask);
   // The clipboard picture as a 24-bit Bmp: an image, else a metafile (with
   // Sample, a transparent one gives the side data and sets Sampled); false
-  // when neither is there or the image is refused (reported).
+  // when neither is there or the image is refused (reported). The first
+  // encoded image whose header gives a size is the picture: its failed
+  // decode is the read's, never a cue to take another format.
   bool ReadClipboardPicture(TBitmap& Bmp, bool Sample, bool& Sampled);
+  // The encoded image Bytes, whose header gave size S, decoded into Bmp;
+  // false when refused as too large or unreadable (reported); throws
+  // EPixelAllocError, Bmp as given, when memory for it cannot be had.
+  bool DecodeImage(QByteArray Bytes, const QSize& S, TBitmap& Bmp);
+  // The first metafile offered that draws something, as ReadClipboardPicture
+  // takes it; false, with nothing reported, when none does.
+  bool ReadMetafile(const QMimeData& Data, TBitmap& Bmp, bool Sample, bool& Sampled);
   // The system clipboard holds what this process put there last.
   bool OwnsClipboard() const;
   void Report(const QString& Text) const;

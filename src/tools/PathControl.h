@@ -330,6 +330,8 @@ void CopyPath(const TPathControl& Path);
 // one before (it cannot fail).
 std::unique_ptr<TMemPath> CopyOfPath(const TPathControl& Path);
 void KeepPathCopy(std::unique_ptr<TMemPath> Copy) noexcept;
+// The copy kept, taken out: none is kept then.
+std::unique_ptr<TMemPath> TakePathCopy() noexcept;
 void PastePath(TPathControl& Path);
 // A copy with vertices, taken from an image of this size.
 bool CanPastePath(int ImageWidth, int ImageHeight);

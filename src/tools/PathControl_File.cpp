@@ -193,6 +193,8 @@ std::unique_ptr<TMemPath> CopyOfPath(const TPathControl& Path) {
 
 void KeepPathCopy(std::unique_ptr<TMemPath> Copy) noexcept { Clipboard = std::move(Copy); }
 
+std::unique_ptr<TMemPath> TakePathCopy() noexcept { return std::move(Clipboard); }
+
 // Made whole before it replaces the kept path: short of memory, the one kept
 // before stays.
 void CopyPath(const TPathControl& Path) { KeepPathCopy(CopyOfPath(Path)); }

@@ -17,10 +17,12 @@
 #include "filters/ui/CorrectionForm.h"
 #include "raster/RandomGen.h"
 #include "support/DialogWalker.h"
+#include "support/FilePicker.h"
 #include "support/RightClick.h"
 #include "support/WindowClick.h"
 #include "tools/ui/DeformControl.h"
 #include "tools/ui/PathOverlay.h"
+#include "ui/DlgMain.h"
 #include "ui/MySlider.h"
 #include "ui/SpinEdit.h"
 #include "ui/TrackBar.h"
@@ -29,6 +31,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMdiArea>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -50,7 +53,7 @@ const std::pair<const char*, std::vector<TItem>> Tree[] = {
 };
 
 // The menus whose items change a picture.
-const char* const SweptMenus[] = {"Edition", "Image", "Calque", "Sélection", "Réglage", "Filtre"};
+const char* const SweptMenus[] = {"Fichier", "Edition", "Image", "Calque", "Sélection", "Réglage", "Filtre"};
 
 // Items of the menu bar the sweep leaves out, by name or, ending in '*', by
 // the start of their names; each with the reason.
@@ -63,7 +66,6 @@ const std::map<std::string, const char*> LeftOut = {
     // The other menus: files, views, windows, tools around the picture.
     {"MenuFichierNouveau", "opens a new picture: the open one does not change"},
     {"MenuFichierOuvrir", "opens pictures from files: the open one does not change"},
-    {"MenuFichierRetablir", "reads the picture again from its file: the fixture has none (greyed)"},
     {"MenuFichierEnregistrer*", "writes the picture to a file: the picture does not change"},
     {"MenuEnregistrerDans*", "writes the picture into a folder: the picture does not change"},
     {"MenuFichierFermer*", "closes the pictures' windows"},
@@ -89,6 +91,8 @@ const std::map<std::string, const char*> LeftOut = {
     {"MenuParams", "sets the program's preferences"},
     {"MenuGifAnim", "makes an animated picture from files"},
     {"MenuExtensionShell", "installs the file manager's extension"},
+    {"MenuLumaBridge", "hands the layer to the bridge program, shown only with it installed: swept as the gesture "
+                       "BridgeLayerBack, whose fixture installs it"},
     {"MenuOutilsPath*", "starts the path editor: its commands are swept with the gestures"},
     {"MenuOuvrirCalqueAvec*", "hands the layer to another program as a file: the picture does not change, and the "
                               "edited layer does not come back by itself (a person pastes it)"},
@@ -210,6 +214,33 @@ void AllLayersLarger(TMainForm& F, QWidget* Dialog) {
   ASSERT_TRUE(Box->isChecked());
 }
 
+// The picture saved as a layered file in the test's home through Fichier >
+// "Enregistrer sous..." (the name typed in its file dialog, the layered
+// file's options accepted by their Ok), then changed by a step: Rétablir
+// has a file to read back and a change to drop. The file an earlier
+// fixture saved goes first: the dialog would ask whether to replace it.
+void SavedThenChanged(TMainForm& F) {
+  const QString File = TSweepHarness::PickedFile("fixture.lmi");
+  QFile::remove(File);
+  QTimer Options;
+  QObject::connect(&Options, &QTimer::timeout, [] {
+    if (auto* D = qobject_cast<TMainDialogForm*>(DialogShown());
+        D && D->objectName() == QLatin1String("SaveOpForm") && D->isVisible())
+      ClickThroughWindow(D->OkButton);
+  });
+  Options.start(5);
+  {
+    const TFilePicker Picker(File);
+    F.MenuItem("MenuFichierEnregistrerSous")->trigger();
+  }
+  ASSERT_EQ(F.NomFichier(), File);
+  F.MenuItem("MenuReglageNegatif")->trigger();
+}
+
+// The shown selection made a rectangle (Sélection > Forme > Rectangle):
+// the frames work in a rectangle or on the whole picture.
+void RectangleSelection(TMainForm& F) { F.MenuItem("MenuSelRect")->trigger(); }
+
 // Commands greyed or refused in the fixture as it is, and what a person
 // does first to reach each.
 const std::map<std::string, std::function<void(TMainForm&)>> Reach = {
@@ -227,8 +258,30 @@ const std::map<std::string, std::function<void(TMainForm&)>> Reach = {
     {"MenuCalqueTxtToCalque", [](TMainForm& F) { MakeCurrent(F, 3); }},
     // The background current.
     {"MenuEditionAssembler", [](TMainForm& F) { MakeCurrent(F, 0); }},
-    // The selection kept as the pattern.
+    // The selection kept as the pattern: to fill with, or to purge (the
+    // pattern outlives the fixtures, and a purge of an earlier one's left
+    // none).
     {"MenuEditionRemplirMotif", [](TMainForm& F) { F.MenuItem("MenuEditionMotif")->trigger(); }},
+    {"MenuPurgerMotif", [](TMainForm& F) { F.MenuItem("MenuEditionMotif")->trigger(); }},
+    // A file to read the picture back from, and a change since.
+    {"MenuFichierRetablir", SavedThenChanged},
+    // A rectangular selection: the path made of the fixture's small
+    // polygon keeps one point (its points 33 pixels apart at least), too
+    // few for the path's transformation to show.
+    {"MenuSelPath", RectangleSelection},
+    // A rectangular selection.
+    {"MenuEncadrementEncadrer", RectangleSelection},
+    {"MenuEncadrementDiapositive", RectangleSelection},
+    {"MenuEncadrementBouton3D", RectangleSelection},
+    {"MenuEncadrementRelief", RectangleSelection},
+    // The polygon shown made the rectangle of a layer without a mask
+    // (Calque B current, Sélection > Calque), its points kept: the polygon
+    // can come back.
+    {"MenuSelPolygone",
+     [](TMainForm& F) {
+       MakeCurrent(F, 2);
+       F.MenuItem("MenuSelCalque")->trigger();
+     }},
     // The background with transparency.
     {"MenuImageCouleurTrans", [](TMainForm& F) { F.MenuItem("MenuModeRGBA")->trigger(); }},
     {"MenuModeRGB", [](TMainForm& F) { F.MenuItem("MenuModeRGBA")->trigger(); }},
@@ -664,6 +717,25 @@ TEST(PopupItems, EachIsSweptOrRunsABarCommandOrChangesNoPicture) {
   EXPECT_GT(Seen, 0);
 }
 
+// Entries greyed in every state a person can reach, or with no dialog to
+// cancel in any, by the test's name (a cancelled dialog's ends in
+// "_Cancelled"), each with the reason (its enabling rule). Any other entry
+// greyed in its fixture, or showing no dialog to cancel there, fails: it
+// wants a Reach that makes it run.
+const std::map<std::string, const char*> GreyedEverywhere = {
+    {"MenuCalqueRenommer_Cancelled",
+     "the name is asked in the program's message box, which the sweep's answers take with Ok without showing it: "
+     "there is no dialog to cancel in any state (its Ok is swept)"},
+};
+
+// A reason for no entry of the table is a stale one.
+TEST(GreyedEverywhere, NamesEntriesOfTheTable) {
+  std::set<std::string> Entries;
+  for (const TSweepCommand& C : Commands()) Entries.insert(C.Name());
+  for (const TSweepCommand& C : CancelledCommands()) Entries.insert(C.Name() + "_Cancelled");
+  for (const auto& [Entry, Reason] : GreyedEverywhere) EXPECT_TRUE(Entries.count(Entry)) << Entry << " is no entry";
+}
+
 class CommandSweepTest : public TSweepHarness, public ::testing::WithParamInterface<TSweepCommand> {};
 
 // Both modes in one test: they share its main window.
@@ -675,7 +747,8 @@ TEST_P(CommandSweepTest, IsAllOrNothing) {
     // A cancelled dialog's opening is swept in the transient mode with its
     // Ok; its Cancel, in the mode that fails every allocation from there.
     if (Command.Cancel && Mode == TAllocFaultMode::Transient) continue;
-    switch (Sweep(Command, Mode, false)) {
+    const TSweepOutcome Outcome = Sweep(Command, Mode, false);
+    switch (Outcome) {
     case TSweepOutcome::Swept:
       std::printf("[sweep] covered %s, %s\n", Command.Name().c_str(), ModeName(Mode).c_str());
       break;
@@ -684,9 +757,16 @@ TEST_P(CommandSweepTest, IsAllOrNothing) {
                   Command.Name().c_str(), ModeName(Mode).c_str());
       break;
     case TSweepOutcome::Greyed:
-      GTEST_SKIP() << Command.Name() << " is greyed in the fixture";
-    case TSweepOutcome::NoDialog:
-      GTEST_SKIP() << Command.Name() << " shows no dialog to cancel in the fixture";
+    case TSweepOutcome::NoDialog: {
+      const std::string Test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+      const std::string Entry = Test.substr(Test.find('/') + 1);
+      const char* Why =
+          Outcome == TSweepOutcome::Greyed ? " is greyed in the fixture" : " shows no dialog to cancel in the fixture";
+      if (const auto G = GreyedEverywhere.find(Entry); G != GreyedEverywhere.end())
+        GTEST_SKIP() << Entry << Why << ", as in every state a person can reach: " << G->second;
+      FAIL() << Entry << Why << ", " << ModeName(Mode)
+             << ": give it a Reach that makes it run, or list it in GreyedEverywhere with the reason";
+    }
     }
   }
 }
@@ -721,6 +801,7 @@ INSTANTIATE_TEST_SUITE_P(Popups, CommandSweepTest, ::testing::ValuesIn(PopupComm
                            const TPopupSweep& P = *PopupSweepsRun().at(Info.index);
                            return Info.param.Name() + (P.Variant ? std::string("_") + P.Variant : std::string());
                          });
+
 
 // The popup items that run a menu bar item's command, by name.
 std::vector<std::string> PopupCopies() {

@@ -3,16 +3,19 @@
 // palette with its own gesture on the view, the layer tool's drag and keys,
 // the layers panel's drag, the palette's layer options, a text layer's
 // options from its double click, the filter bar's quick adjustments, the
-// jumps of the history's list, the picture browser's uses of a file and the
-// bridge's layer coming back. Each is driven as the window system
-// delivers it, the fault in force from its first event to its last; then
-// its Undo and its Redo are swept as a command's.
+// jumps of the history's list, the picture browser's uses of a file, a
+// file dropped on the picture and the bridge's layer coming back. Each is
+// driven as the window system delivers it, the fault in force from its
+// first event to its last; then its Undo and its Redo are swept as a
+// command's.
 #include "SweepGestures.h"
 #include "SweepHarness.h"
 
 #include "document/ui/ImgForm.h"
 #include "document/ui/LayerNavigator.h"
+#include "document/ui/MyImageLayeredView.h"
 #include "raster/RandomGen.h"
+#include "support/FileDrop.h"
 #include "support/WindowClick.h"
 #include "tools/ui/Outils.h"
 #include "tools/ui/Text.h"
@@ -25,7 +28,9 @@
 #include <QFile>
 #include <QImage>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
@@ -128,6 +133,22 @@ std::function<void(TMainForm&)> BrowserOn(QString TDataFolders::* Folder, const 
 }
 std::function<void(TMainForm&)> BrowserUse(const char* Item, const char* Dialog = nullptr) {
   return [Item, Dialog](TMainForm& F) { UseFromBrowser(F, Item, Dialog); };
+}
+
+// The picked picture as a file manager's drag carries it: made unarmed,
+// once for the window, which owns it.
+QPointer<QMimeData> Dragged;
+void DragOfPickedPicture(TMainForm& F) {
+  if (Dragged) return;
+  Dragged = new QMimeData;
+  Dragged->setParent(&F);
+  SetDraggedFiles(*Dragged, {TSweepHarness::PickedFile("picture.png")});
+}
+// That drag dropped on the middle of the open picture.
+void DropOnPicture(TMainForm& F) {
+  TMyImageLayeredView* View = F.EnfantActif()->Image;
+  const TPoint At = View->BmpToClient(TPoint{12, 8});
+  DropThroughWindow(View->viewport(), {At.X, At.Y}, *Dragged);
 }
 
 const TGesture Gestures[] = {
@@ -240,6 +261,9 @@ const TGesture Gestures[] = {
      .Ready = BrowserOn(&TDataFolders::SelDir, "shape.lms"),
      .Drive = BrowserUse("MenuActionSel"),
      .SelectionOnly = true},
+    // The picked picture dragged from a file manager and dropped on the
+    // open picture: it opens in a window of its own.
+    {.Name = "FileDroppedOnPicture", .Ready = DragOfPickedPicture, .Drive = DropOnPicture},
     // The bridge's layer taken back: the program installed as the bridge
     // inverts the work rectangle it is handed.
     {.Name = "BridgeLayerBack", .Ready = OpenFilterMenu, .Drive = RunBridge},

@@ -699,6 +699,9 @@ private:
   // Before's outline is moved back, so that memory still short does not
   // keep it out: Before is spent.
   static void PutSelectionBack(TNewImgForm& W, TSelectionBefore& Before) noexcept;
+  // The picture a revert moved aside (Kept) moved back into W, layer
+  // Current made current again, after a failure.
+  void PutPictureBack(TNewImgForm& W, TMyImageLayered& Kept, int Current) noexcept;
   // The selection before a gesture that sets it and only then prepares its
   // step (a shape drawn to be outlined or filled): the next step listed
   // keeps it, as KeepSelectionInStep would have.
@@ -1003,6 +1006,8 @@ public:
   // Change: what leaving makes besides (the path made the selection), run
   // once the kept path is made.
   void FreePath(const std::function<void()>& Change = {});
+  // The overlay gone and the grid as it was, the path kept as it is.
+  void LeavePathMode();
   // The save dialog; true when a file was written.
   bool SavePath();
   // The path transformation dialog closed (Ok or not) while AutoSelToPath.

@@ -12,6 +12,7 @@
 #include "tools/ui/PathOverlay.h"
 #include "document/ImageToolHost.h"
 #include "extensions/ui/Pe.h"
+#include "files/BmpOE2.h"
 #include "files/ColorDepth.h"
 #include "i18n/Format.h"
 #include "platform/Beep.h"
@@ -289,17 +290,62 @@ QMenu* TMainForm::PopupMenuBar() const {
 void TMainForm::RetablirImage(TMyImageLayered& Img, const QString& FileName, int NbCol) {
   TNewImgForm* W = EnfantActif();
   if (!W) return;
+  TMyImageLayered& Doc = W->Image->Image();
+  // The picture as it is, kept aside (its layers moved, not copied) until
+  // the file's is in whole: a failure on the way puts it back, and its
+  // history goes only once nothing can fail any more.
+  const std::shared_ptr<TSelectionBefore> Selection = SelectionNow();
+  const bool Shown = Sel()->Visible();
+  const int Current = Doc.LayerIndex();
+  const QString Name = NomFichier();
+  const double ResolutionX = Doc.ResolutionX, ResolutionY = Doc.ResolutionY;
+  const QString Comment = Doc.Comment;
+  const TMetadata Metadata = Doc.Metadata;
+  TMyImageLayered Kept;
+  try {
+    Kept.GetImageLayers(Doc);
+    Doc.GetImageLayers(Img);
+    SetNbCouleurs(NbCol);
+    AssignLoadInfo(Doc);
+    W->LayerNav->Synchronize(true);
+    if (Name != FileName) {
+      SetNomFichier(FileName);
+      UpdateWindowMenuItem(W, W->windowTitle());
+    }
+    TailleChangee();
+  } catch (...) {
+    PutPictureBack(*W, Kept, Current);
+    Doc.ResolutionX = ResolutionX;
+    Doc.ResolutionY = ResolutionY;
+    Doc.Comment = Comment;
+    Doc.Metadata = Metadata;
+    W->NomFichier = Name;
+    PutSelectionBack(*W, *Selection);
+    try {
+      W->setWindowTitle(QFileInfo(Name).fileName());
+      Sel()->SetVisible(Shown);
+    } catch (...) {
+      // Memory may still be short: the view follows at its next paint.
+    }
+    throw;
+  }
   W->ListeUndo->Clear();
   W->ResetModified();
-  W->Image->Image().GetImageLayers(Img);
-  W->LayerNav->Synchronize(true);
-  if (NomFichier() != FileName) {
-    SetNomFichier(FileName);
-    UpdateWindowMenuItem(W, W->windowTitle());
-  }
-  SetNbCouleurs(NbCol);
-  TailleChangee();
   MajMenus();
+}
+
+void TMainForm::PutPictureBack(TNewImgForm& W, TMyImageLayered& Kept, int Current) noexcept {
+  TMyImageLayered& Doc = W.Image->Image();
+  try {
+    // Moved back: its composite comes with it, and nothing is asked for.
+    if (Kept.Layers().Count() > 0) Doc.GetImageLayers(Kept);
+    Doc.SetLayerIndex(Current);
+    W.LayerNav->Synchronize(true);
+    W.LayerNav->ResetLayerIndex();
+    MajZoomImage();
+  } catch (...) {
+    // Memory may still be short: the panel and the view follow later.
+  }
 }
 
 bool TMainForm::FermerImage(TNewImgForm* Window, bool Force) {

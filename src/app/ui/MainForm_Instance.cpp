@@ -96,7 +96,14 @@ void TMainForm::AbandonClosing() {
 void TMainForm::HandOver(std::function<void()> Open) {
   FHandedOver.push_back(std::move(Open));
   if (FHandedOver.size() > 1) return; // the first one waits already
-  WhenCommandDone([Form = QPointer<TMainForm>(this)] { return !Form || Form->OpenHandedOver(); });
+  try {
+    WhenCommandDone([Form = QPointer<TMainForm>(this)] { return !Form || Form->OpenHandedOver(); });
+  } catch (...) {
+    // Nothing waits to open it (the wait failed before it was kept): kept,
+    // it would hold back every later one, which waits behind it.
+    FHandedOver.pop_back();
+    throw;
+  }
 }
 
 bool TMainForm::HandOverWaits() const {

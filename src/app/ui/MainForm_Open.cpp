@@ -174,7 +174,8 @@ void TMainForm::Ouvrir(const QString& Name, bool NewImg, bool Maj) {
     Temp.reset();
     if (!UneImage()) return;
     if (Damaged) EnfantActif()->FlagUndoModified = true;
-    AssignLoadInfo(Image());
+    // A picture read again took its resolution and comment in whole.
+    if (NewImg) AssignLoadInfo(Image());
     if (Maj && !AsImport) {
       if (!FSettings.VerrouillerDir) {
         FSettings.OuvrirDir = Info.absolutePath();

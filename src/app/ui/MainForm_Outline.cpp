@@ -14,10 +14,13 @@
 #include "platform/ActionBracket.h"
 #include "platform/Beep.h"
 #include "tools/ui/PathOverlay.h"
+#include "ui/Application.h"
 #include "ui/DialogOpening.h"
 
 #include <QAction>
 #include <QMenu>
+
+#include <utility>
 
 namespace {
 
@@ -97,24 +100,48 @@ void TMainForm::ConnectOutlineCommands() {
     Form->Path = Path;
     ShowOpening(*Form);
   });
-  const auto TransformPath = [this] {
+  // The path's transformation dialog; Closed runs as it closes, Ok or not.
+  const auto TransformPath = [this](std::function<void(bool Ok)> Closed) {
     if (!Path || Path->PointsCount() < 2) return;
     TRotPathForm* Form = KeptDialog<TRotPathForm>(*this);
     Form->Path = Path;
-    Form->OnClosed = [this](bool Ok) {
-      if (AutoSelToPath) AutoPathToSel(Ok);
-      AutoSelToPath = false;
-    };
+    Form->OnClosed = std::move(Closed);
     Form->show();
   };
-  Connect("PopPathTransformFree", TransformPath);
-  // The selection transformed through a path made from it.
+  Connect("PopPathTransformFree", [TransformPath] { TransformPath({}); });
+  // The selection transformed through a path made from it, which goes back
+  // into the selection as the dialog closes.
   Connect("MenuSelPath", [this, TransformPath] {
     if (!UneImage() || !ActionPossible(CommandSender(MenuItem("MenuSelPath")))) return;
-    StartPathMode(QString(), 2);
-    if (!Path) return;
-    AutoSelToPath = true;
-    TransformPath();
+    // The path kept for the next one, which the editor's start drops, is
+    // held until the dialog closes: the command failing puts it back.
+    const auto Before = std::make_shared<std::unique_ptr<TMemPath>>();
+    *Before = TakePathCopy();
+    try {
+      StartPathMode(QString(), 2);
+      if (!Path) {
+        KeepPathCopy(std::move(*Before));
+        return;
+      }
+      AutoSelToPath = true;
+      TransformPath([this, Before](bool Ok) {
+        if (!std::exchange(AutoSelToPath, false)) return;
+        try {
+          AutoPathToSel(Ok);
+        } catch (...) {
+          // The editor this command started goes all the same; the
+          // selection it hid shows again once the failure is reported.
+          KeepPathCopy(std::move(*Before));
+          FSelHiddenWindow = EnfantActif();
+          FSelHiddenEvent = CurrentEventNumber();
+          LeavePathMode();
+          throw;
+        }
+      });
+    } catch (...) {
+      KeepPathCopy(std::move(*Before));
+      throw;
+    }
   });
   connect(MenuNamed("PopPath"), &QMenu::aboutToShow, this,
           [this] { MenuItem("PopPathContourRemplir")->setEnabled(Path && Path->PointsCount() > 1); });

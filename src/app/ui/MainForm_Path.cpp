@@ -210,6 +210,11 @@ void TMainForm::FreePath(const std::function<void()>& Change) {
   std::unique_ptr<TMemPath> Kept = CopyOfPath(*Path);
   if (Change) Change();
   KeepPathCopy(std::move(Kept));
+  LeavePathMode();
+}
+
+void TMainForm::LeavePathMode() {
+  if (!Path) return;
   Path->hide();
   delete Path.data();
   VerticesMode = 0;

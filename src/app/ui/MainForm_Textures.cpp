@@ -13,6 +13,7 @@
 #include "filters/ui/ThumbDistortForms.h"
 #include "i18n/LibLang.h"
 #include "tools/ui/Outils.h"
+#include "ui/DialogOpening.h"
 #include "ui/MsgDlg.h"
 #include "ui/TrackBar.h"
 
@@ -67,7 +68,7 @@ template <class TForm> void OpenThumbDistortDialog(TMainForm& F, QAction* Item, 
     else if (TOutilsForm* Tools = F.Palette())
       Tools->SetTool(LayerToolId);
   }
-  Form->show();
+  ShowOpening(*Form);
 }
 
 // Edit > Fade: a fade made just now is adjusted at its stored opacity;
@@ -86,7 +87,7 @@ void OpenFadeDialog(TMainForm& F, QAction* Item, QAction*) {
     Form->Nouveau = true;
     Form->TBN->SetPosition(100);
   }
-  Form->show();
+  ShowOpening(*Form);
 }
 
 } // namespace

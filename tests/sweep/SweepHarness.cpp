@@ -650,7 +650,7 @@ TSweepRun TSweepHarness::Run(const TSweepCommand& Command, std::optional<TSweepF
       const TAllocFaultPause Person(false);
       ClickThroughWindow(Button);
     } else if (Command.Cancel) {
-      ADD_FAILURE() << Command.Item << ": its dialog has no Cancel";
+      R.NoCancel = true;
     }
     if (Handled && Handled->isVisible()) {
       if (auto* D = qobject_cast<QDialog*>(Handled.data()))
@@ -870,7 +870,8 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
     if (R.Busy) Problems += "  the busy cursor stays\n";
     if (!Form->CheckActionKey()) Problems += "  the next command is refused\n";
     // A dialog's opening may hide the selection or make the background
-    // current; its failed Ok leaves them as its Cancel does. A new layer
+    // current; its failed Ok leaves them as its Cancel does (as measured,
+    // FAtCancel; else as the opening left them). A new layer
     // shown in its dialog goes with its Cancel, and the one current before
     // is again. A popup's opening may do the same (the layers panel's
     // picks the layer tool).
@@ -879,9 +880,11 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
     const TSweepState After = TSweepState::Of(*Form);
     TSweepState Expected = R.Ready ? *R.Ready : Before;
     if (R.Dialog || R.Popup) {
-      if (After.SelVisible != Before.SelVisible) Expected.SelVisible = R.SelectionShownAtDialog;
+      const std::optional<TAtCancel> Cancelled = R.Dialog ? FAtCancel : std::nullopt;
+      if (After.SelVisible != Before.SelVisible)
+        Expected.SelVisible = Cancelled ? Cancelled->SelVisible : R.SelectionShownAtDialog;
       if (R.LayersAtDialog == int(Before.Layers.size()) && After.Current != Before.Current)
-        Expected.Current = R.CurrentAtDialog;
+        Expected.Current = Cancelled ? Cancelled->Current : R.CurrentAtDialog;
     }
     const std::string Unchanged = After.Diff(Expected, true);
     // The state after a failure: the one before, or the whole result (the
@@ -1016,9 +1019,22 @@ TSweepOutcome TSweepHarness::Sweep(const TSweepCommand& Command, TAllocFaultMode
   const std::string What = Command.Name() + (FullHistory ? " (full history)" : "");
   // The whole result, with memory enough, in a fixture of its own.
   const int Failed = Failures();
-  const TReference First = Reference(Command, FullHistory);
+  TReference First = Reference(Command, FullHistory);
   if (Failures() > Failed) return TSweepOutcome::Swept;
   if (First.Run.Reports < 0) return TSweepOutcome::Greyed;
+  // What its dialog's Cancel (or, without one, its closing) leaves of what
+  // the opening changed: a failed Ok leaves them so, or as before the
+  // opening, not as the opening alone left them (a change a failure does
+  // not take back). Then the whole result again.
+  FAtCancel.reset();
+  if (First.Run.Dialog && !Command.Cancel && !Command.Key && !Command.File) {
+    TSweepCommand Cancelled = Command;
+    Cancelled.Cancel = true;
+    MakeFixture(FullHistory);
+    Run(Cancelled, std::nullopt);
+    if (Form->UneImage()) FAtCancel = TAtCancel{Form->Image().LayerIndex(), Form->Sel()->Visible()};
+    First = Reference(Command, FullHistory);
+  }
   const TSweepState& Fixture = First.Fixture;
   const TNewImgForm* Window = First.Window;
   const auto NoStep = [&](const TSweepState& S) { return S.Ids == Fixture.Ids && S.Cursor == Fixture.Cursor; };
@@ -1049,6 +1065,7 @@ TSweepOutcome TSweepHarness::Sweep(const TSweepCommand& Command, TAllocFaultMode
     // the history's records stay what they were.
     if (Command.Cancel) {
       if (!First.Run.Dialog) return TSweepOutcome::NoDialog;
+      EXPECT_FALSE(First.Run.NoCancel) << What << ": its dialog has no Cancel";
       EXPECT_EQ(Whole.LayersDiff(Fixture), "") << What << " cancelled is not the picture before it";
       EXPECT_TRUE(Whole.Ids == Fixture.Ids && Whole.Cursor == Fixture.Cursor)
           << What << " cancelled is not the history before it: " << Whole.HistoryDiff(Fixture, true);

@@ -120,6 +120,7 @@ struct TSweepRun {
   bool SelectionShownAtDialog = false;
   int CurrentAtDialog = -1, LayersAtDialog = 0;
   bool Busy = false; // a busy cursor stayed after the run
+  bool NoCancel = false; // its Cancel was to be clicked, and its dialog has none: it was closed
   QStringList Messages;
   // The state a gesture's Ready left, which its Drive starts from (the
   // clone's source picked).
@@ -227,6 +228,14 @@ private:
   // The states a jump through the history may stop at, each a whole step
   // on its way, when a failure ends it early and says so.
   std::vector<TSweepState> FWaypoints;
+  // What the Cancel of the swept command's dialog leaves of what the
+  // dialog's opening changed, with memory enough: the current layer and
+  // whether the selection shows. None when it shows no dialog.
+  struct TAtCancel {
+    int Current = -1;
+    bool SelVisible = false;
+  };
+  std::optional<TAtCancel> FAtCancel;
   // The history's kind of the main window made for the test.
   bool FFullHistory = false;
   int FStartSmoothing = 0;

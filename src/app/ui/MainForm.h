@@ -653,8 +653,9 @@ public:
   // loop (Outermost), is undone and removed, and the image, its modified
   // state and Repeat are as they were before it. A dialog that worked on
   // such a step closes. Answers the number from which the failure's
-  // changes are taken back: the failed event's, or the earliest step's
-  // taken back when that was prepared before it.
+  // changes are taken back: the failed event's, or that of the command of
+  // the earliest step taken back when that command began before it (what
+  // the command changed before its step, the selection hidden, goes too).
   uint64_t TakeBackSteps(uint64_t FailedEvent, bool Outermost);
   // The current record, a step still open, taken back as a failed
   // command's is, the selection its command hid shown again (its cancel);

@@ -203,7 +203,7 @@ uint64_t TMainForm::TakeBackSteps(uint64_t FailedEvent, bool Outermost) {
     // oldest one of a full history) return.
     W->ListeUndo->PutBackDropped(Step.Id);
     TookBack = true;
-    From = std::min(From, Step.Event);
+    From = std::min(From, Step.Command);
     TMyImageLayered& Img = W->Image->Image();
     Img.Modified = Step.ImageModified;
     W->FlagUndoModified = Step.FlagUndoModified;

@@ -1,0 +1,264 @@
+// The sweep seen to fail: commands broken on purpose, one for each way a
+// command can break the all-or-nothing rule, each an item of a menu the test
+// adds to the main window ("Cassé") that works on the real document through
+// the program's own routines; each is swept as the menus' items are, and the
+// harness must report it. Two built the same way that break nothing (one
+// with a dialog) are swept too, and must not be: the findings come from the
+// faults, not from the test's menu.
+#include "SweepHarness.h"
+
+#include "document/StepRegion.h"
+#include "document/Undo.h"
+#include "document/ui/SelectionControl.h"
+#include "filters/Filtres24.h"
+#include "platform/ActionBracket.h"
+#include "raster/RandomGen.h"
+
+#include <QDialog>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <gtest/gtest-spi.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The change every command makes: the current layer inverted inside the
+// selection, in place (no memory asked for).
+void Invert(TMainForm& F) { Negative24(F.LeBitmap(), F.LaSelection()); }
+
+// A work block of the current layer's size: a request to the pixel
+// allocator, which a fault strikes as a shortage does.
+TBitmap WorkBlock(TMainForm& F) { return TBitmap(F.LeBitmap().Width(), F.LeBitmap().Height()); }
+
+// Small requests, each one allocation, kept until the scope ends.
+using TEntries = std::vector<std::unique_ptr<int>>;
+void AddEntries(TEntries& Entries, int Count) {
+  for (int I = 0; I < Count; ++I) Entries.push_back(std::make_unique<int>(I));
+}
+
+// Well behaved: the step prepared first, then what can fail, then the
+// change and the view.
+void InvertsInItsStep(TMainForm& F, const QString& Title) {
+  F.PreparerUndo(miFiltre, Title);
+  const TBitmap Work = WorkBlock(F);
+  Invert(F);
+  F.RefreshBitmap();
+}
+
+// A change before an allocation: a preview shown on the layer, then a work
+// block asked for, the preview taken back and the command made in its step.
+// Right with memory enough; a failing block leaves the preview, which no
+// step takes back.
+void PreviewBeforeBlock(TMainForm& F, const QString& Title) {
+  Invert(F);
+  const TBitmap Work = WorkBlock(F);
+  Invert(F);
+  InvertsInItsStep(F, Title);
+}
+
+// A record that puts back only part: the drawing kind's step starts empty
+// and saves what the command says it will change, the left half of what it
+// does change.
+void SavesHalf(TMainForm& F, const QString& Title) {
+  F.PreparerUndo(miDrawBmp, Title);
+  TRect Half = F.LaSelection();
+  Half.Right = (Half.Left + Half.Right) / 2;
+  SaveRegionInStep(F.SelMaskHost(), Half, false);
+  Invert(F);
+  F.RefreshBitmap();
+}
+
+// A sub-record whose undo asks for a block of pixels before it gives
+// anything back: a take-back that fails while the shortage lasts.
+class TUndoAsksBlock final : public TUndoItem {
+public:
+  TUndoAsksBlock(int Width, int Height) : FWidth(Width), FHeight(Height) {}
+  void Prepare(bool ForUndo) override {
+    if (ForUndo) {
+      const TBitmap Scratch(FWidth, FHeight);
+    }
+    TUndoItem::Prepare(ForUndo);
+  }
+
+private:
+  int FWidth, FHeight;
+};
+
+// A take-back that asks for a block: its step holds a record whose undo
+// does.
+void TakeBackAsksBlock(TMainForm& F, const QString& Title) {
+  F.PreparerUndo(miFiltre, Title);
+  F.ListeUndo().CurrentUndo()->UndoList().Add(
+      std::make_unique<TUndoAsksBlock>(F.LeBitmap().Width(), F.LeBitmap().Height()));
+  Invert(F);
+  F.RefreshBitmap();
+}
+
+// A failure swallowed and reported as success: whatever runs short, the
+// command ends as if it went well, and says nothing.
+void SwallowsFailure(TMainForm& F, const QString& Title) {
+  try {
+    InvertsInItsStep(F, Title);
+  } catch (const std::bad_alloc&) {
+  }
+}
+
+// A record made after the change, with nothing moving it back: it saves the
+// changed pixels, and a failure before it leaves them.
+void RecordsAfterChange(TMainForm& F, const QString& Title) {
+  Invert(F);
+  const TBitmap Work = WorkBlock(F);
+  F.PreparerUndo(miFiltre, Title);
+  F.RefreshBitmap();
+}
+
+// A small dialog, Ok and Cancel, whose opening makes the background
+// current; true when its Ok closed it. The command works after.
+bool OkedOnBackground(TMainForm& F) {
+  QDialog Dialog(&F);
+  auto* Ok = new QPushButton(QStringLiteral("Ok"), &Dialog);
+  auto* Cancel = new QPushButton(QStringLiteral("Annuler"), &Dialog);
+  auto* Buttons = new QVBoxLayout(&Dialog);
+  Buttons->addWidget(Ok);
+  Buttons->addWidget(Cancel);
+  QObject::connect(Ok, &QPushButton::clicked, &Dialog, &QDialog::accept);
+  QObject::connect(Cancel, &QPushButton::clicked, &Dialog, &QDialog::reject);
+  F.Image().SetLayerIndex(0);
+  F.LayerNav()->ResetLayerIndex();
+  return Dialog.exec() == QDialog::Accepted;
+}
+
+// Well behaved: its Cancel leaves the background current, and so does a
+// failure once its Ok is clicked.
+void DialogOnBackground(TMainForm& F, const QString& Title) {
+  if (OkedOnBackground(F)) InvertsInItsStep(F, Title);
+}
+
+// The current layer changed at a dialog's opening and left by a failure:
+// its Cancel makes the layer current before the opening current again, by
+// hand, which nothing does when its Ok's work fails (the step the Ok makes
+// keeps the background as the layer before it).
+void DialogPutsBackOnCancel(TMainForm& F, const QString& Title) {
+  const int Before = F.Image().LayerIndex();
+  if (OkedOnBackground(F)) {
+    InvertsInItsStep(F, Title);
+    return;
+  }
+  F.Image().SetLayerIndex(Before);
+  F.LayerNav()->ResetLayerIndex();
+}
+
+// An allocation that fails far from any pixel request: among 400 small
+// ones made before the step, entries 260 to 339 are made while a preview
+// shows on the layer. With the few before the loop, those are about the
+// 265th to the 345th allocations of the command: between the doubled ones
+// (256, 512) and far from its step's blocks.
+void PreviewAmidSmallOnes(TMainForm& F, const QString& Title) {
+  TEntries Entries;
+  Entries.reserve(400);
+  AddEntries(Entries, 260);
+  Invert(F);
+  AddEntries(Entries, 80);
+  Invert(F);
+  AddEntries(Entries, 60);
+  InvertsInItsStep(F, Title);
+}
+
+// A change in a command that lists no step, before an allocation: the
+// selection moved, then a block asked for, then the selection turned inside
+// out.
+void MovesSelection(TMainForm& F, const QString&) {
+  TSelectionControl& S = *F.Sel();
+  TRect R = S.BmpSelRect();
+  R = {R.Left + 1, R.Top + 1, R.Right + 1, R.Bottom + 1};
+  S.SetBmpSelRect(R);
+  const TBitmap Work = WorkBlock(F);
+  S.SetInvert(!S.Invert());
+  F.RefreshBitmap();
+}
+
+struct TTestCommand {
+  const char* Name;    // the sweep's name of its item
+  const char* Caption; // in the test's menu
+  void (*Body)(TMainForm&, const QString& Title);
+  // The mode whose sweep reports it; "" either, null none (well behaved).
+  const char* FoundIn;
+};
+
+void PrintTo(const TTestCommand& C, std::ostream* Out) { *Out << C.Name; }
+
+const TTestCommand TestCommands[] = {
+    {"InvertsInItsStep", "Inverse dans son étape", InvertsInItsStep, nullptr},
+    {"PreviewBeforeBlock", "Aperçu avant un bloc", PreviewBeforeBlock, ""},
+    {"SavesHalf", "Enregistre la moitié", SavesHalf, ""},
+    {"TakeBackAsksBlock", "Reprise qui demande un bloc", TakeBackAsksBlock, "persistent"},
+    {"SwallowsFailure", "Échec avalé", SwallowsFailure, ""},
+    {"RecordsAfterChange", "Enregistre après le changement", RecordsAfterChange, ""},
+    {"DialogOnBackground", "Dialogue sur le fond...", DialogOnBackground, nullptr},
+    {"DialogPutsBackOnCancel", "Dialogue qui rend le calque...", DialogPutsBackOnCancel, ""},
+    {"PreviewAmidSmallOnes", "Aperçu parmi les petites", PreviewAmidSmallOnes, ""},
+    {"MovesSelection", "Déplace la sélection", MovesSelection, ""},
+};
+
+const char* const TestMenu = "Cassé";
+
+// The command's item in a menu of its own, first in the menu bar (the bar
+// of a small window keeps its first menus in view); run as the program's
+// commands are.
+void AddItem(TMainForm& F, const TTestCommand& C) {
+  QMenuBar* Bar = F.menuBar();
+  auto* Menu = new QMenu(QString::fromUtf8(TestMenu), Bar);
+  Bar->insertMenu(Bar->actions().value(0), Menu);
+  QAction* Item = Menu->addAction(QString::fromUtf8(C.Caption));
+  QObject::connect(Item, &QAction::triggered, &F, [&F, Item, Body = C.Body] {
+    if (!F.ActionPossible(Item) || !F.UneImage()) return;
+    const TActionBracket Bracket(F);
+    Body(F, Item->text());
+  });
+}
+
+const TAllocFaultMode Modes[] = {TAllocFaultMode::Transient, TAllocFaultMode::Persistent};
+
+class BrokenCommandTest : public TSweepHarness, public ::testing::WithParamInterface<TTestCommand> {};
+
+TEST_P(BrokenCommandTest, IsReportedBySweep) {
+  const TTestCommand& C = GetParam();
+  const TFixedRandomize Fixed(7);
+  MakeFixture(false);
+  ASSERT_FALSE(HasFailure());
+  AddItem(*Form, C);
+  const std::string Captions = std::string(TestMenu) + " > " + C.Caption;
+  const TSweepCommand Command{.Item = C.Name, .Captions = Captions.c_str()};
+  // What the sweeps report, caught: the test judges it.
+  std::vector<std::string> Reported;
+  for (TAllocFaultMode Mode : Modes) {
+    ::testing::TestPartResultArray Results;
+    TSweepOutcome Outcome;
+    {
+      const ::testing::ScopedFakeTestPartResultReporter Catch(&Results);
+      Outcome = Sweep(Command, Mode, false);
+    }
+    EXPECT_TRUE(Outcome == TSweepOutcome::Swept || Outcome == TSweepOutcome::NoStep) << ModeName(Mode);
+    for (int I = 0; I < Results.size(); ++I) Reported.push_back(Results.GetTestPartResult(I).message());
+  }
+  if (!C.FoundIn) {
+    for (const std::string& R : Reported) ADD_FAILURE() << "reported: " << R;
+    return;
+  }
+  const bool Named = std::any_of(Reported.begin(), Reported.end(), [&](const std::string& R) {
+    return R.find(C.Name) != std::string::npos && R.find(C.FoundIn) != std::string::npos;
+  });
+  EXPECT_TRUE(Named) << C.Name << " is not reported" << (*C.FoundIn ? " in the " : "") << C.FoundIn
+                     << (*C.FoundIn ? " mode" : "") << "; " << Reported.size() << " other failures";
+}
+
+INSTANTIATE_TEST_SUITE_P(Harness, BrokenCommandTest, ::testing::ValuesIn(TestCommands),
+                         [](const ::testing::TestParamInfo<TTestCommand>& Info) { return std::string(Info.param.Name); });
+
+} // namespace

@@ -68,7 +68,7 @@ template <class TForm> void OpenThumbDistortDialog(TMainForm& F, QAction* Item, 
     else if (TOutilsForm* Tools = F.Palette())
       Tools->SetTool(LayerToolId);
   }
-  ShowOpening(*Form);
+  Form->show();
 }
 
 // Edit > Fade: a fade made just now is adjusted at its stored opacity;

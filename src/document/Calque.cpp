@@ -170,6 +170,10 @@ int AddAdjustLayer(LayerNavigator& Nav, const QString& Caption, const TAdjustLay
   return Nav.AddLayerAdjust(Infos, Opacity, Caption);
 }
 
+void DeleteCurrentLayer(LayerNavigator& Nav) {
+  if (Nav.Image().LayerIndex() >= 0) Nav.DeleteLayer(Nav.Image().LayerIndex());
+}
+
 int DuplicateCurrentLayer(LayerNavigator& Nav) {
   TMyImageLayered& Image = Nav.Image();
   const int Current = Image.LayerIndex();

@@ -74,6 +74,8 @@ int AddLayerFromBitmap(LayerNavigator& Nav, const QString& Caption, const TBitma
 int AddColorLayer(LayerNavigator& Nav, const QString& Caption, TColor Color, TOpacityRange Opacity, bool Invert);
 int AddAdjustLayer(LayerNavigator& Nav, const QString& Caption, const TAdjustLayerInfos& Infos,
                    TOpacityRange Opacity);
+// The current layer deleted through the layers panel; nothing without one.
+void DeleteCurrentLayer(LayerNavigator& Nav);
 // A copy of the current layer named NextLayerName just above it, current.
 // Undo kind: layer creation. -1 without layers.
 int DuplicateCurrentLayer(LayerNavigator& Nav);

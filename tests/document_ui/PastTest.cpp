@@ -146,7 +146,7 @@ protected:
 TEST_F(PastTest, AMaskedSelectionCopiedInOneWindowPastesWithEverythingIntoAnother) {
   WindowHost HA(A), HB(B);
   Select(A, {6, 4, 22, 16}, ssEllipse); // layer (2, 0, 18, 12)
-  ClipboardData().Put(TClipboardData::CopyOfLayer(HA));
+  ClipboardData().AssignLayer(HA);
   ClipboardData().SetCopyPosition(HA, {6, 4});
 
   // Window B becomes the active one and pastes.
@@ -177,7 +177,7 @@ TEST_F(PastTest, AMaskedSelectionCopiedInOneWindowPastesWithEverythingIntoAnothe
 TEST_F(PastTest, AnotherProgramsImagePastesWithTheDefaults) {
   WindowHost HA(A);
   Select(A, {4, 4, 24, 20}, ssEllipse);
-  ClipboardData().Put(TClipboardData::CopyOfLayer(HA));
+  ClipboardData().AssignLayer(HA);
   TBitmap Copied, Unused;
   ASSERT_TRUE(ClipboardData().GetImage(Copied, Unused));
   ASSERT_FALSE(Unused.Empty());
@@ -478,7 +478,7 @@ TEST_F(PastTest, PasteIntoTheSelectionCentresOrFitsAndCutsToTheShape) {
 TEST_F(PastTest, MergedCopiesAndEmptyCopies) {
   WindowHost HA(A);
   Select(A, {2, 2, 10, 8}, ssRect); // over the background and the layer's corner
-  ClipboardData().Put(TClipboardData::CopyOfMerge(HA));
+  ClipboardData().AssignMerge(HA);
   TBitmap Bmp, Mask;
   ASSERT_TRUE(ClipboardData().GetImage(Bmp, Mask));
   ASSERT_EQ(Bmp.Width(), 8);
@@ -492,7 +492,7 @@ TEST_F(PastTest, MergedCopiesAndEmptyCopies) {
   // A selection beside the current layer copies nothing and empties the
   // clipboard.
   Select(A, {40, 30, 50, 38}, ssRect);
-  ClipboardData().Put(TClipboardData::CopyOfLayer(HA));
+  ClipboardData().AssignLayer(HA);
   EXPECT_FALSE(ClipboardData().CanPaste());
   EXPECT_EQ(ClipboardData().MaskAlpha.Empty(), true);
 }
@@ -500,7 +500,7 @@ TEST_F(PastTest, MergedCopiesAndEmptyCopies) {
 TEST_F(PastTest, TheCopySourceIsForgottenOnceItsImageIsResized) {
   WindowHost HA(A);
   Select(A, {6, 6, 12, 12}, ssRect);
-  ClipboardData().Put(TClipboardData::CopyOfLayer(HA));
+  ClipboardData().AssignLayer(HA);
   ClipboardData().SetCopyPosition(HA, {6, 6});
   EXPECT_TRUE(ClipboardData().IsCopyImage(HA));
   EXPECT_EQ(ClipboardData().CopyPos(), (TPoint{6, 6}));

@@ -122,7 +122,7 @@ QString ClipboardText() {
 }
 
 QString ShapeClipboardText() {
-  const TMainForm::TShapeClipboard& C = TMainForm::ShapeClipboard();
+  const TMainForm::TMemSel& C = TMainForm::ShapeClipboard();
   if (C.Flag == -1) return QStringLiteral("empty");
   return QStringLiteral("shape %1 inverted %2 at %3,%4,%5,%6 points %7 flags %8 bounds %9,%10,%11,%12")
       .arg(C.Flag)

@@ -803,13 +803,13 @@ public:
   void ChargerForme(QString NomFichier);
   // The shape clipboard ("Copier la forme", "Coller la forme"): one for the
   // whole run; Flag, the shape, -1 while empty.
-  struct TShapeClipboard {
+  struct TMemSel {
     TPointsDataEx PointsData;
     bool Invert = false;
     TRect SelBounds;
     int Flag = -1;
   };
-  static const TShapeClipboard& ShapeClipboard();
+  static const TMemSel& ShapeClipboard();
   // The shape clipboard holds a shape.
   static bool ShapeCopied();
 

@@ -145,24 +145,28 @@ void TMainForm::MenuEditionCopierClick(QObject* Sender, QAction* Item) {
   TClipboardData& Clip = ClipboardData();
   // Where the copy came from, so that a paste as a layer lands there again.
   TRect From;
-  TClipboardCopy Copy;
   if (Merged) {
-    Copy = Clip.CopyOfMerge(FEditHosts->Clipboard);
     const TRect Whole = BitmapRect(LeFond());
     From = IntersectRect(Sel()->Visible() && !Sel()->Invert() ? Sel()->BmpSelRect() : Whole, Whole);
   } else {
-    Copy = Clip.CopyOfLayer(SelMaskHost());
     From = Image().LayerToBmp(IntersectRect(LaSelection(), BitmapRect(LeBitmap())));
   }
-  if (Cut) {
+  if (Merged) {
+    Clip.AssignMerge(FEditHosts->Clipboard);
+  } else if (!Cut) {
+    Clip.AssignLayer(SelMaskHost());
+  } else {
+    // The copy put on the clipboard once the pixels are cut: a cut short of
+    // memory leaves the clipboard as it was.
+    TClipboardCopy Copy = Clip.CopyOfLayer(SelMaskHost());
     PreparerUndo(HasAlpha() ? miFiltreMask : miFiltre, CleanMenuCaption(MenuItem("MenuEditionCouper")->text()));
     EffacerSelection();
     MasquerSelection();
     RefreshBitmap();
     LayerChanged();
+    Clip.Put(std::move(Copy));
+    Clip.SetLayerOptions(SelMaskHost());
   }
-  // Last: a cut short of memory leaves the clipboard as it was.
-  Clip.Put(std::move(Copy));
   Clip.SetCopyPosition(SelMaskHost(), {From.Left, From.Top});
 }
 

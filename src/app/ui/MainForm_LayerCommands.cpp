@@ -79,8 +79,12 @@ void TMainForm::MenuCalqueSupprimerClick(QAction* Item) {
   MasquerSelection();
   PreparerUndo(miDeleteLayer, Titre(Item));
   // Through its step's record, which keeps the layer whole: neither the
-  // deletion nor its undo asks for a block of the layer's size.
-  if (auto* Step = dynamic_cast<TUndoCreateDeleteLayer*>(ListeUndo().CurrentUndo())) Step->DeleteLayer();
+  // deletion nor its undo asks for a block of the layer's size. A step that
+  // holds no such record (none was made) leaves the deletion to the panel.
+  if (auto* Step = dynamic_cast<TUndoCreateDeleteLayer*>(ListeUndo().CurrentUndo()))
+    Step->DeleteLayer();
+  else
+    DeleteCurrentLayer(*LayerNav());
   RefreshBitmap();
   MajMenus();
 }

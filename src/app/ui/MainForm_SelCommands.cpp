@@ -29,7 +29,7 @@
 
 namespace {
 
-TMainForm::TShapeClipboard SelShapeClipboard;
+TMainForm::TMemSel SelShapeClipboard;
 
 // Numbers the proposed name of the next selection file.
 int SelFileCounter = 1;
@@ -38,7 +38,7 @@ bool KeepsPoints(TMyShape Shape) { return Shape == ssPolygon || Shape == ssBitma
 
 } // namespace
 
-const TMainForm::TShapeClipboard& TMainForm::ShapeClipboard() { return SelShapeClipboard; }
+const TMainForm::TMemSel& TMainForm::ShapeClipboard() { return SelShapeClipboard; }
 
 bool TMainForm::ShapeCopied() { return SelShapeClipboard.Flag != -1; }
 

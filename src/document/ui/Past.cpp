@@ -256,8 +256,8 @@ void TClipboardData::Put(TClipboardCopy Copy) {
   Clip->setMimeData(Copy.FData.release());
   KeepFingerprint(Copy);
   FDPI = Copy.FDPI;
-  FOpacity = Copy.FOpacity;
-  FBlendMode = Copy.FBlendMode;
+  FOpacity = 100;
+  FBlendMode = 0;
 }
 
 TClipboardCopy TClipboardData::CopyOfLayer(TSelMaskHost& Host) {
@@ -290,13 +290,21 @@ TClipboardCopy TClipboardData::CopyOfLayer(TSelMaskHost& Host) {
     }
     Copy = CopyOf(&Image, Mask.get(), 96);
   }
-  // The layer's opacity and blend mode, the image's resolution.
-  if (const TLayerItem* Current = Host.Image() ? Host.Image()->CurrentLayer() : nullptr) {
-    Copy.FOpacity = Current->Opacity;
-    Copy.FBlendMode = Current->BlendMode;
-    Copy.FDPI = Host.Image()->ResolutionX;
-  }
   return Copy;
+}
+
+void TClipboardData::AssignLayer(TSelMaskHost& Host) {
+  Put(CopyOfLayer(Host));
+  SetLayerOptions(Host);
+}
+
+void TClipboardData::SetLayerOptions(TSelMaskHost& Host) {
+  TMyImageLayered* Img = Host.Image();
+  const TLayerItem* Layer = Img ? Img->CurrentLayer() : nullptr;
+  if (!Layer) return;
+  FOpacity = Layer->Opacity;
+  FBlendMode = Layer->BlendMode;
+  FDPI = Img->ResolutionX;
 }
 
 TClipboardCopy TClipboardData::CopyOfMerge(TClipboardHost& Host) {
@@ -330,6 +338,8 @@ TClipboardCopy TClipboardData::CopyOfMerge(TClipboardHost& Host) {
   const auto Mask = NeedsMask ? SelectionMaskOfImageRect(Host, R, Inverted, true) : nullptr;
   return CopyOf(Image.get(), Mask.get(), DPI);
 }
+
+void TClipboardData::AssignMerge(TClipboardHost& Host) { Put(CopyOfMerge(Host)); }
 
 void TClipboardData::GetLayerOptions(TSelMaskHost& Host) {
   TMyImageLayered* Img = Host.Image();

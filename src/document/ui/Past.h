@@ -78,7 +78,6 @@ private:
   int FWidth = 0, FHeight = 0;
   TColor FSamples[3] = {0, 0, 0};
   double FDPI = 0;
-  int FOpacity = 100, FBlendMode = 0;
 };
 
 class TClipboardData {
@@ -103,20 +102,27 @@ public:
   // Forgets the side data (sample pixels kept).
   void ResetData();
 
-  // ---- Copies
-  // Bmp's copy with Mask (may be nullptr) and DPI as side data, opacity 100
-  // and blend mode 0; a missing or empty Bmp makes one that empties the
-  // clipboard.
+  // ---- Copies: each built whole (CopyOf...) before it is put on the
+  // clipboard (Put), so that a copy short of memory leaves the clipboard as
+  // it was.
+  // Bmp's copy with Mask (may be nullptr) and DPI as side data; a missing
+  // or empty Bmp makes one that empties the clipboard.
   static TClipboardCopy CopyOf(const TBitmap* Bmp, const TBitmap* Mask, double DPI);
-  // "Copier" and "Couper": the selection of the current layer, with its
-  // opacity and blend mode and the image's resolution.
+  // The selection of the current layer, at 96 dots per inch.
   static TClipboardCopy CopyOfLayer(TSelMaskHost& Host);
-  // "Copier avec fusion": the selection of the visible layers merged.
+  // The selection of the visible layers merged.
   static TClipboardCopy CopyOfMerge(TClipboardHost& Host);
-  // Copy on the clipboard, and its side data here: asks for no memory of
-  // its own.
+  // Copy on the clipboard, and its side data here with opacity 100 and
+  // blend mode 0: asks for no memory of its own.
   void Put(TClipboardCopy Copy);
   void Assign(const TBitmap* Bmp, const TBitmap* Mask, double DPI) { Put(CopyOf(Bmp, Mask, DPI)); }
+  // "Copier": the selection of the current layer, then SetLayerOptions.
+  void AssignLayer(TSelMaskHost& Host);
+  // "Copier avec fusion": the selection of the visible layers merged.
+  void AssignMerge(TClipboardHost& Host);
+  // The current layer's opacity and blend mode and the image's resolution
+  // as the copy's.
+  void SetLayerOptions(TSelMaskHost& Host);
   // The copy's opacity and blend mode given to the current layer.
   void GetLayerOptions(TSelMaskHost& Host);
   // The copy came from the active image at P (image coordinates).

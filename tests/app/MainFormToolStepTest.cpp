@@ -275,6 +275,8 @@ struct TGrowingStep {
   void (MainFormGrownLayerUndoTest::*Make)();
 };
 
+void PrintTo(const TGrowingStep& S, std::ostream* Os) { *Os << S.Name; }
+
 class MainFormGrownLayerUndoTest : public MainFormToolStepFixture,
                                    public ::testing::WithParamInterface<TGrowingStep> {
 public:

@@ -309,15 +309,17 @@ protected:
     Form->MenuSelToutClick();
     Form->Sel()->SetBmpSelRect({25, 20, 90, 60});
   }
-  // What Undo and Redo exchange, and the history's cursor.
+  // What Undo and Redo exchange, the history's cursor, and the layer's row
+  // in the layers panel.
   struct TLayerState {
     PBitmap Pixels, Mask;
     TPoint Pos;
     int Cursor;
+    PBitmap Row;
   };
   TLayerState Layer() {
     const TLayerItem& L = Form->Image().Layers()[1];
-    return {Copy(L.Bitmap()), Copy(L.Mask()), L.Pos, Form->ListeUndo().ItemIndex()};
+    return {Copy(L.Bitmap()), Copy(L.Mask()), L.Pos, Form->ListeUndo().ItemIndex(), Copy(Form->LayerNav()->Thumb(1))};
   }
   void ExpectLayer(const TLayerState& Expected) {
     const TLayerState S = Layer();
@@ -350,10 +352,13 @@ protected:
       if (Through) {
         EXPECT_EQ(Shown.size(), 0) << "a failure said, the step exchanged: " << Shown.join(u'|').toStdString();
         ExpectLayer(To);
+        EXPECT_TRUE(WaitUntil([&] { return bool(ImagesMatch(Form->LayerNav()->Thumb(1), *To.Row)); }))
+            << "the layer's row shows it";
         return Granted;
       }
       EXPECT_EQ(Shown.size(), 1) << Shown.join(u'|').toStdString();
       ExpectLayer(From);
+      EXPECT_IMAGES_MATCH(Form->LayerNav()->Thumb(1), *From.Row);
       if (HasFailure()) return Granted;
     }
   }

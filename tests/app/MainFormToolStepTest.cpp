@@ -331,8 +331,8 @@ protected:
   // Key pressed with the pixel allocator refusing every request after the
   // first Granted ones, for Granted = 0, 1 ... until it goes through: each
   // refusal says so once and leaves From; the one that goes through says
-  // nothing (the layers panel's picture that memory failed stays until
-  // the panel is next drawn) and leaves To. Gives the refusals' count.
+  // nothing and leaves To, the layer's row (which memory failed) made when
+  // the panel is next drawn. Gives the refusals' count.
   int UntilItGoesThrough(const char* Key, const TLayerState& From, const TLayerState& To) {
     QStringList Shown;
     const TScopedMsgDlgAnswers Answers([&](const TMsgDlgRequest& R) {

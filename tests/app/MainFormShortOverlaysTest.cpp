@@ -123,7 +123,7 @@ TEST_F(MainFormShortOverlaysTest, TheBrushOutlineShortOfMemoryGoesUnsaid) {
 // release: each allocation of its moves failing in turn (and every one
 // after it until the message), the failure is said once and the drawing
 // ends there, as its Escape ends it: the release makes no step and leaves
-// no selection; or, nothing said, the ellipse is drawn whole.
+// the selection as it was. Or, nothing said, the ellipse is drawn whole.
 TEST_F(MainFormShortOverlaysTest, AShapeDrawnShortOfMemoryEndsAsEscapeEnds) {
   const TScopedMsgDlgAnswers Answers(Messages.Provider());
   Form->ToolHooks()->SetTool(0);
@@ -131,6 +131,8 @@ TEST_F(MainFormShortOverlaysTest, AShapeDrawnShortOfMemoryEndsAsEscapeEnds) {
   for (const char* Box : {"CBContour", "CBRemplir"}) Form->Palette()->Control<QCheckBox>(Box)->setChecked(true);
   ASSERT_FALSE(Form->Sel()->Visible());
   const TState Before(*Form);
+  const TMyShape Shape = Form->Sel()->Shape();
+  const TRect Place = Form->Sel()->BmpSelRect();
   int Said = 0;
   for (int64_t N = 1;; ++N) {
     SCOPED_TRACE(N);
@@ -157,6 +159,8 @@ TEST_F(MainFormShortOverlaysTest, AShapeDrawnShortOfMemoryEndsAsEscapeEnds) {
       EXPECT_EQ(Messages.Shown.size(), 1);
       ExpectUnchanged(Before);
       EXPECT_FALSE(Form->Sel()->Visible());
+      EXPECT_EQ(Form->Sel()->Shape(), Shape);
+      EXPECT_EQ(Form->Sel()->BmpSelRect(), Place);
     }
     Messages.Shown.clear();
     if (HasFailure()) return;

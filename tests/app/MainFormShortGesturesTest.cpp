@@ -119,6 +119,8 @@ protected:
     std::function<bool(const TState&)> Whole = [](const TState&) { return false; };
     // ... and then how the state before comes back, for the next run.
     std::function<void()> Restore;
+    // Whole only when no failure was said: one said leaves the state before.
+    bool WholeOnlyUnsaid = false;
   };
   // G run with allocation N failing (and every one after it until the
   // report), for N = 1, 2, ... until none fails: each failure is reported
@@ -151,6 +153,7 @@ protected:
       if (!Struck) return N - 1;
       EXPECT_LE(Reports, 1);
       if (G.Whole(Before)) {
+        EXPECT_FALSE(G.WholeOnlyUnsaid && Reports > 0) << "a failure said, and the gesture whole";
         if (!G.Restore) return N;
         G.Restore();
         continue;
@@ -295,8 +298,8 @@ TEST_F(MainFormShortGesturesTest, AReorderShortOfMemoryLeavesTheOrderAndTheHisto
 
 // The filter bar's opposite button undoes the quick step just made and
 // forgets it: short of memory, the step, the Redo record after it and the
-// picture stay, unless the undo was done and only the view failed to
-// follow it (then the step is forgotten all the same).
+// picture stay, the undo done again when only the view failed to follow it
+// (the layers panel's row picture); whole, nothing was said.
 TEST_F(MainFormShortGesturesTest, TheOppositeQuickButtonShortOfMemoryKeepsTheHistory) {
   QToolBar* Bar = Form->ToolBar(3);
   QWidget* Plus = Bar->widgetForAction(Bar->findChild<QAction*>("BtnLumPlus"));
@@ -313,6 +316,7 @@ TEST_F(MainFormShortGesturesTest, TheOppositeQuickButtonShortOfMemoryKeepsTheHis
   const TState Before(*Form);
   ASSERT_NE(Before.RedoId, 0);
   TGesture G{[Minus] { ClickThroughWindow(Minus); }};
+  G.WholeOnlyUnsaid = true;
   G.Whole = [&](const TState& Was) {
     return ImagesMatch(Form->LeBitmap(), Original) && Form->ListeUndo().ItemIndex() == Was.UndoIndex - 1 &&
            !Form->ListeUndo().NextUndo();

@@ -1,4 +1,5 @@
 #include "SweepGestures.h"
+#include "SweepHarness.h"
 
 #include "document/ui/ImgForm.h"
 #include "document/ui/LayerNavigator.h"
@@ -204,6 +205,9 @@ void UseFromBrowser(TMainForm& F, const char* Item, const char* Dialog) {
     ADD_FAILURE() << Item << " is not offered for the file";
     return;
   }
+  // The use runs from its item: a failure said on the way (the key that
+  // opened the submenu) was the key's.
+  SweepCommandClicked();
   ClickThroughWindow(B->MenuAction, B->MenuAction->actionGeometry(Use).center());
   CloseMenus();
   if (!Dialog) return;

@@ -197,11 +197,8 @@ std::deque<TSweepFault> Schedule(const TSweepRun& Profile, TAllocFaultMode Mode,
   return Faults;
 }
 
-// LUMA_SWEEP_STRICT set, a failure reported must leave the state before,
-// never the whole result (a sweep run by hand: the table's dialogs whose
-// preview reports a shortage while they stay open, and the Undo steps that
-// report one once they swapped, are still to be mended).
-const bool ReportedWholeRefused = std::getenv("LUMA_SWEEP_STRICT") != nullptr;
+// The harness whose test runs, for the gestures' SweepCommandClicked.
+TSweepHarness* Running = nullptr;
 
 // The random numbers and the deform's sampler (which follows a count of its
 // calls) drawn as at every run: the same events give the same pixels.
@@ -295,8 +292,13 @@ QAction* MenuItemAt(TMainForm& Form, const QString& Captions) {
   return Found;
 }
 
+void SweepCommandClicked() {
+  if (Running) Running->FReportsBeforeCommand = Running->FReports;
+}
+
 void TSweepHarness::SetUp() {
   MainFormFixture::SetUp();
+  Running = this;
   FAnswers = std::make_unique<TScopedMsgDlgAnswers>([this](const TMsgDlgRequest& R) {
     if (R.Kind == mdkError) {
       ++FReports;
@@ -312,6 +314,7 @@ void TSweepHarness::SetUp() {
 }
 
 void TSweepHarness::TearDown() {
+  Running = nullptr;
   Form.reset();
   FAnswers.reset();
   MainFormFixture::TearDown();
@@ -493,7 +496,7 @@ void TSweepHarness::Settle() {
 
 TSweepRun TSweepHarness::Key(const char* Sequence, std::optional<TSweepFault> Fault) {
   TSweepRun R;
-  FReports = 0;
+  FReports = FReportsBeforeCommand = 0;
   FMessages.clear();
   SameDraws();
   // The modifiers pressed first and released last, unarmed: the fault is in
@@ -519,7 +522,7 @@ TSweepRun TSweepHarness::Key(const char* Sequence, std::optional<TSweepFault> Fa
 
 TSweepRun TSweepHarness::Stroke(std::optional<TSweepFault> Fault) {
   TSweepRun R;
-  FReports = 0;
+  FReports = FReportsBeforeCommand = 0;
   FMessages.clear();
   SameDraws();
   // The brush with its settings as they come.
@@ -544,7 +547,7 @@ TSweepRun TSweepHarness::Stroke(std::optional<TSweepFault> Fault) {
 
 TSweepRun TSweepHarness::Gesture(const TSweepCommand& Command, std::optional<TSweepFault> Fault) {
   TSweepRun R;
-  FReports = 0;
+  FReports = FReportsBeforeCommand = 0;
   FMessages.clear();
   SameDraws();
   Form->activateWindow();
@@ -564,6 +567,7 @@ TSweepRun TSweepHarness::Gesture(const TSweepCommand& Command, std::optional<TSw
 TSweepRun TSweepHarness::Finish(TSweepRun R) {
   Settle();
   R.Reports = FReports;
+  R.ReportsBeforeCommand = FReportsBeforeCommand;
   R.Messages = FMessages;
   R.Busy = QApplication::overrideCursor() != nullptr;
   return R;
@@ -574,7 +578,7 @@ TSweepRun TSweepHarness::Run(const TSweepCommand& Command, std::optional<TSweepF
   if (Command.Key && !Command.Item) return Key(Command.Key, Fault);
   if (Command.Stroke) return Stroke(Fault);
   TSweepRun R;
-  FReports = 0;
+  FReports = FReportsBeforeCommand = 0;
   FMessages.clear();
   SameDraws();
   // A popup's copy of a submenu is no item of the table, nor is a
@@ -644,6 +648,9 @@ TSweepRun TSweepHarness::Run(const TSweepCommand& Command, std::optional<TSweepF
       QCoreApplication::processEvents();
     }
     if (QPushButton* Button = Command.Cancel ? CancelButton(Dialog) : OkButton(Dialog)) {
+      // What was said so far, the dialog shown (its preview), was not what
+      // its Ok runs.
+      FReportsBeforeCommand = FReports;
       const TArmed Armed(WithDialog && !Picked && !Clicked ? Fault : std::nullopt, R);
       const TAllocFaultPause Person(false);
       ClickThroughWindow(Button);
@@ -902,6 +909,11 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
                           std::any_of(FWaypoints.begin(), FWaypoints.end(), [&](const TSweepState& S) {
                             return After.Diff(S, false).empty();
                           });
+    // A failure said before the click that runs the command (a dialog's
+    // preview that stays open, a key on the way to a popup's item) is one of
+    // its own: the command that follows may be whole. The command's own
+    // failures are those said from that click on.
+    const int CommandReports = R.Reports - R.ReportsBeforeCommand;
     if (R.Reports == 0) {
       // A failure absorbed: the command is whole, or it did nothing and
       // said so (a cancel's whole result is the state before).
@@ -910,10 +922,14 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
       } else if (!Whole) {
         Problems += "  no message, neither whole nor undone:\n" + Done(After);
       }
-    } else if (!Unchanged.empty() && Whole && ReportedWholeRefused) {
+    } else if (!Unchanged.empty() && Whole && FStrict && CommandReports > 0) {
       // A failure said is a failure undone: a command that made its whole
       // change and still reports one leaves the person unsure of both.
       Problems += "  reported, but whole:\n" + Unchanged;
+    } else if (Unchanged.empty() && !Done(After).empty() && FStrict && CommandReports == 0) {
+      // The failure said before it does not stand for the command's: with
+      // memory enough again, the command did nothing, and said nothing.
+      Problems += "  a failure said before the command, which then did nothing and said nothing\n";
     } else if (!Unchanged.empty() && !Whole && !Waypoint) {
       Problems += "  reported, but changed:\n" + Unchanged + "  and not whole:\n" + Done(After);
     }

@@ -12,6 +12,8 @@
 
 #include <QKeySequence>
 
+#include <cstdlib>
+
 #include <functional>
 #include <map>
 #include <optional>
@@ -121,6 +123,10 @@ struct TSweepRun {
   // The numbers of the pixel allocator's requests among them.
   std::vector<TPixelRequest> Pixels;
   int Reports = 0;     // failure messages shown
+  // Of them, those said before the click that runs the command (its
+  // dialog's Ok, the item a gesture reaches through a popup): a preview's,
+  // a key's on the way, each a failure of its own that changed nothing.
+  int ReportsBeforeCommand = 0;
   bool Dialog = false; // a dialog showed and its Ok was clicked (a file picked), or a mode was validated
   bool Popup = false;  // a popup opened by its right click
   // The selection shown, the current layer and the layers' count once the
@@ -141,6 +147,11 @@ QAction* MenuItemAt(TMainForm& Form, const QString& Captions);
 // A caption as a person reads it: the short-cut marks gone ("&&" shows one
 // '&').
 QString ShownCaption(const QString& Text);
+
+// Called by a gesture as it makes the click that runs its command, when it
+// reaches it through other steps (a popup opened, a key pressed): the
+// failures said before are not the command's.
+void SweepCommandClicked();
 
 class TSweepHarness : public MainFormFixture {
 public:
@@ -183,8 +194,12 @@ protected:
   TSweepOutcome Sweep(const TSweepCommand& Command, TAllocFaultMode Mode, bool FullHistory);
 
   std::unique_ptr<TMainForm> Form;
+  // A failure said by the command must leave the state before, never its
+  // whole result; LUMA_SWEEP_STRICT set, or a test that asks for it.
+  bool FStrict = std::getenv("LUMA_SWEEP_STRICT") != nullptr;
 
 private:
+  friend void SweepCommandClicked();
   // An allocation failing in a phase (run by Act), each that its profile
   // gives (Schedule) in turn until it completes; false once a fault was
   // found.
@@ -252,7 +267,7 @@ private:
   int FStartSmoothing = 0;
   // The command's Reach, for MakeFixture.
   std::function<void(TMainForm&)> FReach;
-  int FReports = 0;
+  int FReports = 0, FReportsBeforeCommand = 0;
   QStringList FMessages;
   std::unique_ptr<TScopedMsgDlgAnswers> FAnswers;
 };

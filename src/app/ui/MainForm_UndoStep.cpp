@@ -105,11 +105,11 @@ void TMainForm::SetStepLayerBefore(const TUndoItem& Item, int LayerIndex) {
 void TMainForm::OpenStep(TOpenStep Step, const TUndoItem& Listed) {
   const int Id = Listed.Id();
   Step.Id = Id;
-  if (FSelectionForNextStep) Step.Selection = std::move(FSelectionForNextStep);
-  if (FLayerForNextStep && FLayerForNextStep->Window == Step.Window) {
-    Step.LayerIndex = FLayerForNextStep->Index;
-    FLayerForNextStep.reset();
-  }
+  // What was kept for the step stays kept until the step is open: a
+  // shortage on the way leaves it to the caller, which gives it back.
+  if (FSelectionForNextStep) Step.Selection = FSelectionForNextStep;
+  const bool KeptLayer = FLayerForNextStep && FLayerForNextStep->Window == Step.Window;
+  if (KeptLayer) Step.LayerIndex = FLayerForNextStep->Index;
   FOpenSteps.push_back(std::move(Step));
   // Done when the outermost event is over and no dialogue holds the step
   // (a filter dialog works on it until its Ok or Cancel), nor a gesture (a
@@ -128,6 +128,8 @@ void TMainForm::OpenStep(TOpenStep Step, const TUndoItem& Listed) {
     Form->CloseSteps();
     return true;
   });
+  FSelectionForNextStep.reset();
+  if (KeptLayer) FLayerForNextStep.reset();
 }
 
 void TMainForm::StrokeStepDone() {

@@ -430,14 +430,22 @@ const TGesture Gestures[] = {
      .Alone = true},
     // The modes on the view, which list no step until validated (their
     // validation, Return, is swept with their items): the current layer's
-    // frame shown by its item's click, and its corner dragged.
+    // frame shown by its item's click, and its corner dragged. The frame
+    // hides the selection as it shows: for the drag, none is shown first,
+    // so that the history walked from the fixture is the one the frame
+    // starts from.
     {.Name = "DistortionStart", .Drive = MenuClick("MenuCalqueTransformDistort"), .ListsNoStep = true},
     {.Name = "ScaleStart", .Drive = MenuClick("MenuCalqueTransformEchelle"), .ListsNoStep = true},
     {.Name = "DistortionFrameDrag",
+     .Reach = NoSelection,
      .Ready = FrameOf("MenuCalqueTransformDistort"),
      .Drive = FrameCorner,
      .ListsNoStep = true},
-    {.Name = "ScaleFrameDrag", .Ready = FrameOf("MenuCalqueTransformEchelle"), .Drive = FrameCorner, .ListsNoStep = true},
+    {.Name = "ScaleFrameDrag",
+     .Reach = NoSelection,
+     .Ready = FrameOf("MenuCalqueTransformEchelle"),
+     .Drive = FrameCorner,
+     .ListsNoStep = true},
     // The path editor's mouse work: its last point added by a click, a point
     // dragged (a press on a point grabs it), a point deleted by a click with
     // Shift held.

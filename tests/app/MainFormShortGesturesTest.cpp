@@ -1,8 +1,8 @@
 // Gestures and commands that list no step, run short of memory through the
 // real main window with the 1st, 2nd, 3rd ... allocation failing (and every
 // one after it, until the report gives memory back) until they go through:
-// the layer tool's drag on the view and its arrow keys, a reorder of the
-// layers, the filter bar's opposite button, Sélection > "Copier la forme",
+// the layer tool's drag on the view and its arrow keys, the distortion
+// frame's drag, a reorder of the layers, the filter bar's opposite button, Sélection > "Copier la forme",
 // "Coller la forme" and "Sélectionner le calque", Édition > "Motif". Each failure is reported once
 // and leaves the layers, the picture, the selection and the history (its
 // Redo record too) as they were, or the gesture whole (the failure struck
@@ -443,6 +443,54 @@ TEST_F(MainFormShortGesturesTest, APatternShortOfMemoryKeepsWhatItHeld) {
   EXPECT_GT(UntilItGoesThrough(G), 0);
   EXPECT_EQ(P.Bmp().Width(), 50);
   EXPECT_EQ(P.Mask().Width(), 50) << "the ellipse's mask";
+}
+
+// The current layer's frame (Calque > Transformation > "Distorsion") dragged
+// by its corner: a failure ends the drag, with the frame and the layer shown
+// through it as before the drag, or both moved; never a frame held in its
+// drag (Escape would not leave the mode), nor one the layer does not follow.
+TEST_F(MainFormShortGesturesTest, AFrameDragShortOfMemoryEndsAsBeforeItOrWhole) {
+  // A layer of 40 x 20 at (10, 10), current: its frame's corners lie on
+  // the view.
+  TBitmap Small(40, 20, pf24bit);
+  TMyImageLayered& Img = Form->Image();
+  Img.SetLayerIndex(Img.AddLayer(&Small, nullptr, {10, 10}, 100, "Calque"));
+  Form->LayerNav()->Synchronize(true);
+  Activate();
+  ClickMenuPath(*Form, {"MenuCalque", "MenuCalqueTransform", "MenuCalqueTransformDistort"});
+  ASSERT_TRUE(Form->VerticesSel);
+  TDeformBoxArray Start;
+  Form->VerticesSel->GetVertices(Start);
+  // The frame's corners, and those of the transformation the layer is
+  // shown through (none: the layer as it is).
+  const auto Corners = [this] {
+    std::pair<TDeformBoxArray, std::optional<TRectVertices>> C;
+    Form->VerticesSel->GetVertices(C.first);
+    if (const TTransformation* T = Form->Image().CurrentLayer()->Transformation()) T->GetVertices(C.second.emplace());
+    return C;
+  };
+  TGesture G{[this] { DragLayerFrameCorner(*Form); }};
+  G.Before = [this] {
+    Activate();
+    if (!Form->VerticesSel) ClickMenuPath(*Form, {"MenuCalque", "MenuCalqueTransform", "MenuCalqueTransformDistort"});
+  };
+  G.Kept = [&] {
+    ASSERT_TRUE(Form->VerticesSel);
+    EXPECT_FALSE(Form->VerticesSel->DraggingVertices());
+    EXPECT_EQ(Corners().first, Start);
+    EXPECT_EQ(Corners().second, std::nullopt);
+  };
+  G.Whole = [&](const TState&) {
+    if (!Form->VerticesSel || Form->VerticesSel->DraggingVertices()) return false;
+    const auto [Frame, Shown] = Corners();
+    return Frame[2] == TPoint{Start[2].X + 7, Start[2].Y + 5} && Shown && *Shown == Frame;
+  };
+  G.Restore = [this] {
+    Activate();
+    PressKeys(*Form, "Escape");
+    ASSERT_FALSE(Form->VerticesSel);
+  };
+  EXPECT_GT(UntilItGoesThrough(G), 0);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 // popup menus' items that have a command of their own (the others are shown
 // to run a menu bar item's command, or listed as changing no picture). The
 // table runs in ctest entries side by side (GTEST_TOTAL_SHARDS).
+#include "SweepGestures.h"
 #include "SweepHarness.h"
 
 #include "dialogs/ui/RotSelForm.h"
@@ -54,6 +55,9 @@ const std::pair<const char*, std::vector<TItem>> Tree[] = {
 
 // The menus whose items change a picture.
 const char* const SweptMenus[] = {"Fichier", "Edition", "Image", "Calque", "Sélection", "Réglage", "Filtre"};
+// Submenus of the other menus that the sweep covers: the path editor's
+// starts (the path is part of the state).
+const char* const SweptSubmenus[] = {"Outils > Tracé vectoriel"};
 
 // Items of the menu bar the sweep leaves out, by name or, ending in '*', by
 // the start of their names; each with the reason.
@@ -93,7 +97,6 @@ const std::map<std::string, const char*> LeftOut = {
     {"MenuExtensionShell", "installs the file manager's extension"},
     {"MenuLumaBridge", "hands the layer to the bridge program, shown only with it installed: swept as the gesture "
                        "BridgeLayerBack, whose fixture installs it"},
-    {"MenuOutilsPath*", "starts the path editor: its commands are swept with the gestures"},
     {"MenuOuvrirCalqueAvec*", "hands the layer to another program as a file: the picture does not change, and the "
                               "edited layer does not come back by itself (a person pastes it)"},
     {"MenuFenetre*", "arranges the windows"},
@@ -114,12 +117,25 @@ const char* LeftOutReason(const std::string& Item) {
 const std::map<std::string, const char*> FileToPick = {
     {"MenuCalqueOuvrir", "picture.png"},
     {"MenuSelCharger", "shape.lms"},
+    {"MenuOutilsPathOpen", "path.lmv"},
 };
+
+// The path editor's starts: the editor left by Escape once it shows, as a
+// person leaves it.
+const char* LeaveOf(const std::string& Item) { return Item.rfind("MenuOutilsPath", 0) == 0 ? "Escape" : nullptr; }
 
 // The top menu of a path ("Image > Mode" -> "Image").
 std::string TopOf(const char* Path) {
   const std::string P(Path);
   return P.substr(0, P.find(" > "));
+}
+
+// Whether the sweep covers the items of the menu Path.
+bool InSweptMenu(const char* Path) {
+  const auto In = [](const auto& List, const std::string& Name) {
+    return std::find(std::begin(List), std::end(List), Name) != std::end(List);
+  };
+  return In(SweptMenus, TopOf(Path)) || In(SweptSubmenus, std::string(Path));
 }
 
 // The layer made current, as a click on it in the layers panel makes it.
@@ -167,14 +183,7 @@ void DragThroughWindow(QWidget* Target, QPoint From, QPoint To) {
 }
 
 // The bottom right corner of the layer's frame on the view dragged outward.
-void DragFrameCorner(TMainForm& F, QWidget*) {
-  TDeformControl* Frame = F.VerticesSel;
-  ASSERT_NE(Frame, nullptr);
-  TDeformBoxArray Corners;
-  Frame->GetVertices(Corners);
-  const TPoint From = Frame->BmpToClient(Corners[2]), To = Frame->BmpToClient(TPoint{Corners[2].X + 5, Corners[2].Y + 4});
-  DragThroughWindow(Frame, {From.X, From.Y}, {To.X, To.Y});
-}
+void FrameCorner(TMainForm& F, QWidget*) { DragLayerFrameCorner(F, 5, 4); }
 
 // The top cursor of a correction dialog dragged to a third of its edge
 // (the dialog keeps its cursors from one Ok to the next: the same place
@@ -309,6 +318,14 @@ const std::map<std::string, std::function<void(TMainForm&)>> Reach = {
        F.AfficherSelection();
        F.MenuItem("MenuEditionEffacer")->trigger();
      }},
+    // A path kept for the picture's size: one of four points made, then the
+    // editor closed ("Fermer", its path not written).
+    {"MenuOutilsPathRevert",
+     [](TMainForm& F) {
+       PathOfFourPoints(F);
+       F.MenuItem("PopPathFermer")->trigger();
+       ASSERT_FALSE(F.Path);
+     }},
     // The work area enlarged: a frame of one colour around the picture.
     {"MenuImageRecadrerAuto", [](TMainForm& F) { WorkArea(F, 30, 22); }},
     // The corrections want a picture of 100 pixels at least.
@@ -398,17 +415,7 @@ const std::map<std::string, QMenu* (*)(TMainForm&)> PopupOpeners = {
 // popup's "Valider" finds it.
 void DistortionDragged(TMainForm& F) {
   F.MenuItem("MenuCalqueTransformDistort")->trigger();
-  DragFrameCorner(F, nullptr);
-}
-
-// A new path of four points, clicked on the view. The fixture is shown at
-// its own size: the clicks keep the editor's gap between points and stay
-// off the segments already made, or they would insert or grab.
-void PathOfFourPoints(TMainForm& F) {
-  F.MenuItem("MenuOutilsPathNew")->trigger();
-  for (const auto& [X, Y] : {std::pair{1, 1}, {22, 2}, {20, 15}, {2, 13}}) ClickThroughWindow(Port(F), ViewPoint(F, X, Y));
-  ASSERT_TRUE(F.Path);
-  ASSERT_EQ(F.Path->PointsCount(), 4);
+  DragLayerFrameCorner(F, 5, 4);
 }
 
 // The same, its curves made Bézier ones.
@@ -439,9 +446,9 @@ const TPopupSweep PopupSweeps[] = {
     {"PopSelTransform_MenuTransform180"},
     // The selection made a layer, then distorted or transformed: on any
     // bitmap layer, the background too.
-    {"PopSelTransform_MenuCalqueTransformDistort", nullptr, "Return", DragFrameCorner},
+    {"PopSelTransform_MenuCalqueTransformDistort", nullptr, "Return", FrameCorner},
     {"PopSelTransform_MenuCalqueTransformParams"},
-    {"PopSelTransform_MenuCalqueTransformDistort", [](TMainForm& F) { MakeCurrent(F, 0); }, "Return", DragFrameCorner,
+    {"PopSelTransform_MenuCalqueTransformDistort", [](TMainForm& F) { MakeCurrent(F, 0); }, "Return", FrameCorner,
      nullptr, "OnTheBackground"},
     {"PopSelTransform_MenuCalqueTransformParams", [](TMainForm& F) { MakeCurrent(F, 0); }, nullptr, nullptr, nullptr,
      "OnTheBackground"},
@@ -480,8 +487,8 @@ struct TFinish {
   std::function<void(TMainForm&, QWidget*)> Gesture;
 };
 const std::map<std::string, TFinish> Finish = {
-    {"MenuCalqueTransformDistort", {"Return", DragFrameCorner}},
-    {"MenuCalqueTransformEchelle", {"Return", DragFrameCorner}},
+    {"MenuCalqueTransformDistort", {"Return", FrameCorner}},
+    {"MenuCalqueTransformEchelle", {"Return", FrameCorner}},
     {"MenuImageRedim", {nullptr, AllLayersLarger}},
     {"MenuImageHorizon", {nullptr, DragTopCursor}},
     {"MenuImagePerspective", {nullptr, DragTopCursor}},
@@ -498,6 +505,7 @@ TSweepCommand BarCommand(const char* Name) {
   C.Item = Name;
   if (const auto R = Reach.find(Name); R != Reach.end()) C.Reach = R->second;
   if (const auto P = FileToPick.find(Name); P != FileToPick.end()) C.File = P->second;
+  C.Leave = LeaveOf(Name);
   if (const auto F = Finish.find(Name); F != Finish.end()) {
     C.Key = F->second.Key;
     C.Gesture = F->second.Gesture;
@@ -512,7 +520,7 @@ std::vector<TSweepCommand> Commands() {
   for (const auto& [Path, Items] : Tree) Paths.insert(Path);
   std::vector<TSweepCommand> Result;
   for (const auto& [Path, Items] : Tree) {
-    if (std::find(std::begin(SweptMenus), std::end(SweptMenus), TopOf(Path)) == std::end(SweptMenus)) continue;
+    if (!InSweptMenu(Path)) continue;
     for (const TItem& I : Items)
       if (!Paths.count(std::string(Path) + " > " + I.Caption) && !LeftOutReason(I.Name))
         Result.push_back(BarCommand(I.Name));
@@ -665,7 +673,7 @@ TEST(MenuItems, EachIsSweptOrLeftOutWithItsReason) {
   for (const auto& [Path, List] : Tree) {
     const std::string Top = TopOf(Path);
     if (Top.rfind("Pop", 0) == 0) continue;
-    const bool InSwept = std::find(std::begin(SweptMenus), std::end(SweptMenus), Top) != std::end(SweptMenus);
+    const bool InSwept = InSweptMenu(Path);
     for (const TItem& I : List) {
       if (Paths.count(std::string(Path) + " > " + I.Caption)) continue;
       Items.insert(I.Name);

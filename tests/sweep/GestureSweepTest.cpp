@@ -17,6 +17,7 @@
 #include "document/ui/MyImageLayeredView.h"
 #include "raster/RandomGen.h"
 #include "support/FileDrop.h"
+#include "support/WaitFor.h"
 #include "support/WindowClick.h"
 #include "tools/ui/Outils.h"
 #include "tools/ui/Text.h"
@@ -58,7 +59,8 @@ struct TGesture {
   bool Alone = false;
   // It changes the selection only, which lists no step.
   bool SelectionOnly = false;
-  // It changes what lists no step (the pattern), in both modes.
+  // It changes what lists no step (the pattern, a mode on the view), in
+  // both modes.
   bool ListsNoStep = false;
 };
 
@@ -222,6 +224,39 @@ void DropOnPicture(TMainForm& F) {
   TMyImageLayeredView* View = F.EnfantActif()->Image;
   const TPoint At = View->BmpToClient(TPoint{12, 8});
   DropThroughWindow(View->viewport(), {At.X, At.Y}, *Dragged);
+}
+
+// The menu bar's item Name clicked: triggered from a posted event, as the
+// menu's release triggers it (the menus' own handling is Qt's), the test's
+// posting not counted.
+std::function<void(TMainForm&)> MenuClick(const char* Name) {
+  return [Name](TMainForm& F) {
+    bool Ran = false;
+    {
+      const TAllocFaultPause Mine;
+      F.RefreshMenuStates();
+      QAction* Item = F.MenuItem(QString::fromLatin1(Name));
+      QMetaObject::invokeMethod(
+          Item,
+          [Item, &Ran] {
+            Ran = true;
+            Item->trigger();
+          },
+          Qt::QueuedConnection);
+    }
+    EXPECT_TRUE(WaitUntil([&Ran] { return Ran; }));
+  };
+}
+
+// The bottom right corner of the layer's frame dragged outward.
+void FrameCorner(TMainForm& F) { DragLayerFrameCorner(F, 5, 4); }
+
+// The layer's frame shown by the item Name, unless a run before left it.
+std::function<void(TMainForm&)> FrameOf(const char* Name) {
+  return [Name](TMainForm& F) {
+    if (!F.VerticesSel) F.MenuItem(QString::fromLatin1(Name))->trigger();
+    ASSERT_TRUE(F.VerticesSel);
+  };
 }
 
 const TGesture Gestures[] = {
@@ -393,6 +428,39 @@ const TGesture Gestures[] = {
      .Reach = FilterBarClick("BtnLumPlus"),
      .Drive = FilterBarClick("BtnLumMoins"),
      .Alone = true},
+    // The modes on the view, which list no step until validated (their
+    // validation, Return, is swept with their items): the current layer's
+    // frame shown by its item's click, and its corner dragged. The frame
+    // hides the selection as it shows: for the drag, none is shown first,
+    // so that the history walked from the fixture is the one the frame
+    // starts from.
+    {.Name = "DistortionStart", .Drive = MenuClick("MenuCalqueTransformDistort"), .ListsNoStep = true},
+    {.Name = "ScaleStart", .Drive = MenuClick("MenuCalqueTransformEchelle"), .ListsNoStep = true},
+    {.Name = "DistortionFrameDrag",
+     .Reach = NoSelection,
+     .Ready = FrameOf("MenuCalqueTransformDistort"),
+     .Drive = FrameCorner,
+     .ListsNoStep = true},
+    {.Name = "ScaleFrameDrag",
+     .Reach = NoSelection,
+     .Ready = FrameOf("MenuCalqueTransformEchelle"),
+     .Drive = FrameCorner,
+     .ListsNoStep = true},
+    // The path editor's mouse work: its last point added by a click, a point
+    // dragged (a press on a point grabs it), a point deleted by a click with
+    // Shift held.
+    {.Name = "PathAddPoint",
+     .Reach = [](TMainForm& F) { PathOfPoints(F, 3); },
+     .Drive = [](TMainForm& F) { DragOnView(F, {PathPoints[3]}); },
+     .ListsNoStep = true},
+    {.Name = "PathDragPoint",
+     .Reach = PathOfFourPoints,
+     .Drive = [](TMainForm& F) { DragOnView(F, {PathPoints[1], TPoint{19, 5}, TPoint{16, 8}}); },
+     .ListsNoStep = true},
+    {.Name = "PathDeletePoint",
+     .Reach = PathOfFourPoints,
+     .Drive = [](TMainForm& F) { DragOnView(F, {PathPoints[2]}, Qt::ShiftModifier); },
+     .ListsNoStep = true},
     // The picture browser's right click on a thumbnail > Action: the file
     // opened as a layer, as the texture (its dialog's Ok), with the mask
     // overlay (its dialog's Ok), as the pattern, as the selection's shape.

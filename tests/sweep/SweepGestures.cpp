@@ -12,6 +12,7 @@
 #include "support/WindowClick.h"
 #include "tools/StrokeEngine.h"
 #include "tools/ui/Outils.h"
+#include "tools/ui/PathOverlay.h"
 #include "tools/ui/StrokeTools.h"
 #include "ui/DlgMain.h"
 #include "ui/SpinEdit.h"
@@ -91,6 +92,13 @@ void DragOnView(TMainForm& F, std::initializer_list<TPoint> Path, Qt::KeyboardMo
   QTest::mousePress(Window, Button, Keys, InWindow(F, *Path.begin()));
   for (const TPoint& P : Path) QTest::mouseMove(Window, InWindow(F, P));
   QTest::mouseRelease(Window, Button, Keys, InWindow(F, *(Path.end() - 1)));
+}
+
+void PathOfPoints(TMainForm& F, int Count) {
+  F.MenuItem("MenuOutilsPathNew")->trigger();
+  for (int I = 0; I < Count; ++I) DragOnView(F, {PathPoints[I]});
+  ASSERT_TRUE(F.Path);
+  ASSERT_EQ(F.Path->PointsCount(), Count);
 }
 
 void PickPreset(TMainForm& F, const char* Name, const char* Preset) {

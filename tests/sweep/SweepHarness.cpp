@@ -16,6 +16,7 @@
 #include "support/FilePicker.h"
 #include "support/ImageCompare.h"
 #include "support/WindowClick.h"
+#include "tools/PathControl.h"
 #include "tools/ui/Outils.h"
 #include "ui/Application.h"
 #include "ui/MySlider.h"
@@ -261,12 +262,17 @@ void TSweepHarness::SetUpTestSuite() {
   // The files a person picks, in the test's home: a picture (an overlay
   // dialog's, a layer's), colours under an alpha ramp; a selection's shape,
   // an ellipse of the fixture's selection's size, written by the program's
-  // shape writer.
+  // shape writer; a closed path of three points, by the path writer.
   QImage Picture(6, 5, QImage::Format_ARGB32);
   for (int Y = 0; Y < Picture.height(); ++Y)
     for (int X = 0; X < Picture.width(); ++X) Picture.setPixel(X, Y, qRgba(40 * X, 50 * Y, 200, 40 * X + 30 * Y + 15));
   ASSERT_TRUE(Picture.save(PickedFile("picture.png"), "PNG"));
   ASSERT_TRUE(TShapeManager().SaveToFile(PickedFile("shape.lms"), ssEllipse, {0, 0, 18, 11}));
+  TPathControl Path;
+  TPathVertexList Points(3);
+  for (size_t I = 0; I < Points.size(); ++I) Points[I].PP = {3 + 8 * int(I), 2 + 5 * int(I % 2)};
+  Path.ReplacePath(Points, false, true);
+  ASSERT_TRUE(Path.SaveToFile(PickedFile("path.lmv")));
 }
 
 QString ShownCaption(const QString& Text) {

@@ -1,5 +1,6 @@
 #include "SweepHarness.h"
 
+#include "dialogs/ui/Histo.h"
 #include "dialogs/ui/OverlayForm.h"
 #include "document/ImageToolHost.h"
 #include "document/ShapeManager.h"
@@ -29,6 +30,8 @@
 #include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -245,6 +248,28 @@ std::string WalkDiff(const THistoryWalk& Walk, const THistoryWalk& Expected) {
       break;
     }
   }
+  return Out.str();
+}
+
+// The history's list (Édition > "Historiques..."), left open by a run, read
+// against the picture's history: its rows, the row it marks as the present
+// state (bold and underlined), and its jump button, which a picked row
+// other than that one enables; "" when they agree.
+std::string HistoryListDiff(TMainForm& Form, const THistoForm& Shown) {
+  std::ostringstream Out;
+  const TUndoList& History = Form.ListeUndo();
+  QStringList Rows, Records{Shown.FAucun};
+  for (int I = 0; I < Shown.List->count(); ++I) Rows << Shown.List->item(I)->text();
+  for (int I = 0; I < History.Count(); ++I) Records << History.GetItem(I)->Caption;
+  if (Rows != Records)
+    Out << "  the history's list shows " << Rows.join(" | ").toStdString() << ", the history holds "
+        << Records.join(" | ").toStdString() << "\n";
+  const int Present = History.ItemIndex() + 1, Picked = Shown.List->currentRow();
+  if (Shown.FUndoIndex != Present)
+    Out << "  the history's list marks row " << Shown.FUndoIndex << ", the history is at row " << Present << "\n";
+  if (Shown.BUndoRedo->isEnabled() != (Picked >= 0 && Picked != Present))
+    Out << "  the history's list's button is " << (Shown.BUndoRedo->isEnabled() ? "on" : "off") << " with row "
+        << Picked << " picked, the history at row " << Present << "\n";
   return Out.str();
 }
 
@@ -564,6 +589,14 @@ TSweepRun TSweepHarness::Gesture(const TSweepCommand& Command, std::optional<TSw
 }
 
 TSweepRun TSweepHarness::Finish(TSweepRun R) {
+  // The history's list a jump was made from, read as it stays open, then
+  // closed by its Ok as a person closes it.
+  for (QWidget* W : QApplication::topLevelWidgets())
+    if (auto* List = qobject_cast<THistoForm*>(W); List && List->isVisible()) {
+      QCoreApplication::processEvents();
+      R.HistoryList = HistoryListDiff(*Form, *List);
+      ClickThroughWindow(List->BOk);
+    }
   Settle();
   R.Reports = FReports;
   R.Messages = FMessages;
@@ -841,6 +874,7 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
     Faults.pop_front();
     const TSweepState Before = Left ? std::move(*Left) : TSweepState::Of(*Form);
     Left.reset();
+    const QPointer<TNewImgForm> StartedIn = Form->EnfantActif();
     const TSweepRun R = Act(F);
     const std::string Where = WhereStruck(F, R);
     // LUMA_SWEEP_LOG set, each run told (a sweep of some commands run by
@@ -850,7 +884,7 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
                   R.Struck() ? "struck" : "memory enough", R.Reports, R.Messages.join(" / ").toStdString().c_str());
     if (!R.Struck()) {
       // Memory enough: the whole result.
-      if (const std::string D = Done(TSweepState::Of(*Form)); !D.empty()) {
+      if (const std::string D = Done(TSweepState::Of(*Form)) + R.HistoryList; !D.empty()) {
         Report();
         Finding(What + " completes", Mode, {Where}, D);
         return false;
@@ -868,6 +902,7 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
     if (R.Reports > 1)
       Problems += "  " + std::to_string(R.Reports) + " messages: " + R.Messages.join(" / ").toStdString() + "\n";
     if (R.Busy) Problems += "  the busy cursor stays\n";
+    Problems += R.HistoryList;
     if (!Form->CheckActionKey()) Problems += "  the next command is refused\n";
     // A dialog's opening may hide the selection or make the background
     // current; its failed Ok leaves them as its Cancel does (as measured,
@@ -921,7 +956,7 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
       if (Form->VerticesMode > 0) Key("Escape", std::nullopt);
       // The walk expected starts where the phase did.
       if (!Whole && (R.Dialog || R.Popup)) AsBefore(Before);
-      const std::string D = WalkDiff(WalkHistory(), *(Whole ? Walks.Whole : Walks.Before));
+      const std::string D = WalkDiff(WalkHistory(Whole && Walks.NewWindow ? StartedIn.data() : nullptr), *(Whole ? Walks.Whole : Walks.Before));
       if (!D.empty()) Problems += "  the history walked differs:\n" + D;
       Walked = !TSweepState::Of(*Form).Diff(After, true).empty();
     }
@@ -960,7 +995,20 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
   return false;
 }
 
-THistoryWalk TSweepHarness::WalkHistory() {
+THistoryWalk TSweepHarness::WalkHistory(const TNewImgForm* Window) {
+  // Another window's history walked in that window, made active as a
+  // person makes it (Fenêtre menu), then the one active before again.
+  TNewImgForm* Active = Form->EnfantActif();
+  const auto Activate = [this](const TNewImgForm* W) {
+    Form->MdiArea()->setActiveSubWindow(const_cast<TNewImgForm*>(W));
+    Settle();
+  };
+  if (Window && Window != Active) {
+    Activate(Window);
+    THistoryWalk Walk = WalkHistory();
+    Activate(Active);
+    return Walk;
+  }
   THistoryWalk Walk;
   const auto Cursor = [this] { return Form->ListeUndo().ItemIndex(); };
   // One step by the item, unless it is greyed or the cursor stays (the
@@ -1039,6 +1087,7 @@ TSweepOutcome TSweepHarness::Sweep(const TSweepCommand& Command, TAllocFaultMode
   const TNewImgForm* Window = First.Window;
   const auto NoStep = [&](const TSweepState& S) { return S.Ids == Fixture.Ids && S.Cursor == Fixture.Cursor; };
   EXPECT_EQ(First.Run.Reports, 0) << What << " fails without a fault: " << First.Run.Messages.join(" / ").toStdString();
+  EXPECT_EQ(First.Run.HistoryList, "") << What << " without a fault";
   FHasDialog[Command.Name()] = First.Run.Dialog;
   EXPECT_TRUE(First.Run.Dialog || !Command.File) << What << " shows no file dialog to pick " << Command.File << " in";
   const TSweepState Whole = TSweepState::Of(*Form);
@@ -1088,6 +1137,14 @@ TSweepOutcome TSweepHarness::Sweep(const TSweepCommand& Command, TAllocFaultMode
   // the command alone is swept.
   const bool Undoable = Form->EnfantActif() == Window && Whole.Cursor >= 0 && !Command.Alone;
   if (!Undoable) {
+    // The history is walked after each failure all the same: a jump's
+    // whole result is the fixture's history from another place, walked
+    // from there; a new window's leaves the fixture's window behind it, its
+    // history intact, walked in it.
+    const bool NewWindow = Form->EnfantActif() != Window;
+    if (Form->VerticesMode > 0) Key("Escape", std::nullopt);
+    const THistoryWalk WalkWhole = NewWindow ? THistoryWalk() : WalkHistory();
+    const THistoryWalk WalkBefore = FixtureWalk();
     // A jump's whole steps on its way, as Undo or Redo takes them one by
     // one with memory enough.
     FWaypoints.clear();
@@ -1101,7 +1158,8 @@ TSweepOutcome TSweepHarness::Sweep(const TSweepCommand& Command, TAllocFaultMode
     }
     Rebuild();
     SweepPhase(
-        What, Mode, Command1, Whole, [&](const std::string&) { Rebuild(); }, Rebuild);
+        What, Mode, Command1, Whole, [&](const std::string&) { Rebuild(); }, Rebuild,
+        {.Before = &WalkBefore, .Whole = NewWindow ? &WalkBefore : &WalkWhole, .NewWindow = NewWindow});
     FWaypoints.clear();
     return TSweepOutcome::Swept;
   }

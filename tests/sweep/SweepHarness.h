@@ -100,6 +100,10 @@ struct TWalks {
   const THistoryWalk* Before = nullptr;
   const THistoryWalk* Whole = nullptr;
   bool Command = true;
+  // The whole result is a new picture's window: the history walked after a
+  // failure absorbed whole is that of the window the run started in, whose
+  // history must be intact.
+  bool NewWindow = false;
 };
 
 // The mode as a finding names it.
@@ -121,6 +125,11 @@ struct TSweepRun {
   int CurrentAtDialog = -1, LayersAtDialog = 0;
   bool Busy = false; // a busy cursor stayed after the run
   bool NoCancel = false; // its Cancel was to be clicked, and its dialog has none: it was closed
+  // How the history's list (Édition > "Historiques...") that the run left
+  // open showed another history than the picture's: its rows, the row it
+  // marks as the present state, its button ("" when it agreed, or was not
+  // open).
+  std::string HistoryList;
   QStringList Messages;
   // The state a gesture's Ready left, which its Drive starts from (the
   // clone's source picked).
@@ -192,8 +201,9 @@ private:
                   const TSweepState& Result, const std::function<void(const std::string& Where)>& Again,
                   const std::function<void()>& Restore, TWalks Walks = {});
   // The history walked with memory enough, by the Edit menu's Undo to its
-  // start, then its Redo to its end; then back to where it was.
-  THistoryWalk WalkHistory();
+  // start, then its Redo to its end; then back to where it was. With
+  // Window, that window's history (another is active).
+  THistoryWalk WalkHistory(const TNewImgForm* Window = nullptr);
   // A fault found: printed for the record and failed.
   // Wheres: the failing allocations that showed it, as "N", or "N (pixel
   // request K)" for a fault placed by pixel request.

@@ -120,6 +120,8 @@ public:
     FFault.reset();
     FRun.Pixels = TAllocFault::PixelRequests();
   }
+  // Whether the fault struck so far.
+  bool Struck() const { return FFault && FFault->StruckAt() > 0; }
   TArmed(const TArmed&) = delete;
   TArmed& operator=(const TArmed&) = delete;
 
@@ -707,15 +709,35 @@ TSweepRun TSweepHarness::Run(const TSweepCommand& Command, std::optional<TSweepF
   });
   Form->activateWindow();
   EXPECT_TRUE(WaitUntil([this] { return QApplication::activeWindow() == Form.get(); }));
-  // A popup opens by its right click at every run, unarmed (the click may
-  // make a layer current or pick a tool, as a person's does).
+  // A popup opens by its right click at every run (the click may make a
+  // layer current or pick a tool, as a person's does), the fault in force
+  // from its press through the command; unarmed when a key or a file ends
+  // the command, whose fault is in force there.
+  const bool ArmedClick = Fault && Command.Popup && !Command.Key && !Command.File;
+  // The test's own work between that click and the item's, uncounted (the
+  // popup read, the item's click posted).
+  std::optional<TAllocFaultPause> Between;
   if (Command.Popup) {
+    if (ArmedClick) Clicked.emplace(Fault, R);
     QMenu* Top = Command.Popup(*Form);
+    if (ArmedClick) {
+      Between.emplace();
+      R.ClickStruck = Clicked->Struck();
+    }
     R.Popup = true;
     AtDialog();
     Chain = MenusTo({Top}, Item);
+    // A failure of the right click itself, which opened no popup: the run
+    // ends there.
+    if (Chain.isEmpty() && ArmedClick) {
+      if (Top) Top->close();
+      Between.reset();
+      Clicked.reset();
+      if (R.Struck()) return Finish(R);
+    }
     if (Chain.isEmpty()) {
-      ADD_FAILURE() << Command.Item << ": not in the popup its right click opened";
+      ADD_FAILURE() << Command.Item << ": not in the popup its right click opened ("
+                    << (Top ? Top->objectName().toStdString() : std::string("none")) << ")";
       if (Top) Top->close();
       Settle();
       return R;
@@ -742,6 +764,8 @@ TSweepRun TSweepHarness::Run(const TSweepCommand& Command, std::optional<TSweepF
     }
     if (Greyed || !Item->isEnabled()) {
       Chain.first()->close();
+      Between.reset();
+      Clicked.reset();
       Settle();
       R.Reports = -1;
       return R;
@@ -778,16 +802,18 @@ TSweepRun TSweepHarness::Run(const TSweepCommand& Command, std::optional<TSweepF
         Item,
         [&] {
           Ran = true;
-          if (!Command.Key && !Command.File) Clicked.emplace(Fault, R);
+          if (!Command.Key && !Command.File && !Clicked) Clicked.emplace(Fault, R);
           const QScopedValueRollback In(Inside, true);
           WhenCommandDone([Disarm] {
             if (*Disarm) (*Disarm)();
             return true;
           });
+          const TAllocFaultPause Person(false);
           Item->trigger();
         },
         Qt::QueuedConnection);
     EXPECT_TRUE(WaitUntil([&] { return Ran; }));
+    Between.reset();
     if (*Disarm) (*Disarm)();
   }
   // A dialog shown apart, after the click: its Ok from the loop.
@@ -914,7 +940,7 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
     // repaint (which the view absorbs) is taken back as the command's.
     const TSweepState After = TSweepState::Of(*Form);
     TSweepState Expected = R.Ready ? *R.Ready : Before;
-    if (R.Dialog || R.Popup) {
+    if (R.Dialog || (R.Popup && !R.ClickStruck)) {
       const std::optional<TAtCancel> Cancelled = R.Dialog ? FAtCancel : std::nullopt;
       if (After.SelVisible != Before.SelVisible)
         Expected.SelVisible = Cancelled ? Cancelled->SelVisible : R.SelectionShownAtDialog;
@@ -1140,10 +1166,11 @@ TSweepOutcome TSweepHarness::Sweep(const TSweepCommand& Command, TAllocFaultMode
     // The history is walked after each failure all the same: a jump's
     // whole result is the fixture's history from another place, walked
     // from there; a new window's leaves the fixture's window behind it, its
-    // history intact, walked in it.
+    // history intact (as the popup's or the dialog's opening left it),
+    // walked in it.
     const bool NewWindow = Form->EnfantActif() != Window;
     if (Form->VerticesMode > 0) Key("Escape", std::nullopt);
-    const THistoryWalk WalkWhole = NewWindow ? THistoryWalk() : WalkHistory();
+    const THistoryWalk WalkWhole = WalkHistory(NewWindow ? Window : nullptr);
     const THistoryWalk WalkBefore = FixtureWalk();
     // A jump's whole steps on its way, as Undo or Redo takes them one by
     // one with memory enough.
@@ -1159,7 +1186,7 @@ TSweepOutcome TSweepHarness::Sweep(const TSweepCommand& Command, TAllocFaultMode
     Rebuild();
     SweepPhase(
         What, Mode, Command1, Whole, [&](const std::string&) { Rebuild(); }, Rebuild,
-        {.Before = &WalkBefore, .Whole = NewWindow ? &WalkBefore : &WalkWhole, .NewWindow = NewWindow});
+        {.Before = &WalkBefore, .Whole = &WalkWhole, .NewWindow = NewWindow});
     FWaypoints.clear();
     return TSweepOutcome::Swept;
   }

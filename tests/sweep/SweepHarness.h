@@ -36,7 +36,9 @@ struct TSweepCommand {
   std::function<void(TMainForm&, QWidget* Dialog)> Gesture{};
   // For an item of a popup menu: the right click that opens the popup (on
   // the picture, in the selection, on a row of the layers panel ...), done
-  // unarmed at every run, which answers the popup shown.
+  // at every run, which answers the popup shown. The fault is in force from
+  // its press (the click may make a layer current or pick a tool), unless a
+  // Key or a File ends the command.
   std::function<QMenu*(TMainForm&)> Popup{};
   // The key that leaves the mode the command works in, pressed unarmed once
   // it ran (the path editor blocks Undo and the window's closing).
@@ -119,6 +121,10 @@ struct TSweepRun {
   int Reports = 0;     // failure messages shown
   bool Dialog = false; // a dialog showed and its Ok was clicked (a file picked), or a mode was validated
   bool Popup = false;  // a popup opened by its right click
+  // The fault struck in that right click: what it changed (the layer made
+  // current) is no longer what the popup's opening leaves, but the
+  // command's.
+  bool ClickStruck = false;
   // The selection shown, the current layer and the layers' count once the
   // dialog (or else the popup) showed.
   bool SelectionShownAtDialog = false;

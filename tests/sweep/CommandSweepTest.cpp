@@ -351,21 +351,26 @@ QPoint ViewPoint(TMainForm& F, int X, int Y) {
 QMenu* InSelection(TMainForm& F) { return RightClick(Port(F), ViewPoint(F, 11, 7)); }
 QMenu* BesideSelection(TMainForm& F) { return RightClick(Port(F), ViewPoint(F, 22, 14)); }
 
-// The layer popup on layer Layer's row of the layers panel, the panel
-// scrolled to the current layer's.
-QMenu* OnRow(TMainForm& F, int Layer) {
+// The layer popup on the first row of the layers panel, scrolled to the
+// current layer's, whose layer Pick takes.
+QMenu* OnRow(TMainForm& F, bool (*Pick)(TMainForm&, int Layer)) {
   TLayerNavigator* Nav = F.LayerNav();
   Nav->MakeCurrentLayerVisible();
   for (int Y = 0; Y < Nav->height(); ++Y)
-    if (Nav->ItemAtPos(Nav->width() / 2, Y) == Layer) return RightClick(Nav, QPoint(Nav->width() / 2, Y + 2));
-  ADD_FAILURE() << "layer " << Layer << " has no row in the panel " << Nav->width() << "x" << Nav->height()
-                << " visible " << Nav->isVisible() << " rows " << Nav->ThumbCount() << " top " << Nav->TopItem();
+    if (const int Layer = Nav->ItemAtPos(Nav->width() / 2, Y); Layer >= 0 && Pick(F, Layer))
+      return RightClick(Nav, QPoint(Nav->width() / 2, Y + 2));
+  ADD_FAILURE() << "no row to right-click in the panel " << Nav->width() << "x" << Nav->height() << " visible "
+                << Nav->isVisible() << " rows " << Nav->ThumbCount() << " top " << Nav->TopItem();
   return nullptr;
 }
-QMenu* OnCurrentRow(TMainForm& F) { return OnRow(F, F.Image().LayerIndex()); }
-// On Calque B's row, under the current one's (Calque A): the press makes
-// it current as the popup opens.
-QMenu* OnCalqueBRow(TMainForm& F) { return OnRow(F, 2); }
+QMenu* OnCurrentRow(TMainForm& F) {
+  return OnRow(F, [](TMainForm& F, int Layer) { return Layer == F.Image().LayerIndex(); });
+}
+// On another layer's row shown beside the current one's: the press makes
+// that layer current as the popup opens.
+QMenu* OnAnotherRow(TMainForm& F) {
+  return OnRow(F, [](TMainForm& F, int Layer) { return Layer != F.Image().LayerIndex(); });
+}
 
 QMenu* InFrame(TMainForm& F) {
   TDeformControl* Frame = F.VerticesSel;
@@ -457,8 +462,14 @@ const TPopupSweep PopupSweeps[] = {
     {"PopCalqueVisible"},
     {"PopCalqueVerrou"},
     // Its popup opened on another layer's row, which the right click makes
-    // current.
-    {"PopCalqueVisible", nullptr, nullptr, nullptr, nullptr, "OnAnotherRow", false, OnCalqueBRow},
+    // current (the picture's window maximized, so that the panel shows
+    // more than the current row).
+    {"PopCalqueVisible",
+     [](TMainForm& F) {
+       F.EnfantActif()->showMaximized();
+       ASSERT_TRUE(WaitUntil([&F] { return F.LayerNav()->height() > 300; }));
+     },
+     nullptr, nullptr, nullptr, "OnAnotherRow", false, OnAnotherRow},
     // Drawn along the path, the editor closed by Escape after it.
     {"PopPathContourRemplir", PathOfFourPoints, nullptr, nullptr, "Escape"},
     // The path editor's commands change the path or, made the selection,

@@ -120,8 +120,6 @@ public:
     FFault.reset();
     FRun.Pixels = TAllocFault::PixelRequests();
   }
-  // Whether the fault struck so far.
-  bool Struck() const { return FFault && FFault->StruckAt() > 0; }
   TArmed(const TArmed&) = delete;
   TArmed& operator=(const TArmed&) = delete;
 
@@ -720,12 +718,10 @@ TSweepRun TSweepHarness::Run(const TSweepCommand& Command, std::optional<TSweepF
   if (Command.Popup) {
     if (ArmedClick) Clicked.emplace(Fault, R);
     QMenu* Top = Command.Popup(*Form);
-    if (ArmedClick) {
-      Between.emplace();
-      R.ClickStruck = Clicked->Struck();
-    }
+    if (ArmedClick) Between.emplace();
     R.Popup = true;
     AtDialog();
+    R.Opened = TSweepState::Of(*Form);
     Chain = MenusTo({Top}, Item);
     // A failure of the right click itself, which opened no popup: the run
     // ends there.
@@ -935,17 +931,25 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
     // FAtCancel; else as the opening left them). A new layer
     // shown in its dialog goes with its Cancel, and the one current before
     // is again. A popup's opening may do the same (the layers panel's
-    // picks the layer tool).
+    // picks the layer tool; its right click on another row makes that
+    // layer current, and the Edit menu's items follow it), its click's
+    // own work whole though what follows it (the menus brought up to date)
+    // fails, and says so on its own.
     // Either may also be as before the opening: a failure after the Ok's
     // repaint (which the view absorbs) is taken back as the command's.
     const TSweepState After = TSweepState::Of(*Form);
     TSweepState Expected = R.Ready ? *R.Ready : Before;
-    if (R.Dialog || (R.Popup && !R.ClickStruck)) {
+    if (R.Dialog || R.Popup) {
       const std::optional<TAtCancel> Cancelled = R.Dialog ? FAtCancel : std::nullopt;
       if (After.SelVisible != Before.SelVisible)
         Expected.SelVisible = Cancelled ? Cancelled->SelVisible : R.SelectionShownAtDialog;
-      if (R.LayersAtDialog == int(Before.Layers.size()) && After.Current != Before.Current)
+      if (R.LayersAtDialog == int(Before.Layers.size()) && After.Current != Before.Current) {
         Expected.Current = Cancelled ? Cancelled->Current : R.CurrentAtDialog;
+        if (R.Opened && !Cancelled && Expected.Current == R.Opened->Current)
+          for (QString TSweepState::*Item :
+               {&TSweepState::UndoItem, &TSweepState::RedoItem, &TSweepState::RepeatItem, &TSweepState::FadeItem})
+            Expected.*Item = *R.Opened.*Item;
+      }
     }
     const std::string Unchanged = After.Diff(Expected, true);
     // The state after a failure: the one before, or the whole result (the

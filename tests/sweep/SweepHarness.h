@@ -121,13 +121,12 @@ struct TSweepRun {
   int Reports = 0;     // failure messages shown
   bool Dialog = false; // a dialog showed and its Ok was clicked (a file picked), or a mode was validated
   bool Popup = false;  // a popup opened by its right click
-  // The fault struck in that right click: what it changed (the layer made
-  // current) is no longer what the popup's opening leaves, but the
-  // command's.
-  bool ClickStruck = false;
   // The selection shown, the current layer and the layers' count once the
   // dialog (or else the popup) showed.
   bool SelectionShownAtDialog = false;
+  // The whole state once the popup opened: the Edit menu's items follow the
+  // layer its right click made current.
+  std::optional<TSweepState> Opened;
   int CurrentAtDialog = -1, LayersAtDialog = 0;
   bool Busy = false; // a busy cursor stayed after the run
   bool NoCancel = false; // its Cancel was to be clicked, and its dialog has none: it was closed

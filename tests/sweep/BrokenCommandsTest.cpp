@@ -161,6 +161,23 @@ void MovesSelection(TMainForm& F, const QString&) {
   F.RefreshBitmap();
 }
 
+// A step taken back, then given again by hand when a block fails, the
+// layer changed in between: the picture and the history's place are as
+// before, but the record the Redo swapped with the layer keeps the changed
+// pixels, which the next Undo gives. Only a walk through the history after
+// the failure sees it.
+void RedoneOverAChange(TMainForm& F, const QString&) {
+  F.Undo();
+  try {
+    Invert(F);
+    const TBitmap Work = WorkBlock(F);
+    Invert(F);
+  } catch (...) {
+    F.Redo();
+    throw;
+  }
+}
+
 struct TTestCommand {
   const char* Name;    // the sweep's name of its item
   const char* Caption; // in the test's menu
@@ -181,6 +198,7 @@ const TTestCommand TestCommands[] = {
     {"DialogOnBackground", "Dialogue sur le fond...", DialogOnBackground, nullptr},
     {"DialogPutsBackOnCancel", "Dialogue qui rend le calque...", DialogPutsBackOnCancel, ""},
     {"MovesSelection", "Déplace la sélection", MovesSelection, ""},
+    {"RedoneOverAChange", "Refait sur un changement", RedoneOverAChange, ""},
 };
 
 const char* const TestMenu = "Cassé";

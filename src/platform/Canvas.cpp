@@ -521,6 +521,7 @@ void TCanvas::FillRect(const TRect& R) {
   const TRect A = IntersectRect(R, ClipRect());
   if (A.IsEmpty() || Brush.Style == TBrushStyle::bsClear) return;
   TSpans Rows;
+  Rows.reserve(size_t(A.Height()));
   for (int Y = A.Top; Y < A.Bottom; ++Y) Rows.push_back({Y, A.Left, A.Right});
   ApplyBrushSpans(*FBitmap, A, Rows, DeviceValue(*FBitmap, Brush.Color), TPenMode::pmCopy, Brush.Style);
   FBitmap->Changed();
@@ -530,6 +531,7 @@ void TCanvas::FrameRect(const TRect& R) {
   const TRect Clip = ClipRect();
   if (R.IsEmpty() || Clip.IsEmpty() || Brush.Style == TBrushStyle::bsClear) return;
   TSpans S{{R.Top, R.Left, R.Right}, {R.Bottom - 1, R.Left, R.Right}};
+  S.reserve(2 + 2 * size_t(std::max(0, std::min(R.Bottom - 1, Clip.Bottom) - std::max(R.Top + 1, Clip.Top))));
   for (int Y = std::max(R.Top + 1, Clip.Top); Y < std::min(R.Bottom - 1, Clip.Bottom); ++Y) {
     S.push_back({Y, R.Left, R.Left + 1});
     S.push_back({Y, R.Right - 1, R.Right});

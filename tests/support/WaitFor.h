@@ -25,6 +25,8 @@ inline bool WaitUntil(const std::function<bool()>& Condition, std::chrono::milli
     if (App && App->thread() == QThread::currentThread()) {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      // Most conditions are met by the events just handled: no pause then.
+      if (Condition()) return true;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }

@@ -27,6 +27,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
@@ -134,40 +135,37 @@ private:
 // Enough for any command of small pictures; a sweep that goes beyond never
 // completes.
 constexpr int64_t MaxN = 20000;
-// Every allocation up to this one is tried.
+// Every allocation up to this one is tried, the history walked after each.
 constexpr int64_t EveryUpTo = 8;
-// Every allocation of a phase of this many or fewer is tried: a catch that
-// puts something back runs wherever it lies.
-constexpr int64_t EveryInPhaseUpTo = 300;
+// The step between the allocations of an Undo's or a Redo's phase tried in
+// the transient mode (a command's are all tried).
+constexpr int64_t TakeBackStep = 4;
 
 // The faults a phase tries, in the order of the allocations they strike,
-// from its run with memory enough (Profile): every allocation while the
-// command's first steps are met; then doubling through the rest (its
-// repaints and menu updates, where a failure mostly leaves the change whole
-// and each run makes its fixture again), so that the whole table stays
-// within the CI's minutes under the sanitizers; and, where the phase asks
-// the pixel allocator, the first and the last request of each group
-// (requests less than Gap allocations apart) and the first of each size
-// (each layer of the fixture has its own), placed by their rank among the
-// pixel requests: there a command builds its blocks and its record's
-// copies, and a failure of a later one finds what the earlier ones already
-// changed. Before a group, the few allocations just before its first
-// request: a record, or the work of a command that changes pixels in place
-// (a flip) and asks no block; after a group, the few just after its last:
-// the record or the list that takes what the group built. Beyond the
-// phase's allocations it completes. A phase of a few hundred allocations
-// that asks for no block (a record of the layers' order or properties, the
-// selection's outline) is also tried at each of the others when it is a
-// command's, in the transient mode: a catch that puts back what one failure
-// found runs wherever it lies, and the state compared finds what it left
-// (where blocks are asked for, the runs around each group meet the record
-// and its catch); the history is walked
-// after the runs above only (an Undo's or a Redo's own code, the persistent
-// mode, a full history's dropped record and a cancelled dialog's opening,
-// which its Ok's sweep tries, are met by the above: all within the CI's
-// minutes). LUMA_SWEEP_EVERY set, every allocation, the history walked
-// after each (a sweep of some commands run by hand).
-std::deque<TSweepFault> Schedule(const TSweepRun& Profile, TAllocFaultMode Mode, bool Command) {
+// from its run with memory enough (Profile). Each is followed by the state
+// compared with the one before and the whole result; those listed first
+// also by the history walked:
+// - every allocation while the command's first steps are met, then
+//   doubling through the rest;
+// - where the phase asks the pixel allocator, the first and the last
+//   request of each group (requests less than Gap allocations apart) and
+//   the first of each size (each layer of the fixture has its own), placed
+//   by their rank among the pixel requests: there a command builds its
+//   blocks and its record's copies, and a failure of a later one finds what
+//   the earlier ones already changed. Before a group, the few allocations
+//   just before its first request (a record, or the work of a command that
+//   changes pixels in place and asks no block); after it, the few just
+//   after its last (the record or the list that takes what the group
+//   built). Beyond the phase's allocations it completes.
+// Then, in the transient mode, every other allocation of a command's phase
+// and each TakeBackStep-th of an Undo's or a Redo's, the history not
+// walked: a catch that puts back what one failure found runs wherever it
+// lies, and the state compared finds what it left. The persistent mode and
+// a cancelled dialog's opening (which its Ok's sweep tries) are met by the
+// runs listed first. LUMA_SWEEP_EVERY set,
+// every allocation of every phase, the history walked after each (a sweep
+// of some commands run by hand).
+std::deque<TSweepFault> Schedule(const TSweepRun& Profile, TAllocFaultMode Mode, TPhase Kind) {
   constexpr int64_t Gap = 16;
   constexpr int AroundGroup = 2;
   const int64_t End = Profile.Counted + 1;
@@ -185,11 +183,11 @@ std::deque<TSweepFault> Schedule(const TSweepRun& Profile, TAllocFaultMode Mode,
   }
   // Beyond, should a run count more than the profile did.
   for (int64_t N = End; N < MaxN; N *= 2) At.push_back({N, {N, Mode}});
-  // The others of a short command phase, the history not walked after them
-  // (those that the runs around a group try again are walked there).
-  if (!ByHand && Command && Mode == TAllocFaultMode::Transient && Profile.Counted <= EveryInPhaseUpTo &&
-      P.empty())
-    for (int64_t N = EveryUpTo; N < End; ++N) At.push_back({N, {.N = N, .Mode = Mode, .Walk = false}});
+  // The others, the history not walked after them (those that the runs
+  // around a group try again are walked there).
+  const int64_t Step = Kind == TPhase::Command ? 1 : Kind == TPhase::TakeBack ? TakeBackStep : 0;
+  if (!ByHand && Step > 0 && Mode == TAllocFaultMode::Transient)
+    for (int64_t N = EveryUpTo; N < End; N += Step) At.push_back({N, {.N = N, .Mode = Mode, .Walk = false}});
   // One fault per allocation: the pixel request's where both strike it,
   // else the first listed.
   std::stable_sort(At.begin(), At.end(), [](const auto& A, const auto& B) {
@@ -872,32 +870,40 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
     if (FProfiles[What].Struck()) ADD_FAILURE() << What << " never completes";
     Restore();
   }
-  std::deque<TSweepFault> Faults = Schedule(FProfiles[What], Mode, Walks.Command && !FFullHistory);
+  std::deque<TSweepFault> Faults = Schedule(FProfiles[What], Mode, Walks.Kind);
   if (std::getenv("LUMA_SWEEP_LOG"))
     std::printf("[sweep] phase %s, %s: %lld allocations, %zu pixel requests, %zu runs scheduled\n", What.c_str(),
                 ModeName(Mode).c_str(), static_cast<long long>(FProfiles[What].Counted), FProfiles[What].Pixels.size(),
                 Faults.size());
+  // LUMA_SWEEP_LOG set, the phase's runs and time told at its end.
+  int Runs = 0;
+  QElapsedTimer Clock;
+  Clock.start();
+  const auto Told = qScopeGuard([&] {
+    if (std::getenv("LUMA_SWEEP_LOG"))
+      std::printf("[sweep] phase %s, %s: %d runs in %.1f s\n", What.c_str(), ModeName(Mode).c_str(), Runs,
+                  double(Clock.elapsed()) / 1000);
+  });
   // How a state differs from the whole result ("" when it is that).
   const auto Done = [&Result](const TSweepState& S) { return S.Diff(Result, false); };
   // The state a run left, when the next one starts from it as it is.
   std::optional<TSweepState> Left;
-  // The selection shown again and the layer current again that a dialog's
-  // or a popup's opening changed, as they were before it.
-  const auto AsBefore = [this](const TSweepState& Before) {
-    if (Before.SelVisible && !Form->Sel()->Visible()) Form->AfficherSelection();
-    if (Form->Image().LayerIndex() != Before.Current) {
-      Form->Image().SetLayerIndex(Before.Current);
-      Form->LayerNav()->ResetLayerIndex();
-    }
-    Settle();
-  };
+  // Where Back left the document: only a run whose history is not walked
+  // starts there.
+  bool Aside = false;
   while (!Faults.empty()) {
     const TSweepFault F = Faults.front();
     Faults.pop_front();
+    if (Aside && F.Walk) {
+      Restore();
+      Left.reset();
+      Aside = false;
+    }
     const TSweepState Before = Left ? std::move(*Left) : TSweepState::Of(*Form);
     Left.reset();
     const QPointer<TNewImgForm> StartedIn = Form->EnfantActif();
     const TSweepRun R = Act(F);
+    ++Runs;
     const std::string Where = WhereStruck(F, R);
     // LUMA_SWEEP_LOG set, each run told (a sweep of some commands run by
     // hand).
@@ -985,8 +991,9 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
       // fixture's walk is.
       if (Form->VerticesMode > 0) Key("Escape", std::nullopt);
       // The walk expected starts where the phase did.
-      if (!Whole && (R.Dialog || R.Popup)) AsBefore(Before);
-      const std::string D = WalkDiff(WalkHistory(Whole && Walks.NewWindow ? StartedIn.data() : nullptr), *(Whole ? Walks.Whole : Walks.Before));
+      if (!Whole && (R.Dialog || R.Popup)) ShowAsBefore(Before);
+      const std::string D = WalkDiff(WalkHistory(Whole && Walks.NewWindow ? StartedIn.data() : nullptr),
+                                     *(Whole ? Walks.Whole : Walks.Before));
       if (!D.empty()) Problems += "  the history walked differs:\n" + D;
       Walked = !TSweepState::Of(*Form).Diff(After, true).empty();
     }
@@ -1003,14 +1010,20 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
         Clean = false;
       }
       Restore();
+      Aside = false;
+    } else if (Whole && Walks.Back && !Faults.empty() && !Faults.front().Walk) {
+      Aside = Walks.Back(Where);
+      if (!Aside) Restore();
     } else if (Whole) {
       Again(Where);
+      Aside = false;
     } else if (Waypoint) {
       Restore();
+      Aside = false;
     } else if (R.Dialog || R.Popup) {
       // The next run starts where this one did (one opened without the
       // selection works on the whole picture).
-      AsBefore(Before);
+      ShowAsBefore(Before);
     } else {
       Left = After;
     }
@@ -1023,6 +1036,15 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
   Report();
   ADD_FAILURE() << What << " never completes";
   return false;
+}
+
+void TSweepHarness::ShowAsBefore(const TSweepState& Before) {
+  if (Before.SelVisible && !Form->Sel()->Visible()) Form->AfficherSelection();
+  if (Form->Image().LayerIndex() != Before.Current) {
+    Form->Image().SetLayerIndex(Before.Current);
+    Form->LayerNav()->ResetLayerIndex();
+  }
+  Settle();
 }
 
 THistoryWalk TSweepHarness::WalkHistory(const TNewImgForm* Window) {
@@ -1159,7 +1181,7 @@ TSweepOutcome TSweepHarness::Sweep(const TSweepCommand& Command, TAllocFaultMode
     const THistoryWalk Walk = FixtureWalk();
     SweepPhase(
         What, Mode, Command1, Whole, [&](const std::string&) { Rebuild(); }, Rebuild,
-        {&Walk, &WalkWhole, !Command.Cancel});
+        {&Walk, &WalkWhole, Command.Cancel ? TPhase::Cancel : TPhase::Command});
     return Command.Cancel ? TSweepOutcome::Swept : TSweepOutcome::NoStep;
   }
   // A new picture window has a history of its own, a purged history
@@ -1218,11 +1240,30 @@ TSweepOutcome TSweepHarness::Sweep(const TSweepCommand& Command, TAllocFaultMode
   // A failure absorbed whole must leave a step that still goes back: the
   // record it made is taken the other way, with memory enough, and must give
   // the picture it stands for.
+  // Each finding told once, with the runs that showed it, at the end.
+  std::map<std::pair<std::string, std::string>, std::vector<std::string>> WentElsewhere;
+  const auto Check = [&](const std::string& Phase, const char* Back, const TSweepState& S,
+                         const TSweepState& Expected, const std::string& Where) {
+    if (const std::string D = S.LayersDiff(Expected); !D.empty())
+      WentElsewhere[{Phase + " absorbed, then " + Back, D}].push_back(Where);
+  };
   const auto Goes = [&](const std::string& Phase, const char* Back, const TSweepState& Expected,
                         const std::string& Where) {
     Key(Back, std::nullopt);
-    if (const std::string D = TSweepState::Of(*Form).LayersDiff(Expected); !D.empty())
-      Finding(Phase + " absorbed, then " + Back, Mode, {Where}, D);
+    Check(Phase, Back, TSweepState::Of(*Form), Expected, Where);
+  };
+  const auto TellWentElsewhere = qScopeGuard([&] {
+    for (const auto& [Found, Wheres] : WentElsewhere) Finding(Found.first, Mode, Wheres, Found.second);
+  });
+  // The document as the command found it, by its step's Undo: not in a
+  // full history, where the step to redo would leave room for the next one
+  // and spare it the record it drops.
+  const auto Back = [&](const std::string& Where) {
+    Key("Ctrl+Z", std::nullopt);
+    ShowAsBefore(Fixture);
+    const TSweepState S = TSweepState::Of(*Form);
+    Check(What, "Ctrl+Z", S, Fixture, Where);
+    return S.DocumentDiff(Fixture).empty();
   };
   // The command.
   if (!SweepPhase(
@@ -1231,19 +1272,20 @@ TSweepOutcome TSweepHarness::Sweep(const TSweepCommand& Command, TAllocFaultMode
             Goes(What, "Ctrl+Z", Fixture, Where);
             Rebuild();
           },
-          Rebuild, {&WalkBefore, &WalkWhole}))
+          Rebuild,
+          {&WalkBefore, &WalkWhole, TPhase::Command, FullHistory ? std::function<bool(const std::string&)>() : Back}))
     Redone();
   if (!SweepPhase(
           What + " Undo", Mode, [&](std::optional<TSweepFault> F) { return Key("Ctrl+Z", F); },
           UndoWhole,
           [&](const std::string& Where) { Goes(What + " Undo", "Ctrl+Y", Whole, Where); }, Redone,
-          {&WalkWhole, &WalkWhole, false}))
+          {&WalkWhole, &WalkWhole, TPhase::TakeBack}))
     Undone();
   SweepPhase(
       What + " Redo", Mode, [&](std::optional<TSweepFault> F) { return Key("Ctrl+Y", F); },
       RedoWhole,
       [&](const std::string& Where) { Goes(What + " Redo", "Ctrl+Z", Fixture, Where); }, Undone,
-      {&WalkWhole, &WalkWhole, false});
+      {&WalkWhole, &WalkWhole, TPhase::TakeBack});
   // The step just made undone while the large blocks are short (every pixel
   // request refused until the message, the small ones met): that is what a
   // take-back is, and it asks for no block.

@@ -94,14 +94,22 @@ struct TSweepFault {
 // to after its last: what Undo to the start, then Redo to the end, shows.
 using THistoryWalk = std::vector<TSweepState>;
 
+// What a phase runs: a command, a step's Undo or Redo, or a dialog
+// cancelled (whose opening its Ok's sweep tries).
+enum class TPhase { Command, TakeBack, Cancel };
+
 // The walks of a phase's history with memory enough: from the state before
-// it, and from its whole result; and whether the phase is a command's (not
-// an Undo's, a Redo's or a cancelled dialog's), whose every allocation is
-// tried when they are few.
+// it, and from its whole result; and what the phase runs.
 struct TWalks {
   const THistoryWalk* Before = nullptr;
   const THistoryWalk* Whole = nullptr;
-  bool Command = true;
+  TPhase Kind = TPhase::Command;
+  // After a run that completed in spite of its failure, the document as the
+  // phase found it again, its history aside (a step's Undo, which leaves
+  // the step to redo in place of the record the phase dropped); false when
+  // it is not. The runs whose history is not walked may start there, and
+  // are spared the phase's start made again.
+  std::function<bool(const std::string& Where)> Back{};
   // The whole result is a new picture's window: the history walked after a
   // failure absorbed whole is that of the window the run started in, whose
   // history must be intact.
@@ -209,6 +217,9 @@ private:
   // start, then its Redo to its end; then back to where it was. With
   // Window, that window's history (another is active).
   THistoryWalk WalkHistory(const TNewImgForm* Window = nullptr);
+  // The selection shown again and the layer current again that a dialog's
+  // or a popup's opening (or an Undo) changed, as they were Before.
+  void ShowAsBefore(const TSweepState& Before);
   // A fault found: printed for the record and failed.
   // Wheres: the failing allocations that showed it, as "N", or "N (pixel
   // request K)" for a fault placed by pixel request.

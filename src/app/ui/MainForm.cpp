@@ -47,6 +47,8 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <new>
+
 namespace {
 
 // Off by default. "ready" tells a watching process (the start-up tests) that
@@ -742,7 +744,14 @@ void TMainForm::FormMouseDown(const QMouseEvent& Event) {
 void TMainForm::UpdateClipboardButtons() {
   const QMimeData* Data = QGuiApplication::clipboard()->mimeData();
   FClipboardHasImage = Data && Data->hasImage();
-  for (const auto& [Name, Enabled] : ClipboardButtonStates(MenuSnapshot())) EnableButton(Name, Enabled);
+  // The clipboard has changed whatever its buttons show (a cut made,
+  // another program's copy): short of memory, they catch up with the menus
+  // from the loop, as the menus do, and fail no command.
+  try {
+    for (const auto& [Name, Enabled] : ClipboardButtonStates(MenuSnapshot())) EnableButton(Name, Enabled);
+  } catch (const std::bad_alloc&) {
+    FMenusLater->start(0);
+  }
 }
 
 bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {

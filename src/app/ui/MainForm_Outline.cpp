@@ -117,6 +117,17 @@ void TMainForm::ConnectOutlineCommands() {
     // held until the dialog closes: the command failing puts it back.
     const auto Before = std::make_shared<std::unique_ptr<TMemPath>>();
     *Before = TakePathCopy();
+    // Failing, the editor this command started goes all the same, the
+    // kept path comes back, and the selection it hid shows again once the
+    // failure is reported.
+    const auto Abandon = [this, Before] {
+      KeepPathCopy(std::move(*Before));
+      if (!Path) return;
+      AutoSelToPath = false;
+      FSelHiddenWindow = EnfantActif();
+      FSelHiddenEvent = CurrentEventNumber();
+      LeavePathMode();
+    };
     try {
       StartPathMode(QString(), 2);
       if (!Path) {
@@ -124,22 +135,17 @@ void TMainForm::ConnectOutlineCommands() {
         return;
       }
       AutoSelToPath = true;
-      TransformPath([this, Before](bool Ok) {
+      TransformPath([this, Abandon](bool Ok) {
         if (!std::exchange(AutoSelToPath, false)) return;
         try {
           AutoPathToSel(Ok);
         } catch (...) {
-          // The editor this command started goes all the same; the
-          // selection it hid shows again once the failure is reported.
-          KeepPathCopy(std::move(*Before));
-          FSelHiddenWindow = EnfantActif();
-          FSelHiddenEvent = CurrentEventNumber();
-          LeavePathMode();
+          Abandon();
           throw;
         }
       });
     } catch (...) {
-      KeepPathCopy(std::move(*Before));
+      Abandon();
       throw;
     }
   });

@@ -25,6 +25,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <new>
+
 namespace {
 
 TRadioGroup* NewGroup(QWidget* Parent, const char* Name, const QString& Title, const QStringList& Items) {
@@ -196,8 +198,11 @@ void TDetourForm::RestoreView() {
 void TDetourForm::Compute() {
   if (!MyImage || Mask.Empty()) return;
   RestoreView();
-  DetourageFill(MyImage->Bitmap(), Mask, TBN->Position(), !RBVert->isChecked(), !RBHorz->isChecked(),
-                CBOptimised->isChecked(), WholeBitmapRect, MaskDest);
+  // The masks are made here to the image's size and format: a failed fill
+  // is memory short, and the result made of the mask before would be wrong.
+  if (DetourageFill(MyImage->Bitmap(), Mask, TBN->Position(), !RBVert->isChecked(), !RBHorz->isChecked(),
+                    CBOptimised->isChecked(), WholeBitmapRect, MaskDest) == DetourageFailed)
+    throw std::bad_alloc();
   // Shrinking the kept part by n lets the removed part bite n pixels into
   // the object before the edge is softened.
   switch (RGEffet->ItemIndex()) {

@@ -4,9 +4,11 @@
 // and every later one until the message) until it completes, and after each
 // failure the document and its history are compared in full with the state
 // before. The commands come from the menu table: every item of the menus
-// that change a picture, less those listed below with the reason, and the
-// popup menus' items that have a command of their own (the others are shown
-// to run a menu bar item's command, or listed as changing no picture). The
+// that change a picture, less those listed below with the reason, the
+// popup menus' items that have a command of their own, and those that run
+// a menu bar item's command from a handler of their own (each also shown to
+// give what its original gives; the others pass their click to their
+// original, or are listed as changing no picture). The
 // table runs in ctest entries side by side (GTEST_TOTAL_SHARDS).
 #include "SweepHarness.h"
 

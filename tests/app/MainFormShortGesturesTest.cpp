@@ -21,6 +21,9 @@
 #include "support/WindowClick.h"
 #include "tools/ui/Outils.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
 #include <QToolBar>
 #include <QWindow>
 
@@ -491,6 +494,27 @@ TEST_F(MainFormShortGesturesTest, AFrameDragShortOfMemoryEndsAsBeforeItOrWhole) 
     ASSERT_FALSE(Form->VerticesSel);
   };
   EXPECT_GT(UntilItGoesThrough(G), 0);
+}
+
+// Édition > "Coller" short of memory: the pasted layer goes with its
+// step, and the tool picked stays (the layer tool is picked for the pasted
+// layer only once it stands).
+TEST_F(MainFormShortGesturesTest, PastingShortOfMemoryKeepsTheTool) {
+  QImage Copied(9, 7, QImage::Format_RGB32);
+  Copied.fill(qRgb(200, 40, 90));
+  QGuiApplication::clipboard()->setImage(Copied);
+  // The selection tool (0) picked; the paste picks the layer tool (13).
+  Form->ToolHooks()->SetTool(0);
+  TGesture G = MenuClick({"MenuEdition", "MenuEditionCollerSel"});
+  G.Whole = [&](const TState& Before) { return Form->Image().Layers().Count() == 4 && StepMade(Before); };
+  G.Restore = [this] {
+    RedoRecordAgain();
+    Form->ToolHooks()->SetTool(0);
+  };
+  G.Kept = [&] { EXPECT_EQ(Form->Palette()->Tool(), 0); };
+  EXPECT_GT(UntilItGoesThrough(G), 0);
+  EXPECT_EQ(Form->Image().Layers().Count(), 4);
+  EXPECT_EQ(Form->Palette()->Tool(), 13);
 }
 
 } // namespace

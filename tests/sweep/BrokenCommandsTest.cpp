@@ -236,6 +236,23 @@ void ReportsAfterOk(TMainForm& F, const QString& Title) {
   }
 }
 
+// A step taken back, then given again by hand when a block fails, the
+// layer changed in between: the picture and the history's place are as
+// before, but the record the Redo swapped with the layer keeps the changed
+// pixels, which the next Undo gives. Only a walk through the history after
+// the failure sees it.
+void RedoneOverAChange(TMainForm& F, const QString&) {
+  F.Undo();
+  try {
+    Invert(F);
+    const TBitmap Work = WorkBlock(F);
+    Invert(F);
+  } catch (...) {
+    F.Redo();
+    throw;
+  }
+}
+
 struct TTestCommand {
   const char* Name;    // the sweep's name of its item
   const char* Caption; // in the test's menu
@@ -261,6 +278,7 @@ const TTestCommand TestCommands[] = {
     {"MovesSelection", "Déplace la sélection", MovesSelection, ""},
     {"PreviewThenInverts", "Aperçu qui échoue...", PreviewThenInverts, nullptr, true},
     {"ReportsAfterOk", "Signale après son Ok...", ReportsAfterOk, "", true},
+    {"RedoneOverAChange", "Refait sur un changement", RedoneOverAChange, ""},
 };
 
 const char* const TestMenu = "Cassé";

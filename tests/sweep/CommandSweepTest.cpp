@@ -4,9 +4,11 @@
 // and every later one until the message) until it completes, and after each
 // failure the document and its history are compared in full with the state
 // before. The commands come from the menu table: every item of the menus
-// that change a picture, less those listed below with the reason, and the
-// popup menus' items that have a command of their own (the others are shown
-// to run a menu bar item's command, or listed as changing no picture). The
+// that change a picture, less those listed below with the reason, the
+// popup menus' items that have a command of their own, and those that run
+// a menu bar item's command from a handler of their own (each also shown to
+// give what its original gives; the others pass their click to their
+// original, or are listed as changing no picture). The
 // table runs in ctest entries side by side (GTEST_TOTAL_SHARDS).
 #include "SweepGestures.h"
 #include "SweepHarness.h"
@@ -368,17 +370,25 @@ QPoint ViewPoint(TMainForm& F, int X, int Y) {
 QMenu* InSelection(TMainForm& F) { return RightClick(Port(F), ViewPoint(F, 11, 7)); }
 QMenu* BesideSelection(TMainForm& F) { return RightClick(Port(F), ViewPoint(F, 22, 14)); }
 
-// The layer popup on the current layer's row of the layers panel, scrolled
-// to it.
-QMenu* OnCurrentRow(TMainForm& F) {
+// The layer popup on the first row of the layers panel, scrolled to the
+// current layer's, whose layer Pick takes.
+QMenu* OnRow(TMainForm& F, bool (*Pick)(TMainForm&, int Layer)) {
   TLayerNavigator* Nav = F.LayerNav();
   Nav->MakeCurrentLayerVisible();
-  const int Current = F.Image().LayerIndex();
   for (int Y = 0; Y < Nav->height(); ++Y)
-    if (Nav->ItemAtPos(Nav->width() / 2, Y) == Current) return RightClick(Nav, QPoint(Nav->width() / 2, Y + 2));
-  ADD_FAILURE() << "the current layer has no row in the panel " << Nav->width() << "x" << Nav->height() << " visible "
+    if (const int Layer = Nav->ItemAtPos(Nav->width() / 2, Y); Layer >= 0 && Pick(F, Layer))
+      return RightClick(Nav, QPoint(Nav->width() / 2, Y + 2));
+  ADD_FAILURE() << "no row to right-click in the panel " << Nav->width() << "x" << Nav->height() << " visible "
                 << Nav->isVisible() << " rows " << Nav->ThumbCount() << " top " << Nav->TopItem();
   return nullptr;
+}
+QMenu* OnCurrentRow(TMainForm& F) {
+  return OnRow(F, [](TMainForm& F, int Layer) { return Layer == F.Image().LayerIndex(); });
+}
+// On another layer's row shown beside the current one's: the press makes
+// that layer current as the popup opens.
+QMenu* OnAnotherRow(TMainForm& F) {
+  return OnRow(F, [](TMainForm& F, int Layer) { return Layer != F.Image().LayerIndex(); });
 }
 
 QMenu* InFrame(TMainForm& F) {
@@ -436,6 +446,8 @@ struct TPopupSweep {
   const char* Variant = nullptr;
   // Its dialog cancelled in place of its Ok.
   bool Cancel = false;
+  // The right click that opens its popup, when not the popup's own.
+  QMenu* (*Opener)(TMainForm&) = nullptr;
 };
 const TPopupSweep PopupSweeps[] = {
     // The selection's turns and flips lift its pixels into a new layer.
@@ -458,6 +470,15 @@ const TPopupSweep PopupSweeps[] = {
     {"PopSelDupliquer"},
     {"PopCalqueVisible"},
     {"PopCalqueVerrou"},
+    // Its popup opened on another layer's row, which the right click makes
+    // current (the picture's window maximized, so that the panel shows
+    // more than the current row).
+    {"PopCalqueVisible",
+     [](TMainForm& F) {
+       F.EnfantActif()->showMaximized();
+       ASSERT_TRUE(WaitUntil([&F] { return F.LayerNav()->height() > 300; }));
+     },
+     nullptr, nullptr, nullptr, "OnAnotherRow", false, OnAnotherRow},
     // Drawn along the path, the editor closed by Escape after it.
     {"PopPathContourRemplir", PathOfFourPoints, nullptr, nullptr, "Escape"},
     // The path editor's commands change the path or, made the selection,
@@ -566,7 +587,7 @@ std::vector<TSweepCommand> PopupCommands() {
     C.Gesture = P.Gesture;
     C.Leave = P.Leave;
     C.Cancel = P.Cancel;
-    C.Popup = PopupOpeners.at(PopupOf(P.Item));
+    C.Popup = P.Opener ? P.Opener : PopupOpeners.at(PopupOf(P.Item));
     Result.push_back(C);
   }
   return Result;
@@ -821,6 +842,46 @@ std::vector<std::string> PopupCopies() {
   return Result;
 }
 
+// Copies the popups' building makes that pass their click to their
+// original's item (its trigger): its very command, swept through the bar.
+const char* const PassedOnCopies[] = {"PopCalqueOrdre_"};
+
+// The popup item Name that runs its original's command, as a person runs
+// it: its popup opened by its right click, the original's reach and
+// finish; the frame's "Valider" clicked once the frame was dragged.
+TSweepCommand PopupCopy(const std::string& Name, const char* Item) {
+  TSweepCommand Copy = BarCommand(OriginalOf(Name));
+  Copy.Item = Item;
+  Copy.Popup = PopupOpeners.at(PopupOf(Name));
+  if (Name == "PopDistorsionValider") {
+    Copy.Reach = DistortionDragged;
+    Copy.Key = nullptr;
+    Copy.Gesture = nullptr;
+  }
+  // Its Undo and Redo move through the history: swept alone.
+  Copy.Alone = Name == "PopImgUndo" || Name == "PopImgRedo";
+  return Copy;
+}
+
+// The popup items that run their original's command from a handler of
+// their own (their own connection, their own sender: a crop of the layer,
+// not of the picture; the shown selection's shape, not the next one's):
+// swept as the menu bar's items, their popup opened by its right click.
+std::vector<TSweepCommand> PopupCopyCommands() {
+  // The names live as long as the table: the commands keep their address.
+  static std::vector<std::string> Names;
+  if (Names.empty())
+    for (const std::string& Name : PopupCopies())
+      if (std::none_of(std::begin(PassedOnCopies), std::end(PassedOnCopies),
+                       [&](const char* Prefix) { return Name.rfind(Prefix, 0) == 0; }))
+        Names.push_back(Name);
+  std::vector<TSweepCommand> Result;
+  for (const std::string& Name : Names) Result.push_back(PopupCopy(Name, Name.c_str()));
+  return Result;
+}
+
+INSTANTIATE_TEST_SUITE_P(PopupCopies, CommandSweepTest, ::testing::ValuesIn(PopupCopyCommands()), ParamName);
+
 class PopupCopyTest : public TSweepHarness, public ::testing::WithParamInterface<std::string> {};
 
 // The item clicked in its popup gives the document and the history that its
@@ -839,15 +900,7 @@ TEST_P(PopupCopyTest, GivesWhatItsOriginalGives) {
       if (Then) Then(F);
       F.ToolHooks()->SetTool(13);
     };
-  TSweepCommand Copy = Original;
-  Copy.Item = Name.c_str();
-  Copy.Popup = PopupOpeners.at(PopupOf(Name));
-  // The frame's "Valider" is clicked once the frame was dragged.
-  if (Name == "PopDistorsionValider") {
-    Copy.Reach = DistortionDragged;
-    Copy.Key = nullptr;
-    Copy.Gesture = nullptr;
-  }
+  const TSweepCommand Copy = PopupCopy(Name, Name.c_str());
   const TReference Bar = Reference(Original, false);
   ASSERT_FALSE(HasFailure());
   const TSweepState Expected = TSweepState::Of(*Form);

@@ -163,7 +163,8 @@ std::function<void(TMainForm&)> FilterBarClick(const char* Name) {
 }
 
 // The history's list opened (Édition > "Historiques..."); then its row Row
-// picked, the jump clicked, the list closed by its Ok.
+// picked and the jump clicked. The list stays open: the harness reads the
+// row it marks then, and closes it by its Ok.
 void OpenHistory(TMainForm& F) {
   F.MenuItem("MenuEditionHistoriques")->trigger();
   ASSERT_TRUE(WaitUntil([] { return ShownDialog("HistoForm") != nullptr; }));
@@ -174,9 +175,19 @@ std::function<void(TMainForm&)> JumpTo(int Row) {
     auto* List = Dialog->findChild<QListWidget*>(QStringLiteral("List"));
     ClickThroughWindow(List->viewport(), List->visualItemRect(List->item(Row)).center());
     ClickThroughWindow(Dialog->findChild<QPushButton*>(QStringLiteral("BUndoRedo")));
-    if (QWidget* Still = ShownDialog("HistoForm"))
-      ClickThroughWindow(Still->findChild<QPushButton*>(QStringLiteral("BOk")));
   };
+}
+
+// A history whose jump can stop half way: a stroke of the brush past
+// Calque A's edge, which grows the layer (its Undo makes the blocks of the
+// old size again, and so can fail), between the fixture's negative and
+// another (the blur's Redo record dropped).
+void GrownBetweenNegatives(TMainForm& F) {
+  PickTool(F, "BtnPinceau1");
+  DragOnView(F, {Inside, TPoint{21, 14}});
+  F.MenuItem("MenuReglageNegatif")->trigger();
+  ASSERT_EQ(F.ListeUndo().Count(), 3);
+  ASSERT_NE(F.Image().Layers()[1].Bitmap().Width(), 14);
 }
 
 // The text layer's row (current) double-clicked in the layers panel: its
@@ -499,6 +510,22 @@ const TGesture Gestures[] = {
      .Reach = [](TMainForm& F) { F.MenuItem("MenuEditionUndo")->trigger(); },
      .Ready = OpenHistory,
      .Drive = JumpTo(2),
+     .Alone = true},
+    // Across the grown layer's step: from the last step to "<Aucun>", and
+    // back from there to the last.
+    {.Name = "HistoryJumpBackAcrossGrownLayer",
+     .Reach = GrownBetweenNegatives,
+     .Ready = OpenHistory,
+     .Drive = JumpTo(0),
+     .Alone = true},
+    {.Name = "HistoryJumpForwardAcrossGrownLayer",
+     .Reach =
+         [](TMainForm& F) {
+           GrownBetweenNegatives(F);
+           for (int I = 0; I < 3; ++I) F.MenuItem("MenuEditionUndo")->trigger();
+         },
+     .Ready = OpenHistory,
+     .Drive = JumpTo(3),
      .Alone = true},
 };
 

@@ -1,5 +1,6 @@
 #include "SweepHarness.h"
 
+#include "dialogs/ui/Histo.h"
 #include "dialogs/ui/OverlayForm.h"
 #include "document/ImageToolHost.h"
 #include "document/ShapeManager.h"
@@ -31,6 +32,8 @@
 #include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -241,6 +244,28 @@ std::string WalkDiff(const THistoryWalk& Walk, const THistoryWalk& Expected) {
       break;
     }
   }
+  return Out.str();
+}
+
+// The history's list (Édition > "Historiques..."), left open by a run, read
+// against the picture's history: its rows, the row it marks as the present
+// state (bold and underlined), and its jump button, which a picked row
+// other than that one enables; "" when they agree.
+std::string HistoryListDiff(TMainForm& Form, const THistoForm& Shown) {
+  std::ostringstream Out;
+  const TUndoList& History = Form.ListeUndo();
+  QStringList Rows, Records{Shown.FAucun};
+  for (int I = 0; I < Shown.List->count(); ++I) Rows << Shown.List->item(I)->text();
+  for (int I = 0; I < History.Count(); ++I) Records << History.GetItem(I)->Caption;
+  if (Rows != Records)
+    Out << "  the history's list shows " << Rows.join(" | ").toStdString() << ", the history holds "
+        << Records.join(" | ").toStdString() << "\n";
+  const int Present = History.ItemIndex() + 1, Picked = Shown.List->currentRow();
+  if (Shown.FUndoIndex != Present)
+    Out << "  the history's list marks row " << Shown.FUndoIndex << ", the history is at row " << Present << "\n";
+  if (Shown.BUndoRedo->isEnabled() != (Picked >= 0 && Picked != Present))
+    Out << "  the history's list's button is " << (Shown.BUndoRedo->isEnabled() ? "on" : "off") << " with row "
+        << Picked << " picked, the history at row " << Present << "\n";
   return Out.str();
 }
 
@@ -571,6 +596,14 @@ TSweepRun TSweepHarness::Gesture(const TSweepCommand& Command, std::optional<TSw
 }
 
 TSweepRun TSweepHarness::Finish(TSweepRun R) {
+  // The history's list a jump was made from, read as it stays open, then
+  // closed by its Ok as a person closes it.
+  for (QWidget* W : QApplication::topLevelWidgets())
+    if (auto* List = qobject_cast<THistoForm*>(W); List && List->isVisible()) {
+      QCoreApplication::processEvents();
+      R.HistoryList = HistoryListDiff(*Form, *List);
+      ClickThroughWindow(List->BOk);
+    }
   Settle();
   R.Reports = FReports;
   R.ReportsBeforeCommand = FReportsBeforeCommand;
@@ -685,15 +718,33 @@ TSweepRun TSweepHarness::Run(const TSweepCommand& Command, std::optional<TSweepF
   });
   Form->activateWindow();
   EXPECT_TRUE(WaitUntil([this] { return QApplication::activeWindow() == Form.get(); }));
-  // A popup opens by its right click at every run, unarmed (the click may
-  // make a layer current or pick a tool, as a person's does).
+  // A popup opens by its right click at every run (the click may make a
+  // layer current or pick a tool, as a person's does), the fault in force
+  // from its press through the command; unarmed when a key or a file ends
+  // the command, whose fault is in force there.
+  const bool ArmedClick = Fault && Command.Popup && !Command.Key && !Command.File;
+  // The test's own work between that click and the item's, uncounted (the
+  // popup read, the item's click posted).
+  std::optional<TAllocFaultPause> Between;
   if (Command.Popup) {
+    if (ArmedClick) Clicked.emplace(Fault, R);
     QMenu* Top = Command.Popup(*Form);
+    if (ArmedClick) Between.emplace();
     R.Popup = true;
     AtDialog();
+    R.Opened = TSweepState::Of(*Form);
     Chain = MenusTo({Top}, Item);
+    // A failure of the right click itself, which opened no popup: the run
+    // ends there.
+    if (Chain.isEmpty() && ArmedClick) {
+      if (Top) Top->close();
+      Between.reset();
+      Clicked.reset();
+      if (R.Struck()) return Finish(R);
+    }
     if (Chain.isEmpty()) {
-      ADD_FAILURE() << Command.Item << ": not in the popup its right click opened";
+      ADD_FAILURE() << Command.Item << ": not in the popup its right click opened ("
+                    << (Top ? Top->objectName().toStdString() : std::string("none")) << ")";
       if (Top) Top->close();
       Settle();
       return R;
@@ -720,6 +771,8 @@ TSweepRun TSweepHarness::Run(const TSweepCommand& Command, std::optional<TSweepF
     }
     if (Greyed || !Item->isEnabled()) {
       Chain.first()->close();
+      Between.reset();
+      Clicked.reset();
       Settle();
       R.Reports = -1;
       return R;
@@ -756,16 +809,18 @@ TSweepRun TSweepHarness::Run(const TSweepCommand& Command, std::optional<TSweepF
         Item,
         [&] {
           Ran = true;
-          if (!Command.Key && !Command.File) Clicked.emplace(Fault, R);
+          if (!Command.Key && !Command.File && !Clicked) Clicked.emplace(Fault, R);
           const QScopedValueRollback In(Inside, true);
           WhenCommandDone([Disarm] {
             if (*Disarm) (*Disarm)();
             return true;
           });
+          const TAllocFaultPause Person(false);
           Item->trigger();
         },
         Qt::QueuedConnection);
     EXPECT_TRUE(WaitUntil([&] { return Ran; }));
+    Between.reset();
     if (*Disarm) (*Disarm)();
   }
   // A dialog shown apart, after the click: its Ok from the loop.
@@ -859,6 +914,7 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
     }
     const TSweepState Before = Left ? std::move(*Left) : TSweepState::Of(*Form);
     Left.reset();
+    const QPointer<TNewImgForm> StartedIn = Form->EnfantActif();
     const TSweepRun R = Act(F);
     ++Runs;
     const std::string Where = WhereStruck(F, R);
@@ -869,7 +925,7 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
                   R.Struck() ? "struck" : "memory enough", R.Reports, R.Messages.join(" / ").toStdString().c_str());
     if (!R.Struck()) {
       // Memory enough: the whole result.
-      if (const std::string D = Done(TSweepState::Of(*Form)); !D.empty()) {
+      if (const std::string D = Done(TSweepState::Of(*Form)) + R.HistoryList; !D.empty()) {
         Report();
         Finding(What + " completes", Mode, {Where}, D);
         return false;
@@ -887,13 +943,17 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
     if (R.Reports > 1)
       Problems += "  " + std::to_string(R.Reports) + " messages: " + R.Messages.join(" / ").toStdString() + "\n";
     if (R.Busy) Problems += "  the busy cursor stays\n";
+    Problems += R.HistoryList;
     if (!Form->CheckActionKey()) Problems += "  the next command is refused\n";
     // A dialog's opening may hide the selection or make the background
     // current; its failed Ok leaves them as its Cancel does (as measured,
     // FAtCancel; else as the opening left them). A new layer
     // shown in its dialog goes with its Cancel, and the one current before
     // is again. A popup's opening may do the same (the layers panel's
-    // picks the layer tool).
+    // picks the layer tool; its right click on another row makes that
+    // layer current, and the Edit menu's items follow it), its click's
+    // own work whole though what follows it (the menus brought up to date)
+    // fails, and says so on its own.
     // Either may also be as before the opening: a failure after the Ok's
     // repaint (which the view absorbs) is taken back as the command's.
     const TSweepState After = TSweepState::Of(*Form);
@@ -902,8 +962,13 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
       const std::optional<TAtCancel> Cancelled = R.Dialog ? FAtCancel : std::nullopt;
       if (After.SelVisible != Before.SelVisible)
         Expected.SelVisible = Cancelled ? Cancelled->SelVisible : R.SelectionShownAtDialog;
-      if (R.LayersAtDialog == int(Before.Layers.size()) && After.Current != Before.Current)
+      if (R.LayersAtDialog == int(Before.Layers.size()) && After.Current != Before.Current) {
         Expected.Current = Cancelled ? Cancelled->Current : R.CurrentAtDialog;
+        if (R.Opened && !Cancelled && Expected.Current == R.Opened->Current)
+          for (QString TSweepState::*Item :
+               {&TSweepState::UndoItem, &TSweepState::RedoItem, &TSweepState::RepeatItem, &TSweepState::FadeItem})
+            Expected.*Item = *R.Opened.*Item;
+      }
     }
     const std::string Unchanged = After.Diff(Expected, true);
     // The state after a failure: the one before, or the whole result (the
@@ -949,7 +1014,8 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
       if (Form->VerticesMode > 0) Key("Escape", std::nullopt);
       // The walk expected starts where the phase did.
       if (!Whole && (R.Dialog || R.Popup)) ShowAsBefore(Before);
-      const std::string D = WalkDiff(WalkHistory(), *(Whole ? Walks.Whole : Walks.Before));
+      const std::string D = WalkDiff(WalkHistory(Whole && Walks.NewWindow ? StartedIn.data() : nullptr),
+                                     *(Whole ? Walks.Whole : Walks.Before));
       if (!D.empty()) Problems += "  the history walked differs:\n" + D;
       Walked = !TSweepState::Of(*Form).Diff(After, true).empty();
     }
@@ -1003,7 +1069,20 @@ void TSweepHarness::ShowAsBefore(const TSweepState& Before) {
   Settle();
 }
 
-THistoryWalk TSweepHarness::WalkHistory() {
+THistoryWalk TSweepHarness::WalkHistory(const TNewImgForm* Window) {
+  // Another window's history walked in that window, made active as a
+  // person makes it (Fenêtre menu), then the one active before again.
+  TNewImgForm* Active = Form->EnfantActif();
+  const auto Activate = [this](const TNewImgForm* W) {
+    Form->MdiArea()->setActiveSubWindow(const_cast<TNewImgForm*>(W));
+    Settle();
+  };
+  if (Window && Window != Active) {
+    Activate(Window);
+    THistoryWalk Walk = WalkHistory();
+    Activate(Active);
+    return Walk;
+  }
   THistoryWalk Walk;
   const auto Cursor = [this] { return Form->ListeUndo().ItemIndex(); };
   // One step by the item, unless it is greyed or the cursor stays (the
@@ -1082,6 +1161,7 @@ TSweepOutcome TSweepHarness::Sweep(const TSweepCommand& Command, TAllocFaultMode
   const TNewImgForm* Window = First.Window;
   const auto NoStep = [&](const TSweepState& S) { return S.Ids == Fixture.Ids && S.Cursor == Fixture.Cursor; };
   EXPECT_EQ(First.Run.Reports, 0) << What << " fails without a fault: " << First.Run.Messages.join(" / ").toStdString();
+  EXPECT_EQ(First.Run.HistoryList, "") << What << " without a fault";
   FHasDialog[Command.Name()] = First.Run.Dialog;
   EXPECT_TRUE(First.Run.Dialog || !Command.File) << What << " shows no file dialog to pick " << Command.File << " in";
   const TSweepState Whole = TSweepState::Of(*Form);
@@ -1131,6 +1211,15 @@ TSweepOutcome TSweepHarness::Sweep(const TSweepCommand& Command, TAllocFaultMode
   // the command alone is swept.
   const bool Undoable = Form->EnfantActif() == Window && Whole.Cursor >= 0 && !Command.Alone;
   if (!Undoable) {
+    // The history is walked after each failure all the same: a jump's
+    // whole result is the fixture's history from another place, walked
+    // from there; a new window's leaves the fixture's window behind it, its
+    // history intact (as the popup's or the dialog's opening left it),
+    // walked in it.
+    const bool NewWindow = Form->EnfantActif() != Window;
+    if (Form->VerticesMode > 0) Key("Escape", std::nullopt);
+    const THistoryWalk WalkWhole = WalkHistory(NewWindow ? Window : nullptr);
+    const THistoryWalk WalkBefore = FixtureWalk();
     // A jump's whole steps on its way, as Undo or Redo takes them one by
     // one with memory enough.
     FWaypoints.clear();
@@ -1144,7 +1233,8 @@ TSweepOutcome TSweepHarness::Sweep(const TSweepCommand& Command, TAllocFaultMode
     }
     Rebuild();
     SweepPhase(
-        What, Mode, Command1, Whole, [&](const std::string&) { Rebuild(); }, Rebuild);
+        What, Mode, Command1, Whole, [&](const std::string&) { Rebuild(); }, Rebuild,
+        {.Before = &WalkBefore, .Whole = &WalkWhole, .NewWindow = NewWindow});
     FWaypoints.clear();
     return TSweepOutcome::Swept;
   }

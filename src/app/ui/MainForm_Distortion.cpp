@@ -164,9 +164,9 @@ void TMainForm::ValidateLayerDistortion() {
       EnfantActif()->SetSelVertices(Corners, true);
     }
   }
+  // The change made and its step standing: what follows only shows it.
+  FDistortionApplied = true;
   EndLayerDistortion();
-  RefreshBitmap();
-  LayerChanged();
 }
 
 void TMainForm::CancelLayerDistortion() {
@@ -188,8 +188,16 @@ void TMainForm::EndLayerDistortion() {
   }
   VerticesMode = 0;
   FlagTransformNewLayer = false;
+  FDistortionEnded.Run();
+}
+
+void TMainForm::FollowLayerDistortionEnd() {
   AfficherInfos();
   EnableHint(true, true, true);
   // The menus and buttons that the mode blocked come back.
   MajMenus();
+  if (!FDistortionApplied) return;
+  RefreshBitmap();
+  LayerChanged();
+  FDistortionApplied = false;
 }

@@ -543,12 +543,13 @@ void TUndoLayerItem::SwapProperties() {
 
 void TUndoLayerItem::UpdateThumb() {
   if (!FNavigator) return;
-  // Only a picture of the layer, remade at its next change: memory that runs
-  // out for it must not leave the record swapped and the history's cursor
-  // where it was.
+  // Only a picture of the layer: memory that runs out for it must not leave
+  // the record swapped and the history's cursor where it was. The panel
+  // makes it when it is next drawn, which this asks.
   try {
     FNavigator->UpdateThumb(FLayerIndex);
   } catch (const std::bad_alloc&) {
+    FNavigator->Synchronize(false);
   }
 }
 

@@ -230,7 +230,8 @@ public:
   // The file is read whole before the path changes: a file that fails (wrong
   // magic, a count the bytes cannot hold, a coordinate beyond
   // MaxPathCoordinate, a short file) leaves the path as it was, is reported
-  // and answers false. A good one replaces the path, fitted into Bounds by
+  // and answers false; short of memory, std::bad_alloc leaves it as it was.
+  // A good one replaces the path, fitted into Bounds by
   // AutoScaleAndPos(Bounds, true).
   bool LoadFromStream(QIODevice& Stream, const TRect& Bounds);
   bool LoadFromFile(const QString& FileName, const TRect& Bounds);

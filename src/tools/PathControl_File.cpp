@@ -10,6 +10,7 @@
 #include <QFileDevice>
 
 #include <cstring>
+#include <new>
 #include <stdexcept>
 
 namespace {
@@ -139,6 +140,10 @@ bool TPathControl::LoadFromStream(QIODevice& Stream, const TRect& Bounds) {
   TPathFileData Data;
   try {
     Data = ReadPathFile(Stream);
+  } catch (const std::bad_alloc&) {
+    // Short of memory the file is not at fault: the failure goes on to the
+    // command's net, the path as it was.
+    throw;
   } catch (const std::exception&) {
     ReportError(StreamName(Stream));
     // Opening replaces the path whatever the file holds: a bad file leaves

@@ -1,8 +1,8 @@
 // Gestures and commands that list no step, run short of memory through the
 // real main window with the 1st, 2nd, 3rd ... allocation failing (and every
 // one after it, until the report gives memory back) until they go through:
-// the layer tool's drag on the view and its arrow keys, a reorder of the
-// layers, the filter bar's opposite button, Sélection > "Copier la forme",
+// the layer tool's drag on the view and its arrow keys, the distortion
+// frame's drag, a reorder of the layers, the filter bar's opposite button, Sélection > "Copier la forme",
 // "Coller la forme" and "Sélectionner le calque", Édition > "Motif". Each failure is reported once
 // and leaves the layers, the picture, the selection and the history (its
 // Redo record too) as they were, or the gesture whole (the failure struck
@@ -21,6 +21,9 @@
 #include "support/WindowClick.h"
 #include "tools/ui/Outils.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
 #include <QToolBar>
 #include <QWindow>
 
@@ -119,6 +122,8 @@ protected:
     std::function<bool(const TState&)> Whole = [](const TState&) { return false; };
     // ... and then how the state before comes back, for the next run.
     std::function<void()> Restore;
+    // Whole only when no failure was said: one said leaves the state before.
+    bool WholeOnlyUnsaid = false;
   };
   // G run with allocation N failing (and every one after it until the
   // report), for N = 1, 2, ... until none fails: each failure is reported
@@ -151,6 +156,7 @@ protected:
       if (!Struck) return N - 1;
       EXPECT_LE(Reports, 1);
       if (G.Whole(Before)) {
+        EXPECT_FALSE(G.WholeOnlyUnsaid && Reports > 0) << "a failure said, and the gesture whole";
         if (!G.Restore) return N;
         G.Restore();
         continue;
@@ -295,8 +301,8 @@ TEST_F(MainFormShortGesturesTest, AReorderShortOfMemoryLeavesTheOrderAndTheHisto
 
 // The filter bar's opposite button undoes the quick step just made and
 // forgets it: short of memory, the step, the Redo record after it and the
-// picture stay, unless the undo was done and only the view failed to
-// follow it (then the step is forgotten all the same).
+// picture stay, the undo done again when only the view failed to follow it
+// (the layers panel's row picture); whole, nothing was said.
 TEST_F(MainFormShortGesturesTest, TheOppositeQuickButtonShortOfMemoryKeepsTheHistory) {
   QToolBar* Bar = Form->ToolBar(3);
   QWidget* Plus = Bar->widgetForAction(Bar->findChild<QAction*>("BtnLumPlus"));
@@ -313,6 +319,7 @@ TEST_F(MainFormShortGesturesTest, TheOppositeQuickButtonShortOfMemoryKeepsTheHis
   const TState Before(*Form);
   ASSERT_NE(Before.RedoId, 0);
   TGesture G{[Minus] { ClickThroughWindow(Minus); }};
+  G.WholeOnlyUnsaid = true;
   G.Whole = [&](const TState& Was) {
     return ImagesMatch(Form->LeBitmap(), Original) && Form->ListeUndo().ItemIndex() == Was.UndoIndex - 1 &&
            !Form->ListeUndo().NextUndo();
@@ -439,6 +446,75 @@ TEST_F(MainFormShortGesturesTest, APatternShortOfMemoryKeepsWhatItHeld) {
   EXPECT_GT(UntilItGoesThrough(G), 0);
   EXPECT_EQ(P.Bmp().Width(), 50);
   EXPECT_EQ(P.Mask().Width(), 50) << "the ellipse's mask";
+}
+
+// The current layer's frame (Calque > Transformation > "Distorsion") dragged
+// by its corner: a failure ends the drag, with the frame and the layer shown
+// through it as before the drag, or both moved; never a frame held in its
+// drag (Escape would not leave the mode), nor one the layer does not follow.
+TEST_F(MainFormShortGesturesTest, AFrameDragShortOfMemoryEndsAsBeforeItOrWhole) {
+  // A layer of 40 x 20 at (10, 10), current: its frame's corners lie on
+  // the view.
+  TBitmap Small(40, 20, pf24bit);
+  TMyImageLayered& Img = Form->Image();
+  Img.SetLayerIndex(Img.AddLayer(&Small, nullptr, {10, 10}, 100, "Calque"));
+  Form->LayerNav()->Synchronize(true);
+  Activate();
+  ClickMenuPath(*Form, {"MenuCalque", "MenuCalqueTransform", "MenuCalqueTransformDistort"});
+  ASSERT_TRUE(Form->VerticesSel);
+  TDeformBoxArray Start;
+  Form->VerticesSel->GetVertices(Start);
+  // The frame's corners, and those of the transformation the layer is
+  // shown through (none: the layer as it is).
+  const auto Corners = [this] {
+    std::pair<TDeformBoxArray, std::optional<TRectVertices>> C;
+    Form->VerticesSel->GetVertices(C.first);
+    if (const TTransformation* T = Form->Image().CurrentLayer()->Transformation()) T->GetVertices(C.second.emplace());
+    return C;
+  };
+  TGesture G{[this] { DragLayerFrameCorner(*Form); }};
+  G.Before = [this] {
+    Activate();
+    if (!Form->VerticesSel) ClickMenuPath(*Form, {"MenuCalque", "MenuCalqueTransform", "MenuCalqueTransformDistort"});
+  };
+  G.Kept = [&] {
+    ASSERT_TRUE(Form->VerticesSel);
+    EXPECT_FALSE(Form->VerticesSel->DraggingVertices());
+    EXPECT_EQ(Corners().first, Start);
+    EXPECT_EQ(Corners().second, std::nullopt);
+  };
+  G.Whole = [&](const TState&) {
+    if (!Form->VerticesSel || Form->VerticesSel->DraggingVertices()) return false;
+    const auto [Frame, Shown] = Corners();
+    return Frame[2] == TPoint{Start[2].X + 7, Start[2].Y + 5} && Shown && *Shown == Frame;
+  };
+  G.Restore = [this] {
+    Activate();
+    PressKeys(*Form, "Escape");
+    ASSERT_FALSE(Form->VerticesSel);
+  };
+  EXPECT_GT(UntilItGoesThrough(G), 0);
+}
+
+// Édition > "Coller" short of memory: the pasted layer goes with its
+// step, and the tool picked stays (the layer tool is picked for the pasted
+// layer only once it stands).
+TEST_F(MainFormShortGesturesTest, PastingShortOfMemoryKeepsTheTool) {
+  QImage Copied(9, 7, QImage::Format_RGB32);
+  Copied.fill(qRgb(200, 40, 90));
+  QGuiApplication::clipboard()->setImage(Copied);
+  // The selection tool (0) picked; the paste picks the layer tool (13).
+  Form->ToolHooks()->SetTool(0);
+  TGesture G = MenuClick({"MenuEdition", "MenuEditionCollerSel"});
+  G.Whole = [&](const TState& Before) { return Form->Image().Layers().Count() == 4 && StepMade(Before); };
+  G.Restore = [this] {
+    RedoRecordAgain();
+    Form->ToolHooks()->SetTool(0);
+  };
+  G.Kept = [&] { EXPECT_EQ(Form->Palette()->Tool(), 0); };
+  EXPECT_GT(UntilItGoesThrough(G), 0);
+  EXPECT_EQ(Form->Image().Layers().Count(), 4);
+  EXPECT_EQ(Form->Palette()->Tool(), 13);
 }
 
 } // namespace

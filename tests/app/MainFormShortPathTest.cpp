@@ -13,9 +13,14 @@
 #include "i18n/LibLang.h"
 #include "support/AllocFault.h"
 #include "support/DialogWalker.h"
+#include "support/FilePicker.h"
 #include "support/RightClick.h"
 #include "support/WindowClick.h"
 #include "tools/ui/PathOverlay.h"
+
+#include <QDir>
+
+#include <optional>
 
 namespace {
 
@@ -108,6 +113,53 @@ TEST_F(MainFormShortPathTest, LeavingThePathEditorShortOfMemoryIsAllOrNothing) {
       if (!Struck || HasFailure()) break;
       if (Form->Sel()->Visible()) Form->MasquerSelection();
     }
+  }
+}
+
+// Outils > "Tracé vectoriel" > "Ouvrir...", the file picked and read short
+// of memory: one message that says so, and no editor, the selection shown
+// and the kept path as they were; or the editor on the file's path.
+TEST_F(MainFormShortPathTest, OpeningAPathFileShortOfMemoryChangesNothing) {
+  FourPoints();
+  const QString File = QDir::home().filePath(QStringLiteral("four.lmv"));
+  ASSERT_TRUE(Form->Path->SaveToFile(File));
+  Form->FreePath();
+  ASSERT_TRUE(PathClipboard());
+  const TPathVertexList Kept = PathClipboard()->Vertices();
+  QStringList Messages;
+  const TScopedMsgDlgAnswers Answers([&](const TMsgDlgRequest& R) {
+    Messages << R.Msg;
+    return TMsgDlgAnswer{mrOk, QString()};
+  });
+  Form->Sel()->SetBmpSelRect({10, 10, 50, 40});
+  Form->AfficherSelection();
+  // The file is read first: its first allocations.
+  for (int N = 1; N <= 8; ++N) {
+    SCOPED_TRACE(N);
+    Messages.clear();
+    std::optional<TAllocFault> Fault;
+    {
+      // Armed once the file dialog is gone: the reading is the command's.
+      const TFilePicker Picker(File, {}, [&] { Fault.emplace(N, TAllocFaultMode::Persistent); });
+      ClickMenuPath(*Form, {"MenuOutils", "MenuOutilsPath", "MenuOutilsPathOpen"});
+    }
+    const bool Struck = Fault && Fault->Struck();
+    Fault.reset();
+    QApplication::processEvents();
+    if (Form->Path) {
+      EXPECT_EQ(Form->Path->PointsCount(), 4);
+      if (!Struck || HasFailure()) break;
+      Form->FreePath();
+      Form->AfficherSelection();
+      continue;
+    }
+    ASSERT_TRUE(Struck);
+    ASSERT_EQ(Messages.size(), 1);
+    EXPECT_EQ(Messages[0], Tr(TrId::GetOeMsgNoMemory));
+    EXPECT_TRUE(Form->Sel()->Visible());
+    ASSERT_TRUE(PathClipboard());
+    EXPECT_EQ(PathClipboard()->Vertices().size(), Kept.size());
+    if (HasFailure()) break;
   }
 }
 

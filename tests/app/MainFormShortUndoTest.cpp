@@ -235,9 +235,9 @@ INSTANTIATE_TEST_SUITE_P(LayerTransforms, MainFormShortUndoTest, ::testing::Valu
 // A layer transformation confirmed while the pixel allocator refuses its
 // Nth block and every later one, for N = 1, 2 ... until none is refused:
 // each failure leaves the layer (pixels, mask, their transparency settings,
-// place) and the history as they were, its take-back asking for nothing,
-// or, when it came in an event after the command's (the view following),
-// the command done whole.
+// place), the history and the frame as they were, its take-back asking for
+// nothing, or, when it came in an event after the command's or once the
+// frame was gone (the view following), the command done whole.
 using MainFormShortTransformTest = MainFormShortUndoTest;
 
 TEST_P(MainFormShortTransformTest, AConfirmationShortOfMemoryIsAllOrNothing) {
@@ -252,7 +252,9 @@ TEST_P(MainFormShortTransformTest, AConfirmationShortOfMemoryIsAllOrNothing) {
       S.insert(S.end(), {B->Transparent, int64_t(B->TransparentMode()), int64_t(B->TransparentColor())});
     return S;
   };
-  const auto Run = [this](std::optional<int> N) {
+  // Whether the frame stood once the confirmation returned.
+  bool FrameStood = false;
+  const auto Run = [this, &FrameStood](std::optional<int> N) {
     ClickMenuPath(*Form, GetParam().Path);
     if (GetParam().Gesture) GetParam().Gesture(*Form);
     bool Struck = false;
@@ -264,7 +266,8 @@ TEST_P(MainFormShortTransformTest, AConfirmationShortOfMemoryIsAllOrNothing) {
     }
     // The frame stands after a failed Enter, as a dialog that stays: Escape
     // leaves it.
-    if (Form->VerticesMode > 0) PressKeys(*Form, "Escape");
+    FrameStood = Form->VerticesMode > 0;
+    if (FrameStood) PressKeys(*Form, "Escape");
     return Struck;
   };
   const TState Before(*Form);
@@ -280,6 +283,9 @@ TEST_P(MainFormShortTransformTest, AConfirmationShortOfMemoryIsAllOrNothing) {
     const bool Whole = Form->ListeUndo().ItemIndex() == Done.Cursor;
     ExpectState(Whole ? Done : Before, Whole ? Done.Cursor : Before.Cursor);
     EXPECT_EQ(Settings(), Whole ? SettingsDone : SettingsBefore);
+    // A failed Enter leaves the frame as it was dragged, to be confirmed
+    // again; it goes only with the change made.
+    if (GetParam().Gesture) EXPECT_EQ(FrameStood, !Whole);
     // The step's own Redo record, which a failed step gives back.
     EXPECT_EQ(Form->ListeUndo().Count(), Done.Steps);
     if (HasFailure()) return;

@@ -4,9 +4,12 @@
 // turn; and so is an effect dialog's Ok whose effect reaches beyond the
 // selection. A gesture refused changes no pixel, lists no step and keeps
 // the Redo record, and the program goes on taking commands; one that
-// completes is one step that Undo takes back exactly.
+// completes is one step that Undo takes back exactly. A step that grew a
+// layer (a stroke, Édition's outline and fill, its pattern fill) is undone
+// and redone all or nothing while memory runs short.
 #include "MainFormFixture.h"
 
+#include "dialogs/ui/CRForm.h"
 #include "document/ui/SelectionControl.h"
 #include "filters/ui/EffectForms.h"
 #include "support/ImageCompare.h"
@@ -262,5 +265,129 @@ INSTANTIATE_TEST_SUITE_P(Effects, MainFormEffectStepTest,
                                                        },
                                                        QStringLiteral("Contour progressif")}),
                          [](const ::testing::TestParamInfo<TEffectCase>& I) { return std::string(I.param.Name); });
+
+class MainFormGrownLayerUndoTest;
+
+// A step that grew layer "A" (30 x 20 at (10, 10), current) to the picture
+// or to the selection, made as a person makes it.
+struct TGrowingStep {
+  const char* Name;
+  void (MainFormGrownLayerUndoTest::*Make)();
+};
+
+void PrintTo(const TGrowingStep& S, std::ostream* Os) { *Os << S.Name; }
+
+class MainFormGrownLayerUndoTest : public MainFormToolStepFixture,
+                                   public ::testing::WithParamInterface<TGrowingStep> {
+public:
+  // A brush stroke from inside the layer out across the picture.
+  void Stroke() {
+    ClickThroughWindow(Palette->Control<QWidget>("BtnPinceau1"));
+    ASSERT_TRUE(Palette->IsBrushTool());
+    C<TSpinEdit2>("SERBrush")->SetValue(5);
+    Drive({{20, 15}, {60, 40}, {100, 70}});
+  }
+  // Édition > "Contour et remplissage...", its dialog's Ok.
+  void OutlineAndFill() {
+    SelectBeyondTheLayer();
+    ClickMenuPath(*Form, {"MenuEdition", "MenuEditionContourRempl"});
+    auto* D = qobject_cast<TCRForm*>(Form->DialogueForm());
+    ASSERT_TRUE(D && WaitUntil([D] { return D->isVisible(); }));
+    ClickThroughWindow(D->BOk);
+    ASSERT_TRUE(WaitUntil([D] { return !D->isVisible(); }));
+  }
+  // Édition > "Motif" keeps the selection's pixels, then Édition >
+  // "Remplir avec le motif".
+  void PatternFill() {
+    SelectBeyondTheLayer();
+    ClickMenuPath(*Form, {"MenuEdition", "MenuEditionMotif"});
+    ClickMenuPath(*Form, {"MenuEdition", "MenuEditionRemplirMotif"});
+  }
+
+protected:
+  void SelectBeyondTheLayer() {
+    Form->MenuSelToutClick();
+    Form->Sel()->SetBmpSelRect({25, 20, 90, 60});
+  }
+  // What Undo and Redo exchange, the history's cursor, and the layer's row
+  // in the layers panel.
+  struct TLayerState {
+    PBitmap Pixels, Mask;
+    TPoint Pos;
+    int Cursor;
+    PBitmap Row;
+  };
+  TLayerState Layer() {
+    const TLayerItem& L = Form->Image().Layers()[1];
+    return {Copy(L.Bitmap()), Copy(L.Mask()), L.Pos, Form->ListeUndo().ItemIndex(), Copy(Form->LayerNav()->Thumb(1))};
+  }
+  void ExpectLayer(const TLayerState& Expected) {
+    const TLayerState S = Layer();
+    EXPECT_IMAGES_MATCH(*S.Pixels, *Expected.Pixels);
+    EXPECT_IMAGES_MATCH(*S.Mask, *Expected.Mask);
+    EXPECT_EQ(S.Pos, Expected.Pos);
+    EXPECT_EQ(S.Cursor, Expected.Cursor);
+  }
+  // Key pressed with the pixel allocator refusing every request after the
+  // first Granted ones, for Granted = 0, 1 ... until it goes through: each
+  // refusal says so once and leaves From; the one that goes through says
+  // nothing and leaves To, the layer's row (which memory failed) made when
+  // the panel is next drawn. Gives the refusals' count.
+  int UntilItGoesThrough(const char* Key, const TLayerState& From, const TLayerState& To) {
+    QStringList Shown;
+    const TScopedMsgDlgAnswers Answers([&](const TMsgDlgRequest& R) {
+      Shown << R.Msg;
+      return TMsgDlgAnswer{mrOk, QString()};
+    });
+    for (int Granted = 0;; ++Granted) {
+      if (Granted == 40) {
+        ADD_FAILURE() << Key << " never goes through";
+        return Granted;
+      }
+      SCOPED_TRACE(::testing::Message() << Key << ", pixel requests granted: " << Granted);
+      Shown.clear();
+      PressKeys(*Form, Key, TShortMemory{1, Granted});
+      QApplication::processEvents();
+      const bool Through = Form->ListeUndo().ItemIndex() == To.Cursor;
+      if (Through) {
+        EXPECT_EQ(Shown.size(), 0) << "a failure said, the step exchanged: " << Shown.join(u'|').toStdString();
+        ExpectLayer(To);
+        EXPECT_TRUE(WaitUntil([&] { return bool(ImagesMatch(Form->LayerNav()->Thumb(1), *To.Row)); }))
+            << "the layer's row shows it";
+        return Granted;
+      }
+      EXPECT_EQ(Shown.size(), 1) << Shown.join(u'|').toStdString();
+      ExpectLayer(From);
+      EXPECT_IMAGES_MATCH(Form->LayerNav()->Thumb(1), *From.Row);
+      if (HasFailure()) return Granted;
+    }
+  }
+};
+
+TEST_P(MainFormGrownLayerUndoTest, ItsUndoAndRedoShortOfMemoryAreAllOrNothing) {
+  const PBitmap A = Bands(30, 20);
+  Form->LayerNav()->AddLayer(A.get(), nullptr, {10, 10}, 100, QStringLiteral("A"));
+  Form->LayerNav()->Synchronize(true);
+  SelectLayer(*Form->LayerNav(), 1);
+  const TLayerState Before = Layer();
+  (this->*GetParam().Make)();
+  if (HasFailure()) return;
+  const TLayerState Done = Layer();
+  ASSERT_EQ(Done.Cursor, Before.Cursor + 1) << "no step";
+  ASSERT_GT(Done.Pixels->Width(), 30) << "the layer grew";
+  // Each asks for blocks before its exchange; a refusal there is said.
+  EXPECT_GT(UntilItGoesThrough("Ctrl+Z", Done, Before), 0);
+  if (HasFailure()) return;
+  EXPECT_GT(UntilItGoesThrough("Ctrl+Y", Before, Done), 0);
+  if (HasFailure()) return;
+  // A second Undo, the step's blocks no longer its own.
+  EXPECT_GT(UntilItGoesThrough("Ctrl+Z", Done, Before), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, MainFormGrownLayerUndoTest,
+                         ::testing::Values(TGrowingStep{"BrushStroke", &MainFormGrownLayerUndoTest::Stroke},
+                                           TGrowingStep{"OutlineAndFill", &MainFormGrownLayerUndoTest::OutlineAndFill},
+                                           TGrowingStep{"PatternFill", &MainFormGrownLayerUndoTest::PatternFill}),
+                         [](const ::testing::TestParamInfo<TGrowingStep>& I) { return std::string(I.param.Name); });
 
 } // namespace

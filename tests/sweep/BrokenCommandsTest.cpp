@@ -2,17 +2,20 @@
 // command can break the all-or-nothing rule, each an item of a menu the test
 // adds to the main window ("Cassé") that works on the real document through
 // the program's own routines; each is swept as the menus' items are, and the
-// harness must report it. Two built the same way that break nothing (one
-// with a dialog) are swept too, and must not be: the findings come from the
-// faults, not from the test's menu.
+// harness must report it. Those built the same way that break nothing (one
+// with a dialog, one whose dialog's preview may fail and say so) are swept
+// too, and must not be: the findings come from the faults, not from the
+// test's menu.
 #include "SweepHarness.h"
 
 #include "document/StepRegion.h"
 #include "document/Undo.h"
 #include "document/ui/SelectionControl.h"
 #include "filters/Filtres24.h"
+#include "i18n/LibLang.h"
 #include "platform/ActionBracket.h"
 #include "raster/RandomGen.h"
+#include "ui/MsgDlg.h"
 
 #include <QDialog>
 #include <QMenu>
@@ -24,6 +27,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace {
@@ -183,12 +187,80 @@ void MovesSelection(TMainForm& F, const QString&) {
   F.RefreshBitmap();
 }
 
+// A small dialog, Ok and Cancel, whose showing previews the command on a
+// work block of the layer's size: short of memory the preview fails and
+// says so (the net reports it), and the dialog stays. True when its Ok
+// closed it.
+class TPreviewDialog final : public QDialog {
+public:
+  explicit TPreviewDialog(TMainForm& F) : QDialog(&F), FForm(F) {
+    auto* Ok = new QPushButton(QStringLiteral("Ok"), this);
+    auto* Cancel = new QPushButton(QStringLiteral("Annuler"), this);
+    auto* Buttons = new QVBoxLayout(this);
+    Buttons->addWidget(Ok);
+    Buttons->addWidget(Cancel);
+    QObject::connect(Ok, &QPushButton::clicked, this, &QDialog::accept);
+    QObject::connect(Cancel, &QPushButton::clicked, this, &QDialog::reject);
+  }
+
+protected:
+  void showEvent(QShowEvent* Event) override {
+    QDialog::showEvent(Event);
+    const TBitmap Preview = WorkBlock(FForm);
+  }
+
+private:
+  TMainForm& FForm;
+};
+
+bool OkedAfterPreview(TMainForm& F) { return TPreviewDialog(F).exec() == QDialog::Accepted; }
+
+// Well behaved: a preview that failed was a failure of its own, and its Ok
+// then makes the command in its step.
+void PreviewThenInverts(TMainForm& F, const QString& Title) {
+  if (OkedAfterPreview(F)) InvertsInItsStep(F, Title);
+}
+
+// A failure of the command run by its Ok said and not taken back: the
+// change made in its step, then a block asked, whose shortage is reported
+// by hand with the change left whole.
+void ReportsAfterOk(TMainForm& F, const QString& Title) {
+  if (!OkedAfterPreview(F)) return;
+  F.PreparerUndo(miFiltre, Title);
+  Invert(F);
+  F.RefreshBitmap();
+  try {
+    const TBitmap Work = WorkBlock(F);
+  } catch (const std::bad_alloc&) {
+    ShowMsgDlg(Tr(TrId::GetOeMsgNoMemory), mdkError, {mdbOk});
+  }
+}
+
+// A step taken back, then given again by hand when a block fails, the
+// layer changed in between: the picture and the history's place are as
+// before, but the record the Redo swapped with the layer keeps the changed
+// pixels, which the next Undo gives. Only a walk through the history after
+// the failure sees it.
+void RedoneOverAChange(TMainForm& F, const QString&) {
+  F.Undo();
+  try {
+    Invert(F);
+    const TBitmap Work = WorkBlock(F);
+    Invert(F);
+  } catch (...) {
+    F.Redo();
+    throw;
+  }
+}
+
 struct TTestCommand {
   const char* Name;    // the sweep's name of its item
   const char* Caption; // in the test's menu
   void (*Body)(TMainForm&, const QString& Title);
   // The mode whose sweep reports it; "" either, null none (well behaved).
   const char* FoundIn;
+  // Swept with the whole result of a failure said refused.
+  bool Strict = false;
 };
 
 void PrintTo(const TTestCommand& C, std::ostream* Out) { *Out << C.Name; }
@@ -204,6 +276,9 @@ const TTestCommand TestCommands[] = {
     {"DialogPutsBackOnCancel", "Dialogue qui rend le calque...", DialogPutsBackOnCancel, ""},
     {"PreviewAmidSmallOnes", "Aperçu parmi les petites", PreviewAmidSmallOnes, "transient"},
     {"MovesSelection", "Déplace la sélection", MovesSelection, ""},
+    {"PreviewThenInverts", "Aperçu qui échoue...", PreviewThenInverts, nullptr, true},
+    {"ReportsAfterOk", "Signale après son Ok...", ReportsAfterOk, "", true},
+    {"RedoneOverAChange", "Refait sur un changement", RedoneOverAChange, ""},
 };
 
 const char* const TestMenu = "Cassé";
@@ -230,6 +305,7 @@ class BrokenCommandTest : public TSweepHarness, public ::testing::WithParamInter
 TEST_P(BrokenCommandTest, IsReportedBySweep) {
   const TTestCommand& C = GetParam();
   const TFixedRandomize Fixed(7);
+  FStrict = C.Strict;
   MakeFixture(false);
   ASSERT_FALSE(HasFailure());
   AddItem(*Form, C);

@@ -4,10 +4,13 @@
 // and every later one until the message) until it completes, and after each
 // failure the document and its history are compared in full with the state
 // before. The commands come from the menu table: every item of the menus
-// that change a picture, less those listed below with the reason, and the
-// popup menus' items that have a command of their own (the others are shown
-// to run a menu bar item's command, or listed as changing no picture). The
+// that change a picture, less those listed below with the reason, the
+// popup menus' items that have a command of their own, and those that run
+// a menu bar item's command from a handler of their own (each also shown to
+// give what its original gives; the others pass their click to their
+// original, or are listed as changing no picture). The
 // table runs in ctest entries side by side (GTEST_TOTAL_SHARDS).
+#include "SweepGestures.h"
 #include "SweepHarness.h"
 
 #include "dialogs/ui/RotSelForm.h"
@@ -54,6 +57,9 @@ const std::pair<const char*, std::vector<TItem>> Tree[] = {
 
 // The menus whose items change a picture.
 const char* const SweptMenus[] = {"Fichier", "Edition", "Image", "Calque", "Sélection", "Réglage", "Filtre"};
+// Submenus of the other menus that the sweep covers: the path editor's
+// starts (the path is part of the state).
+const char* const SweptSubmenus[] = {"Outils > Tracé vectoriel"};
 
 // Items of the menu bar the sweep leaves out, by name or, ending in '*', by
 // the start of their names; each with the reason.
@@ -93,7 +99,6 @@ const std::map<std::string, const char*> LeftOut = {
     {"MenuExtensionShell", "installs the file manager's extension"},
     {"MenuLumaBridge", "hands the layer to the bridge program, shown only with it installed: swept as the gesture "
                        "BridgeLayerBack, whose fixture installs it"},
-    {"MenuOutilsPath*", "starts the path editor: its commands are swept with the gestures"},
     {"MenuOuvrirCalqueAvec*", "hands the layer to another program as a file: the picture does not change, and the "
                               "edited layer does not come back by itself (a person pastes it)"},
     {"MenuFenetre*", "arranges the windows"},
@@ -114,12 +119,25 @@ const char* LeftOutReason(const std::string& Item) {
 const std::map<std::string, const char*> FileToPick = {
     {"MenuCalqueOuvrir", "picture.png"},
     {"MenuSelCharger", "shape.lms"},
+    {"MenuOutilsPathOpen", "path.lmv"},
 };
+
+// The path editor's starts: the editor left by Escape once it shows, as a
+// person leaves it.
+const char* LeaveOf(const std::string& Item) { return Item.rfind("MenuOutilsPath", 0) == 0 ? "Escape" : nullptr; }
 
 // The top menu of a path ("Image > Mode" -> "Image").
 std::string TopOf(const char* Path) {
   const std::string P(Path);
   return P.substr(0, P.find(" > "));
+}
+
+// Whether the sweep covers the items of the menu Path.
+bool InSweptMenu(const char* Path) {
+  const auto In = [](const auto& List, const std::string& Name) {
+    return std::find(std::begin(List), std::end(List), Name) != std::end(List);
+  };
+  return In(SweptMenus, TopOf(Path)) || In(SweptSubmenus, std::string(Path));
 }
 
 // The layer made current, as a click on it in the layers panel makes it.
@@ -167,14 +185,7 @@ void DragThroughWindow(QWidget* Target, QPoint From, QPoint To) {
 }
 
 // The bottom right corner of the layer's frame on the view dragged outward.
-void DragFrameCorner(TMainForm& F, QWidget*) {
-  TDeformControl* Frame = F.VerticesSel;
-  ASSERT_NE(Frame, nullptr);
-  TDeformBoxArray Corners;
-  Frame->GetVertices(Corners);
-  const TPoint From = Frame->BmpToClient(Corners[2]), To = Frame->BmpToClient(TPoint{Corners[2].X + 5, Corners[2].Y + 4});
-  DragThroughWindow(Frame, {From.X, From.Y}, {To.X, To.Y});
-}
+void FrameCorner(TMainForm& F, QWidget*) { DragLayerFrameCorner(F, 5, 4); }
 
 // The top cursor of a correction dialog dragged to a third of its edge
 // (the dialog keeps its cursors from one Ok to the next: the same place
@@ -309,6 +320,14 @@ const std::map<std::string, std::function<void(TMainForm&)>> Reach = {
        F.AfficherSelection();
        F.MenuItem("MenuEditionEffacer")->trigger();
      }},
+    // A path kept for the picture's size: one of four points made, then the
+    // editor closed ("Fermer", its path not written).
+    {"MenuOutilsPathRevert",
+     [](TMainForm& F) {
+       PathOfFourPoints(F);
+       F.MenuItem("PopPathFermer")->trigger();
+       ASSERT_FALSE(F.Path);
+     }},
     // The work area enlarged: a frame of one colour around the picture.
     {"MenuImageRecadrerAuto", [](TMainForm& F) { WorkArea(F, 30, 22); }},
     // The corrections want a picture of 100 pixels at least.
@@ -351,17 +370,25 @@ QPoint ViewPoint(TMainForm& F, int X, int Y) {
 QMenu* InSelection(TMainForm& F) { return RightClick(Port(F), ViewPoint(F, 11, 7)); }
 QMenu* BesideSelection(TMainForm& F) { return RightClick(Port(F), ViewPoint(F, 22, 14)); }
 
-// The layer popup on the current layer's row of the layers panel, scrolled
-// to it.
-QMenu* OnCurrentRow(TMainForm& F) {
+// The layer popup on the first row of the layers panel, scrolled to the
+// current layer's, whose layer Pick takes.
+QMenu* OnRow(TMainForm& F, bool (*Pick)(TMainForm&, int Layer)) {
   TLayerNavigator* Nav = F.LayerNav();
   Nav->MakeCurrentLayerVisible();
-  const int Current = F.Image().LayerIndex();
   for (int Y = 0; Y < Nav->height(); ++Y)
-    if (Nav->ItemAtPos(Nav->width() / 2, Y) == Current) return RightClick(Nav, QPoint(Nav->width() / 2, Y + 2));
-  ADD_FAILURE() << "the current layer has no row in the panel " << Nav->width() << "x" << Nav->height() << " visible "
+    if (const int Layer = Nav->ItemAtPos(Nav->width() / 2, Y); Layer >= 0 && Pick(F, Layer))
+      return RightClick(Nav, QPoint(Nav->width() / 2, Y + 2));
+  ADD_FAILURE() << "no row to right-click in the panel " << Nav->width() << "x" << Nav->height() << " visible "
                 << Nav->isVisible() << " rows " << Nav->ThumbCount() << " top " << Nav->TopItem();
   return nullptr;
+}
+QMenu* OnCurrentRow(TMainForm& F) {
+  return OnRow(F, [](TMainForm& F, int Layer) { return Layer == F.Image().LayerIndex(); });
+}
+// On another layer's row shown beside the current one's: the press makes
+// that layer current as the popup opens.
+QMenu* OnAnotherRow(TMainForm& F) {
+  return OnRow(F, [](TMainForm& F, int Layer) { return Layer != F.Image().LayerIndex(); });
 }
 
 QMenu* InFrame(TMainForm& F) {
@@ -398,17 +425,7 @@ const std::map<std::string, QMenu* (*)(TMainForm&)> PopupOpeners = {
 // popup's "Valider" finds it.
 void DistortionDragged(TMainForm& F) {
   F.MenuItem("MenuCalqueTransformDistort")->trigger();
-  DragFrameCorner(F, nullptr);
-}
-
-// A new path of four points, clicked on the view. The fixture is shown at
-// its own size: the clicks keep the editor's gap between points and stay
-// off the segments already made, or they would insert or grab.
-void PathOfFourPoints(TMainForm& F) {
-  F.MenuItem("MenuOutilsPathNew")->trigger();
-  for (const auto& [X, Y] : {std::pair{1, 1}, {22, 2}, {20, 15}, {2, 13}}) ClickThroughWindow(Port(F), ViewPoint(F, X, Y));
-  ASSERT_TRUE(F.Path);
-  ASSERT_EQ(F.Path->PointsCount(), 4);
+  DragLayerFrameCorner(F, 5, 4);
 }
 
 // The same, its curves made Bézier ones.
@@ -429,6 +446,8 @@ struct TPopupSweep {
   const char* Variant = nullptr;
   // Its dialog cancelled in place of its Ok.
   bool Cancel = false;
+  // The right click that opens its popup, when not the popup's own.
+  QMenu* (*Opener)(TMainForm&) = nullptr;
 };
 const TPopupSweep PopupSweeps[] = {
     // The selection's turns and flips lift its pixels into a new layer.
@@ -439,9 +458,9 @@ const TPopupSweep PopupSweeps[] = {
     {"PopSelTransform_MenuTransform180"},
     // The selection made a layer, then distorted or transformed: on any
     // bitmap layer, the background too.
-    {"PopSelTransform_MenuCalqueTransformDistort", nullptr, "Return", DragFrameCorner},
+    {"PopSelTransform_MenuCalqueTransformDistort", nullptr, "Return", FrameCorner},
     {"PopSelTransform_MenuCalqueTransformParams"},
-    {"PopSelTransform_MenuCalqueTransformDistort", [](TMainForm& F) { MakeCurrent(F, 0); }, "Return", DragFrameCorner,
+    {"PopSelTransform_MenuCalqueTransformDistort", [](TMainForm& F) { MakeCurrent(F, 0); }, "Return", FrameCorner,
      nullptr, "OnTheBackground"},
     {"PopSelTransform_MenuCalqueTransformParams", [](TMainForm& F) { MakeCurrent(F, 0); }, nullptr, nullptr, nullptr,
      "OnTheBackground"},
@@ -451,6 +470,15 @@ const TPopupSweep PopupSweeps[] = {
     {"PopSelDupliquer"},
     {"PopCalqueVisible"},
     {"PopCalqueVerrou"},
+    // Its popup opened on another layer's row, which the right click makes
+    // current (the picture's window maximized, so that the panel shows
+    // more than the current row).
+    {"PopCalqueVisible",
+     [](TMainForm& F) {
+       F.EnfantActif()->showMaximized();
+       ASSERT_TRUE(WaitUntil([&F] { return F.LayerNav()->height() > 300; }));
+     },
+     nullptr, nullptr, nullptr, "OnAnotherRow", false, OnAnotherRow},
     // Drawn along the path, the editor closed by Escape after it.
     {"PopPathContourRemplir", PathOfFourPoints, nullptr, nullptr, "Escape"},
     // The path editor's commands change the path or, made the selection,
@@ -480,8 +508,8 @@ struct TFinish {
   std::function<void(TMainForm&, QWidget*)> Gesture;
 };
 const std::map<std::string, TFinish> Finish = {
-    {"MenuCalqueTransformDistort", {"Return", DragFrameCorner}},
-    {"MenuCalqueTransformEchelle", {"Return", DragFrameCorner}},
+    {"MenuCalqueTransformDistort", {"Return", FrameCorner}},
+    {"MenuCalqueTransformEchelle", {"Return", FrameCorner}},
     {"MenuImageRedim", {nullptr, AllLayersLarger}},
     {"MenuImageHorizon", {nullptr, DragTopCursor}},
     {"MenuImagePerspective", {nullptr, DragTopCursor}},
@@ -498,6 +526,7 @@ TSweepCommand BarCommand(const char* Name) {
   C.Item = Name;
   if (const auto R = Reach.find(Name); R != Reach.end()) C.Reach = R->second;
   if (const auto P = FileToPick.find(Name); P != FileToPick.end()) C.File = P->second;
+  C.Leave = LeaveOf(Name);
   if (const auto F = Finish.find(Name); F != Finish.end()) {
     C.Key = F->second.Key;
     C.Gesture = F->second.Gesture;
@@ -512,7 +541,7 @@ std::vector<TSweepCommand> Commands() {
   for (const auto& [Path, Items] : Tree) Paths.insert(Path);
   std::vector<TSweepCommand> Result;
   for (const auto& [Path, Items] : Tree) {
-    if (std::find(std::begin(SweptMenus), std::end(SweptMenus), TopOf(Path)) == std::end(SweptMenus)) continue;
+    if (!InSweptMenu(Path)) continue;
     for (const TItem& I : Items)
       if (!Paths.count(std::string(Path) + " > " + I.Caption) && !LeftOutReason(I.Name))
         Result.push_back(BarCommand(I.Name));
@@ -558,7 +587,7 @@ std::vector<TSweepCommand> PopupCommands() {
     C.Gesture = P.Gesture;
     C.Leave = P.Leave;
     C.Cancel = P.Cancel;
-    C.Popup = PopupOpeners.at(PopupOf(P.Item));
+    C.Popup = P.Opener ? P.Opener : PopupOpeners.at(PopupOf(P.Item));
     Result.push_back(C);
   }
   return Result;
@@ -665,7 +694,7 @@ TEST(MenuItems, EachIsSweptOrLeftOutWithItsReason) {
   for (const auto& [Path, List] : Tree) {
     const std::string Top = TopOf(Path);
     if (Top.rfind("Pop", 0) == 0) continue;
-    const bool InSwept = std::find(std::begin(SweptMenus), std::end(SweptMenus), Top) != std::end(SweptMenus);
+    const bool InSwept = InSweptMenu(Path);
     for (const TItem& I : List) {
       if (Paths.count(std::string(Path) + " > " + I.Caption)) continue;
       Items.insert(I.Name);
@@ -813,6 +842,46 @@ std::vector<std::string> PopupCopies() {
   return Result;
 }
 
+// Copies the popups' building makes that pass their click to their
+// original's item (its trigger): its very command, swept through the bar.
+const char* const PassedOnCopies[] = {"PopCalqueOrdre_"};
+
+// The popup item Name that runs its original's command, as a person runs
+// it: its popup opened by its right click, the original's reach and
+// finish; the frame's "Valider" clicked once the frame was dragged.
+TSweepCommand PopupCopy(const std::string& Name, const char* Item) {
+  TSweepCommand Copy = BarCommand(OriginalOf(Name));
+  Copy.Item = Item;
+  Copy.Popup = PopupOpeners.at(PopupOf(Name));
+  if (Name == "PopDistorsionValider") {
+    Copy.Reach = DistortionDragged;
+    Copy.Key = nullptr;
+    Copy.Gesture = nullptr;
+  }
+  // Its Undo and Redo move through the history: swept alone.
+  Copy.Alone = Name == "PopImgUndo" || Name == "PopImgRedo";
+  return Copy;
+}
+
+// The popup items that run their original's command from a handler of
+// their own (their own connection, their own sender: a crop of the layer,
+// not of the picture; the shown selection's shape, not the next one's):
+// swept as the menu bar's items, their popup opened by its right click.
+std::vector<TSweepCommand> PopupCopyCommands() {
+  // The names live as long as the table: the commands keep their address.
+  static std::vector<std::string> Names;
+  if (Names.empty())
+    for (const std::string& Name : PopupCopies())
+      if (std::none_of(std::begin(PassedOnCopies), std::end(PassedOnCopies),
+                       [&](const char* Prefix) { return Name.rfind(Prefix, 0) == 0; }))
+        Names.push_back(Name);
+  std::vector<TSweepCommand> Result;
+  for (const std::string& Name : Names) Result.push_back(PopupCopy(Name, Name.c_str()));
+  return Result;
+}
+
+INSTANTIATE_TEST_SUITE_P(PopupCopies, CommandSweepTest, ::testing::ValuesIn(PopupCopyCommands()), ParamName);
+
 class PopupCopyTest : public TSweepHarness, public ::testing::WithParamInterface<std::string> {};
 
 // The item clicked in its popup gives the document and the history that its
@@ -831,15 +900,7 @@ TEST_P(PopupCopyTest, GivesWhatItsOriginalGives) {
       if (Then) Then(F);
       F.ToolHooks()->SetTool(13);
     };
-  TSweepCommand Copy = Original;
-  Copy.Item = Name.c_str();
-  Copy.Popup = PopupOpeners.at(PopupOf(Name));
-  // The frame's "Valider" is clicked once the frame was dragged.
-  if (Name == "PopDistorsionValider") {
-    Copy.Reach = DistortionDragged;
-    Copy.Key = nullptr;
-    Copy.Gesture = nullptr;
-  }
+  const TSweepCommand Copy = PopupCopy(Name, Name.c_str());
   const TReference Bar = Reference(Original, false);
   ASSERT_FALSE(HasFailure());
   const TSweepState Expected = TSweepState::Of(*Form);

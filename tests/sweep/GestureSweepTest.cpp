@@ -17,6 +17,7 @@
 #include "document/ui/MyImageLayeredView.h"
 #include "raster/RandomGen.h"
 #include "support/FileDrop.h"
+#include "support/WaitFor.h"
 #include "support/WindowClick.h"
 #include "tools/ui/Outils.h"
 #include "tools/ui/Text.h"
@@ -58,7 +59,8 @@ struct TGesture {
   bool Alone = false;
   // It changes the selection only, which lists no step.
   bool SelectionOnly = false;
-  // It changes what lists no step (the pattern), in both modes.
+  // It changes what lists no step (the pattern, a mode on the view), in
+  // both modes.
   bool ListsNoStep = false;
 };
 
@@ -161,7 +163,8 @@ std::function<void(TMainForm&)> FilterBarClick(const char* Name) {
 }
 
 // The history's list opened (Édition > "Historiques..."); then its row Row
-// picked, the jump clicked, the list closed by its Ok.
+// picked and the jump clicked. The list stays open: the harness reads the
+// row it marks then, and closes it by its Ok.
 void OpenHistory(TMainForm& F) {
   F.MenuItem("MenuEditionHistoriques")->trigger();
   ASSERT_TRUE(WaitUntil([] { return ShownDialog("HistoForm") != nullptr; }));
@@ -172,9 +175,19 @@ std::function<void(TMainForm&)> JumpTo(int Row) {
     auto* List = Dialog->findChild<QListWidget*>(QStringLiteral("List"));
     ClickThroughWindow(List->viewport(), List->visualItemRect(List->item(Row)).center());
     ClickThroughWindow(Dialog->findChild<QPushButton*>(QStringLiteral("BUndoRedo")));
-    if (QWidget* Still = ShownDialog("HistoForm"))
-      ClickThroughWindow(Still->findChild<QPushButton*>(QStringLiteral("BOk")));
   };
+}
+
+// A history whose jump can stop half way: a stroke of the brush past
+// Calque A's edge, which grows the layer (its Undo makes the blocks of the
+// old size again, and so can fail), between the fixture's negative and
+// another (the blur's Redo record dropped).
+void GrownBetweenNegatives(TMainForm& F) {
+  PickTool(F, "BtnPinceau1");
+  DragOnView(F, {Inside, TPoint{21, 14}});
+  F.MenuItem("MenuReglageNegatif")->trigger();
+  ASSERT_EQ(F.ListeUndo().Count(), 3);
+  ASSERT_NE(F.Image().Layers()[1].Bitmap().Width(), 14);
 }
 
 // The text layer's row (current) double-clicked in the layers panel: its
@@ -222,6 +235,39 @@ void DropOnPicture(TMainForm& F) {
   TMyImageLayeredView* View = F.EnfantActif()->Image;
   const TPoint At = View->BmpToClient(TPoint{12, 8});
   DropThroughWindow(View->viewport(), {At.X, At.Y}, *Dragged);
+}
+
+// The menu bar's item Name clicked: triggered from a posted event, as the
+// menu's release triggers it (the menus' own handling is Qt's), the test's
+// posting not counted.
+std::function<void(TMainForm&)> MenuClick(const char* Name) {
+  return [Name](TMainForm& F) {
+    bool Ran = false;
+    {
+      const TAllocFaultPause Mine;
+      F.RefreshMenuStates();
+      QAction* Item = F.MenuItem(QString::fromLatin1(Name));
+      QMetaObject::invokeMethod(
+          Item,
+          [Item, &Ran] {
+            Ran = true;
+            Item->trigger();
+          },
+          Qt::QueuedConnection);
+    }
+    EXPECT_TRUE(WaitUntil([&Ran] { return Ran; }));
+  };
+}
+
+// The bottom right corner of the layer's frame dragged outward.
+void FrameCorner(TMainForm& F) { DragLayerFrameCorner(F, 5, 4); }
+
+// The layer's frame shown by the item Name, unless a run before left it.
+std::function<void(TMainForm&)> FrameOf(const char* Name) {
+  return [Name](TMainForm& F) {
+    if (!F.VerticesSel) F.MenuItem(QString::fromLatin1(Name))->trigger();
+    ASSERT_TRUE(F.VerticesSel);
+  };
 }
 
 const TGesture Gestures[] = {
@@ -393,6 +439,39 @@ const TGesture Gestures[] = {
      .Reach = FilterBarClick("BtnLumPlus"),
      .Drive = FilterBarClick("BtnLumMoins"),
      .Alone = true},
+    // The modes on the view, which list no step until validated (their
+    // validation, Return, is swept with their items): the current layer's
+    // frame shown by its item's click, and its corner dragged. The frame
+    // hides the selection as it shows: for the drag, none is shown first,
+    // so that the history walked from the fixture is the one the frame
+    // starts from.
+    {.Name = "DistortionStart", .Drive = MenuClick("MenuCalqueTransformDistort"), .ListsNoStep = true},
+    {.Name = "ScaleStart", .Drive = MenuClick("MenuCalqueTransformEchelle"), .ListsNoStep = true},
+    {.Name = "DistortionFrameDrag",
+     .Reach = NoSelection,
+     .Ready = FrameOf("MenuCalqueTransformDistort"),
+     .Drive = FrameCorner,
+     .ListsNoStep = true},
+    {.Name = "ScaleFrameDrag",
+     .Reach = NoSelection,
+     .Ready = FrameOf("MenuCalqueTransformEchelle"),
+     .Drive = FrameCorner,
+     .ListsNoStep = true},
+    // The path editor's mouse work: its last point added by a click, a point
+    // dragged (a press on a point grabs it), a point deleted by a click with
+    // Shift held.
+    {.Name = "PathAddPoint",
+     .Reach = [](TMainForm& F) { PathOfPoints(F, 3); },
+     .Drive = [](TMainForm& F) { DragOnView(F, {PathPoints[3]}); },
+     .ListsNoStep = true},
+    {.Name = "PathDragPoint",
+     .Reach = PathOfFourPoints,
+     .Drive = [](TMainForm& F) { DragOnView(F, {PathPoints[1], TPoint{19, 5}, TPoint{16, 8}}); },
+     .ListsNoStep = true},
+    {.Name = "PathDeletePoint",
+     .Reach = PathOfFourPoints,
+     .Drive = [](TMainForm& F) { DragOnView(F, {PathPoints[2]}, Qt::ShiftModifier); },
+     .ListsNoStep = true},
     // The picture browser's right click on a thumbnail > Action: the file
     // opened as a layer, as the texture (its dialog's Ok), with the mask
     // overlay (its dialog's Ok), as the pattern, as the selection's shape.
@@ -431,6 +510,22 @@ const TGesture Gestures[] = {
      .Reach = [](TMainForm& F) { F.MenuItem("MenuEditionUndo")->trigger(); },
      .Ready = OpenHistory,
      .Drive = JumpTo(2),
+     .Alone = true},
+    // Across the grown layer's step: from the last step to "<Aucun>", and
+    // back from there to the last.
+    {.Name = "HistoryJumpBackAcrossGrownLayer",
+     .Reach = GrownBetweenNegatives,
+     .Ready = OpenHistory,
+     .Drive = JumpTo(0),
+     .Alone = true},
+    {.Name = "HistoryJumpForwardAcrossGrownLayer",
+     .Reach =
+         [](TMainForm& F) {
+           GrownBetweenNegatives(F);
+           for (int I = 0; I < 3; ++I) F.MenuItem("MenuEditionUndo")->trigger();
+         },
+     .Ready = OpenHistory,
+     .Drive = JumpTo(3),
      .Alone = true},
 };
 

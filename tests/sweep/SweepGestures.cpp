@@ -1,4 +1,5 @@
 #include "SweepGestures.h"
+#include "SweepHarness.h"
 
 #include "document/ui/ImgForm.h"
 #include "document/ui/LayerNavigator.h"
@@ -11,6 +12,7 @@
 #include "support/WindowClick.h"
 #include "tools/StrokeEngine.h"
 #include "tools/ui/Outils.h"
+#include "tools/ui/PathOverlay.h"
 #include "tools/ui/StrokeTools.h"
 #include "ui/DlgMain.h"
 #include "ui/SpinEdit.h"
@@ -90,6 +92,13 @@ void DragOnView(TMainForm& F, std::initializer_list<TPoint> Path, Qt::KeyboardMo
   QTest::mousePress(Window, Button, Keys, InWindow(F, *Path.begin()));
   for (const TPoint& P : Path) QTest::mouseMove(Window, InWindow(F, P));
   QTest::mouseRelease(Window, Button, Keys, InWindow(F, *(Path.end() - 1)));
+}
+
+void PathOfPoints(TMainForm& F, int Count) {
+  F.MenuItem("MenuOutilsPathNew")->trigger();
+  for (int I = 0; I < Count; ++I) DragOnView(F, {PathPoints[I]});
+  ASSERT_TRUE(F.Path);
+  ASSERT_EQ(F.Path->PointsCount(), Count);
 }
 
 void PickPreset(TMainForm& F, const char* Name, const char* Preset) {
@@ -204,6 +213,9 @@ void UseFromBrowser(TMainForm& F, const char* Item, const char* Dialog) {
     ADD_FAILURE() << Item << " is not offered for the file";
     return;
   }
+  // The use runs from its item: a failure said on the way (the key that
+  // opened the submenu) was the key's.
+  SweepCommandClicked();
   ClickThroughWindow(B->MenuAction, B->MenuAction->actionGeometry(Use).center());
   CloseMenus();
   if (!Dialog) return;

@@ -31,6 +31,16 @@ void DragOnView(TMainForm& F, std::initializer_list<TPoint> Path, Qt::KeyboardMo
 // To and released.
 void HoldOnView(TMainForm& F, TPoint From, TPoint To);
 
+// The points of a new path, in the order they are clicked: the fixture is
+// shown at its own size, and each click keeps the editor's gap from the
+// points before it and stays off the segments already made, or it would
+// insert or grab.
+constexpr TPoint PathPoints[] = {{1, 1}, {22, 2}, {20, 15}, {2, 13}};
+// A new path of the first Count of them: the path editor started by its
+// item of the Tools menu, the points clicked on the view.
+void PathOfPoints(TMainForm& F, int Count);
+inline void PathOfFourPoints(TMainForm& F) { PathOfPoints(F, 4); }
+
 // The palette's spin edit Name set to Preset, picked from the list of
 // presets its drop button opens.
 void PickPreset(TMainForm& F, const char* Name, const char* Preset);

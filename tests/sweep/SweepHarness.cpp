@@ -1,5 +1,6 @@
 #include "SweepHarness.h"
 
+#include "dialogs/ui/Histo.h"
 #include "dialogs/ui/OverlayForm.h"
 #include "document/ImageToolHost.h"
 #include "document/ShapeManager.h"
@@ -16,6 +17,7 @@
 #include "support/FilePicker.h"
 #include "support/ImageCompare.h"
 #include "support/WindowClick.h"
+#include "tools/PathControl.h"
 #include "tools/ui/Outils.h"
 #include "ui/Application.h"
 #include "ui/MySlider.h"
@@ -30,6 +32,8 @@
 #include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -197,11 +201,8 @@ std::deque<TSweepFault> Schedule(const TSweepRun& Profile, TAllocFaultMode Mode,
   return Faults;
 }
 
-// LUMA_SWEEP_STRICT set, a failure reported must leave the state before,
-// never the whole result (a sweep run by hand: the table's dialogs whose
-// preview reports a shortage while they stay open, and the Undo steps that
-// report one once they swapped, are still to be mended).
-const bool ReportedWholeRefused = std::getenv("LUMA_SWEEP_STRICT") != nullptr;
+// The harness whose test runs, for the gestures' SweepCommandClicked.
+TSweepHarness* Running = nullptr;
 
 // The random numbers and the deform's sampler (which follows a count of its
 // calls) drawn as at every run: the same events give the same pixels.
@@ -246,6 +247,28 @@ std::string WalkDiff(const THistoryWalk& Walk, const THistoryWalk& Expected) {
   return Out.str();
 }
 
+// The history's list (Édition > "Historiques..."), left open by a run, read
+// against the picture's history: its rows, the row it marks as the present
+// state (bold and underlined), and its jump button, which a picked row
+// other than that one enables; "" when they agree.
+std::string HistoryListDiff(TMainForm& Form, const THistoForm& Shown) {
+  std::ostringstream Out;
+  const TUndoList& History = Form.ListeUndo();
+  QStringList Rows, Records{Shown.FAucun};
+  for (int I = 0; I < Shown.List->count(); ++I) Rows << Shown.List->item(I)->text();
+  for (int I = 0; I < History.Count(); ++I) Records << History.GetItem(I)->Caption;
+  if (Rows != Records)
+    Out << "  the history's list shows " << Rows.join(" | ").toStdString() << ", the history holds "
+        << Records.join(" | ").toStdString() << "\n";
+  const int Present = History.ItemIndex() + 1, Picked = Shown.List->currentRow();
+  if (Shown.FUndoIndex != Present)
+    Out << "  the history's list marks row " << Shown.FUndoIndex << ", the history is at row " << Present << "\n";
+  if (Shown.BUndoRedo->isEnabled() != (Picked >= 0 && Picked != Present))
+    Out << "  the history's list's button is " << (Shown.BUndoRedo->isEnabled() ? "on" : "off") << " with row "
+        << Picked << " picked, the history at row " << Present << "\n";
+  return Out.str();
+}
+
 } // namespace
 
 std::string ModeName(TAllocFaultMode Mode) {
@@ -264,12 +287,17 @@ void TSweepHarness::SetUpTestSuite() {
   // The files a person picks, in the test's home: a picture (an overlay
   // dialog's, a layer's), colours under an alpha ramp; a selection's shape,
   // an ellipse of the fixture's selection's size, written by the program's
-  // shape writer.
+  // shape writer; a closed path of three points, by the path writer.
   QImage Picture(6, 5, QImage::Format_ARGB32);
   for (int Y = 0; Y < Picture.height(); ++Y)
     for (int X = 0; X < Picture.width(); ++X) Picture.setPixel(X, Y, qRgba(40 * X, 50 * Y, 200, 40 * X + 30 * Y + 15));
   ASSERT_TRUE(Picture.save(PickedFile("picture.png"), "PNG"));
   ASSERT_TRUE(TShapeManager().SaveToFile(PickedFile("shape.lms"), ssEllipse, {0, 0, 18, 11}));
+  TPathControl Path;
+  TPathVertexList Points(3);
+  for (size_t I = 0; I < Points.size(); ++I) Points[I].PP = {3 + 8 * int(I), 2 + 5 * int(I % 2)};
+  Path.ReplacePath(Points, false, true);
+  ASSERT_TRUE(Path.SaveToFile(PickedFile("path.lmv")));
 }
 
 QString ShownCaption(const QString& Text) {
@@ -295,8 +323,13 @@ QAction* MenuItemAt(TMainForm& Form, const QString& Captions) {
   return Found;
 }
 
+void SweepCommandClicked() {
+  if (Running) Running->FReportsBeforeCommand = Running->FReports;
+}
+
 void TSweepHarness::SetUp() {
   MainFormFixture::SetUp();
+  Running = this;
   FAnswers = std::make_unique<TScopedMsgDlgAnswers>([this](const TMsgDlgRequest& R) {
     if (R.Kind == mdkError) {
       ++FReports;
@@ -312,6 +345,7 @@ void TSweepHarness::SetUp() {
 }
 
 void TSweepHarness::TearDown() {
+  Running = nullptr;
   Form.reset();
   FAnswers.reset();
   MainFormFixture::TearDown();
@@ -493,7 +527,7 @@ void TSweepHarness::Settle() {
 
 TSweepRun TSweepHarness::Key(const char* Sequence, std::optional<TSweepFault> Fault) {
   TSweepRun R;
-  FReports = 0;
+  FReports = FReportsBeforeCommand = 0;
   FMessages.clear();
   SameDraws();
   // The modifiers pressed first and released last, unarmed: the fault is in
@@ -519,7 +553,7 @@ TSweepRun TSweepHarness::Key(const char* Sequence, std::optional<TSweepFault> Fa
 
 TSweepRun TSweepHarness::Stroke(std::optional<TSweepFault> Fault) {
   TSweepRun R;
-  FReports = 0;
+  FReports = FReportsBeforeCommand = 0;
   FMessages.clear();
   SameDraws();
   // The brush with its settings as they come.
@@ -544,7 +578,7 @@ TSweepRun TSweepHarness::Stroke(std::optional<TSweepFault> Fault) {
 
 TSweepRun TSweepHarness::Gesture(const TSweepCommand& Command, std::optional<TSweepFault> Fault) {
   TSweepRun R;
-  FReports = 0;
+  FReports = FReportsBeforeCommand = 0;
   FMessages.clear();
   SameDraws();
   Form->activateWindow();
@@ -562,8 +596,17 @@ TSweepRun TSweepHarness::Gesture(const TSweepCommand& Command, std::optional<TSw
 }
 
 TSweepRun TSweepHarness::Finish(TSweepRun R) {
+  // The history's list a jump was made from, read as it stays open, then
+  // closed by its Ok as a person closes it.
+  for (QWidget* W : QApplication::topLevelWidgets())
+    if (auto* List = qobject_cast<THistoForm*>(W); List && List->isVisible()) {
+      QCoreApplication::processEvents();
+      R.HistoryList = HistoryListDiff(*Form, *List);
+      ClickThroughWindow(List->BOk);
+    }
   Settle();
   R.Reports = FReports;
+  R.ReportsBeforeCommand = FReportsBeforeCommand;
   R.Messages = FMessages;
   R.Busy = QApplication::overrideCursor() != nullptr;
   return R;
@@ -574,7 +617,7 @@ TSweepRun TSweepHarness::Run(const TSweepCommand& Command, std::optional<TSweepF
   if (Command.Key && !Command.Item) return Key(Command.Key, Fault);
   if (Command.Stroke) return Stroke(Fault);
   TSweepRun R;
-  FReports = 0;
+  FReports = FReportsBeforeCommand = 0;
   FMessages.clear();
   SameDraws();
   // A popup's copy of a submenu is no item of the table, nor is a
@@ -644,6 +687,9 @@ TSweepRun TSweepHarness::Run(const TSweepCommand& Command, std::optional<TSweepF
       QCoreApplication::processEvents();
     }
     if (QPushButton* Button = Command.Cancel ? CancelButton(Dialog) : OkButton(Dialog)) {
+      // What was said so far, the dialog shown (its preview), was not what
+      // its Ok runs.
+      FReportsBeforeCommand = FReports;
       const TArmed Armed(WithDialog && !Picked && !Clicked ? Fault : std::nullopt, R);
       const TAllocFaultPause Person(false);
       ClickThroughWindow(Button);
@@ -672,15 +718,33 @@ TSweepRun TSweepHarness::Run(const TSweepCommand& Command, std::optional<TSweepF
   });
   Form->activateWindow();
   EXPECT_TRUE(WaitUntil([this] { return QApplication::activeWindow() == Form.get(); }));
-  // A popup opens by its right click at every run, unarmed (the click may
-  // make a layer current or pick a tool, as a person's does).
+  // A popup opens by its right click at every run (the click may make a
+  // layer current or pick a tool, as a person's does), the fault in force
+  // from its press through the command; unarmed when a key or a file ends
+  // the command, whose fault is in force there.
+  const bool ArmedClick = Fault && Command.Popup && !Command.Key && !Command.File;
+  // The test's own work between that click and the item's, uncounted (the
+  // popup read, the item's click posted).
+  std::optional<TAllocFaultPause> Between;
   if (Command.Popup) {
+    if (ArmedClick) Clicked.emplace(Fault, R);
     QMenu* Top = Command.Popup(*Form);
+    if (ArmedClick) Between.emplace();
     R.Popup = true;
     AtDialog();
+    R.Opened = TSweepState::Of(*Form);
     Chain = MenusTo({Top}, Item);
+    // A failure of the right click itself, which opened no popup: the run
+    // ends there.
+    if (Chain.isEmpty() && ArmedClick) {
+      if (Top) Top->close();
+      Between.reset();
+      Clicked.reset();
+      if (R.Struck()) return Finish(R);
+    }
     if (Chain.isEmpty()) {
-      ADD_FAILURE() << Command.Item << ": not in the popup its right click opened";
+      ADD_FAILURE() << Command.Item << ": not in the popup its right click opened ("
+                    << (Top ? Top->objectName().toStdString() : std::string("none")) << ")";
       if (Top) Top->close();
       Settle();
       return R;
@@ -707,6 +771,8 @@ TSweepRun TSweepHarness::Run(const TSweepCommand& Command, std::optional<TSweepF
     }
     if (Greyed || !Item->isEnabled()) {
       Chain.first()->close();
+      Between.reset();
+      Clicked.reset();
       Settle();
       R.Reports = -1;
       return R;
@@ -743,16 +809,18 @@ TSweepRun TSweepHarness::Run(const TSweepCommand& Command, std::optional<TSweepF
         Item,
         [&] {
           Ran = true;
-          if (!Command.Key && !Command.File) Clicked.emplace(Fault, R);
+          if (!Command.Key && !Command.File && !Clicked) Clicked.emplace(Fault, R);
           const QScopedValueRollback In(Inside, true);
           WhenCommandDone([Disarm] {
             if (*Disarm) (*Disarm)();
             return true;
           });
+          const TAllocFaultPause Person(false);
           Item->trigger();
         },
         Qt::QueuedConnection);
     EXPECT_TRUE(WaitUntil([&] { return Ran; }));
+    Between.reset();
     if (*Disarm) (*Disarm)();
   }
   // A dialog shown apart, after the click: its Ok from the loop.
@@ -846,6 +914,7 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
     }
     const TSweepState Before = Left ? std::move(*Left) : TSweepState::Of(*Form);
     Left.reset();
+    const QPointer<TNewImgForm> StartedIn = Form->EnfantActif();
     const TSweepRun R = Act(F);
     ++Runs;
     const std::string Where = WhereStruck(F, R);
@@ -856,7 +925,7 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
                   R.Struck() ? "struck" : "memory enough", R.Reports, R.Messages.join(" / ").toStdString().c_str());
     if (!R.Struck()) {
       // Memory enough: the whole result.
-      if (const std::string D = Done(TSweepState::Of(*Form)); !D.empty()) {
+      if (const std::string D = Done(TSweepState::Of(*Form)) + R.HistoryList; !D.empty()) {
         Report();
         Finding(What + " completes", Mode, {Where}, D);
         return false;
@@ -874,13 +943,17 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
     if (R.Reports > 1)
       Problems += "  " + std::to_string(R.Reports) + " messages: " + R.Messages.join(" / ").toStdString() + "\n";
     if (R.Busy) Problems += "  the busy cursor stays\n";
+    Problems += R.HistoryList;
     if (!Form->CheckActionKey()) Problems += "  the next command is refused\n";
     // A dialog's opening may hide the selection or make the background
     // current; its failed Ok leaves them as its Cancel does (as measured,
     // FAtCancel; else as the opening left them). A new layer
     // shown in its dialog goes with its Cancel, and the one current before
     // is again. A popup's opening may do the same (the layers panel's
-    // picks the layer tool).
+    // picks the layer tool; its right click on another row makes that
+    // layer current, and the Edit menu's items follow it), its click's
+    // own work whole though what follows it (the menus brought up to date)
+    // fails, and says so on its own.
     // Either may also be as before the opening: a failure after the Ok's
     // repaint (which the view absorbs) is taken back as the command's.
     const TSweepState After = TSweepState::Of(*Form);
@@ -889,8 +962,13 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
       const std::optional<TAtCancel> Cancelled = R.Dialog ? FAtCancel : std::nullopt;
       if (After.SelVisible != Before.SelVisible)
         Expected.SelVisible = Cancelled ? Cancelled->SelVisible : R.SelectionShownAtDialog;
-      if (R.LayersAtDialog == int(Before.Layers.size()) && After.Current != Before.Current)
+      if (R.LayersAtDialog == int(Before.Layers.size()) && After.Current != Before.Current) {
         Expected.Current = Cancelled ? Cancelled->Current : R.CurrentAtDialog;
+        if (R.Opened && !Cancelled && Expected.Current == R.Opened->Current)
+          for (QString TSweepState::*Item :
+               {&TSweepState::UndoItem, &TSweepState::RedoItem, &TSweepState::RepeatItem, &TSweepState::FadeItem})
+            Expected.*Item = *R.Opened.*Item;
+      }
     }
     const std::string Unchanged = After.Diff(Expected, true);
     // The state after a failure: the one before, or the whole result (the
@@ -902,6 +980,11 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
                           std::any_of(FWaypoints.begin(), FWaypoints.end(), [&](const TSweepState& S) {
                             return After.Diff(S, false).empty();
                           });
+    // A failure said before the click that runs the command (a dialog's
+    // preview that stays open, a key on the way to a popup's item) is one of
+    // its own: the command that follows may be whole. The command's own
+    // failures are those said from that click on.
+    const int CommandReports = R.Reports - R.ReportsBeforeCommand;
     if (R.Reports == 0) {
       // A failure absorbed: the command is whole, or it did nothing and
       // said so (a cancel's whole result is the state before).
@@ -910,10 +993,14 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
       } else if (!Whole) {
         Problems += "  no message, neither whole nor undone:\n" + Done(After);
       }
-    } else if (!Unchanged.empty() && Whole && ReportedWholeRefused) {
+    } else if (!Unchanged.empty() && Whole && FStrict && CommandReports > 0) {
       // A failure said is a failure undone: a command that made its whole
       // change and still reports one leaves the person unsure of both.
       Problems += "  reported, but whole:\n" + Unchanged;
+    } else if (Unchanged.empty() && !Done(After).empty() && FStrict && CommandReports == 0) {
+      // The failure said before it does not stand for the command's: with
+      // memory enough again, the command did nothing, and said nothing.
+      Problems += "  a failure said before the command, which then did nothing and said nothing\n";
     } else if (!Unchanged.empty() && !Whole && !Waypoint) {
       Problems += "  reported, but changed:\n" + Unchanged + "  and not whole:\n" + Done(After);
     }
@@ -927,7 +1014,8 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
       if (Form->VerticesMode > 0) Key("Escape", std::nullopt);
       // The walk expected starts where the phase did.
       if (!Whole && (R.Dialog || R.Popup)) ShowAsBefore(Before);
-      const std::string D = WalkDiff(WalkHistory(), *(Whole ? Walks.Whole : Walks.Before));
+      const std::string D = WalkDiff(WalkHistory(Whole && Walks.NewWindow ? StartedIn.data() : nullptr),
+                                     *(Whole ? Walks.Whole : Walks.Before));
       if (!D.empty()) Problems += "  the history walked differs:\n" + D;
       Walked = !TSweepState::Of(*Form).Diff(After, true).empty();
     }
@@ -981,7 +1069,20 @@ void TSweepHarness::ShowAsBefore(const TSweepState& Before) {
   Settle();
 }
 
-THistoryWalk TSweepHarness::WalkHistory() {
+THistoryWalk TSweepHarness::WalkHistory(const TNewImgForm* Window) {
+  // Another window's history walked in that window, made active as a
+  // person makes it (Fenêtre menu), then the one active before again.
+  TNewImgForm* Active = Form->EnfantActif();
+  const auto Activate = [this](const TNewImgForm* W) {
+    Form->MdiArea()->setActiveSubWindow(const_cast<TNewImgForm*>(W));
+    Settle();
+  };
+  if (Window && Window != Active) {
+    Activate(Window);
+    THistoryWalk Walk = WalkHistory();
+    Activate(Active);
+    return Walk;
+  }
   THistoryWalk Walk;
   const auto Cursor = [this] { return Form->ListeUndo().ItemIndex(); };
   // One step by the item, unless it is greyed or the cursor stays (the
@@ -1060,6 +1161,7 @@ TSweepOutcome TSweepHarness::Sweep(const TSweepCommand& Command, TAllocFaultMode
   const TNewImgForm* Window = First.Window;
   const auto NoStep = [&](const TSweepState& S) { return S.Ids == Fixture.Ids && S.Cursor == Fixture.Cursor; };
   EXPECT_EQ(First.Run.Reports, 0) << What << " fails without a fault: " << First.Run.Messages.join(" / ").toStdString();
+  EXPECT_EQ(First.Run.HistoryList, "") << What << " without a fault";
   FHasDialog[Command.Name()] = First.Run.Dialog;
   EXPECT_TRUE(First.Run.Dialog || !Command.File) << What << " shows no file dialog to pick " << Command.File << " in";
   const TSweepState Whole = TSweepState::Of(*Form);
@@ -1109,6 +1211,15 @@ TSweepOutcome TSweepHarness::Sweep(const TSweepCommand& Command, TAllocFaultMode
   // the command alone is swept.
   const bool Undoable = Form->EnfantActif() == Window && Whole.Cursor >= 0 && !Command.Alone;
   if (!Undoable) {
+    // The history is walked after each failure all the same: a jump's
+    // whole result is the fixture's history from another place, walked
+    // from there; a new window's leaves the fixture's window behind it, its
+    // history intact (as the popup's or the dialog's opening left it),
+    // walked in it.
+    const bool NewWindow = Form->EnfantActif() != Window;
+    if (Form->VerticesMode > 0) Key("Escape", std::nullopt);
+    const THistoryWalk WalkWhole = WalkHistory(NewWindow ? Window : nullptr);
+    const THistoryWalk WalkBefore = FixtureWalk();
     // A jump's whole steps on its way, as Undo or Redo takes them one by
     // one with memory enough.
     FWaypoints.clear();
@@ -1122,7 +1233,8 @@ TSweepOutcome TSweepHarness::Sweep(const TSweepCommand& Command, TAllocFaultMode
     }
     Rebuild();
     SweepPhase(
-        What, Mode, Command1, Whole, [&](const std::string&) { Rebuild(); }, Rebuild);
+        What, Mode, Command1, Whole, [&](const std::string&) { Rebuild(); }, Rebuild,
+        {.Before = &WalkBefore, .Whole = &WalkWhole, .NewWindow = NewWindow});
     FWaypoints.clear();
     return TSweepOutcome::Swept;
   }

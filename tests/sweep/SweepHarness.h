@@ -12,6 +12,8 @@
 
 #include <QKeySequence>
 
+#include <cstdlib>
+
 #include <functional>
 #include <map>
 #include <optional>
@@ -36,7 +38,9 @@ struct TSweepCommand {
   std::function<void(TMainForm&, QWidget* Dialog)> Gesture{};
   // For an item of a popup menu: the right click that opens the popup (on
   // the picture, in the selection, on a row of the layers panel ...), done
-  // unarmed at every run, which answers the popup shown.
+  // at every run, which answers the popup shown. The fault is in force from
+  // its press (the click may make a layer current or pick a tool), unless a
+  // Key or a File ends the command.
   std::function<QMenu*(TMainForm&)> Popup{};
   // The key that leaves the mode the command works in, pressed unarmed once
   // it ran (the path editor blocks Undo and the window's closing).
@@ -108,6 +112,10 @@ struct TWalks {
   // it is not. The runs whose history is not walked may start there, and
   // are spared the phase's start made again.
   std::function<bool(const std::string& Where)> Back{};
+  // The whole result is a new picture's window: the history walked after a
+  // failure absorbed whole is that of the window the run started in, whose
+  // history must be intact.
+  bool NewWindow = false;
 };
 
 // The mode as a finding names it.
@@ -121,14 +129,26 @@ struct TSweepRun {
   // The numbers of the pixel allocator's requests among them.
   std::vector<TPixelRequest> Pixels;
   int Reports = 0;     // failure messages shown
+  // Of them, those said before the click that runs the command (its
+  // dialog's Ok, the item a gesture reaches through a popup): a preview's,
+  // a key's on the way, each a failure of its own that changed nothing.
+  int ReportsBeforeCommand = 0;
   bool Dialog = false; // a dialog showed and its Ok was clicked (a file picked), or a mode was validated
   bool Popup = false;  // a popup opened by its right click
   // The selection shown, the current layer and the layers' count once the
   // dialog (or else the popup) showed.
   bool SelectionShownAtDialog = false;
+  // The whole state once the popup opened: the Edit menu's items follow the
+  // layer its right click made current.
+  std::optional<TSweepState> Opened;
   int CurrentAtDialog = -1, LayersAtDialog = 0;
   bool Busy = false; // a busy cursor stayed after the run
   bool NoCancel = false; // its Cancel was to be clicked, and its dialog has none: it was closed
+  // How the history's list (Édition > "Historiques...") that the run left
+  // open showed another history than the picture's: its rows, the row it
+  // marks as the present state, its button ("" when it agreed, or was not
+  // open).
+  std::string HistoryList;
   QStringList Messages;
   // The state a gesture's Ready left, which its Drive starts from (the
   // clone's source picked).
@@ -141,6 +161,11 @@ QAction* MenuItemAt(TMainForm& Form, const QString& Captions);
 // A caption as a person reads it: the short-cut marks gone ("&&" shows one
 // '&').
 QString ShownCaption(const QString& Text);
+
+// Called by a gesture as it makes the click that runs its command, when it
+// reaches it through other steps (a popup opened, a key pressed): the
+// failures said before are not the command's.
+void SweepCommandClicked();
 
 class TSweepHarness : public MainFormFixture {
 public:
@@ -183,8 +208,12 @@ protected:
   TSweepOutcome Sweep(const TSweepCommand& Command, TAllocFaultMode Mode, bool FullHistory);
 
   std::unique_ptr<TMainForm> Form;
+  // A failure said by the command must leave the state before, never its
+  // whole result; LUMA_SWEEP_STRICT set, or a test that asks for it.
+  bool FStrict = std::getenv("LUMA_SWEEP_STRICT") != nullptr;
 
 private:
+  friend void SweepCommandClicked();
   // An allocation failing in a phase (run by Act), each that its profile
   // gives (Schedule) in turn until it completes; false once a fault was
   // found.
@@ -200,8 +229,9 @@ private:
                   const TSweepState& Result, const std::function<void(const std::string& Where)>& Again,
                   const std::function<void()>& Restore, TWalks Walks = {});
   // The history walked with memory enough, by the Edit menu's Undo to its
-  // start, then its Redo to its end; then back to where it was.
-  THistoryWalk WalkHistory();
+  // start, then its Redo to its end; then back to where it was. With
+  // Window, that window's history (another is active).
+  THistoryWalk WalkHistory(const TNewImgForm* Window = nullptr);
   // The selection shown again and the layer current again that a dialog's
   // or a popup's opening (or an Undo) changed, as they were Before.
   void ShowAsBefore(const TSweepState& Before);
@@ -252,7 +282,7 @@ private:
   int FStartSmoothing = 0;
   // The command's Reach, for MakeFixture.
   std::function<void(TMainForm&)> FReach;
-  int FReports = 0;
+  int FReports = 0, FReportsBeforeCommand = 0;
   QStringList FMessages;
   std::unique_ptr<TScopedMsgDlgAnswers> FAnswers;
 };

@@ -1,6 +1,7 @@
 #include "SweepState.h"
 
 #include "app/ui/MainForm.h"
+#include "document/Calque.h"
 #include "document/MyImageLayered.h"
 #include "document/Pattern.h"
 #include "document/TxtData.h"
@@ -8,6 +9,8 @@
 #include "document/ui/MyImageLayeredView.h"
 #include "document/ui/Past.h"
 #include "document/ui/SelectionControl.h"
+#include "raster/TransformData.h"
+#include "tools/ui/DeformControl.h"
 #include "tools/ui/PathOverlay.h"
 #include "tools/ui/StrokeTools.h"
 
@@ -61,6 +64,31 @@ QString VerticesText(const TPathVertexList& Vertices, bool Bezier, bool Closed) 
              .arg(V.B2.Y)
              .arg(V.B2Initialized);
   return L.join(' ');
+}
+
+// The mode on the view a gesture works in, and what it shows.
+QString ModeText(TMainForm& Form) {
+  QString T = QStringLiteral("mode %1").arg(Form.VerticesMode);
+  const auto Corners = [&T](const std::array<TPoint, 4>& C) {
+    for (const TPoint& P : C) T += QStringLiteral(" %1,%2").arg(P.X).arg(P.Y);
+  };
+  if (const TDeformControl* Frame = Form.VerticesSel) {
+    TDeformBoxArray C;
+    Frame->GetVertices(C);
+    T += QStringLiteral(", frame %1:").arg(int(Frame->DeformMode));
+    Corners(C);
+    if (Frame->DraggingVertices()) T += QStringLiteral(" dragged");
+  }
+  if (const TLayerItem* Layer = Form.UneImage() ? Form.Image().CurrentLayer() : nullptr)
+    if (const TTransformation* Pending = Layer->Transformation()) {
+      TRectVertices C;
+      Pending->GetVertices(C);
+      T += QStringLiteral(", transformation:");
+      Corners(C);
+    }
+  if (const TPathOverlay* P = Form.Path)
+    T += QStringLiteral(", path mode %1, dragged %2").arg(int(P->PathMode())).arg(P->DraggedVertex());
+  return T;
 }
 
 // A digest of Height rows of Bits bits each, Row(Y) their start: the pixels
@@ -331,6 +359,7 @@ TSweepState TSweepState::Of(TMainForm& Form) {
   if (const TMemPath* Kept = PathClipboard())
     S.Path += QStringLiteral(" kept %1x%2 ").arg(Kept->ImageWidth()).arg(Kept->ImageHeight()) +
               VerticesText(Kept->Vertices(), Kept->BezierMode(), Kept->Closed());
+  S.Mode = ModeText(Form);
   S.ShapeClipboard = ShapeClipboardText();
   S.Clipboard = ClipboardText();
   S.Clone = CloneText(Form);
@@ -397,6 +426,7 @@ std::string TSweepState::DocumentDiff(const TSweepState& E) const {
   if (const std::string D = BitmapDiff(*Pattern, *E.Pattern); !D.empty()) Out << "  pattern: " << D << "\n";
   if (const std::string D = BitmapDiff(*PatternMask, *E.PatternMask); !D.empty()) Out << "  pattern's mask: " << D << "\n";
   Field(Out, "path", Path, E.Path);
+  Field(Out, "mode on the view", Mode, E.Mode);
   Field(Out, "shape clipboard", ShapeClipboard, E.ShapeClipboard);
   Field(Out, "clipboard", Clipboard, E.Clipboard);
   Field(Out, "clone", Clone, E.Clone);

@@ -4,10 +4,11 @@
 // the bitmaps' transparency settings, the current layer, the selection with
 // its outline, the resolutions, comment, back colour and colour count), what
 // the program keeps beside it (the selection's mode, smoothing and
-// proportions, the pattern, the path, the shape clipboard, the clipboard,
-// the clone tool's source and offset) and its history (each record's
-// caption and identity, the cursor, Recycled, the modified state, the Edit
-// menu's Undo, Redo, Repeat and Fade items, the command Repeat runs).
+// proportions, the pattern, the path, the mode on the view, the shape
+// clipboard, the clipboard, the clone tool's source and offset) and its
+// history (each record's caption and identity, the cursor, Recycled, the
+// modified state, the Edit menu's Undo, Redo, Repeat and Fade items, the
+// command Repeat runs).
 #pragma once
 
 #include "platform/Bitmap.h"
@@ -52,6 +53,9 @@ struct TSweepState {
   bool SelAspectRatio = false;
   std::shared_ptr<TBitmap> Pattern, PatternMask;
   QString Path; // the path edited, and the one kept for the next
+  // The mode on the view: the distortion frame's corners, the current
+  // layer's pending transformation, the path editor's mode and drag.
+  QString Mode;
   QString ShapeClipboard;
   // Its formats, its owner, digests of its image and text, and the side
   // data a paste of the program's own copy trusts.

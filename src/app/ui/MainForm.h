@@ -1005,7 +1005,14 @@ public:
   // The transformation applied in one undo step (an unmoved frame cancels).
   void ValidateLayerDistortion();
   void CancelLayerDistortion();
+  // The frame gone, then the interface back from its mode.
   void EndLayerDistortion();
+  // The interface back from the frame's mode (and, once a validation
+  // changed the layer, its view and thumbnail): the frame cannot come back,
+  // so without the memory for it now it is made up from the loop.
+  void FollowLayerDistortionEnd();
+  TFollowUp FDistortionEnded{this, [this] { FollowLayerDistortionEnd(); }};
+  bool FDistortionApplied = false;
   // Layer > Redimensionner le calque (Tag 0) and Distorsion (Tag 1).
   void MenuCalqueTransform2Click(const QObject* Sender, int Tag);
   // Mode 0 a new path, 1 the last path put back, 2 the visible selection

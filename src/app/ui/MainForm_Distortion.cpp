@@ -88,16 +88,19 @@ void TMainForm::UpdateLayerTransformation() {
     const TActionBracket Busy(*this);
     const TBitmap& Bmp = Layer->Bitmap();
     const bool Distort = VerticesSel->DeformMode == TDeformMode::vmDistort;
-    if (!Layer->Transformation()) {
-      std::unique_ptr<TTransformation> T;
+    // The frame's transformation made apart and prepared, then put in
+    // place: short of memory, the layer keeps the one it had.
+    std::unique_ptr<TTransformation> Made;
+    if (const TTransformation* Was = Layer->Transformation()) {
+      Made = CopyTransformation(*Was);
+    } else {
       if (Distort)
-        T = std::make_unique<TProjectiveTransformation>();
+        Made = std::make_unique<TProjectiveTransformation>();
       else
-        T = std::make_unique<TAffineTransformation>();
-      T->SetSrcRect({0, 0, Bmp.Width(), Bmp.Height()});
-      Layer->SetTransformation(std::move(T));
+        Made = std::make_unique<TAffineTransformation>();
+      Made->SetSrcRect({0, 0, Bmp.Width(), Bmp.Height()});
     }
-    TTransformation* T = Layer->Transformation();
+    TTransformation* T = Made.get();
     if (auto* P = dynamic_cast<TProjectiveTransformation*>(T)) {
       TDeformBoxArray C;
       VerticesSel->GetVertices(C);
@@ -116,6 +119,7 @@ void TMainForm::UpdateLayerTransformation() {
       A->Translate(B.Left, B.Top);
     }
     T->Prepare();
+    Layer->SetTransformation(std::move(Made));
     RefreshBitmap();
     EnfantActif()->Image->UpdatePending();
   }
@@ -160,9 +164,9 @@ void TMainForm::ValidateLayerDistortion() {
       EnfantActif()->SetSelVertices(Corners, true);
     }
   }
+  // The change made and its step standing: what follows only shows it.
+  FDistortionApplied = true;
   EndLayerDistortion();
-  RefreshBitmap();
-  LayerChanged();
 }
 
 void TMainForm::CancelLayerDistortion() {
@@ -184,8 +188,16 @@ void TMainForm::EndLayerDistortion() {
   }
   VerticesMode = 0;
   FlagTransformNewLayer = false;
+  FDistortionEnded.Run();
+}
+
+void TMainForm::FollowLayerDistortionEnd() {
   AfficherInfos();
   EnableHint(true, true, true);
   // The menus and buttons that the mode blocked come back.
   MajMenus();
+  if (!FDistortionApplied) return;
+  RefreshBitmap();
+  LayerChanged();
+  FDistortionApplied = false;
 }

@@ -187,8 +187,10 @@ void TMainForm::PasteNewLayer(const std::function<bool(const QString& Name)>& Pa
   MasquerSelection();
   ForceUpdateImages();
   if (!Paste(NextLayerName(Image()))) return;
-  if (TOutilsForm* Tools = Palette()) Tools->SetTool(LayerToolId);
+  // The layer tool, to move the pasted layer, once its step stands: a step
+  // that fails takes the layer back, and leaves the tool as it was.
   PreparerUndo(miCreateLayer, Title);
+  if (TOutilsForm* Tools = Palette()) Tools->SetTool(LayerToolId);
   MajMenus();
 }
 

@@ -50,37 +50,37 @@ void TMainForm::ConnectQuickAdjustCommands() {
         if (!ActionPossible(Button) || !UneImage()) return;
         TActionBracket Bracket(*this);
         if (QuickStepIsOpposite(Button, Minus, Plus)) {
-          // Undone as Edit > Undo does it, all or nothing; only once it is
-          // undone is it forgotten, with what Redo would give back, which
-          // cannot fail: a view that fails to follow the undo done leaves
-          // no Redo record of it either.
+          // Undone as Edit > Undo does it, and shown, before it is
+          // forgotten with what Redo would give back: a failure up to there
+          // leaves the step as it was, done again as Redo does it when the
+          // undo was (its exchange asks for no memory); short of memory
+          // still, the view follows at its next update.
           const int Id = ListeUndo().CurrentUndo()->Id();
-          const auto Forget = [this, Id] {
-            const TUndoItem* Undone = ListeUndo().NextUndo();
-            if (!Undone || Undone->Id() != Id) return;
-            ListeUndo().DeleteUntilLast();
-            FLastFilter.Event = nullptr;
-            FLastFilter.Sender = nullptr;
-            // The Edit menu follows, or its Redo item names the record gone.
-            MajUndoRedo();
-          };
           try {
             Undo();
+            RefreshBitmap();
+            LayerChanged();
           } catch (...) {
-            try {
-              Forget();
-            } catch (...) {
-              DropFailure("the end of a quick adjustment's undo failed");
+            if (const TUndoItem* Undone = ListeUndo().NextUndo(); Undone && Undone->Id() == Id) {
+              try {
+                Redo();
+              } catch (...) {
+                DropFailure("the view of a quick adjustment done again failed");
+              }
             }
             throw;
           }
-          Forget();
-        } else {
-          PreparerUndo(miFiltre, Button->text());
-          Pair.Step(LeBitmap(), Button == Plus, LaSelection());
-          AppliquerMasqueSel(1);
-          FlagBtnSelUndo = true;
+          ListeUndo().DeleteUntilLast();
+          FLastFilter.Event = nullptr;
+          FLastFilter.Sender = nullptr;
+          // The Edit menu follows, or its Redo item names the record gone.
+          MajUndoRedo();
+          return;
         }
+        PreparerUndo(miFiltre, Button->text());
+        Pair.Step(LeBitmap(), Button == Plus, LaSelection());
+        AppliquerMasqueSel(1);
+        FlagBtnSelUndo = true;
         RefreshBitmap();
         LayerChanged();
       });

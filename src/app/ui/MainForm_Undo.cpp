@@ -260,6 +260,16 @@ void OffsetUpperLayers(TMyImageLayered& Img, int DX, int DY) {
   }
 }
 
+// A record that grew or shrank the layer leaves the copies kept for Fade of
+// another size: they go. The layer's row shows its new size by the record's
+// own care (a shortage there keeps the old picture until the panel is next
+// drawn): asked again here, it would report a failure once the step is
+// exchanged whole.
+void DropFadeCopies(TMainForm& F) {
+  F.BmpUndo.Assign(TBitmap());
+  F.MaskUndo.Assign(TBitmap());
+}
+
 } // namespace
 
 // Undo and Redo are all or nothing: what can fail (the upper layers turned
@@ -300,7 +310,7 @@ void TMainForm::Undo() {
   const bool SameSize = OldSize == QSize(LeFond().Width(), LeFond().Height());
   if (RecordIndex != 0 || SameSize) {
     RefreshBitmap();
-    if (Expansion) LayerChanged();
+    if (Expansion) DropFadeCopies(*this);
     Img.SetLayerIndex(std::clamp(RecordIndex + (Merge ? 1 : 0), 0, Img.Layers().Count() - 1));
     W->LayerNav->ResetLayerIndex();
     if (Img.LayerIndex() != OldIndex) HideSelectionAfterExchange();
@@ -333,7 +343,7 @@ void TMainForm::Redo() {
   const bool SameSize = OldSize == QSize(LeFond().Width(), LeFond().Height());
   if (RecordIndex != 0 || SameSize) {
     RefreshBitmap();
-    if (dynamic_cast<const TUndoExpandLayer*>(R)) LayerChanged();
+    if (dynamic_cast<const TUndoExpandLayer*>(R)) DropFadeCopies(*this);
     Img.SetLayerIndex(std::clamp(RecordIndex, 0, Img.Layers().Count() - 1));
     W->LayerNav->ResetLayerIndex();
     if (Img.LayerIndex() != OldIndex) HideSelectionAfterExchange();

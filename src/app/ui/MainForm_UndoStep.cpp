@@ -105,13 +105,11 @@ void TMainForm::SetStepLayerBefore(const TUndoItem& Item, int LayerIndex) {
 void TMainForm::OpenStep(TOpenStep Step, const TUndoItem& Listed) {
   const int Id = Listed.Id();
   Step.Id = Id;
-  // The selection and the layer from before are shared with the step, and
-  // given up only once it is open: a step that fails to open is removed,
-  // and the command's own failure gives them back from where they wait.
-  const bool KeepsSelection = FSelectionForNextStep != nullptr;
-  if (KeepsSelection) Step.Selection = FSelectionForNextStep;
-  const bool KeepsLayer = FLayerForNextStep && FLayerForNextStep->Window == Step.Window;
-  if (KeepsLayer) Step.LayerIndex = FLayerForNextStep->Index;
+  // What was kept for the step stays kept until the step is open: a
+  // shortage on the way leaves it to the caller, which gives it back.
+  if (FSelectionForNextStep) Step.Selection = FSelectionForNextStep;
+  const bool KeptLayer = FLayerForNextStep && FLayerForNextStep->Window == Step.Window;
+  if (KeptLayer) Step.LayerIndex = FLayerForNextStep->Index;
   FOpenSteps.push_back(std::move(Step));
   // Done when the outermost event is over and no dialogue holds the step
   // (a filter dialog works on it until its Ok or Cancel), nor a gesture (a
@@ -130,8 +128,8 @@ void TMainForm::OpenStep(TOpenStep Step, const TUndoItem& Listed) {
     Form->CloseSteps();
     return true;
   });
-  if (KeepsSelection) FSelectionForNextStep.reset();
-  if (KeepsLayer) FLayerForNextStep.reset();
+  FSelectionForNextStep.reset();
+  if (KeptLayer) FLayerForNextStep.reset();
 }
 
 void TMainForm::StrokeStepDone() {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <new>
 
 TCursorExData CursorExData;
 
@@ -110,9 +111,21 @@ TRect DrawCursorExOutline(TCanvas& Canvas, const TViewGeometry& G, int X, int Y,
 
 bool TCursorEx::InView(int X, int Y) const { return PtInRect(FOwner->ClientRect(), {X, Y}); }
 
-void TCursorEx::Draw(int X, int Y) {
-  const TRect R = DrawCursorExOutline(FOwner->Canvas(), FOwner->Geometry(), X, Y, FShape);
-  FOwner->ShowClientRect(R);
+bool TCursorEx::Draw(int X, int Y) {
+  // The outline is drawn over the picture shown, as a paint is: short of
+  // memory it goes, and the gesture it shows for does not fail. What its
+  // XOR pen left half drawn goes with the view drawn again in full; the
+  // next move shows it again.
+  try {
+    const TRect R = DrawCursorExOutline(FOwner->Canvas(), FOwner->Geometry(), X, Y, FShape);
+    FOwner->ShowClientRect(R);
+    return true;
+  } catch (const std::bad_alloc&) {
+    FVisible = false;
+    FPrevX = FPrevY = -1;
+    FOwner->InvalidateView();
+    return false;
+  }
 }
 
 void TCursorEx::Show(bool Unlock) {
@@ -139,10 +152,10 @@ void TCursorEx::Hide(bool Lock) {
 
 void TCursorEx::MoveTo(int X, int Y) {
   if (FLocked || !FVisible || (X == FPrevX && Y == FPrevY)) return;
-  if ((FPrevX != -1 || FPrevY != -1) && InView(FPrevX, FPrevY)) Draw(FPrevX, FPrevY);
+  if ((FPrevX != -1 || FPrevY != -1) && InView(FPrevX, FPrevY) && !Draw(FPrevX, FPrevY)) return;
   if (InView(X, Y)) {
     FShape = CursorExData;
-    Draw(X, Y);
+    if (!Draw(X, Y)) return;
     FPrevX = X;
     FPrevY = Y;
   } else {

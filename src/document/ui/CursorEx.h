@@ -49,7 +49,8 @@ public:
   void MoveTo(int X, int Y);
 
 private:
-  void Draw(int X, int Y);
+  // False when memory ran short: the outline is hidden then.
+  bool Draw(int X, int Y);
   bool InView(int X, int Y) const;
 
   TMyCustomImage* FOwner;

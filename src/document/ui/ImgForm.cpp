@@ -673,7 +673,9 @@ bool TNewImgForm::GestureUnderWay() const { return Image->MoveState() == 2; }
 
 void TNewImgForm::EndGesture() noexcept {
   // The moves that follow a failure are no part of the drag it struck,
-  // whose step went with it.
+  // whose step went with it; nor of the shape it struck as it was drawn
+  // (its band, its start), which they would then make.
+  Image->AbandonSelection();
   if (Image->MoveState() == 0) return;
   Image->Image().MoveState = 0;
   MovingLayerStep = 0;

@@ -328,6 +328,21 @@ void TMyImage::CancelSelection() {
   LockSelAnimation(false);
 }
 
+void TMyImage::AbandonSelection() noexcept {
+  if (FSelecting < 2) {
+    FSelecting = 0;
+    return;
+  }
+  try {
+    CancelSelection();
+  } catch (...) {
+    FShapeManager.Clear();
+    FSelecting = 0;
+    InvalidateView();
+    DropFailure("the end of a drawing failed");
+  }
+}
+
 // ---- Mouse and keys -------------------------------------------------------------------------------------
 
 void TMyImage::MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y, bool Double) {

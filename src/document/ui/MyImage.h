@@ -50,6 +50,10 @@ public:
   bool Paused() const { return FSelecting > 2; }
   // Pausing keeps the rubber band; resuming redraws it at the mouse.
   void SetPaused(bool Value);
+  // A drawing pressed or under way ends as its Escape ends it: the moves and
+  // the release that follow make nothing. Short of memory, its band stays
+  // shown until the view is drawn again.
+  void AbandonSelection() noexcept;
   TShapeManager& ShapeManager() { return FShapeManager; }
   // Smallest width and height in client pixels of a valid shape.
   int MinSel() const { return FMinSel; }

@@ -29,6 +29,7 @@
 #include <QShowEvent>
 
 #include <algorithm>
+#include <new>
 #include <utility>
 
 namespace {
@@ -109,9 +110,15 @@ void TThumbDistortForm::hideEvent(QHideEvent* Event) {
   if (Event->spontaneous()) return;
   Thumb.reset();
   MaskSel.reset();
-  ImgApercu->Bitmap().Canvas().Brush.Color = clWhite;
-  ImgApercu->Bitmap().Canvas().FillRect(BitmapRect(ImgApercu->Bitmap()));
-  ImgApercu->UpdateBitmap();
+  // The preview of a dialog that goes, wiped for its next showing, which
+  // draws it again: short of memory it stays as it is, and the Ok that hid
+  // the dialog does not fail for it.
+  try {
+    ImgApercu->Bitmap().Canvas().Brush.Color = clWhite;
+    ImgApercu->Bitmap().Canvas().FillRect(BitmapRect(ImgApercu->Bitmap()));
+    ImgApercu->UpdateBitmap();
+  } catch (const std::bad_alloc&) {
+  }
 }
 
 void TThumbDistortForm::UpdateControls() {

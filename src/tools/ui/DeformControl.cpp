@@ -171,8 +171,20 @@ void TDeformControl::MouseMove(Qt::MouseButtons Buttons, Qt::KeyboardModifiers S
 
 void TDeformControl::EndDrag() {
   const int W = WatchedHandle();
-  if (FVertices[size_t(W)] != SaveVertices[size_t(W)]) Notify(soChanged);
+  const bool Moved = FVertices[size_t(W)] != SaveVertices[size_t(W)];
+  // The drag is over before the owner follows it: short of memory, the
+  // frame goes back to where the press found it, as the owner's picture
+  // stays.
   FDraggedVertex = -1;
+  if (Moved) {
+    try {
+      Notify(soChanged);
+    } catch (...) {
+      FVertices = SaveVertices;
+      update();
+      throw;
+    }
+  }
   Notify(soEnd);
 }
 

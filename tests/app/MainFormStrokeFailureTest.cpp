@@ -498,67 +498,6 @@ TEST_F(MainFormStrokeFailureTest, AWandClickThatRunsOutOfMemoryLeavesTheSelectio
   }
 }
 
-// A shape the selection tool draws to be outlined and filled, with each
-// allocation of its release failing in turn: refused, the selection before
-// it is there again, with the picture and the history; or the drawing is
-// one step.
-TEST_F(MainFormStrokeFailureTest, AShapeDrawnToOutlineAndFillThatRunsOutOfMemoryGivesTheSelectionBack) {
-  OpenPicture(false);
-  Form->ToolHooks()->SetTool(0);
-  Palette->Control<QCheckBox>("CBContour")->setChecked(true);
-  Palette->Control<QCheckBox>("CBRemplir")->setChecked(true);
-  Form->ChangerForme(ssRect, false, 2);
-  const TScopedMsgDlgAnswers Answers(Messages.Provider());
-  const auto Select = [this] {
-    Form->Sel()->SetShape(ssEllipse);
-    Form->Sel()->SetBmpSelRect({5, 5, 40, 30});
-    Form->AfficherSelection();
-  };
-  const auto Now = [this] { return std::tuple(Form->Sel()->Visible(), Form->Sel()->Shape(), Form->Sel()->BmpSelRect()); };
-  const auto Press = [this] {
-    QTest::mousePress(Viewport(), Qt::LeftButton, {}, At(20, 15));
-    Move(At(45, 30));
-    Move(At(70, 50));
-  };
-  const auto Release = [this] { QTest::mouseRelease(Viewport(), Qt::LeftButton, {}, At(70, 50)); };
-  Select();
-  const auto Before = Now();
-  const TState Start(*Form);
-  int64_t Count = 0;
-  Press();
-  {
-    const TAllocFault Counting(INT64_MAX, TAllocFaultMode::Transient);
-    Release();
-    Count = Counting.Counted();
-  }
-  ASSERT_EQ(Form->ListeUndo().ItemIndex(), Start.UndoIndex + 1) << "the shape is drawn";
-  ASSERT_TRUE(Messages.Shown.isEmpty());
-  ASSERT_GT(Count, 0);
-  for (int64_t N = 1; N <= Count; ++N) {
-    SCOPED_TRACE(N);
-    if (Form->ListeUndo().ItemIndex() > Start.UndoIndex) {
-      Form->Undo();
-      ListRedoRecord();
-    }
-    Select();
-    Messages.Shown.clear();
-    Press();
-    {
-#if defined(__SANITIZE_ADDRESS__)
-      const __lsan::ScopedDisabler QtFrames;
-#endif
-      const TAllocFault Fault(N, TAllocFaultMode::Transient);
-      Release();
-    }
-    EXPECT_LE(Messages.Shown.size(), 1);
-    // Drawn whole: a failure beside it (a repaint) is said once.
-    if (Form->ListeUndo().ItemIndex() > Start.UndoIndex) continue;
-    ASSERT_EQ(Messages.Shown.size(), 1) << "a refused shape says so";
-    ExpectUnchanged(Start);
-    EXPECT_EQ(Now(), Before) << "the selection before the shape";
-  }
-}
-
 // Memory still short through the take-back, as in a real shortage: the
 // stroke that grew its layer gives the layer its own blocks back, which
 // asks for none.

@@ -686,7 +686,12 @@ TSweepRun TSweepHarness::Run(const TSweepCommand& Command, std::optional<TSweepF
       Command.Gesture(*Form, Dialog);
       QCoreApplication::processEvents();
     }
-    if (QPushButton* Button = Command.Cancel ? CancelButton(Dialog) : OkButton(Dialog)) {
+    // Told that the dialog's opening, its preview or an edit failed, the
+    // person cancels it: what the failure left of its fields is no longer
+    // the Ok's to judge (typing went on after it), and the picture must be
+    // as the Cancel leaves it.
+    QPushButton* Cancel = FReports > 0 ? CancelButton(Dialog) : nullptr;
+    if (QPushButton* Button = Command.Cancel ? CancelButton(Dialog) : Cancel ? Cancel : OkButton(Dialog)) {
       // What was said so far, the dialog shown (its preview), was not what
       // its Ok runs.
       FReportsBeforeCommand = FReports;
@@ -727,6 +732,9 @@ TSweepRun TSweepHarness::Run(const TSweepCommand& Command, std::optional<TSweepF
   // popup read, the item's click posted).
   std::optional<TAllocFaultPause> Between;
   if (Command.Popup) {
+    // What the window still had to do (a repaint posted by the last run)
+    // done first: the fault strikes the click's handling.
+    if (ArmedClick) Settle();
     if (ArmedClick) Clicked.emplace(Fault, R);
     QMenu* Top = Command.Popup(*Form);
     if (ArmedClick) Between.emplace();

@@ -148,10 +148,11 @@ void TMainForm::ValidateLayerDistortion() {
     Text->ScaleTextLayer(*Layer, Bounds);
     Layer->Pos = Bounds.TopLeft();
   } else {
-    // The selection becomes the frame: a failure takes it back with the step.
+    // The selection becomes the frame: a failure takes it back with the
+    // step. It is made first: the layer's transformation, once applied, is
+    // no longer there for the frame that a failure leaves standing.
     KeepSelectionInStep();
     const bool ScaleOnly = Layer->Transformation()->ScaleOnly();
-    ApplyLayerTransform(*Layer);
     if (!Distort || ScaleOnly) {
       Sel()->SetShape(ssRect);
       Sel()->SetBmpSelRect(Bounds);
@@ -163,6 +164,7 @@ void TMainForm::ValidateLayerDistortion() {
       const TPoint Corners[4] = {C[0], C[1], C[2], C[3]};
       EnfantActif()->SetSelVertices(Corners, true);
     }
+    ApplyLayerTransform(*Layer);
   }
   // The change made and its step standing: what follows only shows it.
   FDistortionApplied = true;

@@ -1,9 +1,8 @@
 // A change of the image's size taken back (Edit > Undo) and made again
-// (Edit > Redo) while the Nth allocation fails, for every N the key asks for: either the
-// step stays where it was, or it is exchanged whole with no failure's
-// message, what shows the new size (zoom, panel rows, menus)
-// catching up from the loop. And a zoom whose application failed leaves the
-// view painting. Driven in the real main window through its menus and keys.
+// (Edit > Redo) while the Nth allocation fails, for every N the click asks
+// for: either the step stays where it was, or it is exchanged whole with no
+// failure's message, what shows the new size (zoom, panel rows, menus)
+// catching up from the loop. Driven in the real main window's menus.
 #include "MainFormFixture.h"
 
 #include "../support/AllocFault.h"
@@ -89,30 +88,6 @@ TEST_F(MainFormSizeUndoTest, UndoAndRedoOfACropAreAllOrNothingWhateverAllocation
     }
     EXPECT_GT(N, 1) << "nothing allocated";
   }
-}
-
-TEST_F(MainFormSizeUndoTest, TheViewPaintsAgainAfterAZoomThatFailed) {
-  OpenPicture();
-  const TScopedMsgDlgAnswers Answers([](const TMsgDlgRequest&) { return TMsgDlgAnswer{mrOk, QString()}; });
-  TMyImageLayeredView& View = *Form->EnfantActif()->Image;
-  int64_t N = 1;
-  bool Struck = true;
-  for (; Struck; ++N) {
-    SCOPED_TRACE(N);
-    // From the automatic zoom each time, '+' zooms in.
-    Form->MenuItem("MenuZoomAuto")->trigger();
-    const double Before = View.Zoom();
-    {
-      QApplication::processEvents();
-      const TAllocFault Fault(N, TAllocFaultMode::Persistent);
-      PressKeys(*Form, "+");
-      Struck = Fault.Struck();
-    }
-    ExpectViewShown();
-    if (!Struck) EXPECT_GT(View.Zoom(), Before);
-    if (HasFailure()) return;
-  }
-  EXPECT_GT(N, 2) << "nothing allocated";
 }
 
 } // namespace

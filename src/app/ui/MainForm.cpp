@@ -178,6 +178,9 @@ TMainForm::TMainForm(const TStartupState& State) : FState(State) {
   FMenusLater = new QTimer(this);
   FMenusLater->setSingleShot(true);
   connect(FMenusLater, &QTimer::timeout, this, &TMainForm::MenusLater);
+  FSizeShownLater = new QTimer(this);
+  FSizeShownLater->setSingleShot(true);
+  connect(FSizeShownLater, &QTimer::timeout, this, &TMainForm::SizeShownLater);
   // Every window of the program, this one first, shows the program's icon.
   QApplication::setWindowIcon(ProgramIcon());
   setWindowIcon(ProgramIcon());

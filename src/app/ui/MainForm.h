@@ -884,6 +884,9 @@ private:
   void UpdateMenusNow();
   void MenusLater();
   QTimer* FMenusLater = nullptr;
+  // Alike for the zoom and status TailleChangee could not show.
+  void SizeShownLater();
+  QTimer* FSizeShownLater = nullptr;
   // ---- end of menu and toolbar state ----
 
   // ---- Modal forms, modules, colours and the image cursor (MainForm_Modal.cpp) ----

@@ -37,6 +37,7 @@
 
 #include <cmath>
 #include <algorithm>
+#include <new>
 
 // ---- The active image ----------------------------------------------------------------------------------------
 
@@ -395,16 +396,40 @@ void TMainForm::TailleChangee() {
     Sel()->SetVisible(false);
     Sel()->ShapeManager().Clear();
   }
-  MajZoomImage();
-  AfficherInfos();
+  // What only shows the new size (zoom, scroll bars, menus, the panel's
+  // rows) catches up from the loop when memory is short: the change is
+  // whole, and neither its command nor its Undo fails for its display.
+  try {
+    MajZoomImage();
+    AfficherInfos();
+    FSizeShownLater->stop();
+  } catch (const std::bad_alloc&) {
+    FSizeShownLater->start(0);
+  }
   if (!KeepsSelection) {
     SetUneSelection(false);
     if (QAction* Btn = ToolBar(1)->findChild<QAction*>("BtnSelection")) Btn->setEnabled(false);
   }
   InitPosition();
-  LayerNav()->Synchronize(true);
+  try {
+    LayerNav()->Synchronize(true);
+  } catch (const std::bad_alloc&) {
+    // The panel keeps its old rows, marked for a rebuild at its next paint.
+    LayerNav()->update();
+  }
   Image().SetLayerIndex(0);
   LayerNav()->ResetLayerIndex();
+}
+
+void TMainForm::SizeShownLater() {
+  // Again at a pace that leaves the processor to the rest while memory
+  // stays short.
+  try {
+    MajZoomImage();
+    AfficherInfos();
+  } catch (const std::bad_alloc&) {
+    FSizeShownLater->start(100);
+  }
 }
 
 QString TMainForm::DocumentInfoText() const {

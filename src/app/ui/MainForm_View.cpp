@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QGuiApplication>
 #include <QMdiArea>
+#include <QScopeGuard>
 #include <QToolBar>
 
 void TMainForm::MenuAffichageBarreFiltresClick() {
@@ -54,11 +55,12 @@ void TMainForm::SizeToolBarForTools(QWidget* ToolBar, int Cols, int Rows) const 
 void TMainForm::MajZoomImage() {
   TNewImgForm* W = EnfantActif();
   if (!W) return;
-  W->Image->LockPaint(true);
-  const TRect Keep = ZoomKeepRect();
-  AppliquerZoom();
-  ZoomKeepInView(Keep);
-  W->Image->LockPaint(false);
+  {
+    const TMyCustomImage::TPaintLock Lock(*W->Image);
+    const TRect Keep = ZoomKeepRect();
+    AppliquerZoom();
+    ZoomKeepInView(Keep);
+  }
   AfficherInfos();
   UpdateToolButtons();
 }
@@ -71,10 +73,11 @@ void TMainForm::AppliquerZoom() {
   const bool WasMaximized = W->isMaximized();
   const bool Pos = QGuiApplication::keyboardModifiers() & Qt::ControlModifier;
   if (Pos) W->LockWinRect = false;
+  // The windows' area draws again however the zoom's application ends.
   FMdiArea->setUpdatesEnabled(false);
+  const auto Updates = qScopeGuard([this] { FMdiArea->setUpdatesEnabled(true); });
   if (Index > 0) W->Image->SetZoom(ZoomSteps[ZoomEditStep()]);
   W->SetWindowSize(0, Index <= 0, WasMaximized, Pos, !W->LockWinRect);
-  FMdiArea->setUpdatesEnabled(true);
 }
 
 void TMainForm::RestaureZoom() {

@@ -399,10 +399,11 @@ QRect TNewImgForm::DefaultWindowRect(int Index) const {
 }
 
 void TNewImgForm::SetWindowSize(int Index, bool AutoZoom, bool Maximize, bool Pos, bool Size) {
-  Image->LockPaint(true);
-  if (Maximize) showMaximized();
-  CalcSizeAndPos(Index, AutoZoom, Size, Pos);
-  Image->LockPaint(false);
+  {
+    const TMyCustomImage::TPaintLock Lock(*Image);
+    if (Maximize) showMaximized();
+    CalcSizeAndPos(Index, AutoZoom, Size, Pos);
+  }
   Image->PaintAll();
 }
 

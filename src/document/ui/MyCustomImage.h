@@ -123,7 +123,18 @@ public:
   void AlignRectToGrid(TRect& R) const;
 
   // ---- Painting: all of it goes into the backing bitmap
-  void LockPaint(bool Lock);
+  // While one lives, the view paints nothing; it paints again once the last
+  // goes, however the work under it ended.
+  class TPaintLock {
+  public:
+    explicit TPaintLock(TMyCustomImage& Image) : FImage(Image) { ++FImage.FLockCount; }
+    ~TPaintLock() { --FImage.FLockCount; }
+    TPaintLock(const TPaintLock&) = delete;
+    TPaintLock& operator=(const TPaintLock&) = delete;
+
+  private:
+    TMyCustomImage& FImage;
+  };
   bool PaintLocked() const { return FLockCount > 0; }
   // The whole view drawn again into the backing bitmap and shown.
   void PaintAll();

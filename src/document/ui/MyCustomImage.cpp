@@ -271,6 +271,8 @@ void TMyCustomImage::resizeEvent(QResizeEvent* Event) {
 
 // ---- Painting ------------------------------------------------------------------------------------
 
+void TMyCustomImage::LockPaint(bool Lock) { FLockCount += Lock ? 1 : -1; }
+
 void TMyCustomImage::EnsureBackBuffer() {
   const int W = std::max(1, viewport()->width()), H = std::max(1, viewport()->height());
   if (FBack.Width() != W || FBack.Height() != H) {

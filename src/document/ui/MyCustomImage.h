@@ -123,12 +123,14 @@ public:
   void AlignRectToGrid(TRect& R) const;
 
   // ---- Painting: all of it goes into the backing bitmap
-  // While one lives, the view paints nothing; it paints again once the last
-  // goes, however the work under it ended.
+  // Painting suppressed while the locks outnumber the unlocks.
+  void LockPaint(bool Lock);
+  // A lock for a scope: the view paints again once the last goes, however
+  // the work under it ended.
   class TPaintLock {
   public:
-    explicit TPaintLock(TMyCustomImage& Image) : FImage(Image) { ++FImage.FLockCount; }
-    ~TPaintLock() { --FImage.FLockCount; }
+    explicit TPaintLock(TMyCustomImage& Image) : FImage(Image) { FImage.LockPaint(true); }
+    ~TPaintLock() { FImage.LockPaint(false); }
     TPaintLock(const TPaintLock&) = delete;
     TPaintLock& operator=(const TPaintLock&) = delete;
 

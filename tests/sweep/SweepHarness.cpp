@@ -690,7 +690,8 @@ TSweepRun TSweepHarness::Run(const TSweepCommand& Command, std::optional<TSweepF
     // person cancels it: what the failure left of its fields is no longer
     // the Ok's to judge (typing went on after it), and the picture must be
     // as the Cancel leaves it.
-    QPushButton* Cancel = FReports > 0 ? CancelButton(Dialog) : nullptr;
+    QPushButton* Cancel = FReports > 0 && !Command.Cancel ? CancelButton(Dialog) : nullptr;
+    R.CancelledAfterFailure = Cancel != nullptr;
     if (QPushButton* Button = Command.Cancel ? CancelButton(Dialog) : Cancel ? Cancel : OkButton(Dialog)) {
       // What was said so far, the dialog shown (its preview), was not what
       // its Ok runs.
@@ -977,6 +978,11 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
                {&TSweepState::UndoItem, &TSweepState::RedoItem, &TSweepState::RepeatItem, &TSweepState::FadeItem})
             Expected.*Item = *R.Opened.*Item;
       }
+      if (R.CancelledAfterFailure && Cancelled) {
+        Expected.RepeatItem = Cancelled->RepeatItem;
+        Expected.RepeatTarget = Cancelled->RepeatTarget;
+        Expected.Path = Cancelled->Path;
+      }
     }
     const std::string Unchanged = After.Diff(Expected, true);
     // The state after a failure: the one before, or the whole result (the
@@ -1162,7 +1168,10 @@ TSweepOutcome TSweepHarness::Sweep(const TSweepCommand& Command, TAllocFaultMode
     Cancelled.Cancel = true;
     MakeFixture(FullHistory);
     Run(Cancelled, std::nullopt);
-    if (Form->UneImage()) FAtCancel = TAtCancel{Form->Image().LayerIndex(), Form->Sel()->Visible()};
+    if (Form->UneImage()) {
+      const TSweepState S = TSweepState::Of(*Form);
+      FAtCancel = TAtCancel{Form->Image().LayerIndex(), Form->Sel()->Visible(), S.RepeatItem, S.RepeatTarget, S.Path};
+    }
     First = Reference(Command, FullHistory);
   }
   const TSweepState& Fixture = First.Fixture;

@@ -144,6 +144,7 @@ struct TSweepRun {
   int CurrentAtDialog = -1, LayersAtDialog = 0;
   bool Busy = false; // a busy cursor stayed after the run
   bool NoCancel = false; // its Cancel was to be clicked, and its dialog has none: it was closed
+  bool CancelledAfterFailure = false; // its dialog cancelled, a failure said before its Ok
   // How the history's list (Édition > "Historiques...") that the run left
   // open showed another history than the picture's: its rows, the row it
   // marks as the present state, its button ("" when it agreed, or was not
@@ -275,6 +276,10 @@ private:
   struct TAtCancel {
     int Current = -1;
     bool SelVisible = false;
+    // Repeat and the path kept as the Cancel leaves them (a cancelled
+    // filter forgets Repeat, a path's dialog keeps its path for the next),
+    // for a run cancelled once a failure was said.
+    QString RepeatItem, RepeatTarget, Path;
   };
   std::optional<TAtCancel> FAtCancel;
   // The history's kind of the main window made for the test.

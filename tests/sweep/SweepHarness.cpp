@@ -1011,7 +1011,8 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
       // A failure said is a failure undone: a command that made its whole
       // change and still reports one leaves the person unsure of both.
       Problems += "  reported, but whole:\n" + Unchanged;
-    } else if (Unchanged.empty() && !Done(After).empty() && FStrict && CommandReports == 0) {
+    } else if (Unchanged.empty() && !Done(After).empty() && FStrict && CommandReports == 0 &&
+               !R.CancelledAfterFailure) {
       // The failure said before it does not stand for the command's: with
       // memory enough again, the command did nothing, and said nothing.
       Problems += "  a failure said before the command, which then did nothing and said nothing\n";

@@ -141,6 +141,12 @@ constexpr int64_t EveryUpTo = 8;
 // The step between the allocations of an Undo's or a Redo's phase tried in
 // the transient mode (a command's are all tried).
 constexpr int64_t TakeBackStep = 4;
+// LUMA_SWEEP_EVERY_N set, every allocation of each command phase and each
+// TakeBackStep-th of its Undo's and Redo's are tried: the table so swept
+// takes more than the CI's minutes. Without it, only the command phases of
+// this many allocations or fewer that ask for no block are.
+const bool EveryAllocation = std::getenv("LUMA_SWEEP_EVERY_N") != nullptr;
+constexpr int64_t EveryInPhaseUpTo = 300;
 
 // The faults a phase tries, in the order of the allocations they strike,
 // from its run with memory enough (Profile). Each is followed by the state
@@ -187,7 +193,8 @@ std::deque<TSweepFault> Schedule(const TSweepRun& Profile, TAllocFaultMode Mode,
   // The others, the history not walked after them (those that the runs
   // around a group try again are walked there).
   const int64_t Step = Kind == TPhase::Command ? 1 : Kind == TPhase::TakeBack ? TakeBackStep : 0;
-  if (!ByHand && Step > 0 && Mode == TAllocFaultMode::Transient)
+  if (!ByHand && Step > 0 && Mode == TAllocFaultMode::Transient &&
+      (EveryAllocation || (Kind == TPhase::Command && Profile.Counted <= EveryInPhaseUpTo && P.empty())))
     for (int64_t N = EveryUpTo; N < End; N += Step) At.push_back({N, {.N = N, .Mode = Mode, .Walk = false}});
   // One fault per allocation: the pixel request's where both strike it,
   // else the first listed.
@@ -690,7 +697,7 @@ TSweepRun TSweepHarness::Run(const TSweepCommand& Command, std::optional<TSweepF
     // person cancels it: what the failure left of its fields is no longer
     // the Ok's to judge (typing went on after it), and the picture must be
     // as the Cancel leaves it.
-    QPushButton* Cancel = FReports > 0 && !Command.Cancel ? CancelButton(Dialog) : nullptr;
+    QPushButton* Cancel = EveryAllocation && FReports > 0 && !Command.Cancel ? CancelButton(Dialog) : nullptr;
     R.CancelledAfterFailure = Cancel != nullptr;
     if (QPushButton* Button = Command.Cancel ? CancelButton(Dialog) : Cancel ? Cancel : OkButton(Dialog)) {
       // What was said so far, the dialog shown (its preview), was not what

@@ -165,9 +165,12 @@ constexpr int64_t EveryInPhaseUpTo = 300;
 //   after its last (the record or the list that takes what the group
 //   built). Beyond the phase's allocations it completes.
 // Then, in the transient mode, every other allocation of a command's phase
-// and each TakeBackStep-th of an Undo's or a Redo's, the history not
-// walked: a catch that puts back what one failure found runs wherever it
-// lies, and the state compared finds what it left. The persistent mode and
+// of a few hundred that asks for no block (a record of the layers' order or
+// properties, the selection's outline); with EveryAllocation, of every
+// command's phase and each TakeBackStep-th of an Undo's or a Redo's. The
+// history is not walked after those: a catch that puts back what one
+// failure found runs wherever it lies, and the state compared finds what it
+// left. The persistent mode and
 // a cancelled dialog's opening (which its Ok's sweep tries) are met by the
 // runs listed first. LUMA_SWEEP_EVERY set,
 // every allocation of every phase, the history walked after each (a sweep

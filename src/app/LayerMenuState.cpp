@@ -12,9 +12,7 @@ struct TLayerTerms {
         Free(!Bkg && !LH) {}
 };
 
-void Set(TMenuState& M, const char* Name, bool Enabled) {
-  M.Enabled.emplace_back(QString::fromLatin1(Name), M.All && Enabled);
-}
+void Set(TMenuState& M, const char* Name, bool Enabled) { SetApart(M, ItemName(Name), M.All && Enabled); }
 
 // Only a stack of three or more has an order to change above the
 // background, which never moves.

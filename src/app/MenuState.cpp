@@ -2,6 +2,8 @@
 
 #include "app/UndoRules.h"
 
+#include <unordered_map>
+
 namespace {
 
 constexpr TCheckItem CheckItemTable[] = {
@@ -67,7 +69,7 @@ constexpr TCheckItem CheckItemTable[] = {
 };
 
 // The items a rule sets apart only count where the general condition holds.
-void Add(TMenuState& M, const char* Name, bool Enabled) { M.Enabled.emplace_back(QString::fromLatin1(Name), M.All && Enabled); }
+void Add(TMenuState& M, const char* Name, bool Enabled) { SetApart(M, ItemName(Name), M.All && Enabled); }
 
 // Editable pixels of a layer that filters may change.
 bool EditablePixels(const TMenuSnapshot& S) { return S.LayerEditable && S.PixelLayer && !S.BkgTransparent; }
@@ -81,6 +83,32 @@ TMenuState Blocked() {
 } // namespace
 
 std::span<const TCheckItem> CheckItems() { return CheckItemTable; }
+
+const QString& ItemName(const char* Name) {
+  // By the literal's address: the names are the rules' own constants.
+  static std::unordered_map<const char*, QString> Names;
+  const auto [At, New] = Names.try_emplace(Name);
+  if (New) {
+    try {
+      At->second = QString::fromLatin1(Name);
+    } catch (...) {
+      Names.erase(At);
+      throw;
+    }
+  }
+  return At->second;
+}
+
+TNamedStates NamedStates() {
+  TNamedStates States;
+  States.reserve(64);
+  return States;
+}
+
+void SetApart(TMenuState& M, const QString& Name, bool Enabled) {
+  if (M.Enabled.capacity() < 64) M.Enabled.reserve(64);
+  M.Enabled.emplace_back(Name, Enabled);
+}
 
 bool Filterable(const TMenuSnapshot& S) { return S.Image && S.Mode16M && !S.DialogueForm && EditablePixels(S); }
 
@@ -113,11 +141,11 @@ TMenuState EditionMenuState(const TMenuSnapshot& S, const TMenuCaptions& Caption
   M.Captions.emplace_back(QStringLiteral("MenuEditionRepeter"), Captions.Repeat);
   // Pasting an image and purging need no image.
   const bool History = S.Image && S.AnyWindowUndo;
-  M.Enabled.emplace_back(QStringLiteral("MenuEditionCollerImg"), S.ClipboardImage);
-  M.Enabled.emplace_back(QStringLiteral("MenuPurgerClipboard"), S.ClipboardImage);
-  M.Enabled.emplace_back(QStringLiteral("MenuPurgerHistorique"), History);
-  M.Enabled.emplace_back(QStringLiteral("MenuPurgerMotif"), S.PatternStored);
-  M.Enabled.emplace_back(QStringLiteral("MenuEditionPurger"), S.ClipboardImage || History || S.PatternStored);
+  SetApart(M, QStringLiteral("MenuEditionCollerImg"), S.ClipboardImage);
+  SetApart(M, QStringLiteral("MenuPurgerClipboard"), S.ClipboardImage);
+  SetApart(M, QStringLiteral("MenuPurgerHistorique"), History);
+  SetApart(M, QStringLiteral("MenuPurgerMotif"), S.PatternStored);
+  SetApart(M, QStringLiteral("MenuEditionPurger"), S.ClipboardImage || History || S.PatternStored);
   Add(M, "MenuEditionUndo", S.HasUndo);
   Add(M, "MenuEditionRedo", S.HasRedo);
   Add(M, "MenuEditionHistoriques", S.HasUndo || S.HasRedo);
@@ -182,16 +210,16 @@ TMenuState ImageMenuState(const TMenuSnapshot& S) {
   const bool Free = S.Image && !S.DialogueForm, Base = Free && !S.BkgLocked;
   // With every layer hidden only the mode, duplicate and size commands stay.
   M.All = Base && S.AnyLayerVisible;
-  M.Enabled.emplace_back(QStringLiteral("MenuDupliquer"), Free);
+  SetApart(M, QStringLiteral("MenuDupliquer"), Free);
   for (const char* Name : {"MenuImageMode", "MenuImageRedim", "MenuImageZone", "MenuImageAdapter"})
-    M.Enabled.emplace_back(QString::fromLatin1(Name), Base);
+    SetApart(M, ItemName(Name), Base);
   const bool Index = !S.Mode16M, Rgb = S.Mode16M && !S.RGBA, Rgba = S.RGBA;
   M.Checked = {{QStringLiteral("MenuModeIndex"), Index},
                {QStringLiteral("MenuModeRGB"), Rgb},
                {QStringLiteral("MenuModeRGBA"), Rgba}};
-  M.Enabled.emplace_back(QStringLiteral("MenuModeIndex"), Base && !S.RGBA);
-  M.Enabled.emplace_back(QStringLiteral("MenuModeRGB"), Base && !Rgb);
-  M.Enabled.emplace_back(QStringLiteral("MenuModeRGBA"), Base && !Rgba);
+  SetApart(M, QStringLiteral("MenuModeIndex"), Base && !S.RGBA);
+  SetApart(M, QStringLiteral("MenuModeRGB"), Base && !Rgb);
+  SetApart(M, QStringLiteral("MenuModeRGBA"), Base && !Rgba);
   // The flips and turns: of the background while it shows, of every layer
   // when there are several.
   for (const char* Name :
@@ -241,8 +269,8 @@ TMenuState AffichageMenuState(const TMenuSnapshot& S) {
   const bool Free = !S.DialogueForm;
   for (const char* Name :
        {"MenuAffichageBarreFiltres", "MenuAffichageOutils", "MenuAffichageMaximiser", "MenuAffichageMiniature"})
-    M.Enabled.emplace_back(QString::fromLatin1(Name), Free);
-  M.Enabled.emplace_back(QStringLiteral("MenuAffichageBarrePlugins"), Free && S.ModulesPresent);
+    SetApart(M, ItemName(Name), Free);
+  SetApart(M, QStringLiteral("MenuAffichageBarrePlugins"), Free && S.ModulesPresent);
   Add(M, "MenuAfficherLisser", !S.RGBA && !S.BkgTransparent);
   Add(M, "MenuZoomAvant", S.ZoomInPossible);
   Add(M, "MenuZoomArriere", S.ZoomOutPossible);
@@ -254,9 +282,8 @@ TMenuState OutilsMenuState(const TMenuSnapshot& S) {
   if (S.Blocked) return Blocked();
   TMenuState M;
   M.All = S.Image && !S.DialogueForm;
-  for (const char* Name :
-       {"MenuExplore", "MenuAutomatisation", "MenuParams", "MenuPluginOutil", "MenuExtensionShell"})
-    M.Enabled.emplace_back(QString::fromLatin1(Name), !S.DialogueForm);
+  for (const char* Name : {"MenuExplore", "MenuAutomatisation", "MenuParams", "MenuPluginOutil", "MenuExtensionShell"})
+    SetApart(M, ItemName(Name), !S.DialogueForm);
   Add(M, "MenuPapierPeint", S.AnyLayerVisible);
   Add(M, "MenuExportIcone", S.AnyLayerVisible);
   for (const char* Name : {"MenuGestionImage", "MenuNaviguer", "MenuShell"}) Add(M, Name, S.FromFile);
@@ -318,8 +345,8 @@ TMenuState PopSelMenuState(const TMenuSnapshot& S, const QString& CropImage, con
 }
 
 TNamedStates ToolButtonStates(const TMenuSnapshot& S) {
-  TNamedStates B;
-  const auto Set = [&B](const char* Name, bool Enabled) { B.emplace_back(QString::fromLatin1(Name), Enabled); };
+  TNamedStates B = NamedStates();
+  const auto Set = [&B](const char* Name, bool Enabled) { B.emplace_back(ItemName(Name), Enabled); };
   for (const char* Name : {"BtnNew", "BtnOuvrir", "BtnExplore", "BtnAuto", "BtnParams"}) Set(Name, true);
   for (const char* Name : {"BtnEnregistrerSous", "BtnVectorialPath", "BtnSelection", "BtnZoomAuto", "BtnZoomPe"})
     Set(Name, S.Image);
@@ -331,11 +358,11 @@ TNamedStates ToolButtonStates(const TMenuSnapshot& S) {
   Set("BtnZone", S.Image && !S.BkgLocked);
   Set("BtnText", S.Image && S.Mode16M && !S.BkgTransparent);
   const bool Filter = S.Image && S.Mode16M && EditablePixels(S);
-  for (const char* Name :
-       {"BtnAutoNiv", "BtnAutoCtr", "BtnLumMoins", "BtnLumPlus", "BtnColMoins", "BtnColPlus", "BtnReglage",
-        "BtnCtrMoins", "BtnCtrPlus", "BtnGamPlus", "BtnGamMoins", "BtnAntipoussiere", "BtnAdoucir", "BtnFlou",
-        "BtnDurcir", "BtnReinforce", "BtnRelief", "BtnHistog", "BtnBlancs", "BtnGris", "BtnSepia",
-        "BtnPhotoAncienne", "BtnVariante", "BtnDegrade", "BtnLumaMasque"})
+  for (const char* Name : {"BtnAutoNiv",   "BtnAutoCtr",       "BtnLumMoins", "BtnLumPlus", "BtnColMoins",
+                           "BtnColPlus",   "BtnReglage",       "BtnCtrMoins", "BtnCtrPlus", "BtnGamPlus",
+                           "BtnGamMoins",  "BtnAntipoussiere", "BtnAdoucir",  "BtnFlou",    "BtnDurcir",
+                           "BtnReinforce", "BtnRelief",        "BtnHistog",   "BtnBlancs",  "BtnGris",
+                           "BtnSepia",     "BtnPhotoAncienne", "BtnVariante", "BtnDegrade", "BtnLumaMasque"})
     Set(Name, Filter);
   for (const char* Name : {"BtnSymVert", "BtnSymHorz", "BtnRotation90h", "BtnRotation90a"})
     Set(Name, S.Image && S.PixelLayer && S.LayerEditable);

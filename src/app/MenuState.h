@@ -19,14 +19,14 @@
 
 // What the rules read; every image term is false without an image.
 struct TMenuSnapshot {
-  bool Image = false;          // an image window is active
-  bool Mode16M = false;        // more than 256 colours
-  bool RGBA = false;           // background mask, hidden or translucent background
-  bool BkgMask = false;        // the background's mask is not empty (RGBA without the visibility terms)
-  bool LayerEditable = false;  // the current layer is neither locked nor hidden
-  bool PixelLayer = false;     // the current layer is a bitmap layer
-  bool LayerVisible = false;   // the current layer is visible
-  bool LayerHasMask = false;   // the current layer's mask is not empty
+  bool Image = false;         // an image window is active
+  bool Mode16M = false;       // more than 256 colours
+  bool RGBA = false;          // background mask, hidden or translucent background
+  bool BkgMask = false;       // the background's mask is not empty (RGBA without the visibility terms)
+  bool LayerEditable = false; // the current layer is neither locked nor hidden
+  bool PixelLayer = false;    // the current layer is a bitmap layer
+  bool LayerVisible = false;  // the current layer is visible
+  bool LayerHasMask = false;  // the current layer's mask is not empty
   bool CurrentIsBackground = false;
   int LayerCount = 0;
   bool AnyLayerVisible = false;
@@ -34,32 +34,32 @@ struct TMenuSnapshot {
   bool BkgNeedsTransparency = false;
   bool BkgLocked = false;
   bool BkgVisible = false;
-  bool Selection = false;      // the selection is visible
+  bool Selection = false; // the selection is visible
   bool SelInverted = false;
   TMyShape SelShape = ssRect;
   bool SelShowBounds = false, SelAnimated = false, SelAspectRatio = false;
   // The image draws its selections from the centre (else from a corner).
   bool SelFromCentre = false;
   bool ShapeCopied = false;
-  bool DialogueForm = false;   // a non-modal dialog owns the image
-  bool Blocked = false;        // DisableMenu
+  bool DialogueForm = false; // a non-modal dialog owns the image
+  bool Blocked = false;      // DisableMenu
   bool HasUndo = false, HasRedo = false;
-  QString UndoCaption;         // the current record's caption
-  int UndoKind = -1;           // flag 2 of the current record
-  bool UndoNoFade = false;     // flag 8 of the current record
-  bool AnyWindowUndo = false;  // some image window has undo records
-  bool LastFilter = false;     // a command is remembered for Repeat
+  QString UndoCaption;        // the current record's caption
+  int UndoKind = -1;          // flag 2 of the current record
+  bool UndoNoFade = false;    // flag 8 of the current record
+  bool AnyWindowUndo = false; // some image window has undo records
+  bool LastFilter = false;    // a command is remembered for Repeat
   QString LastFilterCaption;
   int LastFilterFlag = 0;
   bool PatternStored = false;
   bool ClipboardImage = false; // the clipboard holds a bitmap or a metafile picture
   bool ZoomInPossible = false, ZoomOutPossible = false;
-  int ZoomStep = 0;            // the zoom edit's step, 7 real size
+  int ZoomStep = 0; // the zoom edit's step, 7 real size
   bool ModulesPresent = false;
   bool MasksFolderSet = false;
   bool ImpressionPossible = false;
-  bool FromFile = false;       // the image's source is a file
-  bool Modified = false;       // the image has unsaved changes
+  bool FromFile = false; // the image's source is a file
+  bool Modified = false; // the image has unsaved changes
   int ImageWindowCount = 0;
   bool ToolPaletteShown = false, CadreOmbre = false, ShowGrid = false, GridAlign = false;
   // The layer menus' terms.
@@ -74,6 +74,13 @@ struct TMenuSnapshot {
 
 using TNamedStates = std::vector<std::pair<QString, bool>>;
 
+// An item's or button's name as a string made once: the rules run before
+// every short-cut, and a string made at every run would cost an allocation
+// each. Interface thread only.
+const QString& ItemName(const char* Name);
+// A list with room for a menu's rules, grown by none of them.
+TNamedStates NamedStates();
+
 // An item that carries a check mark, whoever sets it: a rule below or the
 // command that ticks its own item. The items of one group are ticked one at
 // a time; an item without a group has a check of its own.
@@ -87,13 +94,16 @@ struct TCheckItem {
 std::span<const TCheckItem> CheckItems();
 
 struct TMenuState {
-  bool All = false;                            // the general condition
-  TNamedStates Enabled;                        // items set apart, after All
-  TNamedStates Checked;                        // check marks
+  bool All = false;     // the general condition
+  TNamedStates Enabled; // items set apart, after All
+  TNamedStates Checked; // check marks
   std::vector<std::pair<QString, QString>> Captions;
   // Every item and its submenus disabled, nothing else changed (blocked).
   bool DisableEverything = false;
 };
+
+// Item Name set apart in M (the list made room for first).
+void SetApart(TMenuState& M, const QString& Name, bool Enabled);
 
 // Captions the rules build: the Repeat and Fade items.
 struct TMenuCaptions {

@@ -169,17 +169,23 @@ void ApplySpans(TBitmap& B, const TRect& Clip, const TSpans& S, uint32_t Value, 
   }
 }
 
-// The brush's part of S: whole spans for a solid brush, the hatch's pixels
-// for a hatch.
-void ApplyBrushSpans(TBitmap& B, const TRect& Clip, const TSpans& S, uint32_t Value, TPenMode Mode, TBrushStyle Style) {
+// The brush's part of pixels X0..X1-1 of row Y, already clipped: the whole
+// run for a solid brush, the hatch's pixels for a hatch.
+void ApplyBrushRow(TBitmap& B, int Y, int X0, int X1, uint32_t Value, TPenMode Mode, TBrushStyle Style) {
   if (Style == TBrushStyle::bsSolid) {
-    ApplySpans(B, Clip, S, Value, Mode);
+    ApplySpan(B, Y, X0, X1, Value, Mode);
     return;
   }
+  for (int X = X0; X < X1; ++X)
+    if (BrushPaints(Style, X, Y)) ApplySpan(B, Y, X, X + 1, Value, Mode);
+}
+
+// The brush's part of S.
+void ApplyBrushSpans(TBitmap& B, const TRect& Clip, const TSpans& S, uint32_t Value, TPenMode Mode, TBrushStyle Style) {
   for (const TSpan& Sp : S) {
     if (Sp.Y < Clip.Top || Sp.Y >= Clip.Bottom) continue;
-    for (int X = std::max(Sp.X0, Clip.Left); X < std::min(Sp.X1, Clip.Right); ++X)
-      if (BrushPaints(Style, X, Sp.Y)) ApplySpan(B, Sp.Y, X, X + 1, Value, Mode);
+    const int X0 = std::max(Sp.X0, Clip.Left), X1 = std::min(Sp.X1, Clip.Right);
+    if (X0 < X1) ApplyBrushRow(B, Sp.Y, X0, X1, Value, Mode, Style);
   }
 }
 
@@ -464,6 +470,22 @@ void TCanvas::Polyline(std::span<const TPoint> Points) {
   for (const TPoint& P : Points)
     if (!InLimits(P.X) || !InLimits(P.Y)) return;
   const int W = PenWidthOf(Pen);
+  if (W == 1 && Points.size() == 2 && (Points[0].X == Points[1].X || Points[0].Y == Points[1].Y)) {
+    // A level or upright one-pixel line (the panels' frames and rules),
+    // drawn with no list of spans: the same pixels, its end left out.
+    const TPoint A = Points[0], B = Points[1];
+    const bool Level = A.Y == B.Y;
+    const int From = Level ? A.X : A.Y, To = Level ? B.X : B.Y;
+    const int Lo = std::max(To > From ? From : To + 1, Level ? Clip.Left : Clip.Top);
+    const int Hi = std::min(To > From ? To : From + 1, Level ? Clip.Right : Clip.Bottom);
+    const uint32_t Value = DeviceValue(*FBitmap, Pen.Color);
+    if (From != To && Level && A.Y >= Clip.Top && A.Y < Clip.Bottom && Lo < Hi)
+      ApplySpan(*FBitmap, A.Y, Lo, Hi, Value, Pen.Mode);
+    if (From != To && !Level && A.X >= Clip.Left && A.X < Clip.Right)
+      for (int Y = Lo; Y < Hi; ++Y) ApplySpan(*FBitmap, Y, A.X, A.X + 1, Value, Pen.Mode);
+    FBitmap->Changed();
+    return;
+  }
   const TRect Window = ShapeWindow(Clip, W);
   PaintShape(*this, {}, PathSpans(Points, false, W > 1, Window), false, true, W, Window);
 }
@@ -520,10 +542,10 @@ void TCanvas::RoundRect(int X1, int Y1, int X2, int Y2, int CornerW, int CornerH
 void TCanvas::FillRect(const TRect& R) {
   const TRect A = IntersectRect(R, ClipRect());
   if (A.IsEmpty() || Brush.Style == TBrushStyle::bsClear) return;
-  TSpans Rows;
-  Rows.reserve(size_t(A.Height()));
-  for (int Y = A.Top; Y < A.Bottom; ++Y) Rows.push_back({Y, A.Left, A.Right});
-  ApplyBrushSpans(*FBitmap, A, Rows, DeviceValue(*FBitmap, Brush.Color), TPenMode::pmCopy, Brush.Style);
+  // Row by row, with no list of rows: repaints fill many rectangles.
+  const uint32_t Value = DeviceValue(*FBitmap, Brush.Color);
+  for (int Y = A.Top; Y < A.Bottom; ++Y)
+    ApplyBrushRow(*FBitmap, Y, A.Left, A.Right, Value, TPenMode::pmCopy, Brush.Style);
   FBitmap->Changed();
 }
 

@@ -269,8 +269,8 @@ const TDrawCase ShapeCases[] = {
        C.Brush.Style = TBrushStyle::bsCross;
        C.FillRect({1, 1, 10, 10});
      },
-     {"..........", "........o.", "........o.", "........o.", "........o.", "........o.", "........o.",
-      "........o.", ".ooooooooo", "........o."}},
+     {"..........", "........o.", "........o.", "........o.", "........o.", "........o.", "........o.", "........o.",
+      ".ooooooooo", "........o."}},
     {"ForwardDiagonalHatchRunsDownToTheRight",
      [](TCanvas& C) {
        C.Brush.Style = TBrushStyle::bsFDiagonal;
@@ -346,6 +346,24 @@ TEST(LineDDA, LineToDrawsTheSamePixels) {
     });
     ASSERT_TRUE(ImagesMatch(Drawn, Expected)) << X1 << "," << Y1 << " -> " << X2 << "," << Y2;
   }
+}
+
+// Level and upright lines have a path of their own: every pair of ends,
+// inside, on and beyond the edges, in both directions.
+TEST(LineDDA, LevelAndUprightLinesDrawTheSamePixels) {
+  for (int Upright = 0; Upright < 2; ++Upright)
+    for (int From = -3; From <= 14; ++From)
+      for (int To = -3; To <= 14; ++To) {
+        const TPoint A = Upright ? TPoint{4, From} : TPoint{From, 4}, B = Upright ? TPoint{4, To} : TPoint{To, 4};
+        TBitmap Drawn(12, 12, pf24bit, clWhite), Expected(12, 12, pf24bit, clWhite);
+        Drawn.Canvas().SetClipRect({1, 1, 11, 11});
+        Drawn.Canvas().MoveTo(A.X, A.Y);
+        Drawn.Canvas().LineTo(B.X, B.Y);
+        LineDDA(A.X, A.Y, B.X, B.Y, [&](int X, int Y) {
+          if (X >= 1 && Y >= 1 && X < 11 && Y < 11) Expected.Canvas().SetPixels(X, Y, clBlack);
+        });
+        ASSERT_TRUE(ImagesMatch(Drawn, Expected)) << A.X << "," << A.Y << " -> " << B.X << "," << B.Y;
+      }
 }
 
 TEST(LineDDA, LongLinesFarOutsideTheBitmapAreCutNotWalked) {

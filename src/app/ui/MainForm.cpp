@@ -435,6 +435,7 @@ void TMainForm::BuildToolBars() {
       // No text until the hint is set: an empty hint must not read as the text.
       QAction* Button = Bar->addAction(QString());
       Button->setObjectName(QString::fromLatin1(B.Name));
+      FButtons.insert(Button->objectName(), Button);
       Button->setProperty("Glyph", static_cast<int>(B.Glyph));
       Button->setProperty("Command", QString::fromLatin1(B.Command));
       QAction* Command = *B.Command ? MenuItem(QString::fromLatin1(B.Command)) : nullptr;
@@ -481,9 +482,7 @@ void TMainForm::SetMainToolbarHints() {
   for (const auto Buttons : {std::span<const TButtonDef>(ToolBar1Buttons), std::span<const TButtonDef>(ToolBar2Buttons),
                              std::span<const TButtonDef>(ToolBar3Buttons)})
     for (const TButtonDef& B : Buttons) {
-      QAction* Button = nullptr;
-      for (QToolBar* Bar : FToolBars)
-        if (!Button) Button = Bar->findChild<QAction*>(QString::fromLatin1(B.Name));
+      QAction* Button = ToolButton(QString::fromLatin1(B.Name));
       const QString Key = B.KeyBeforeColon ? TextBeforeColon(Tr(B.HintKey)) : Tr(B.HintKey);
       Button->setToolTip((*B.HintItem ? TitreMenu(QString::fromLatin1(B.HintItem)) : Key) +
                          QString::fromLatin1(B.Suffix));
@@ -738,8 +737,7 @@ void TMainForm::FormShow() {
 void TMainForm::FormMouseDown(const QMouseEvent& Event) {
   // A press that an image window let through climbs here too: only the
   // background where no window lies counts.
-  if (Event.button() != Qt::RightButton || FMdiArea->viewport()->childAt(Event.position().toPoint()) ||
-      DisableMenu())
+  if (Event.button() != Qt::RightButton || FMdiArea->viewport()->childAt(Event.position().toPoint()) || DisableMenu())
     return;
   FMenus.value("PopForm")->popup(Event.globalPosition().toPoint());
 }

@@ -23,11 +23,11 @@
 #include "app/StartupServices.h"
 #include "app/ui/ProgramMain.h"
 #include "app/ui/ToolHooks.h"
-#include "document/ImageWindowHost.h"
 #include "document/Calque.h"
+#include "document/ImageWindowHost.h"
 #include "document/SelMask.h"
-#include "extensions/ModuleLibrary.h"
 #include "document/ui/ImgForm.h"
+#include "extensions/ModuleLibrary.h"
 #include "files/BmpOE2.h"
 #include "files/ui/SaveOptions.h"
 #include "raster/FilterEvent.h"
@@ -91,6 +91,8 @@ public:
   // A top menu, a submenu or a popup menu by its name.
   QMenu* MenuNamed(const QString& Name) const { return FMenus.value(Name); }
   QToolBar* ToolBar(int Number) const; // 1 to 4
+  // A button of the first three toolbars by its name.
+  QAction* ToolButton(const QString& Name) const { return FButtons.value(Name); }
   TMainStatusBar* StatusBar() const { return FStatusBar; }
   QMdiArea* MdiArea() const { return FMdiArea; }
   TSimplePanel* PnlOutils() const { return FPnlOutils; }
@@ -557,6 +559,9 @@ private:
   TSimplePanel* FPnlOutils = nullptr;
   TSimplePanel* FPnlPlugins = nullptr;
   QToolBar* FToolBars[4] = {};
+  // The first three bars' buttons by name: their rules run around every
+  // command, a search of the bars' children each time would cost more.
+  QHash<QString, QAction*> FButtons;
   TSpecialEdit* FEdiZoom = nullptr;
   QMdiArea* FMdiArea = nullptr;
   TMainStatusBar* FStatusBar = nullptr;
@@ -877,6 +882,8 @@ public:
   void UpdateToolButtonRules();
 
 private:
+  void ApplyMenuRules(const QString& MenuName, const TMenuSnapshot& S);
+  void UpdateToolButtonRules(const TMenuSnapshot& S);
   void ConnectMenuRules();
   // MajMenus' work. Short of memory, MajMenus leaves the menus as they
   // were and brings them up to date from the loop (FMenusLater), as soon as

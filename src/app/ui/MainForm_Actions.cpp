@@ -6,19 +6,19 @@
 #include "app/Commun.h"
 #include "app/StatusProgress.h"
 #include "app/ui/MainStatusBar.h"
-#include "files/ui/Explor.h"
-#include "tools/ui/Outils.h"
-#include "tools/ui/DeformControl.h"
-#include "tools/ui/PathOverlay.h"
 #include "document/ImageToolHost.h"
 #include "extensions/ui/Pe.h"
 #include "files/BmpOE2.h"
 #include "files/ColorDepth.h"
+#include "files/ui/Explor.h"
 #include "i18n/Format.h"
 #include "platform/Beep.h"
 #include "platform/Rounding.h"
 #include "raster/FilterEvent.h"
 #include "raster/FoncUtils.h"
+#include "tools/ui/DeformControl.h"
+#include "tools/ui/Outils.h"
+#include "tools/ui/PathOverlay.h"
 #include "ui/Application.h"
 #include "ui/HintGate.h"
 #include "ui/MsgDlg.h"
@@ -35,8 +35,8 @@
 #include <QTimer>
 #include <QToolBar>
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <new>
 
 // ---- The active image ----------------------------------------------------------------------------------------
@@ -408,7 +408,7 @@ void TMainForm::TailleChangee() {
   }
   if (!KeepsSelection) {
     SetUneSelection(false);
-    if (QAction* Btn = ToolBar(1)->findChild<QAction*>("BtnSelection")) Btn->setEnabled(false);
+    if (QAction* Btn = ToolButton(QStringLiteral("BtnSelection"))) Btn->setEnabled(false);
   }
   InitPosition();
   try {

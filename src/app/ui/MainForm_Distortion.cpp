@@ -2,13 +2,13 @@
 // distorts the current layer through its pending transformation, shown at
 // every change; Enter, "Valider" or a double click apply it in one undo
 // step, Escape or "Annuler" drop it.
-#include "app/ui/MainForm.h"
 #include "app/ui/Cursors.h"
+#include "app/ui/MainForm.h"
 #include "document/Calque.h"
 #include "document/TxtData.h"
+#include "document/ui/SelectionControl.h"
 #include "platform/ActionBracket.h"
 #include "platform/Beep.h"
-#include "document/ui/SelectionControl.h"
 #include "raster/FoncUtils.h"
 #include "raster/ui/FoncUtils.h"
 #include "tools/ui/DeformControl.h"
@@ -18,7 +18,8 @@
 #include <QToolBar>
 
 void TMainForm::ConnectDistortionCommands() {
-  for (const char* Name : {"MenuCalqueTransformEchelle", "MenuCalqueTransformDistort", "PopCalqueRedim", "PopCalqueDistort"})
+  for (const char* Name :
+       {"MenuCalqueTransformEchelle", "MenuCalqueTransformDistort", "PopCalqueRedim", "PopCalqueDistort"})
     Connect(Name, [this, Name] {
       QAction* Item = MenuItem(QString::fromLatin1(Name));
       MenuCalqueTransform2Click(CommandSender(Item), Item->property("Tag").toInt());
@@ -57,7 +58,8 @@ void TMainForm::StartLayerDistortion(int Mode) {
   // Its double click confirms as Enter does, once the click is over: the
   // frame goes with the confirmation.
   C->OnDblClick = [this](QObject*) {
-    QMetaObject::invokeMethod(this, [this] { ValidateLayerDistortion(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { ValidateLayerDistortion(); }, Qt::QueuedConnection);
   };
   C->OnUpdating = [this](QObject*, TSelOption Option) { DistortionUpdating(Option); };
   C->PopupMenu = MenuNamed("PopTortion");
@@ -137,7 +139,9 @@ void TMainForm::ValidateLayerDistortion() {
   const bool Distort = VerticesSel->DeformMode == TDeformMode::vmDistort;
   const TRect Bounds = VerticesSel->BmpBounds();
   TTextData* Text = TextDataOf(*Layer);
-  const auto Caption = [this](const char* Name) { return CleanMenuCaption(MenuItem(QString::fromLatin1(Name))->text()); };
+  const auto Caption = [this](const char* Name) {
+    return CleanMenuCaption(MenuItem(QString::fromLatin1(Name))->text());
+  };
   // A text layer is rescaled, not resampled: its step is one of the text's.
   if (Text)
     PrepareTextDataUndo();
@@ -157,7 +161,7 @@ void TMainForm::ValidateLayerDistortion() {
       Sel()->SetShape(ssRect);
       Sel()->SetBmpSelRect(Bounds);
       SetUneSelection(true);
-      if (QAction* Btn = ToolBar(1)->findChild<QAction*>("BtnSelection")) Btn->setEnabled(true);
+      if (QAction* Btn = ToolButton(QStringLiteral("BtnSelection"))) Btn->setEnabled(true);
     } else {
       TDeformBoxArray C;
       VerticesSel->GetVertices(C);

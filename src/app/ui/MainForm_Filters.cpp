@@ -122,8 +122,12 @@ bool OnePixelInTwo(TBitmap& B, const TRect& R) {
   return true;
 }
 
-#define STEPS(...) [](TMainForm & F, TBitmap & B, const TRect& R) -> bool { \
-  (void)F; __VA_ARGS__; return true; }
+#define STEPS(...)                                                                                                     \
+  [](TMainForm& F, TBitmap& B, const TRect& R) -> bool {                                                               \
+    (void)F;                                                                                                           \
+    __VA_ARGS__;                                                                                                       \
+    return true;                                                                                                       \
+  }
 
 const TDirectFilter DirectFilters[] = {
     // Filter menu.
@@ -271,7 +275,7 @@ void TMainForm::ConnectFilterCommands() {
   }
 
   for (const TTurnButton& T : TurnButtons) {
-    QAction* Button = ToolBar(3)->findChild<QAction*>(QString::fromLatin1(T.Button));
+    QAction* Button = ToolButton(QString::fromLatin1(T.Button));
     // The button works once both commands it passes to are built, which the
     // window knows when every command is connected.
     QMetaObject::invokeMethod(

@@ -6,8 +6,8 @@
 #include "app/ZoomSteps.h"
 #include "app/ui/MainForm.h"
 
-#include "document/Pattern.h"
 #include "document/Calque.h"
+#include "document/Pattern.h"
 #include "i18n/LibLang.h"
 #include "platform/Beep.h"
 #include "ui/SpecialEdit.h"
@@ -18,6 +18,8 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QToolBar>
+
+#include <algorithm>
 
 namespace {
 
@@ -33,7 +35,14 @@ protected:
     // under which a disabled item's short-cut could run: the short-cut that
     // follows runs no command until a refresh succeeds.
     if (Event->type() == QEvent::Shortcut) return FStale;
-    if (Event->type() != QEvent::ShortcutOverride || !Watched->isWidgetType()) return false;
+    // The key's override goes from the focus widget up through its parents,
+    // with no event between: the states are refreshed once for it.
+    if (Event->type() != QEvent::ShortcutOverride || !Watched->isWidgetType()) {
+      FRefreshedFor = nullptr;
+      return false;
+    }
+    if (Event == FRefreshedFor) return false;
+    FRefreshedFor = Event;
     FStale = true;
     FForm.RefreshMenuStates();
     FStale = false;
@@ -43,11 +52,12 @@ protected:
 private:
   TMainForm& FForm;
   bool FStale = false;
+  const QEvent* FRefreshedFor = nullptr;
 };
 
 // The top menus with rules here (the file menu has its own, MenuFichierClick).
-constexpr const char* RuledMenus[] = {"MenuEdition", "MenuSelection", "MenuImage", "MenuReglage", "MenuFiltre",
-                                      "MenuAffichage", "MenuOutils", "MenuAide", "MenuCalque"};
+constexpr const char* RuledMenus[] = {"MenuEdition",   "MenuSelection", "MenuImage", "MenuReglage", "MenuFiltre",
+                                      "MenuAffichage", "MenuOutils",    "MenuAide",  "MenuCalque"};
 
 } // namespace
 
@@ -126,8 +136,9 @@ TMenuSnapshot TMainForm::MenuSnapshot() const {
   return S;
 }
 
-void TMainForm::ApplyMenuRules(const QString& MenuName) {
-  const TMenuSnapshot S = MenuSnapshot();
+void TMainForm::ApplyMenuRules(const QString& MenuName) { ApplyMenuRules(MenuName, MenuSnapshot()); }
+
+void TMainForm::ApplyMenuRules(const QString& MenuName, const TMenuSnapshot& S) {
   TMenuState M;
   if (MenuName == QLatin1String("MenuEdition"))
     M = EditionMenuState(S, {Tr(TrId::GetTrMnuRepeat), Tr(TrId::GetTrMnuFade)});
@@ -168,16 +179,36 @@ void TMainForm::ApplyMenuRules(const QString& MenuName) {
     else if (Item->property("Built").toBool())
       Item->setEnabled(Enabled);
   };
+  // The items set apart take their own state at once: turned on with their
+  // menu and off by their rule, they would tell their widgets twice, at
+  // every short-cut.
+  struct TApart {
+    QAction* Item;
+    size_t Rule;
+    bool Enabled;
+  };
+  std::vector<TApart> Apart;
+  Apart.reserve(M.Enabled.size());
+  for (const auto& [Name, Enabled] : M.Enabled)
+    if (QAction* Item = MenuItem(Name)) Apart.push_back({Item, Apart.size(), Enabled && !M.DisableEverything});
+  // By item, then by rule: of an item's rules, the last holds.
+  std::sort(Apart.begin(), Apart.end(),
+            [](const TApart& A, const TApart& B) { return A.Item != B.Item ? A.Item < B.Item : A.Rule < B.Rule; });
+  const auto StateOf = [&Apart](QAction* Item, bool Enabled) {
+    const auto End =
+        std::upper_bound(Apart.begin(), Apart.end(), Item, [](QAction* I, const TApart& A) { return I < A.Item; });
+    return End != Apart.begin() && std::prev(End)->Item == Item ? std::prev(End)->Enabled : Enabled;
+  };
   // Submenus' items too: those disabled with the whole menu come back with it.
-  std::function<void(QMenu*, bool)> SetAll = [&](QMenu* Menu, bool Enabled) {
+  const auto SetAll = [&](const auto& Self, QMenu* Menu, bool Enabled) -> void {
     for (QAction* Item : Menu->actions()) {
-      SetEnabled(Item, Enabled);
-      if (Item->menu()) SetAll(Item->menu(), Enabled);
+      SetEnabled(Item, StateOf(Item, Enabled));
+      if (Item->menu()) Self(Self, Item->menu(), Enabled);
     }
   };
-  SetAll(MenuNamed(MenuName), M.All && !M.DisableEverything);
-  for (const auto& [Name, Enabled] : M.Enabled)
-    if (QAction* Item = MenuItem(Name)) SetEnabled(Item, Enabled && !M.DisableEverything);
+  SetAll(SetAll, MenuNamed(MenuName), M.All && !M.DisableEverything);
+  // Those of other menus (a state set twice tells no widget twice).
+  for (const TApart& A : Apart) SetEnabled(A.Item, StateOf(A.Item, A.Enabled));
   for (const auto& [Name, Checked] : M.Checked)
     if (QAction* Item = MenuItem(Name)) Item->setChecked(Checked);
   for (const auto& [Name, Caption] : M.Captions)
@@ -185,9 +216,11 @@ void TMainForm::ApplyMenuRules(const QString& MenuName) {
 }
 
 void TMainForm::RefreshMenuStates() {
-  UpdateToolButtonRules();
+  // One state for every rule: it runs before every short-cut.
+  const TMenuSnapshot S = MenuSnapshot();
+  UpdateToolButtonRules(S);
   MenuFichierClick();
-  for (const char* Name : RuledMenus) ApplyMenuRules(QString::fromLatin1(Name));
+  for (const char* Name : RuledMenus) ApplyMenuRules(ItemName(Name), S);
 }
 
 bool TMainForm::RefuseDisabledShortCut(const QKeyEvent& Key) {
@@ -208,21 +241,20 @@ bool TMainForm::RefuseDisabledShortCut(const QKeyEvent& Key) {
   return Refused;
 }
 
-void TMainForm::UpdateToolButtonRules() {
-  const TMenuSnapshot S = MenuSnapshot();
+void TMainForm::UpdateToolButtonRules() { UpdateToolButtonRules(MenuSnapshot()); }
+
+void TMainForm::UpdateToolButtonRules(const TMenuSnapshot& S) {
   for (const auto& [Name, Enabled] : ToolButtonStates(S)) EnableButton(Name, Enabled);
   FEdiZoom->setEnabled(S.Image);
 }
 
 void TMainForm::EnableButton(const QString& Name, bool Enabled) {
-  for (QToolBar* Bar : FToolBars) {
-    QAction* Button = Bar ? Bar->findChild<QAction*>(Name) : nullptr;
-    if (!Button) continue;
-    // A button works once the command it runs, its menu item's or its own,
-    // is built.
-    const QAction* Item = MenuItem(Button->property("Command").toString());
-    Button->setEnabled(Enabled && (Button->property("Built").toBool() || (Item && Item->property("Built").toBool())));
-  }
+  QAction* Button = ToolButton(Name);
+  if (!Button) return;
+  // A button works once the command it runs, its menu item's or its own,
+  // is built.
+  const QAction* Item = MenuItem(Button->property("Command").toString());
+  Button->setEnabled(Enabled && (Button->property("Built").toBool() || (Item && Item->property("Built").toBool())));
 }
 
 void TMainForm::ConnectMenuRules() {

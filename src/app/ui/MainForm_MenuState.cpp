@@ -17,7 +17,7 @@
 #include <new>
 
 void TMainForm::EnableCommand(const char* Name, bool Enabled) {
-  QAction* Item = MenuItem(QString::fromLatin1(Name));
+  QAction* Item = MenuItem(ItemName(Name));
   if (Item && Item->property("Built").toBool()) Item->setEnabled(Enabled);
 }
 
@@ -54,11 +54,11 @@ void TMainForm::MajUndoRedo() {
   const TUndoItem* Current = List ? List->CurrentUndo() : nullptr;
   const TUndoItem* Next = List ? List->NextUndo() : nullptr;
   const auto Update = [this](const char* Item, const char* Button, TrId Key, const TUndoItem* Record) {
-    QAction* Menu = MenuItem(QString::fromLatin1(Item));
+    QAction* Menu = MenuItem(ItemName(Item));
     Menu->setText(Record ? Tr(Key) + QLatin1Char(' ') + Record->Caption : Tr(Key));
     EnableCommand(Item, Record != nullptr);
-    EnableButton(QString::fromLatin1(Button), Record != nullptr);
-    if (QAction* Btn = ToolBar(1)->findChild<QAction*>(QString::fromLatin1(Button))) {
+    EnableButton(ItemName(Button), Record != nullptr);
+    if (QAction* Btn = ToolButton(ItemName(Button))) {
       Btn->setToolTip(Menu->text());
       if (AddShortcut) AddShortCutToHint(*Btn, Menu, QString());
     }
@@ -68,14 +68,14 @@ void TMainForm::MajUndoRedo() {
   EnableCommand("MenuEditionHistoriques", Current || Next);
   const bool Modified = UneImage() && EnfantActif()->Modified();
   EnableCommand("MenuFichierEnregistrer", Modified);
-  EnableButton(QStringLiteral("BtnEnregistrer"), Modified);
+  EnableButton(ItemName("BtnEnregistrer"), Modified);
 }
 
 void TMainForm::UpdateToolButtons() {
   // The buttons follow the enabled state of their menu items; the zoom
   // edit and the selection button follow the image directly.
   FEdiZoom->setEnabled(UneImage());
-  if (QAction* Btn = ToolBar(1)->findChild<QAction*>("BtnSelection")) Btn->setEnabled(UneImage());
+  if (QAction* Btn = ToolButton(QStringLiteral("BtnSelection"))) Btn->setEnabled(UneImage());
   EnableCommand("MenuZoomAuto", UneImage());
   EnableCommand("MenuZoom100", UneImage() && FEdiZoom->ItemIndex() != 100);
   RefreshMenuStates();
@@ -89,12 +89,12 @@ void TMainForm::MenuFichierClick() {
   for (const char* Name : {"MenuFichierEnregistrerSous", "MenuFichierEnregistrerDans", "MenuFichierFermer",
                            "MenuFichierFermerTout", "MenuFichierInfos"})
     EnableCommand(Name, Image);
-  MenuNamed("MenuPluginExport")->menuAction()->setEnabled(Image);
+  MenuNamed(ItemName("MenuPluginExport"))->menuAction()->setEnabled(Image);
   EnableCommand("MenuFichierImprimer", PrintPossible());
   EnableCommand("MenuFichierEnregistrer", Modified);
   EnableCommand("MenuFichierRetablir", Modified && FromFile);
   EnableCommand("MenuEnregistrerDansImage", FromFile);
-  MenuNamed("MenuFichierRecents")->menuAction()->setEnabled(!FSettings.ListeFichiers.isEmpty());
+  MenuNamed(ItemName("MenuFichierRecents"))->menuAction()->setEnabled(!FSettings.ListeFichiers.isEmpty());
 }
 
 bool TMainForm::PrintPossible() const { return UneImage() && ImpressionPossible && AnyLayerVisible(Image()); }

@@ -51,17 +51,16 @@ void TMainForm::SetTwainSoft(const QString& FileName) {
   QAction* Item = MenuItem(QStringLiteral("MenuTwainNumeriser"));
   QString Hint = CleanMenuCaption(Item->text());
   if (!Program.isEmpty() && !IsTwainHelper(Program)) Hint += QStringLiteral(" (") + ProgramName(Program) + u')';
-  for (QToolBar* Bar : FToolBars)
-    if (QAction* Button = Bar ? Bar->findChild<QAction*>(QStringLiteral("BtnTwain")) : nullptr) {
-      Button->setToolTip(Hint);
-      Button->setEnabled(!Program.isEmpty());
-    }
+  if (QAction* Button = ToolButton(QStringLiteral("BtnTwain"))) {
+    Button->setToolTip(Hint);
+    Button->setEnabled(!Program.isEmpty());
+  }
   Item->setEnabled(!Program.isEmpty());
 }
 
 void TMainForm::ProgramNotStarted(const QString& Program, const QString& ChooseItem) {
-  ShowMsgDlg(Format(ProgramStartFailedMessage, {QDir::toNativeSeparators(Program), TitreMenu(ChooseItem)}),
-             mdkError, {mdbOk});
+  ShowMsgDlg(Format(ProgramStartFailedMessage, {QDir::toNativeSeparators(Program), TitreMenu(ChooseItem)}), mdkError,
+             {mdbOk});
 }
 
 void TMainForm::SetLayerSoft(const QString& FileName) {
@@ -110,7 +109,6 @@ void TMainForm::ConnectLayerEditorCommands() {
     MenuOuvrirCalqueAvec1Click();
   });
   // After the Tools menu's rules: the first item needs a program.
-  connect(MenuNamed(QStringLiteral("MenuOuvrirCalque")), &QMenu::aboutToShow, this, [this] {
-    MenuItem(QStringLiteral("MenuOuvrirCalqueAvec1"))->setEnabled(!FSettings.LayerSoft.isEmpty());
-  });
+  connect(MenuNamed(QStringLiteral("MenuOuvrirCalque")), &QMenu::aboutToShow, this,
+          [this] { MenuItem(QStringLiteral("MenuOuvrirCalqueAvec1"))->setEnabled(!FSettings.LayerSoft.isEmpty()); });
 }

@@ -4,8 +4,8 @@
 // the keys, left through "Fermer", Escape or "Transformer en sélection"
 // with the question to save a changed path first. The path is kept when the
 // editor closes, for "Rétablir" on an image of the same size.
-#include "app/ui/MainForm.h"
 #include "app/ui/Cursors.h"
+#include "app/ui/MainForm.h"
 #include "document/PathSelection.h"
 #include "document/ui/SelectionControl.h"
 #include "files/ui/BmpOE2.h"
@@ -60,7 +60,7 @@ void TMainForm::ConnectPathCommands() {
   // The path button: the visible selection, else the last path, else a file.
   // It has no menu item of its own (the Tools entry is a submenu) and follows
   // its own rule: an image is open.
-  QAction* Button = ToolBar(1)->findChild<QAction*>(QStringLiteral("BtnVectorialPath"));
+  QAction* Button = ToolButton(QStringLiteral("BtnVectorialPath"));
   Button->setProperty("Built", true);
   connect(Button, &QAction::triggered, this, [this, Button] {
     if (!UneImage() || !ActionPossible(Button)) return;
@@ -235,9 +235,12 @@ void TMainForm::LeavePathMode() {
 bool TMainForm::ConfirmLeavePath() {
   if (!Path || !Path->PathChanged()) return true;
   switch (ShowMsgDlg(Tr(TrId::GetTrDlgPath2), mdkConfirmation, {mdbYes, mdbNo, mdbCancel})) {
-  case mrNo: return true;
-  case mrYes: return SavePath();
-  default: return false;
+  case mrNo:
+    return true;
+  case mrYes:
+    return SavePath();
+  default:
+    return false;
   }
 }
 

@@ -42,8 +42,8 @@ bool TMainForm::QuickStepIsOpposite(const QAction* Sender, const QAction* Minus,
 
 void TMainForm::ConnectQuickAdjustCommands() {
   for (const TQuickPair& Pair : QuickPairs) {
-    QAction* Minus = ToolBar(3)->findChild<QAction*>(QString::fromLatin1(Pair.Minus));
-    QAction* Plus = ToolBar(3)->findChild<QAction*>(QString::fromLatin1(Pair.Plus));
+    QAction* Minus = ToolButton(QString::fromLatin1(Pair.Minus));
+    QAction* Plus = ToolButton(QString::fromLatin1(Pair.Plus));
     for (QAction* Button : {Minus, Plus}) {
       Button->setProperty("Built", true);
       connect(Button, &QAction::triggered, this, [this, Button, Minus, Plus, &Pair] {

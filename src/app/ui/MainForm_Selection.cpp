@@ -43,7 +43,7 @@ void TMainForm::AfficherSelection() {
   S->BorderColor1 = clBlack;
   S->BorderColor2 = clWhite;
   W->Image->SetSelectionMode(TSelMode::smShape);
-  QAction* Button = ToolBar(1)->findChild<QAction*>("BtnSelection");
+  QAction* Button = ToolButton(QStringLiteral("BtnSelection"));
   SetSelectionHint(*Button, TrId::GetTrMnuSelHide, MenuItem("MenuSelSelection"), AddShortcut);
   S->PopupMenu = MenuNamed("PopSel");
   S->CanResizeSel = S->Shape() != ssBitmap;
@@ -63,8 +63,8 @@ void TMainForm::MasquerSelection() {
     FSelHiddenEvent = CurrentEventNumber();
   }
   Sel()->SetVisible(false);
-  SetSelectionHint(*ToolBar(1)->findChild<QAction*>("BtnSelection"), TrId::GetTrMnuSelShow,
-                   MenuItem("MenuSelSelection"), AddShortcut);
+  SetSelectionHint(*ToolButton(QStringLiteral("BtnSelection")), TrId::GetTrMnuSelShow, MenuItem("MenuSelSelection"),
+                   AddShortcut);
   AfficherInfos();
 }
 
@@ -80,8 +80,8 @@ void TMainForm::ShowSelectionHiddenSince(uint64_t From) {
   FSelHiddenWindow = nullptr;
   // As MasquerSelection left it: its shape, rectangle and points kept.
   Sel()->SetVisible(true);
-  SetSelectionHint(*ToolBar(1)->findChild<QAction*>("BtnSelection"), TrId::GetTrMnuSelHide,
-                   MenuItem("MenuSelSelection"), AddShortcut);
+  SetSelectionHint(*ToolButton(QStringLiteral("BtnSelection")), TrId::GetTrMnuSelHide, MenuItem("MenuSelSelection"),
+                   AddShortcut);
   AfficherInfosSelection(Sel()->BmpSelRect());
 }
 

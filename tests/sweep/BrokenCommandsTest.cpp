@@ -40,6 +40,12 @@ void Invert(TMainForm& F) { Negative24(F.LeBitmap(), F.LaSelection()); }
 // allocator, which a fault strikes as a shortage does.
 TBitmap WorkBlock(TMainForm& F) { return TBitmap(F.LeBitmap().Width(), F.LeBitmap().Height()); }
 
+// Small requests, each one allocation, kept until the scope ends.
+using TEntries = std::vector<std::unique_ptr<int>>;
+void AddEntries(TEntries& Entries, int Count) {
+  for (int I = 0; I < Count; ++I) Entries.push_back(std::make_unique<int>(I));
+}
+
 // Well behaved: the step prepared first, then what can fail, then the
 // change and the view.
 void InvertsInItsStep(TMainForm& F, const QString& Title) {
@@ -152,6 +158,22 @@ void DialogPutsBackOnCancel(TMainForm& F, const QString& Title) {
   F.LayerNav()->ResetLayerIndex();
 }
 
+// An allocation that fails far from any pixel request: among 400 small
+// ones made before the step, entries 260 to 339 are made while a preview
+// shows on the layer. With the few before the loop, those are about the
+// 265th to the 345th allocations of the command: between the doubled ones
+// (256, 512) and far from its step's blocks.
+void PreviewAmidSmallOnes(TMainForm& F, const QString& Title) {
+  TEntries Entries;
+  Entries.reserve(400);
+  AddEntries(Entries, 260);
+  Invert(F);
+  AddEntries(Entries, 80);
+  Invert(F);
+  AddEntries(Entries, 60);
+  InvertsInItsStep(F, Title);
+}
+
 // A change in a command that lists no step, before an allocation: the
 // selection moved, then a block asked for, then the selection turned inside
 // out.
@@ -252,6 +274,7 @@ const TTestCommand TestCommands[] = {
     {"RecordsAfterChange", "Enregistre après le changement", RecordsAfterChange, ""},
     {"DialogOnBackground", "Dialogue sur le fond...", DialogOnBackground, nullptr},
     {"DialogPutsBackOnCancel", "Dialogue qui rend le calque...", DialogPutsBackOnCancel, ""},
+    {"PreviewAmidSmallOnes", "Aperçu parmi les petites", PreviewAmidSmallOnes, "transient"},
     {"MovesSelection", "Déplace la sélection", MovesSelection, ""},
     {"PreviewThenInverts", "Aperçu qui échoue...", PreviewThenInverts, nullptr, true},
     {"ReportsAfterOk", "Signale après son Ok...", ReportsAfterOk, "", true},

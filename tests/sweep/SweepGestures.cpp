@@ -129,6 +129,12 @@ void HoldOnView(TMainForm& F, TPoint From, TPoint To) {
   // The timer paints where the pointer stands.
   QCursor::setPos(Global(F, From));
   QTest::mousePress(Window, Qt::LeftButton, {}, InWindow(F, From));
+  // Its first tick as the loop delivers it, without waiting out the delay
+  // a person holds the button for: the sweep runs the hold hundreds of times.
+  if (QTimer* Timer = F.StrokeTools()->findChild<QTimer*>(); Timer && Timer->isActive()) {
+    QTimerEvent Tick(Timer->timerId());
+    QCoreApplication::sendEvent(Timer, &Tick);
+  }
   EXPECT_TRUE(WaitUntil([&F] {
     const QTimer* Timer = RepeatTimer(F);
     return !Timer || Timer->interval() != RepeatTimerInterval(0);

@@ -10,8 +10,8 @@
 #include "document/ui/SelectionControl.h"
 #include "files/ui/BmpOE2.h"
 #include "filters/Deform24.h"
-#include "i18n/LibLang.h"
 #include "filters/ui/CourbesForm.h"
+#include "i18n/LibLang.h"
 #include "raster/RandomGen.h"
 #include "support/DialogWalker.h"
 #include "support/FilePicker.h"
@@ -138,15 +138,6 @@ private:
 constexpr int64_t MaxN = 20000;
 // Every allocation up to this one is tried, the history walked after each.
 constexpr int64_t EveryUpTo = 8;
-// The step between the allocations of an Undo's or a Redo's phase tried in
-// the transient mode (a command's are all tried).
-constexpr int64_t TakeBackStep = 4;
-// LUMA_SWEEP_EVERY_N set, every allocation of each command phase and each
-// TakeBackStep-th of its Undo's and Redo's are tried: the table so swept
-// takes more than the CI's minutes. Without it, only the command phases of
-// this many allocations or fewer that ask for no block are.
-const bool EveryAllocation = std::getenv("LUMA_SWEEP_EVERY_N") != nullptr;
-constexpr int64_t EveryInPhaseUpTo = 300;
 
 // The faults a phase tries, in the order of the allocations they strike,
 // from its run with memory enough (Profile). Each is followed by the state
@@ -164,17 +155,14 @@ constexpr int64_t EveryInPhaseUpTo = 300;
 //   changes pixels in place and asks no block); after it, the few just
 //   after its last (the record or the list that takes what the group
 //   built). Beyond the phase's allocations it completes.
-// Then, in the transient mode, every other allocation of a command's phase
-// of a few hundred that asks for no block (a record of the layers' order or
-// properties, the selection's outline); with EveryAllocation, of every
-// command's phase and each TakeBackStep-th of an Undo's or a Redo's. The
-// history is not walked after those: a catch that puts back what one
-// failure found runs wherever it lies, and the state compared finds what it
-// left. The persistent mode and
-// a cancelled dialog's opening (which its Ok's sweep tries) are met by the
-// runs listed first. LUMA_SWEEP_EVERY set,
-// every allocation of every phase, the history walked after each (a sweep
-// of some commands run by hand).
+// Then, in the transient mode, the rest: every allocation of a command's,
+// an Undo's or a Redo's phase. The history is not walked after those: a
+// catch that puts back what one failure found runs wherever it lies, and
+// the state compared finds what it left. The persistent mode and a
+// cancelled dialog's opening (which its Ok's sweep tries) are met by the
+// runs listed first. LUMA_SWEEP_EVERY set, every allocation of every
+// phase, the history walked after each (a sweep of some commands run by
+// hand).
 std::deque<TSweepFault> Schedule(const TSweepRun& Profile, TAllocFaultMode Mode, TPhase Kind) {
   constexpr int64_t Gap = 16;
   constexpr int AroundGroup = 2;
@@ -195,10 +183,8 @@ std::deque<TSweepFault> Schedule(const TSweepRun& Profile, TAllocFaultMode Mode,
   for (int64_t N = End; N < MaxN; N *= 2) At.push_back({N, {N, Mode}});
   // The others, the history not walked after them (those that the runs
   // around a group try again are walked there).
-  const int64_t Step = Kind == TPhase::Command ? 1 : Kind == TPhase::TakeBack ? TakeBackStep : 0;
-  if (!ByHand && Step > 0 && Mode == TAllocFaultMode::Transient &&
-      (EveryAllocation || (Kind == TPhase::Command && Profile.Counted <= EveryInPhaseUpTo && P.empty())))
-    for (int64_t N = EveryUpTo; N < End; N += Step) At.push_back({N, {.N = N, .Mode = Mode, .Walk = false}});
+  if (!ByHand && Kind != TPhase::Cancel && Mode == TAllocFaultMode::Transient)
+    for (int64_t N = EveryUpTo; N < End; ++N) At.push_back({N, {.N = N, .Mode = Mode, .Walk = false}});
   // One fault per allocation: the pixel request's where both strike it,
   // else the first listed.
   std::stable_sort(At.begin(), At.end(), [](const auto& A, const auto& B) {
@@ -243,9 +229,9 @@ std::string WalkDiff(const THistoryWalk& Walk, const THistoryWalk& Expected) {
   if (Walk.size() != Expected.size())
     Out << "  " << Walk.size() << " places from its start to its end, expected " << Expected.size() << "\n";
   for (size_t I = 0; I < std::min(Walk.size(), Expected.size()); ++I) {
-    const std::string D = Walk[I].PlaceDiff(Expected[I]) + (Walk[I].Cursor != Expected[I].Cursor
-                                                                  ? "  cursor " + std::to_string(Walk[I].Cursor) + "\n"
-                                                                  : std::string());
+    const std::string D =
+        Walk[I].PlaceDiff(Expected[I]) +
+        (Walk[I].Cursor != Expected[I].Cursor ? "  cursor " + std::to_string(Walk[I].Cursor) + "\n" : std::string());
     if (!D.empty()) {
       Out << "  at its place " << I << " (after \""
           << (Expected[I].Cursor >= 0 ? Expected[I].Captions.value(Expected[I].Cursor).toStdString() : "its start")
@@ -700,7 +686,7 @@ TSweepRun TSweepHarness::Run(const TSweepCommand& Command, std::optional<TSweepF
     // person cancels it: what the failure left of its fields is no longer
     // the Ok's to judge (typing went on after it), and the picture must be
     // as the Cancel leaves it.
-    QPushButton* Cancel = EveryAllocation && FReports > 0 && !Command.Cancel ? CancelButton(Dialog) : nullptr;
+    QPushButton* Cancel = FReports > 0 && !Command.Cancel ? CancelButton(Dialog) : nullptr;
     R.CancelledAfterFailure = Cancel != nullptr;
     if (QPushButton* Button = Command.Cancel ? CancelButton(Dialog) : Cancel ? Cancel : OkButton(Dialog)) {
       // What was said so far, the dialog shown (its preview), was not what
@@ -886,8 +872,7 @@ void TSweepHarness::Finding(const std::string& What, TAllocFaultMode Mode, const
 
 bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
                                const std::function<TSweepRun(std::optional<TSweepFault>)>& Act,
-                               const TSweepState& Result,
-                               const std::function<void(const std::string& Where)>& Again,
+                               const TSweepState& Result, const std::function<void(const std::string& Where)>& Again,
                                const std::function<void()>& Restore, TWalks Walks) {
   bool Clean = true;
   // The findings by what they broke, each with the faults that showed it.
@@ -1001,9 +986,8 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
     // A jump through the history stopped at a whole step on its way, and
     // said so: it went as far as it could.
     const bool Waypoint = R.Reports == 1 && !Unchanged.empty() && !Whole &&
-                          std::any_of(FWaypoints.begin(), FWaypoints.end(), [&](const TSweepState& S) {
-                            return After.Diff(S, false).empty();
-                          });
+                          std::any_of(FWaypoints.begin(), FWaypoints.end(),
+                                      [&](const TSweepState& S) { return After.Diff(S, false).empty(); });
     // A failure said before the click that runs the command (a dialog's
     // preview that stays open, a key on the way to a popup's item) is one of
     // its own: the command that follows may be whole. The command's own
@@ -1048,8 +1032,7 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
       // Each failing allocation is listed; the sweep goes on from the state
       // before.
       if (!Problems.empty()) {
-        const auto Same =
-            std::find_if(Found.begin(), Found.end(), [&](const auto& P) { return P.first == Problems; });
+        const auto Same = std::find_if(Found.begin(), Found.end(), [&](const auto& P) { return P.first == Problems; });
         if (Same == Found.end())
           Found.push_back({Problems, {Where}});
         else
@@ -1229,9 +1212,8 @@ TSweepOutcome TSweepHarness::Sweep(const TSweepCommand& Command, TAllocFaultMode
     if (Form->VerticesMode > 0) Key("Escape", std::nullopt);
     const THistoryWalk WalkWhole = WalkHistory();
     const THistoryWalk Walk = FixtureWalk();
-    SweepPhase(
-        What, Mode, Command1, Whole, [&](const std::string&) { Rebuild(); }, Rebuild,
-        {&Walk, &WalkWhole, Command.Cancel ? TPhase::Cancel : TPhase::Command});
+    SweepPhase(What, Mode, Command1, Whole, [&](const std::string&) { Rebuild(); }, Rebuild,
+               {&Walk, &WalkWhole, Command.Cancel ? TPhase::Cancel : TPhase::Command});
     return Command.Cancel ? TSweepOutcome::Swept : TSweepOutcome::NoStep;
   }
   // A new picture window has a history of its own, a purged history
@@ -1260,9 +1242,8 @@ TSweepOutcome TSweepHarness::Sweep(const TSweepCommand& Command, TAllocFaultMode
       }
     }
     Rebuild();
-    SweepPhase(
-        What, Mode, Command1, Whole, [&](const std::string&) { Rebuild(); }, Rebuild,
-        {.Before = &WalkBefore, .Whole = &WalkWhole, .NewWindow = NewWindow});
+    SweepPhase(What, Mode, Command1, Whole, [&](const std::string&) { Rebuild(); }, Rebuild,
+               {.Before = &WalkBefore, .Whole = &WalkWhole, .NewWindow = NewWindow});
     FWaypoints.clear();
     return TSweepOutcome::Swept;
   }
@@ -1292,8 +1273,8 @@ TSweepOutcome TSweepHarness::Sweep(const TSweepCommand& Command, TAllocFaultMode
   // the picture it stands for.
   // Each finding told once, with the runs that showed it, at the end.
   std::map<std::pair<std::string, std::string>, std::vector<std::string>> WentElsewhere;
-  const auto Check = [&](const std::string& Phase, const char* Back, const TSweepState& S,
-                         const TSweepState& Expected, const std::string& Where) {
+  const auto Check = [&](const std::string& Phase, const char* Back, const TSweepState& S, const TSweepState& Expected,
+                         const std::string& Where) {
     if (const std::string D = S.LayersDiff(Expected); !D.empty())
       WentElsewhere[{Phase + " absorbed, then " + Back, D}].push_back(Where);
   };
@@ -1326,14 +1307,12 @@ TSweepOutcome TSweepHarness::Sweep(const TSweepCommand& Command, TAllocFaultMode
           {&WalkBefore, &WalkWhole, TPhase::Command, FullHistory ? std::function<bool(const std::string&)>() : Back}))
     Redone();
   if (!SweepPhase(
-          What + " Undo", Mode, [&](std::optional<TSweepFault> F) { return Key("Ctrl+Z", F); },
-          UndoWhole,
+          What + " Undo", Mode, [&](std::optional<TSweepFault> F) { return Key("Ctrl+Z", F); }, UndoWhole,
           [&](const std::string& Where) { Goes(What + " Undo", "Ctrl+Y", Whole, Where); }, Redone,
           {&WalkWhole, &WalkWhole, TPhase::TakeBack}))
     Undone();
   SweepPhase(
-      What + " Redo", Mode, [&](std::optional<TSweepFault> F) { return Key("Ctrl+Y", F); },
-      RedoWhole,
+      What + " Redo", Mode, [&](std::optional<TSweepFault> F) { return Key("Ctrl+Y", F); }, RedoWhole,
       [&](const std::string& Where) { Goes(What + " Redo", "Ctrl+Z", Fixture, Where); }, Undone,
       {&WalkWhole, &WalkWhole, TPhase::TakeBack});
   // The step just made undone while the large blocks are short (every pixel

@@ -8,7 +8,9 @@
 #include "app/ui/PrefForm.h"
 #include "document/Calque.h"
 #include "document/TxtData.h"
+#include "document/ui/ImgForm.h"
 #include "document/ui/LayerNavigator.h"
+#include "document/ui/MyImageLayeredView.h"
 #include "files/BmpOE2.h"
 #include "files/ui/BmpOE2.h"
 #include "platform/IniFile.h"
@@ -18,6 +20,7 @@
 #include "support/WaitFor.h"
 #include "support/WindowClick.h"
 #include "tools/ui/DeformControl.h"
+#include "tools/ui/Outils.h"
 #include "ui/MsgDlg.h"
 
 #include <QAction>
@@ -286,6 +289,17 @@ protected:
   void TearDown() override {
     Form.reset();
     MainFormFixture::TearDown();
+  }
+  // A new picture of bands at zoom 1, the tools' palette shown and the
+  // menus ruled for it, as the tool and gesture tests start.
+  TNewImgForm* OpenBands(int W = 120, int H = 80) {
+    EXPECT_TRUE(WaitUntil([this] { return Form->Palette() && Form->Palette()->isVisible() && Form->ToolHooks(); }));
+    TNewImgForm* Window = Form->NouvelleImage(nullptr, Bands(W, H).get(), QString(), srcNew, 16777216);
+    if (!Window) return nullptr;
+    Window->Image->SetZoom(1);
+    Form->MajMenus();
+    QApplication::processEvents();
+    return Window;
   }
   std::unique_ptr<TMainForm> Form;
 };

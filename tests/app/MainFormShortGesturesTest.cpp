@@ -44,12 +44,8 @@ protected:
   // a Redo record: "Négatif" undone.
   void SetUp() override {
     ActiveMainFormFixture::SetUp();
-    ASSERT_TRUE(WaitUntil([this] { return Form->Palette() && Form->Palette()->isVisible() && Form->ToolHooks(); }));
-    Window = Form->NouvelleImage(nullptr, Bands(120, 80).get(), QString(), srcNew, 16777216);
+    Window = OpenBands();
     ASSERT_NE(Window, nullptr);
-    Window->Image->SetZoom(1);
-    Form->MajMenus();
-    QApplication::processEvents();
     ClickMenuPath(*Form, {"MenuCalque", "MenuCalqueDupliquer"});
     ClickMenuPath(*Form, {"MenuCalque", "MenuCalqueDupliquer"});
     ClickMenuPath(*Form, {"MenuReglage", "MenuReglageNegatif"});

@@ -34,12 +34,8 @@ protected:
   // A picture of bands at zoom 1, "Négatif" done on it.
   void SetUp() override {
     ActiveMainFormFixture::SetUp();
-    ASSERT_TRUE(WaitUntil([this] { return Form->Palette() && Form->Palette()->isVisible() && Form->ToolHooks(); }));
-    Window = Form->NouvelleImage(nullptr, Bands(120, 80).get(), QString(), srcNew, 16777216);
+    Window = OpenBands();
     ASSERT_NE(Window, nullptr);
-    Window->Image->SetZoom(1);
-    Form->MajMenus();
-    QApplication::processEvents();
     ClickMenuPath(*Form, {"MenuReglage", "MenuReglageNegatif"});
   }
 

@@ -28,10 +28,8 @@ class MainFormShortPathTest : public ActiveMainFormFixture {
 protected:
   void SetUp() override {
     ActiveMainFormFixture::SetUp();
-    Window = Form->NouvelleImage(nullptr, Bands(120, 80).get(), QString(), srcNew, 16777216);
+    Window = OpenBands();
     ASSERT_NE(Window, nullptr);
-    Window->Image->SetZoom(1);
-    QApplication::processEvents();
   }
 
   QWidget* Port() const { return Window->Image->viewport(); }
@@ -39,10 +37,11 @@ protected:
     const TPoint P = Window->Image->BmpToClient(TPoint{X, Y});
     return {P.X, P.Y};
   }
-  // A new path of four points, clicked on the view; nothing kept before.
+  // A new path of four points, clicked on the view, from the Tools menu;
+  // nothing kept before.
   void FourPoints() {
     FreePathClipboard();
-    Form->MenuItem("MenuOutilsPathNew")->trigger();
+    ClickMenuPath(*Form, {"MenuOutils", "MenuOutilsPath", "MenuOutilsPathNew"});
     ASSERT_TRUE(Form->Path);
     for (const auto& [X, Y] : {std::pair{20, 20}, {90, 20}, {90, 60}, {20, 60}}) ClickThroughWindow(Port(), At(X, Y));
     ASSERT_EQ(Form->Path->PointsCount(), 4);

@@ -41,14 +41,9 @@ class MainFormToolStepFixture : public ActiveMainFormFixture {
 protected:
   void SetUp() override {
     ActiveMainFormFixture::SetUp();
-    ASSERT_TRUE(WaitUntil([this] { return Form->Palette() && Form->Palette()->isVisible(); }));
-    Palette = Form->Palette();
-    const PBitmap Picture = Bands(120, 80);
-    Window = Form->NouvelleImage(nullptr, Picture.get(), QString(), srcNew, 16777216);
+    Window = OpenBands();
     ASSERT_NE(Window, nullptr);
-    Form->MajMenus();
-    Window->Image->SetZoom(1);
-    QApplication::processEvents();
+    Palette = Form->Palette();
   }
   template <class T> T* C(const char* Name) { return Palette->Control<T>(Name); }
   QWidget* Viewport() const { return Window->Image->viewport(); }

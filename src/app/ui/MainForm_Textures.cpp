@@ -55,6 +55,8 @@ private:
 // prepares its own on Ok). From any item but the Filter menu's the dialog
 // works in layer mode, without the selection: from the Image menu on the
 // background, from the Layer menu on the current layer with the layer tool.
+// Its opening (the thumbnail and its first preview) is part of the command:
+// short of memory the dialog closes with the command's one message.
 template <class TForm> void OpenThumbDistortDialog(TMainForm& F, QAction* Item, QAction*) {
   static QPointer<TForm> Form;
   if (!F.ActionPossible(Item) || !F.UneImage()) return;
@@ -68,7 +70,7 @@ template <class TForm> void OpenThumbDistortDialog(TMainForm& F, QAction* Item, 
     else if (TOutilsForm* Tools = F.Palette())
       Tools->SetTool(LayerToolId);
   }
-  Form->show();
+  ShowOpening(*Form);
 }
 
 // Edit > Fade: a fade made just now is adjusted at its stored opacity;

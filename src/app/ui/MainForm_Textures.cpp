@@ -63,6 +63,7 @@ template <class TForm> void OpenThumbDistortDialog(TMainForm& F, QAction* Item, 
   CreateFormIfNeeded(Form, &F);
   const QString Name = Item->objectName();
   Form->LayerMode = !Name.startsWith(QLatin1String("MenuFiltre"));
+  const int Current = F.Image().LayerIndex();
   if (Form->LayerMode) {
     F.MasquerSelection();
     if (Name.startsWith(QLatin1String("MenuImage")))
@@ -70,7 +71,19 @@ template <class TForm> void OpenThumbDistortDialog(TMainForm& F, QAction* Item, 
     else if (TOutilsForm* Tools = F.Palette())
       Tools->SetTool(LayerToolId);
   }
-  ShowOpening(*Form);
+  try {
+    ShowOpening(*Form);
+  } catch (...) {
+    // The layer made current for the dialog goes back with its failure.
+    if (F.UneImage() && F.Image().LayerIndex() != Current) {
+      try {
+        SelectLayer(*F.LayerNav(), Current);
+      } catch (...) {
+        // The opening's failure is the one reported.
+      }
+    }
+    throw;
+  }
 }
 
 // Edit > Fade: a fade made just now is adjusted at its stored opacity;

@@ -55,12 +55,15 @@ private:
 // prepares its own on Ok). From any item but the Filter menu's the dialog
 // works in layer mode, without the selection: from the Image menu on the
 // background, from the Layer menu on the current layer with the layer tool.
+// Its opening (the thumbnail and its first preview) is part of the command:
+// short of memory the dialog closes with the command's one message.
 template <class TForm> void OpenThumbDistortDialog(TMainForm& F, QAction* Item, QAction*) {
   static QPointer<TForm> Form;
   if (!F.ActionPossible(Item) || !F.UneImage()) return;
   CreateFormIfNeeded(Form, &F);
   const QString Name = Item->objectName();
   Form->LayerMode = !Name.startsWith(QLatin1String("MenuFiltre"));
+  const int Current = F.Image().LayerIndex();
   if (Form->LayerMode) {
     F.MasquerSelection();
     if (Name.startsWith(QLatin1String("MenuImage")))
@@ -68,7 +71,19 @@ template <class TForm> void OpenThumbDistortDialog(TMainForm& F, QAction* Item, 
     else if (TOutilsForm* Tools = F.Palette())
       Tools->SetTool(LayerToolId);
   }
-  Form->show();
+  try {
+    ShowOpening(*Form);
+  } catch (...) {
+    // The layer made current for the dialog goes back with its failure.
+    if (F.UneImage() && F.Image().LayerIndex() != Current) {
+      try {
+        SelectLayer(*F.LayerNav(), Current);
+      } catch (...) {
+        // The opening's failure is the one reported.
+      }
+    }
+    throw;
+  }
 }
 
 // Edit > Fade: a fade made just now is adjusted at its stored opacity;

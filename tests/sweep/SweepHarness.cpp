@@ -1050,6 +1050,13 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
     } else if (Waypoint) {
       Restore();
       Aside = false;
+    } else if (R.CancelledAfterFailure && (After.RepeatItem != Before.RepeatItem ||
+                                           After.RepeatTarget != Before.RepeatTarget || After.Path != Before.Path)) {
+      // The person's Cancel forgot Repeat (or kept the dialog's path), as a
+      // Cancel does: the next run, whose Ok may complete whole, starts from
+      // the phase's start made again, not from what the Cancel left.
+      Restore();
+      Aside = false;
     } else if (R.Dialog || R.Popup) {
       // The next run starts where this one did (one opened without the
       // selection works on the whole picture).

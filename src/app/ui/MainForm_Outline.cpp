@@ -101,12 +101,14 @@ void TMainForm::ConnectOutlineCommands() {
     ShowOpening(*Form);
   });
   // The path's transformation dialog; Closed runs as it closes, Ok or not.
+  // Its opening is the command's: a failure there is reported once, and the
+  // dialog closes on the path as it was.
   const auto TransformPath = [this](std::function<void(bool Ok)> Closed) {
     if (!Path || Path->PointsCount() < 2) return;
     TRotPathForm* Form = KeptDialog<TRotPathForm>(*this);
     Form->Path = Path;
     Form->OnClosed = std::move(Closed);
-    Form->show();
+    ShowOpening(*Form);
   };
   Connect("PopPathTransformFree", [TransformPath] { TransformPath({}); });
   // The selection transformed through a path made from it, which goes back

@@ -156,8 +156,12 @@ void TOpCalqueForm::FormShow() {
   TImageDialogHost* Base = ActiveImageDialogHost();
   setWindowTitle(Base ? Base->TitreMenu(QString::fromLatin1(Nouveau ? "MenuCalqueNouveau" : "MenuCalqueOptions"))
                       : QStringLiteral("Options"));
-  FOwnRecord = Host && !Nouveau && Host->PrepareLayerOptionsUndo();
+  // Nothing of an earlier opening stays for the Cancel when the record
+  // cannot be made.
+  FOwnRecord = 0;
   Properties.reset();
+  if (Host && !Nouveau && Host->PrepareLayerOptionsUndo())
+    if (const TUndoItem* Record = Base->CurrentUndo()) FOwnRecord = Record->Id();
   if (Base && Base->Image().CurrentLayer()) {
     Properties = std::make_unique<TLayerItem>();
     Properties->AssignProperties(*Base->Image().CurrentLayer());
@@ -221,7 +225,10 @@ void TOpCalqueForm::FormHide() {
       Base.Image().CurrentLayer()->AssignProperties(*Properties);
       // A record merged into an earlier step of the same layer is that
       // step's: only a record made for this dialog goes away.
-      if (FOwnRecord) Base.AnnulerFiltre(false);
+      // A failure of the opening may have taken it back already, and the
+      // record current then is an earlier command's.
+      const TUndoItem* Current = Base.CurrentUndo();
+      if (FOwnRecord && Current && Current->Id() == FOwnRecord) Base.AnnulerFiltre(false);
       Base.RefreshBitmap();
       Base.LayerChanged();
       Host->MajOptionsCalques();

@@ -105,6 +105,8 @@ private:
   void AdjustFromControls(TAdjustLayerInfos& A) const;
   // The current layer's properties when the dialog opened.
   std::unique_ptr<TLayerItem> Properties;
-  // The undo record of this opening was made for it (not merged).
-  bool FOwnRecord = false;
+  // The id of the undo record this opening made for itself (not merged), 0
+  // when none: its Cancel takes back that record only, never another that a
+  // failure's take-back left current.
+  int FOwnRecord = 0;
 };

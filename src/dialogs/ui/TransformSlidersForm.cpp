@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 namespace {
@@ -81,12 +82,14 @@ void TTransformSlidersForm::SliderChanged() {
 }
 
 void TTransformSlidersForm::SetNeutral() {
-  FResetting = true;
-  TBAngle->SetPosition(0);
-  TBEchelle->SetPosition(100);
-  TBIX->SetPosition(0);
-  TBIY->SetPosition(0);
-  FResetting = false;
+  {
+    // A label that cannot be written leaves the sliders applying again.
+    const QScopedValueRollback Resetting(FResetting, true);
+    TBAngle->SetPosition(0);
+    TBEchelle->SetPosition(100);
+    TBIX->SetPosition(0);
+    TBIY->SetPosition(0);
+  }
   Changed = false;
 }
 

@@ -207,6 +207,8 @@ TEST_F(MainFormDialogOpeningTest, AnOpeningThatRunsOutOfMemoryChangesNothing) {
       {"MenuFiltre", "MenuLumaMasque"},
       {"MenuFiltre", "MenuLumaPng"},
       {"MenuFiltre", "MenuTexture", "MenuTextureAutre"},
+      // Hides the selection and picks the layer tool as it opens.
+      {"MenuCalque", "MenuCalqueTransform", "MenuCalqueTransformSpirale"},
   };
   ASSERT_NO_FATAL_FAILURE(StoreOverlayPictures());
   MakeDocument();

@@ -853,9 +853,11 @@ TSweepRun TSweepHarness::Run(const TSweepCommand& Command, std::optional<TSweepF
     return V;
   }
   const TSweepRun Done = Finish(R);
-  // A person leaves the mode once the command is done; after a failure they
-  // are still in it, as before the command.
-  if (Command.Leave && Done.Reports == 0) Key(Command.Leave, std::nullopt);
+  // A person leaves the mode once the command is done, or once they
+  // cancelled its dialog after a failure was said (as the Cancel measured
+  // with memory enough leaves it); after a failure of the command itself
+  // they are still in it, as before the command.
+  if (Command.Leave && (Done.Reports == 0 || Done.CancelledAfterFailure)) Key(Command.Leave, std::nullopt);
   return Done;
 }
 

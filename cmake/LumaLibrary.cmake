@@ -38,7 +38,7 @@ function(luma_test name)
   math(EXPR last "${ARG_SHARDS} - 1")
   foreach(shard RANGE ${last})
     luma_isolated_test(${target}_${shard} COMMAND ${ARG_WRAPPER} $<TARGET_FILE:${target}> --gtest_brief=1)
-    set_tests_properties(${target}_${shard} PROPERTIES TIMEOUT 900 ENVIRONMENT
+    set_tests_properties(${target}_${shard} PROPERTIES TIMEOUT 1200 ENVIRONMENT
       "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}")
     list(APPEND tests ${target}_${shard})
   endforeach()

@@ -212,16 +212,21 @@ void TurnLayer(TMainForm&, QWidget* Dialog) {
   QTest::keyClick(Form->windowHandle(), Qt::Key_PageUp);
 }
 
+// Text typed into the dialog's number field Name, in place of its own.
+void TypeNumber(QWidget* Dialog, const char* Name, int Value) {
+  auto* Field = Dialog->findChild<TCustomSpinEdit*>(QString::fromLatin1(Name));
+  ASSERT_NE(Field, nullptr);
+  Field->setFocus();
+  Field->selectAll();
+  QTest::keyClick(Field, Qt::Key_Backspace);
+  QTest::keyClicks(Field, QString::number(Value));
+}
+
 // The picture's new width typed, half as large again, its proportions
 // kept; and the dialog's "Tous les calques" checked by a click, unless it
 // is: every layer follows the picture's new size.
 void AllLayersLarger(TMainForm& F, QWidget* Dialog) {
-  auto* Width = Dialog->findChild<TCustomSpinEdit*>(QStringLiteral("EdiL"));
-  ASSERT_NE(Width, nullptr);
-  Width->setFocus();
-  Width->selectAll();
-  QTest::keyClick(Width, Qt::Key_Backspace);
-  QTest::keyClicks(Width, QString::number(F.LeFond().Width() * 3 / 2));
+  TypeNumber(Dialog, "EdiL", F.LeFond().Width() * 3 / 2);
   auto* Box = Dialog->findChild<QCheckBox*>(QStringLiteral("CBTous"));
   ASSERT_NE(Box, nullptr);
   if (!Box->isChecked()) ClickThroughWindow(Box);
@@ -514,6 +519,14 @@ const std::map<std::string, TFinish> Finish = {
     {"MenuCalqueTransformDistort", {"Return", FrameCorner}},
     {"MenuCalqueTransformEchelle", {"Return", FrameCorner}},
     {"MenuImageRedim", {nullptr, AllLayersLarger}},
+    // Limits of 100 x 100 typed: the picture grows all the same, its layers
+    // resampled at a size that every allocation's run can afford (the
+    // dialog's own, 800 x 600, made each run resample four layers of half
+    // a million pixels).
+    {"MenuImageAdapter", {nullptr, [](TMainForm&, QWidget* Dialog) {
+                            TypeNumber(Dialog, "EdiL", 100);
+                            TypeNumber(Dialog, "EdiH", 100);
+                          }}},
     {"MenuImageHorizon", {nullptr, DragTopCursor}},
     {"MenuImagePerspective", {nullptr, DragTopCursor}},
 };

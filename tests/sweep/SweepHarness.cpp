@@ -351,7 +351,14 @@ void TSweepHarness::TearDown() {
 }
 
 void TSweepHarness::MakeFixture(bool FullHistory) {
+  // Built unseen, then drawn once: the sweep makes the fixture again after
+  // most of its runs, and drawing each of its steps took half of that.
+  const auto Unseen = [this] { Form->setUpdatesEnabled(false); };
+  const auto Drawn = qScopeGuard([this] {
+    if (Form) Form->setUpdatesEnabled(true);
+  });
   if (Form && FullHistory == FFullHistory) {
+    Unseen();
     // One main window for the test: its pictures go without a question
     // (answered yes, it would save them), and the tool is the first one
     // again (a command may pick another). A mode on the view that the
@@ -375,6 +382,7 @@ void TSweepHarness::MakeFixture(bool FullHistory) {
     TIniFile(State.MainIniFile).WriteInteger("Params", "History", FullHistory ? 1 : 20);
     FFullHistory = FullHistory;
     Form = Start();
+    Unseen();
     FStartSmoothing = Form->SelLissage;
     // A small frame: it repaints at every run.
     Form->resize(640, 480);
@@ -435,6 +443,8 @@ void TSweepHarness::MakeFixture(bool FullHistory) {
   Settle();
   ASSERT_EQ(Form->ListeUndo().Count(), 2);
   ASSERT_EQ(Form->ListeUndo().Recycled(), false);
+  Form->setUpdatesEnabled(true);
+  Settle();
   if (FReach) {
     FReach(*Form);
     Settle();

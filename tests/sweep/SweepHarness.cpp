@@ -23,6 +23,7 @@
 #include "ui/MySlider.h"
 #include "ui/SpinEdit.h"
 
+#include <QThreadPool>
 #include <QAbstractSpinBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -283,6 +284,12 @@ std::string ModeName(TAllocFaultMode Mode) {
 QString TSweepHarness::PickedFile(const char* Name) { return QDir::home().filePath(QString::fromLatin1(Name)); }
 
 void TSweepHarness::SetUpTestSuite() {
+  // Qt splits its large fills among the threads of its global pool, with
+  // the same pixels whatever their number. One is enough for the sweep's
+  // small windows: with one per processor, every block the allocator gave
+  // back cost a flush on each processor they had run on, a tenth of the
+  // sweep's time with eight programs side by side.
+  QThreadPool::globalInstance()->setMaxThreadCount(1);
   // The files a person picks, in the test's home: a picture (an overlay
   // dialog's, a layer's), colours under an alpha ramp; a selection's shape,
   // an ellipse of the fixture's selection's size, written by the program's

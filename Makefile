@@ -7,7 +7,11 @@ GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo Ninja || echo "Uni
 # is still checked and every leak still found; a stack stops at the first
 # system library frame built without a frame pointer, which is why the leak
 # suppressions name what such stacks still show (scripts/lsan.supp).
-SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:fast_unwind_on_malloc=1 \
+# The last 32 MB freed stay poisoned (the sanitizer's default is 256 MB):
+# the tests' pictures are small, and every page that a larger quarantine
+# held away from reuse was a fresh page to fault in, which cost the sweep a
+# fourteenth of its time with eight programs side by side.
+SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:fast_unwind_on_malloc=1:quarantine_size_mb=32 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=1
 

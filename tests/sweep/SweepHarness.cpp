@@ -359,7 +359,7 @@ void TSweepHarness::TearDown() {
 
 void TSweepHarness::MakeFixture(bool FullHistory) {
   // Built unseen, then drawn once: the sweep makes the fixture again after
-  // most of its runs, and drawing each of its steps took half of that.
+  // most of its runs, and drawing each of its steps took a quarter of that.
   const auto Unseen = [this] { Form->setUpdatesEnabled(false); };
   const auto Drawn = qScopeGuard([this] {
     if (Form) Form->setUpdatesEnabled(true);

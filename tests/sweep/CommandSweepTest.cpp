@@ -256,6 +256,15 @@ void SavedThenChanged(TMainForm& F) {
   F.MenuItem("MenuReglageNegatif")->trigger();
 }
 
+// Limits of 100 x 100 typed: the picture grows all the same, its layers
+// resampled at a size that every allocation's run can afford (the dialog's
+// own, 800 x 600, made each run resample four layers of half a million
+// pixels).
+void SmallerLimits(TMainForm&, QWidget* Dialog) {
+  TypeNumber(Dialog, "EdiL", 100);
+  TypeNumber(Dialog, "EdiH", 100);
+}
+
 // The shown selection made a rectangle (Sélection > Forme > Rectangle):
 // the frames work in a rectangle or on the whole picture.
 void RectangleSelection(TMainForm& F) { F.MenuItem("MenuSelRect")->trigger(); }
@@ -519,14 +528,7 @@ const std::map<std::string, TFinish> Finish = {
     {"MenuCalqueTransformDistort", {"Return", FrameCorner}},
     {"MenuCalqueTransformEchelle", {"Return", FrameCorner}},
     {"MenuImageRedim", {nullptr, AllLayersLarger}},
-    // Limits of 100 x 100 typed: the picture grows all the same, its layers
-    // resampled at a size that every allocation's run can afford (the
-    // dialog's own, 800 x 600, made each run resample four layers of half
-    // a million pixels).
-    {"MenuImageAdapter", {nullptr, [](TMainForm&, QWidget* Dialog) {
-                            TypeNumber(Dialog, "EdiL", 100);
-                            TypeNumber(Dialog, "EdiH", 100);
-                          }}},
+    {"MenuImageAdapter", {nullptr, SmallerLimits}},
     {"MenuImageHorizon", {nullptr, DragTopCursor}},
     {"MenuImagePerspective", {nullptr, DragTopCursor}},
 };

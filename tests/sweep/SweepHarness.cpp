@@ -23,7 +23,6 @@
 #include "ui/MySlider.h"
 #include "ui/SpinEdit.h"
 
-#include <QThreadPool>
 #include <QAbstractSpinBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -40,6 +39,7 @@
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QSlider>
+#include <QThreadPool>
 #include <QToolButton>
 #include <QWindow>
 
@@ -159,9 +159,9 @@ constexpr int64_t EveryUpTo = 8;
 // Then, in the transient mode, the rest: every allocation of a command's
 // phase, and every fourth of an Undo's or a Redo's. The history is not
 // walked after those: a catch that puts back what one failure found runs
-// wherever it lies, and the state compared finds what it left. The persistent mode and a
-// cancelled dialog's opening (which its Ok's sweep tries) are met by the
-// runs listed first. LUMA_SWEEP_EVERY set, every allocation of every
+// wherever it lies, and the state compared finds what it left. The
+// persistent mode and a cancelled dialog's opening (which its Ok's sweep
+// tries) are met by the runs listed first. LUMA_SWEEP_EVERY set, every allocation of every
 // phase, the history walked after each (a sweep of some commands run by
 // hand).
 std::deque<TSweepFault> Schedule(const TSweepRun& Profile, TAllocFaultMode Mode, TPhase Kind) {

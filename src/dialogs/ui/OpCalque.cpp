@@ -160,7 +160,7 @@ void TOpCalqueForm::FormShow() {
   // cannot be made.
   FOwnRecord = 0;
   Properties.reset();
-  if (Host && !Nouveau && Host->PrepareLayerOptionsUndo())
+  if (Host && !Nouveau && Host->PrepareLayerOptionsUndo() && Base)
     if (const TUndoItem* Record = Base->CurrentUndo()) FOwnRecord = Record->Id();
   if (Base && Base->Image().CurrentLayer()) {
     Properties = std::make_unique<TLayerItem>();

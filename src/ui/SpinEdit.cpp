@@ -16,6 +16,7 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -46,7 +47,16 @@ void TSpinUpDown::Clicked(TUDBtnType Button) {
 
 TCustomSpinEdit::TCustomSpinEdit(QWidget* Parent) : QLineEdit(Parent) {
   connect(this, &QLineEdit::textChanged, this, [this] {
-    if (OnChange) OnChange(this);
+    if (!OnChange || FHeldFailure) return;
+    if (!FHolding) {
+      OnChange(this);
+      return;
+    }
+    try {
+      OnChange(this);
+    } catch (...) {
+      FHeldFailure = std::current_exception();
+    }
   });
   setText(QStringLiteral("0"));
   UpdateHeight();
@@ -150,6 +160,32 @@ void TCustomSpinEdit::changeEvent(QEvent* Event) {
     UpdateHeight();
     LayoutButtons();
   }
+}
+
+template <class TDo> void TCustomSpinEdit::HoldingChange(TDo&& Do) {
+  const bool Was = std::exchange(FHolding, true);
+  try {
+    Do();
+  } catch (...) {
+    // A failure of our own frames is the one reported.
+    FHolding = Was;
+    FHeldFailure = nullptr;
+    throw;
+  }
+  FHolding = Was;
+  if (FHeldFailure) std::rethrow_exception(std::exchange(FHeldFailure, nullptr));
+}
+
+void TCustomSpinEdit::setText(const QString& Text) {
+  HoldingChange([&] { QLineEdit::setText(Text); });
+}
+
+bool TCustomSpinEdit::event(QEvent* Event) {
+  // What a person types, pastes or drops changes the text inside the
+  // base's handling.
+  bool Handled = false;
+  HoldingChange([&] { Handled = QLineEdit::event(Event); });
+  return Handled;
 }
 
 void TCustomSpinEdit::SetTextSilently(const QString& Text) {

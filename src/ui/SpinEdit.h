@@ -18,6 +18,7 @@
 
 #include <QLineEdit>
 
+#include <exception>
 #include <optional>
 
 class QMenu;
@@ -82,6 +83,10 @@ public:
   TSpinUpDown* UpDown() const { return FUpDown; }
   TPrevNextButton* DropButton() const { return FDropButton; }
 
+  // Hides the base's: OnChange's failure comes out of it once Qt's frames
+  // are left (see HoldingChange).
+  void setText(const QString& Text);
+
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
 
@@ -99,6 +104,7 @@ protected:
   // The caret, or the start of the selection.
   int SelStart() const;
 
+  bool event(QEvent* Event) override;
   void keyPressEvent(QKeyEvent* Event) override;
   void focusInEvent(QFocusEvent* Event) override;
   void focusOutEvent(QFocusEvent* Event) override;
@@ -107,6 +113,12 @@ protected:
   void changeEvent(QEvent* Event) override;
 
 private:
+  // Runs Do with a failure of OnChange held, then throws it on. Qt's line
+  // control keeps the text it replaces in its own frames across
+  // textChanged, and those frames have no cleanup: a failure unwinding
+  // through them would leave that text allocated for good.
+  template <class TDo> void HoldingChange(TDo&& Do);
+
   void LayoutButtons();
   void UpdateHeight();
   void ArrowClick(TUDBtnType Button);
@@ -118,6 +130,8 @@ private:
   QMenu* FDropDownMenu = nullptr;
   std::optional<TMonoTime> FDateCloseUp; // when the drop-down menu last closed
   int FWheelDelta = 0;
+  bool FHolding = false;
+  std::exception_ptr FHeldFailure;
 };
 
 class TSpinEdit2 : public TCustomSpinEdit {

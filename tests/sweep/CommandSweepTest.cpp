@@ -104,9 +104,6 @@ const std::map<std::string, const char*> LeftOut = {
     {"MenuFenetre*", "arranges the windows"},
     {"MenuAide*", "shows the help or a web page"},
     {"MenuAproposLumaretique", "shows the program's version"},
-    // Finding still to mend.
-    {"MenuSelParams", "its runs leave a block of 22 bytes, the height field's text, unreleased at the program's "
-                      "end (the leak check fails the whole shard); its popup's copy is left out with it"},
 };
 
 // Why the sweep leaves Item out; null when it sweeps it.
@@ -866,9 +863,8 @@ const char* const PassedOnCopies[] = {"PopCalqueOrdre_"};
 // Popup copies left out of the sweep with the finding still to mend: the
 // picture popup's paste, after a run whose fault struck a repaint of the
 // view during its right click, does nothing and says nothing at the next
-// run (PopupCopyTest still compares it with its original); the selection's
-// manual settings, as its menu bar item is.
-const char* const NotYetSwept[] = {"PopImgColler", "PopSelParams"};
+// run (PopupCopyTest still compares it with its original).
+const char* const NotYetSwept[] = {"PopImgColler"};
 
 // The popup item Name that runs its original's command, as a person runs
 // it: its popup opened by its right click, the original's reach and

@@ -5,6 +5,7 @@
 #include "support/FakeClock.h"
 #include "support/MenuTestSupport.h"
 #include "support/WaitFor.h"
+#include "ui/Application.h"
 #include "ui/CompUtils.h"
 #include "ui/ControlTag.h"
 #include "ui/UtilsDPI.h"
@@ -22,6 +23,7 @@
 #include <cfloat>
 #include <climits>
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -253,6 +255,25 @@ TEST_P(SpinEditTest, SetValue2IsSilent) {
   Float->SetValue(2);
   EXPECT_EQ(Float->text(), L("2.0"));
   EXPECT_EQ(FloatChanges, 1);
+}
+
+// A change whose handler fails: the text is set, and the failure comes out
+// of the call that set it, or reaches the application's net from a key.
+// The text it replaced is not left allocated (the leak check at the end).
+TEST_P(SpinEditTest, AFailingChangeComesOutOfItsCall) {
+  Float->SetValue2(12.5);
+  Float->OnChange = [](QObject*) { throw std::bad_alloc(); };
+  EXPECT_THROW(Float->SetValue(3), std::bad_alloc);
+  EXPECT_EQ(Float->Value(), 3);
+
+  auto& App = static_cast<TApplication&>(*QCoreApplication::instance());
+  QObject Owner;
+  int Reported = 0;
+  App.SetErrorReporter(&Owner, [&](std::exception_ptr) { ++Reported; });
+  Type(Float, QStringLiteral("7"));
+  App.RemoveErrorReporter(&Owner);
+  EXPECT_EQ(Reported, 1);
+  EXPECT_EQ(Float->Value(), 7);
 }
 
 TEST_P(SpinEditTest, ArrowKeysWheelAndUpDownStep) {

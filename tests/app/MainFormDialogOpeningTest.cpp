@@ -12,6 +12,7 @@
 #include "dialogs/ui/OverlayForm.h"
 #include "support/AllocFault.h"
 #include "support/DialogWalker.h"
+#include "tools/ui/Outils.h"
 #include "ui/Application.h"
 #include "ui/SpecialEdit.h"
 #include "ui/TrackBar.h"
@@ -87,7 +88,7 @@ protected:
     bool SelectionShown = false;
     TRect Selection;
     QString History, UndoText, RedoText, RepeatText;
-    int UndoIndex = 0;
+    int UndoIndex = 0, Tool = 0;
     bool Repeats = false, RepeatEnabled = false;
 
     explicit TState(TMainForm& F) {
@@ -108,9 +109,11 @@ protected:
       RepeatText = F.MenuItem("MenuEditionRepeter")->text();
       Repeats = bool(F.LastFilter().Event);
       RepeatEnabled = F.MenuItem("MenuEditionRepeter")->isEnabled();
+      Tool = F.Palette()->Tool();
     }
-    // How After differs from this, "" when it does not; the current layer
-    // and Repeat left out with Cancelled (what a dialog's cancel may change).
+    // How After differs from this, "" when it does not; the current layer,
+    // the tool and Repeat left out with Cancelled (what a dialog's cancel
+    // may change).
     std::string Differences(const TState& After, bool Cancelled = false) const {
       std::ostringstream Out;
       if (After.Places.size() != Places.size())
@@ -123,7 +126,10 @@ protected:
       const auto Field = [&](const char* Name, const auto& Was, const auto& Is) {
         if (!(Was == Is)) Out << Name << " changed\n";
       };
-      if (!Cancelled) Field("current layer", Current, After.Current);
+      if (!Cancelled) {
+        Field("current layer", Current, After.Current);
+        Field("tool", Tool, After.Tool);
+      }
       Field("selection shown", SelectionShown, After.SelectionShown);
       Field("selection", Selection, After.Selection);
       Field("history", History, After.History);
@@ -201,14 +207,17 @@ protected:
 // panel's row thumbnail, which the panel makes again when it is next drawn:
 // no pixel request fails its opening.)
 TEST_F(MainFormDialogOpeningTest, AnOpeningThatRunsOutOfMemoryChangesNothing) {
-  const QStringList Items[] = {
-      {"MenuReglage", "MenuReglageCourbes"},
-      {"MenuFiltre", "MenuDeformation", "MenuFiltreCourbe"},
-      {"MenuFiltre", "MenuLumaMasque"},
-      {"MenuFiltre", "MenuLumaPng"},
-      {"MenuFiltre", "MenuTexture", "MenuTextureAutre"},
+  // Each item with whether every allocation fails in turn, not only every
+  // pixel request.
+  const std::pair<QStringList, bool> Items[] = {
+      {{"MenuReglage", "MenuReglageCourbes"}, false},
+      {{"MenuFiltre", "MenuDeformation", "MenuFiltreCourbe"}, false},
+      {{"MenuFiltre", "MenuLumaMasque"}, false},
+      {{"MenuFiltre", "MenuLumaPng"}, false},
+      {{"MenuFiltre", "MenuTexture", "MenuTextureAutre"}, false},
       // Hides the selection and picks the layer tool as it opens.
-      {"MenuCalque", "MenuCalqueTransform", "MenuCalqueTransformSpirale"},
+      {{"MenuCalque", "MenuCalqueTransform", "MenuCalqueTransformSpirale"}, false},
+      {{"MenuCalque", "MenuCalqueTransform", "MenuCalqueTransformSpirale"}, true},
   };
   ASSERT_NO_FATAL_FAILURE(StoreOverlayPictures());
   MakeDocument();
@@ -219,16 +228,18 @@ TEST_F(MainFormDialogOpeningTest, AnOpeningThatRunsOutOfMemoryChangesNothing) {
     Messages << R.Msg;
     return TMsgDlgAnswer{mrOk, QString()};
   });
-  for (const QStringList& Path : Items) {
+  for (const auto& [Path, ByAllocation] : Items) {
     SCOPED_TRACE(Path.last().toStdString());
     int Failed = 0;
     for (int64_t N = 1;; ++N) {
-      ASSERT_LT(N, 100) << "the dialog never shows";
-      SCOPED_TRACE("pixel request " + std::to_string(N) + " failing");
-      // A cancel may leave another layer current, and forgets Repeat's
-      // command: each run starts on the first layer, with the blur to repeat
-      // (made again and undone, the history is as it was).
+      ASSERT_LT(N, ByAllocation ? 2000 : 100) << "the dialog never shows";
+      SCOPED_TRACE((ByAllocation ? "allocation " : "pixel request ") + std::to_string(N) + " failing");
+      // A cancel may leave another layer current and the layer tool picked,
+      // and forgets Repeat's command: each run starts on the first layer,
+      // the selection tool picked, with the blur to repeat (made again and
+      // undone, the history is as it was).
       SelectLayer(*Form->LayerNav(), 1);
+      Form->Palette()->SetTool(0);
       if (!Form->LastFilter().Event) {
         ClickMenuPath(*Form, {"MenuFiltre", "MenuAttenuation", "MenuFiltreFlou"});
         ClickMenuPath(*Form, {"MenuEdition", "MenuEditionUndo"});
@@ -236,7 +247,7 @@ TEST_F(MainFormDialogOpeningTest, AnOpeningThatRunsOutOfMemoryChangesNothing) {
       const TState Before(*Form);
       Reports = 0;
       Messages.clear();
-      const bool Shown = OpenArmed(Path, N);
+      const bool Shown = OpenArmed(Path, N, !ByAllocation);
       if (Reports == 0) {
         EXPECT_TRUE(Shown) << "neither shown nor reported";
         break;

@@ -561,7 +561,8 @@ std::vector<TSweepCommand> Commands() {
       if (!Paths.count(std::string(Path) + " > " + I.Caption) && !LeftOutReason(I.Name))
         Result.push_back(BarCommand(I.Name));
   }
-  Result.push_back(TSweepCommand{.Stroke = true});
+  // The brush with its settings as they come.
+  Result.push_back(TSweepCommand{.Stroke = true, .Reach = [](TMainForm& F) { PickTool(F, "BtnPinceau1"); }});
   return Result;
 }
 

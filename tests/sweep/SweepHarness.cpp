@@ -572,9 +572,6 @@ TSweepRun TSweepHarness::Stroke(std::optional<TSweepFault> Fault) {
   FReports = FReportsBeforeCommand = 0;
   FMessages.clear();
   SameDraws();
-  // The brush with its settings as they come.
-  EXPECT_TRUE(WaitUntil([this] { return Form->Palette() && Form->Palette()->isVisible() && Form->ToolHooks(); }));
-  Form->ToolHooks()->SetTool(6);
   TMyImageLayeredView* View = Form->EnfantActif()->Image;
   QWindow* Window = Form->windowHandle();
   const auto At = [&](int X, int Y) {
@@ -652,12 +649,13 @@ TSweepRun TSweepHarness::Run(const TSweepCommand& Command, std::optional<TSweepF
     return R;
   }
   const bool WithDialog = FHasDialog.count(Command.Name()) && FHasDialog[Command.Name()];
-  // The selection shown, the current layer and the layers' count as a
-  // dialog (or the popup) shows.
+  // The selection shown, the current layer, the layers' count and the
+  // tool as a dialog (or the popup) shows.
   const auto AtDialog = [&] {
     R.SelectionShownAtDialog = Form->Sel()->Visible();
     R.CurrentAtDialog = Form->Image().LayerIndex();
     R.LayersAtDialog = Form->Image().Layers().Count();
+    R.ToolAtDialog = TSweepState::ToolOf(*Form);
   };
   // The dialog in front once the click shows it: its Ok clicked through its
   // window, the fault in force then (a dialog that stays is cancelled).
@@ -862,6 +860,7 @@ TSweepRun TSweepHarness::Run(const TSweepCommand& Command, std::optional<TSweepF
     // its start changed, as its Escape does.
     const bool Shown = Form->Sel()->Visible();
     const int Current = Form->Image().LayerIndex(), Layers = Form->Image().Layers().Count();
+    const QString Tool = TSweepState::ToolOf(*Form);
     TSweepRun V = Key(Command.Key, Fault);
     // A mode that stands after its validation failed is left as a dialog
     // that stays is: by its cancel, Escape.
@@ -870,6 +869,7 @@ TSweepRun TSweepHarness::Run(const TSweepCommand& Command, std::optional<TSweepF
     V.SelectionShownAtDialog = Shown;
     V.CurrentAtDialog = Current;
     V.LayersAtDialog = Layers;
+    V.ToolAtDialog = Tool;
     return V;
   }
   const TSweepRun Done = Finish(R);
@@ -971,8 +971,9 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
     if (R.Busy) Problems += "  the busy cursor stays\n";
     Problems += R.HistoryList;
     if (!Form->CheckActionKey()) Problems += "  the next command is refused\n";
-    // A dialog's opening may hide the selection or make the background
-    // current; its failed Ok leaves them as its Cancel does (as measured,
+    // A dialog's opening may hide the selection, make the background
+    // current or pick the layer tool; its failed Ok leaves them as its
+    // Cancel does (as measured,
     // FAtCancel; else as the opening left them). A new layer
     // shown in its dialog goes with its Cancel, and the one current before
     // is again. A popup's opening may do the same (the layers panel's
@@ -988,6 +989,7 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
       const std::optional<TAtCancel> Cancelled = R.Dialog ? FAtCancel : std::nullopt;
       if (After.SelVisible != Before.SelVisible)
         Expected.SelVisible = Cancelled ? Cancelled->SelVisible : R.SelectionShownAtDialog;
+      if (After.Tool != Before.Tool) Expected.Tool = Cancelled ? Cancelled->Tool : R.ToolAtDialog;
       if (R.LayersAtDialog == int(Before.Layers.size()) && After.Current != Before.Current) {
         Expected.Current = Cancelled ? Cancelled->Current : R.CurrentAtDialog;
         if (R.Opened && !Cancelled && Expected.Current == R.Opened->Current)
@@ -1193,7 +1195,8 @@ TSweepOutcome TSweepHarness::Sweep(const TSweepCommand& Command, TAllocFaultMode
     Run(Cancelled, std::nullopt);
     if (Form->UneImage()) {
       const TSweepState S = TSweepState::Of(*Form);
-      FAtCancel = TAtCancel{Form->Image().LayerIndex(), Form->Sel()->Visible(), S.RepeatItem, S.RepeatTarget, S.Path};
+      FAtCancel = TAtCancel{Form->Image().LayerIndex(), Form->Sel()->Visible(), S.Tool, S.RepeatItem, S.RepeatTarget,
+                            S.Path};
     }
     First = Reference(Command, FullHistory);
   }

@@ -142,6 +142,7 @@ struct TSweepRun {
   // layer its right click made current.
   std::optional<TSweepState> Opened;
   int CurrentAtDialog = -1, LayersAtDialog = 0;
+  QString ToolAtDialog; // the layer tool, which some openings pick
   bool Busy = false; // a busy cursor stayed after the run
   bool NoCancel = false; // its Cancel was to be clicked, and its dialog has none: it was closed
   bool CancelledAfterFailure = false; // its dialog cancelled, a failure said before its Ok
@@ -271,11 +272,12 @@ private:
   // on its way, when a failure ends it early and says so.
   std::vector<TSweepState> FWaypoints;
   // What the Cancel of the swept command's dialog leaves of what the
-  // dialog's opening changed, with memory enough: the current layer and
-  // whether the selection shows. None when it shows no dialog.
+  // dialog's opening changed, with memory enough: the current layer,
+  // whether the selection shows and the tool. None when it shows no dialog.
   struct TAtCancel {
     int Current = -1;
     bool SelVisible = false;
+    QString Tool;
     // Repeat and the path kept as the Cancel leaves them (a cancelled
     // filter forgets Repeat, a path's dialog keeps its path for the next),
     // for a run cancelled once a failure was said.

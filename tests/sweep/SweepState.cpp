@@ -11,6 +11,7 @@
 #include "document/ui/SelectionControl.h"
 #include "raster/TransformData.h"
 #include "tools/ui/DeformControl.h"
+#include "tools/ui/Outils.h"
 #include "tools/ui/PathOverlay.h"
 #include "tools/ui/StrokeTools.h"
 
@@ -19,6 +20,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
+#include <QStackedWidget>
 
 #include <cstring>
 #include <sstream>
@@ -341,6 +343,11 @@ TSweepState TSweepState::PictureOf(TMainForm& Form) {
   return S;
 }
 
+QString TSweepState::ToolOf(TMainForm& Form) {
+  const TOutilsForm* Tools = Form.Palette();
+  return Tools ? QStringLiteral("%1, page %2").arg(Tools->Tool()).arg(Tools->NbkOptions()->currentIndex()) : QString();
+}
+
 TSweepState TSweepState::Of(TMainForm& Form) {
   Form.RefreshMenuStates();
   TSweepState S = PictureOf(Form);
@@ -363,6 +370,7 @@ TSweepState TSweepState::Of(TMainForm& Form) {
   S.ShapeClipboard = ShapeClipboardText();
   S.Clipboard = ClipboardText();
   S.Clone = CloneText(Form);
+  S.Tool = ToolOf(Form);
   S.Recycled = Form.ListeUndo().Recycled();
   S.Modified = Form.EnfantActif()->Modified();
   S.UndoItem = ItemState(Form, "MenuEditionUndo");
@@ -430,6 +438,7 @@ std::string TSweepState::DocumentDiff(const TSweepState& E) const {
   Field(Out, "shape clipboard", ShapeClipboard, E.ShapeClipboard);
   Field(Out, "clipboard", Clipboard, E.Clipboard);
   Field(Out, "clone", Clone, E.Clone);
+  Field(Out, "tool", Tool, E.Tool);
   return Out.str();
 }
 

@@ -5,7 +5,8 @@
 // its outline, the resolutions, comment, back colour and colour count), what
 // the program keeps beside it (the selection's mode, smoothing and
 // proportions, the pattern, the path, the mode on the view, the shape
-// clipboard, the clipboard, the clone tool's source and offset) and its
+// clipboard, the clipboard, the clone tool's source and offset, the tool
+// picked in the palette) and its
 // history (each record's caption and identity, the cursor, Recycled, the
 // modified state, the Edit menu's Undo, Redo, Repeat and Fade items, the
 // command Repeat runs).
@@ -61,6 +62,7 @@ struct TSweepState {
   // data a paste of the program's own copy trusts.
   QString Clipboard;
   QString Clone; // the source (view, layer, point) and the aligned offset
+  QString Tool; // the palette's tool down and the options page it shows
   // The history.
   QStringList Captions;
   std::vector<int> Ids;
@@ -70,6 +72,8 @@ struct TSweepState {
   QString RepeatTarget; // the handler Repeat calls, its sender and condition
 
   static TSweepState Of(TMainForm& Form);
+  // Tool's text: the palette's tool down and the options page it shows.
+  static QString ToolOf(TMainForm& Form);
   // Only the layers, the current one, the selection and the history's
   // records and cursor, the menus left as they are: a place of a walk
   // through the history.

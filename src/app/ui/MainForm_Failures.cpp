@@ -4,6 +4,7 @@
 #include "dialogs/ui/ImageResize.h"
 #include "document/ui/ImgForm.h"
 #include "document/ui/LayerNavigator.h"
+#include "tools/ui/Outils.h"
 
 #include "i18n/LibLang.h"
 #include "platform/MemoryReserve.h"
@@ -56,6 +57,14 @@ void TMainForm::ReportFailure(const std::exception_ptr& Error) {
     if (TNewImgForm* W = EnfantActif()) {
       try {
         W->LayerNav->RebuildIfPending();
+      } catch (const std::bad_alloc&) {
+      }
+    }
+    // The tool the command picked goes back before the selection shows
+    // again: the layer tool, put back, hides it as it was hidden.
+    if (TOutilsForm* Tools = Palette()) {
+      try {
+        Tools->PutBackToolPickedSince(From);
       } catch (const std::bad_alloc&) {
       }
     }

@@ -5,6 +5,7 @@
 #include "tools/ui/PaletteWidgets.h"
 #include "ui/DrawnToolButton.h"
 #include "ui/SpecialEdit.h"
+#include "ui/Application.h"
 #include "ui/SpinEdit.h"
 #include "ui/UtilsDPI.h"
 
@@ -131,6 +132,10 @@ void TOutilsForm::SetTool(TToolId Id) {
 }
 
 void TOutilsForm::ToolBtnClick(QToolButton* Sender) {
+  if (const uint64_t Event = CurrentEventNumber(); Event != FToolPickedIn) {
+    FToolBefore = FSetUpTool;
+    FToolPickedIn = Event;
+  }
   Sender->setChecked(true);
   CanDrawBrushLine = false;
   const TToolId Id = FToolGroup->id(Sender);
@@ -154,6 +159,14 @@ void TOutilsForm::ToolBtnClick(QToolButton* Sender) {
   ResetFocus();
   FServices.ToolChanged(Id == BtnLayer);
   MajCureseurExData();
+  FSetUpTool = Id;
+}
+
+void TOutilsForm::PutBackToolPickedSince(uint64_t From) {
+  if (!FToolPickedIn || FToolPickedIn < From) return;
+  FToolPickedIn = 0;
+  // The button may be down with its options half set up.
+  if (Tool() != FToolBefore || FSetUpTool != FToolBefore) ToolBtnClick(FToolButtons[size_t(FToolBefore)]);
 }
 
 bool TOutilsForm::ToolPaletteVisible() const { return !FServices.Terminating() && isVisible(); }

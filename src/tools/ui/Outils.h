@@ -81,6 +81,9 @@ public:
   QString ToolHint(TToolId Id) const;
   // The click of every tool button.
   void ToolBtnClick(QToolButton* Sender);
+  // A failure's take-back: the tool picked in the event From or after
+  // gives way, whole, to the one set up before that event.
+  void PutBackToolPickedSince(uint64_t From);
   QStackedWidget* NbkOptions() const { return FNbkOptions; }
   // Enables the tools for the active image and layer; a disabled tool that
   // is down gives way to the selection tool.
@@ -295,6 +298,11 @@ private:
   TPaletteServices& FServices;
   std::array<QToolButton*, ToolCount> FToolButtons{};
   QButtonGroup* FToolGroup = nullptr;
+  // The tool whose button and options were last set up whole; the one
+  // before the latest event that picked a tool, and that event.
+  TToolId FSetUpTool = 0; // the selection tool
+  TToolId FToolBefore = 0;
+  uint64_t FToolPickedIn = 0;
   QWidget* FTlbBtn = nullptr;
   QStackedWidget* FNbkOptions = nullptr;
   QWidget* FContent = nullptr;

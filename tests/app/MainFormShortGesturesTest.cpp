@@ -252,6 +252,7 @@ TEST_F(MainFormShortGesturesTest, ALayerMoveShortOfMemoryLeavesTheLayerAndTheHis
     TGesture G = C.Move;
     G.Whole = [&](const TState& Before) { return Form->Image().Layers()[2].Pos == C.Moved && StepMade(Before); };
     G.Restore = [this] { RedoRecordAgain(); };
+    G.WholeOnlyUnsaid = true;
     const TState Before(*Form);
     EXPECT_GT(UntilItGoesThrough(G), 0);
     EXPECT_EQ(Form->Image().Layers()[2].Pos, C.Moved);
@@ -260,6 +261,17 @@ TEST_F(MainFormShortGesturesTest, ALayerMoveShortOfMemoryLeavesTheLayerAndTheHis
     ClickMenuPath(*Form, {"MenuReglage", "MenuReglageNegatif"});
     PressKeys(*Form, "Ctrl+Z");
   }
+}
+
+// A menu's short-cut short of memory: the menus' refresh before the key is
+// no command of its own; the short-cut's command is whole with nothing
+// said, or said and not done.
+TEST_F(MainFormShortGesturesTest, AShortCutShortOfMemoryIsWholeOnlyUnsaid) {
+  TGesture G{[this] { QTest::keyClick(Frame(), Qt::Key_Z, Qt::ControlModifier); }, [this] { Activate(); }};
+  G.Whole = [this](const TState& Before) { return Form->ListeUndo().ItemIndex() == Before.UndoIndex - 1; };
+  G.Restore = [this] { PressKeys(*Form, "Ctrl+Y"); };
+  G.WholeOnlyUnsaid = true;
+  EXPECT_GT(UntilItGoesThrough(G), 0);
 }
 
 // A press and release without a move, and a drag that ends where it began,

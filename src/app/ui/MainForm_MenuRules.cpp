@@ -20,6 +20,7 @@
 #include <QToolBar>
 
 #include <algorithm>
+#include <new>
 
 namespace {
 
@@ -31,10 +32,15 @@ public:
 
 protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override {
-    // A refresh that failed (the net reports it, once) leaves stale states,
-    // under which a disabled item's short-cut could run: the short-cut that
-    // follows runs no command until a refresh succeeds.
-    if (Event->type() == QEvent::Shortcut) return FStale;
+    // A refresh that ran out of memory leaves stale states, under which a
+    // disabled item's short-cut could run: the short-cut that follows
+    // refreshes them first, and its failure is the short-cut's, which then
+    // runs nothing. A key that is no short-cut does its own work, which
+    // says whether memory is short: the refresh's failure is not its.
+    if (Event->type() == QEvent::Shortcut) {
+      if (FStale) Refresh();
+      return false;
+    }
     // The key's override goes from the focus widget up through its parents,
     // with no event between: the states are refreshed once for it.
     if (Event->type() != QEvent::ShortcutOverride || !Watched->isWidgetType()) {
@@ -43,13 +49,20 @@ protected:
     }
     if (Event == FRefreshedFor) return false;
     FRefreshedFor = Event;
-    FStale = true;
-    FForm.RefreshMenuStates();
-    FStale = false;
+    try {
+      Refresh();
+    } catch (const std::bad_alloc&) {
+    }
     return false;
   }
 
 private:
+  void Refresh() {
+    FStale = true;
+    FForm.RefreshMenuStates();
+    FStale = false;
+  }
+
   TMainForm& FForm;
   bool FStale = false;
   const QEvent* FRefreshedFor = nullptr;

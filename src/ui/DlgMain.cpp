@@ -40,6 +40,7 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <new>
 #include <utility>
 
 namespace {
@@ -291,8 +292,15 @@ void TMainDialogForm::hideEvent(QHideEvent* Event) {
   }
   if (AutoSaveIni) SaveToIniFile = LoadFromIniFile && DialogOk;
   FormHide();
-  if (FHasSpinEdit && !FIniLoaded)
-    for (TCustomSpinEdit* Spin : SpinEdits()) Spin->NormaliseSilently();
+  // The fields' texts shown again as their values: only how they read at
+  // the next opening. Short of memory they stay as typed, which reads the
+  // same values, and the dialog's command, done, does not fail for them.
+  if (FHasSpinEdit && !FIniLoaded) {
+    try {
+      for (TCustomSpinEdit* Spin : SpinEdits()) Spin->NormaliseSilently();
+    } catch (const std::bad_alloc&) {
+    }
+  }
   if (DialogParams && SaveToIniFile) SaveIniValues();
 }
 

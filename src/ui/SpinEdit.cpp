@@ -16,6 +16,7 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <new>
 #include <utility>
 
 namespace {
@@ -272,8 +273,13 @@ void TCustomSpinEdit::focusOutEvent(QFocusEvent* Event) {
   QLineEdit::focusOutEvent(Event);
   // Leaving the field, not opening a menu over it or switching programs.
   if (Event->reason() == Qt::PopupFocusReason || Event->reason() == Qt::ActiveWindowFocusReason) return;
-  const QString Normal = ValueText();
-  if (!text().isEmpty() && text() != Normal) setText(Normal);
+  // Short of memory the text stays as typed: the value it reads is the
+  // same (clamped as it is read), and what the person clicks goes on.
+  try {
+    const QString Normal = ValueText();
+    if (!text().isEmpty() && text() != Normal) setText(Normal);
+  } catch (const std::bad_alloc&) {
+  }
 }
 
 void TCustomSpinEdit::wheelEvent(QWheelEvent* Event) {

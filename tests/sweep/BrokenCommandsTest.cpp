@@ -259,8 +259,9 @@ struct TTestCommand {
   void (*Body)(TMainForm&, const QString& Title);
   // The mode whose sweep reports it; "" either, null none (well behaved).
   const char* FoundIn;
-  // Swept with the whole result of a failure said refused.
-  bool Strict = false;
+  // Swept with the whole result of a failure said refused, as the table's
+  // entries are.
+  bool Strict = true;
 };
 
 void PrintTo(const TTestCommand& C, std::ostream* Out) { *Out << C.Name; }
@@ -276,8 +277,8 @@ const TTestCommand TestCommands[] = {
     {"DialogPutsBackOnCancel", "Dialogue qui rend le calque...", DialogPutsBackOnCancel, ""},
     {"PreviewAmidSmallOnes", "Aperçu parmi les petites", PreviewAmidSmallOnes, "transient"},
     {"MovesSelection", "Déplace la sélection", MovesSelection, ""},
-    {"PreviewThenInverts", "Aperçu qui échoue...", PreviewThenInverts, nullptr, true},
-    {"ReportsAfterOk", "Signale après son Ok...", ReportsAfterOk, "", true},
+    {"PreviewThenInverts", "Aperçu qui échoue...", PreviewThenInverts, nullptr},
+    {"ReportsAfterOk", "Signale après son Ok...", ReportsAfterOk, ""},
     {"RedoneOverAChange", "Refait sur un changement", RedoneOverAChange, ""},
 };
 

@@ -211,8 +211,9 @@ protected:
 
   std::unique_ptr<TMainForm> Form;
   // A failure said by the command must leave the state before, never its
-  // whole result; LUMA_SWEEP_STRICT set, or a test that asks for it.
-  bool FStrict = std::getenv("LUMA_SWEEP_STRICT") != nullptr;
+  // whole result (but for the entries listed with their finding, with
+  // LUMA_SWEEP_STRICT unset); a test may ask for the older rule.
+  bool FStrict = true;
 
 private:
   friend void SweepCommandClicked();

@@ -118,5 +118,7 @@ TEST_F(RTouchFormTest, TheCircleIsDrawnOverTheViewWhileShown) {
   Form.show();
   EXPECT_FALSE(ImagesMatch(Host.View->BackBuffer(), Plain));
   Form.hide();
+  // Gone at the view's next paint.
+  Host.View->UpdatePending();
   EXPECT_IMAGES_MATCH(Host.View->BackBuffer(), Plain);
 }

@@ -294,7 +294,9 @@ void TRTouchForm::FormHide() {
   TToolDialogHost* Host = ToolDialogHost();
   if (!DialogOk && Host) Host->AnnulerFiltre(Preview);
   if (!DialogOk) Preview = false;
-  RepaintOverlay();
+  // The circle goes at the view's next paint, which keeps what it showed
+  // when memory is short: the command done does not fail for it.
+  if (FHookedView) FHookedView->InvalidateView();
   FHookedView = nullptr;
 }
 

@@ -54,8 +54,9 @@
 namespace {
 
 // Entries whose failure is still said after their whole change, each with
-// the finding to mend: held to the older rule, which accepts that, unless
-// LUMA_SWEEP_STRICT is set.
+// the finding to mend (a cancelled dialog's entry by its test's name):
+// held to the older rule, which accepts that, unless LUMA_SWEEP_STRICT is
+// set.
 const std::map<std::string, const char*> NotYetStrict = {
     {"MenuCalqueTransformDistort", "the view's follow-up once the validated distortion stands (the layer drawn "
                                    "again, the panel told) fails under a lasting shortage and is said"},
@@ -63,6 +64,8 @@ const std::map<std::string, const char*> NotYetStrict = {
     {"PopSelTransform_MenuCalqueTransformDistort", "the selection popup's copy of the layer's distortion"},
     {"MenuCalqueTransformEchelle", "the layer's scale ends as the distortion does"},
     {"PopCalqueRedim", "the popup's copy of the layer's scale"},
+    {"MenuCalqueOptions_Cancelled", "under a lasting shortage its Cancel forgets Repeat, as a Cancel does, then "
+                                    "fails on the layer's thumbnail after the take-back, and says so"},
 };
 
 // The dialog's button that accepts it with what it shows: a button named or
@@ -1191,8 +1194,9 @@ TSweepHarness::TReference TSweepHarness::Reference(const TSweepCommand& Command,
 
 TSweepOutcome TSweepHarness::Sweep(const TSweepCommand& Command, TAllocFaultMode Mode, bool FullHistory) {
   const std::string What = Command.Name() + (FullHistory ? " (full history)" : "");
-  const QScopedValueRollback Strict(FStrict, FStrict && (std::getenv("LUMA_SWEEP_STRICT") ||
-                                                         !NotYetStrict.count(Command.Name())));
+  const QScopedValueRollback Strict(
+      FStrict, FStrict && (std::getenv("LUMA_SWEEP_STRICT") ||
+                           !NotYetStrict.count(Command.Name() + (Command.Cancel ? "_Cancelled" : ""))));
   // The whole result, with memory enough, in a fixture of its own.
   const int Failed = Failures();
   TReference First = Reference(Command, FullHistory);

@@ -4,11 +4,11 @@
 #include "dialogs/ui/ImageResize.h"
 #include "document/ui/ImgForm.h"
 #include "document/ui/LayerNavigator.h"
-#include "tools/ui/Outils.h"
 
 #include "i18n/LibLang.h"
 #include "platform/MemoryReserve.h"
 #include "platform/PixelMemory.h"
+#include "tools/ui/Outils.h"
 #include "ui/Application.h"
 #include "ui/MsgDlg.h"
 

@@ -3,9 +3,9 @@
 #include "document/Pattern.h"
 #include "i18n/LibLang.h"
 #include "tools/ui/PaletteWidgets.h"
+#include "ui/Application.h"
 #include "ui/DrawnToolButton.h"
 #include "ui/SpecialEdit.h"
-#include "ui/Application.h"
 #include "ui/SpinEdit.h"
 #include "ui/UtilsDPI.h"
 

@@ -861,11 +861,6 @@ std::vector<std::string> PopupCopies() {
 // Copies the popups' building makes that pass their click to their
 // original's item (its trigger): its very command, swept through the bar.
 const char* const PassedOnCopies[] = {"PopCalqueOrdre_"};
-// Popup copies left out of the sweep with the finding still to mend: the
-// picture popup's paste, after a run whose fault struck a repaint of the
-// view during its right click, does nothing and says nothing at the next
-// run (PopupCopyTest still compares it with its original).
-const char* const NotYetSwept[] = {"PopImgColler"};
 
 // The popup item Name that runs its original's command, as a person runs
 // it: its popup opened by its right click, the original's reach and
@@ -894,8 +889,7 @@ std::vector<TSweepCommand> PopupCopyCommands() {
   if (Names.empty())
     for (const std::string& Name : PopupCopies())
       if (std::none_of(std::begin(PassedOnCopies), std::end(PassedOnCopies),
-                       [&](const char* Prefix) { return Name.rfind(Prefix, 0) == 0; }) &&
-          std::none_of(std::begin(NotYetSwept), std::end(NotYetSwept), [&](const char* N) { return Name == N; }))
+                       [&](const char* Prefix) { return Name.rfind(Prefix, 0) == 0; }))
         Names.push_back(Name);
   std::vector<TSweepCommand> Result;
   for (const std::string& Name : Names) Result.push_back(PopupCopy(Name, Name.c_str()));

@@ -259,9 +259,6 @@ struct TTestCommand {
   void (*Body)(TMainForm&, const QString& Title);
   // The mode whose sweep reports it; "" either, null none (well behaved).
   const char* FoundIn;
-  // Swept with the whole result of a failure said refused, as the table's
-  // entries are.
-  bool Strict = true;
 };
 
 void PrintTo(const TTestCommand& C, std::ostream* Out) { *Out << C.Name; }
@@ -306,7 +303,6 @@ class BrokenCommandTest : public TSweepHarness, public ::testing::WithParamInter
 TEST_P(BrokenCommandTest, IsReportedBySweep) {
   const TTestCommand& C = GetParam();
   const TFixedRandomize Fixed(7);
-  FStrict = C.Strict;
   MakeFixture(false);
   ASSERT_FALSE(HasFailure());
   AddItem(*Form, C);

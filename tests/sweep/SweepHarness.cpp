@@ -177,9 +177,9 @@ constexpr int64_t EveryUpTo = 8;
 // walked after those: a catch that puts back what one failure found runs
 // wherever it lies, and the state compared finds what it left. The
 // persistent mode and a cancelled dialog's opening (which its Ok's sweep
-// tries) are met by the runs listed first. LUMA_SWEEP_EVERY set, every allocation of every
-// phase, the history walked after each (a sweep of some commands run by
-// hand).
+// tries) are met by the runs listed first. LUMA_SWEEP_EVERY set, every
+// allocation of every phase, the history walked after each (a sweep of
+// some commands run by hand).
 std::deque<TSweepFault> Schedule(const TSweepRun& Profile, TAllocFaultMode Mode, TPhase Kind) {
   constexpr int64_t Gap = 16;
   constexpr int AroundGroup = 2;
@@ -989,8 +989,8 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
     if (!Form->CheckActionKey()) Problems += "  the next command is refused\n";
     // A dialog's opening may hide the selection, make the background
     // current or pick the layer tool; its failed Ok leaves them as its
-    // Cancel does (as measured,
-    // FAtCancel; else as the opening left them). A new layer
+    // Cancel does (as measured, FAtCancel; else as the opening left them).
+    // A new layer
     // shown in its dialog goes with its Cancel, and the one current before
     // is again. A popup's opening may do the same (the layers panel's
     // picks the layer tool; its right click on another row makes that

@@ -211,8 +211,8 @@ protected:
 
   std::unique_ptr<TMainForm> Form;
   // A failure said by the command must leave the state before, never its
-  // whole result (but for the entries listed with their finding, with
-  // LUMA_SWEEP_STRICT unset); a test may ask for the older rule.
+  // whole result: unset while an entry listed with its finding is swept
+  // (LUMA_SWEEP_STRICT unset).
   bool FStrict = true;
 
 private:

@@ -6,15 +6,21 @@
 
 TFollowUp::TFollowUp(QObject* Owner, std::function<void()> Follow) : FFollow(std::move(Follow)), FLater(new QTimer(Owner)) {
   FLater->setSingleShot(true);
-  FLater->setInterval(0);
   QObject::connect(FLater, &QTimer::timeout, FLater, [this] {
     // Let through by a command's pump, the command is still under way: a
     // shortage here would be reported as its failure. Once it is over.
     if (CommandPumping()) {
-      FLater->start();
+      FLater->start(0);
       return;
     }
-    FFollow();
+    // What only shows a change that stands fails nothing: while memory
+    // stays short it comes again, as a paint does, at a pace that leaves
+    // the processor to the rest.
+    try {
+      FFollow();
+    } catch (const std::bad_alloc&) {
+      FLater->start(100);
+    }
   });
 }
 
@@ -24,6 +30,6 @@ void TFollowUp::Run() {
   try {
     FFollow();
   } catch (const std::bad_alloc&) {
-    FLater->start();
+    FLater->start(0);
   }
 }

@@ -2,8 +2,8 @@
 // The interface brought up to date after a change (menus, status, view),
 // which must not fail the command that made the change: commands make
 // layers current, windows active and dialogs show midway. Without the
-// memory for it now, it is done again from the event loop, where running
-// short again is reported on its own.
+// memory for it now, it is done again from the event loop, and again
+// while memory stays short, unsaid: it only shows what stands.
 
 #include <QPointer>
 #include <QTimer>

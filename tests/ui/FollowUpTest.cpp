@@ -12,10 +12,11 @@
 namespace {
 
 // Following that runs short of memory does not fail its caller: it is done
-// again from the loop, once; following that works is done at once.
-TEST(FollowUpTest, RunsAgainFromTheLoopWhenMemoryRanShort) {
+// again from the loop, and again while memory stays short, its failures
+// never let out to the loop's net; following that works is done at once.
+TEST(FollowUpTest, RunsAgainFromTheLoopWhileMemoryIsShort) {
   QObject Owner;
-  int Calls = 0, Short = 1;
+  int Calls = 0, Short = 3;
   TFollowUp Follow(&Owner, [&] {
     ++Calls;
     if (Short > 0) {
@@ -25,9 +26,9 @@ TEST(FollowUpTest, RunsAgainFromTheLoopWhenMemoryRanShort) {
   });
   EXPECT_NO_THROW(Follow.Run());
   EXPECT_EQ(Calls, 1);
-  ASSERT_TRUE(WaitUntil([&] { return Calls == 2; }));
+  ASSERT_TRUE(WaitUntil([&] { return Calls == 4; }));
   Follow.Run();
-  EXPECT_EQ(Calls, 3);
+  EXPECT_EQ(Calls, 5);
 }
 
 // The retry still pending when its follow-up goes is dropped with it.

@@ -24,7 +24,8 @@ public:
   // When the image's LayerIndex differs from the panel's current item, the
   // panel takes it, repaints and reports the selection.
   virtual void ResetLayerIndex() = 0;
-  // Redraws the thumbnail of layer Index from the layer as it is now.
+  // Redraws the thumbnail of layer Index from the layer as it is now; short
+  // of memory, at the panel's next paint, and fails nothing.
   virtual void UpdateThumb(int Index) = 0;
 
   // The new layer lands just above the layer that was current and becomes

@@ -6,7 +6,6 @@
 #include "raster/TransformFunc.h"
 
 #include <algorithm>
-#include <new>
 #include <stdexcept>
 
 namespace {
@@ -542,15 +541,7 @@ void TUndoLayerItem::SwapProperties() {
 }
 
 void TUndoLayerItem::UpdateThumb() {
-  if (!FNavigator) return;
-  // Only a picture of the layer: memory that runs out for it must not leave
-  // the record swapped and the history's cursor where it was. The panel
-  // makes it when it is next drawn, which this asks.
-  try {
-    FNavigator->UpdateThumb(FLayerIndex);
-  } catch (const std::bad_alloc&) {
-    FNavigator->Synchronize(false);
-  }
+  if (FNavigator) FNavigator->UpdateThumb(FLayerIndex);
 }
 
 void TUndoLayerItem::Prepare(bool ForUndo) {

@@ -16,6 +16,7 @@
 #include "platform/MemoryReserve.h"
 #include "platform/PixelMemory.h"
 #include "raster/FilterEvent.h"
+#include "support/FailAfter.h"
 #include "support/FakeClock.h"
 #include "support/WindowClick.h"
 #include "ui/Application.h"
@@ -234,9 +235,8 @@ TEST_F(MainFormFailedStepTest, AFilterDialogsOkThatRunsOutOfMemoryLeavesNoStep) 
   Form->NouvelleImage(nullptr, Picture.get(), QString(), srcNew, 16777216);
   ClickMenu({"MenuReglage", "MenuReglageNegatif"});
   ASSERT_EQ(Form->ListeUndo().Count(), 1);
-  // The reports of the Ok's own failures, and of all. The pending events Ok
-  // lets through as its dialog closes may repaint a window, which runs short
-  // of memory too and says so.
+  // The reports of the Ok's own failures (its event the outermost that
+  // failed), and of all.
   int OkReports = 0, Reports = 0;
   const TScopedMsgDlgAnswers Answers([&](const TMsgDlgRequest& R) {
     ++Reports;
@@ -247,17 +247,20 @@ TEST_F(MainFormFailedStepTest, AFilterDialogsOkThatRunsOutOfMemoryLeavesNoStep) 
   struct Case {
     const char* Name;
     std::function<void(TGaussBlurForm& D)> Ok;
+    // The event that runs the Ok, and the widget it reaches.
+    std::function<QWidget*(TGaussBlurForm& D)> Target;
+    QEvent::Type Type;
   };
   const Case Cases[] = {
-      {"Ok clicked", [](TGaussBlurForm& D) { FailingClickThroughWindow(D.BOk); }},
-      {"Enter pressed", [](TGaussBlurForm& D) { FailingKeyThroughWindow(&D, Qt::Key_Return); }},
+      {"Ok clicked", [](TGaussBlurForm& D) { FailingClickThroughWindow(D.BOk); },
+       [](TGaussBlurForm& D) -> QWidget* { return D.BOk; }, QEvent::MouseButtonRelease},
+      {"Enter pressed", [](TGaussBlurForm& D) { FailingKeyThroughWindow(&D, Qt::Key_Return); },
+       [](TGaussBlurForm& D) -> QWidget* { return &D; }, QEvent::KeyPress},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
-    int Refused = 0;
-    for (int Granted = 0;; ++Granted) {
-      ASSERT_LT(Granted, 60) << "the filter never completes";
-      SCOPED_TRACE("memory out after " + std::to_string(Granted) + " blocks");
+    for (const bool Short : {true, false}) {
+      SCOPED_TRACE(Short ? "memory out as the Ok ends" : "memory enough");
       const TState Before(*Form);
       // The dialog from its menu, its slider moved with the keys while its
       // live preview is off: Ok has the filter to run.
@@ -271,23 +274,27 @@ TEST_F(MainFormFailedStepTest, AFilterDialogsOkThatRunsOutOfMemoryLeavesNoStep) 
       ASSERT_TRUE(D->Changed);
       OkReports = Reports = 0;
       {
-        const TPixelAllocLimit Short(Rows, Granted);
+        // The filter run and its step listed, memory runs out as the Ok's
+        // event ends.
+        std::optional<TFailAfter> Fault;
+        if (Short) Fault.emplace(C.Target(*D), C.Type);
         C.Ok(*D);
+        if (Short) EXPECT_TRUE(Fault->Struck);
       }
       EXPECT_TRUE(WaitUntil([] { return !qobject_cast<TGaussBlurForm*>(QApplication::activeWindow()); }));
       EXPECT_TRUE(Form->CheckActionKey());
-      if (Reports == 0) {
+      if (!Short) {
+        EXPECT_EQ(Reports, 0);
         Form->RefreshMenuStates();
         EXPECT_EQ(Form->MenuItem("MenuEditionUndo")->text(), QStringLiteral("Défaire Flou gaussien"));
         CtrlZ();
         EXPECT_TRUE(ImagesMatch(Form->LeBitmap(), Before.Pixels));
-        break;
+        continue;
       }
       EXPECT_EQ(OkReports, 1);
-      ++Refused;
+      EXPECT_EQ(Reports, 1);
       ExpectUnchanged(Before);
     }
-    EXPECT_GE(Refused, 1);
   }
 }
 

@@ -3,14 +3,17 @@
 // of its requests in turn at the press, at the moves or at the release,
 // changes nothing (the layer's pixels and size, the history with its Redo
 // record), lists no step, says so once and leaves the tool ready for the
-// next stroke, the thumbnail showing the layer as it is; with memory enough
-// the stroke is one step that Undo takes back exactly.
+// next stroke, the thumbnail showing the layer as it is (a refusal of the
+// thumbnail alone leaves the stroke whole, the thumbnail made at the panel's
+// next paint); with memory enough the stroke is one step that Undo takes
+// back exactly.
 #include "MainFormFixture.h"
 
 #include "document/Pattern.h"
 #include "document/ui/MyImageLayeredView.h"
 #include "filters/Deform24.h"
 #include "support/AllocFault.h"
+#include "support/FailAfter.h"
 #include "support/ImageCompare.h"
 #include "support/Pixels.h"
 #include "tools/ui/Outils.h"
@@ -37,28 +40,6 @@ namespace {
 enum class TPhase { Press, Moves, Release };
 constexpr TPhase Phases[] = {TPhase::Press, TPhase::Moves, TPhase::Release};
 const char* PhaseName(TPhase P) { return P == TPhase::Press ? "press" : P == TPhase::Moves ? "moves" : "release"; }
-
-// The first event of Type to reach Target fails once Target has handled
-// it: a failure at the end of that event, after the tool's work in it (where
-// a move that asks for no pixels may still run short, for its status line).
-class TFailAfter final : public QObject {
-public:
-  TFailAfter(QWidget* Target, QEvent::Type Type) : FTarget(Target), FType(Type) { Target->installEventFilter(this); }
-  ~TFailAfter() override { FTarget->removeEventFilter(this); }
-  bool Struck = false;
-
-protected:
-  bool eventFilter(QObject* Watched, QEvent* E) override {
-    if (Watched != FTarget || E->type() != FType || Struck) return false;
-    Struck = true;
-    QCoreApplication::sendEvent(FTarget, E);
-    throw std::bad_alloc();
-  }
-
-private:
-  QWidget* FTarget;
-  QEvent::Type FType;
-};
 
 class MainFormStrokeFailureTest : public MainFormFixture {
 protected:
@@ -319,6 +300,21 @@ TEST_F(MainFormStrokeFailureTest, AStrokeThatRunsOutOfMemoryAnywhereChangesNothi
         });
         if (!Struck) {
           // Fewer requests this time (a cache): the stroke went through.
+          Form->Undo();
+          ListRedoRecord();
+          continue;
+        }
+        if (Messages.Shown.isEmpty()) {
+          // Only the panel's picture of the layer was refused, the last
+          // requests of the release: the stroke stands, one step, and the
+          // row is made when the panel is next drawn.
+          EXPECT_EQ(Phase, TPhase::Release);
+          EXPECT_EQ(Form->ListeUndo().ItemIndex(), Start.UndoIndex + 1);
+          EXPECT_FALSE(ImagesMatch(Form->LeBitmap(), Start.Pixels) &&
+                       Form->Image().CurrentLayer()->BoundsRect() == Start.Bounds);
+          EXPECT_FALSE(Palette->IsDrawing());
+          Form->LayerNav()->repaint();
+          ExpectThumbnailUpToDate();
           Form->Undo();
           ListRedoRecord();
           continue;

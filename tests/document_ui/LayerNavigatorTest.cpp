@@ -3,6 +3,7 @@
 #include "FakeImageWindowHost.h"
 
 #include "document/ui/LayerNavigator.h"
+#include "platform/PixelMemory.h"
 
 #include <QApplication>
 #include <QTest>
@@ -249,4 +250,21 @@ TEST_F(LayerNavigatorTest, StackChangedBehindThePanelIsRebuiltBeforeUse) {
   QTest::mouseClick(&Nav, Qt::LeftButton, {}, RowCenter(2));
   EXPECT_EQ(Nav.ThumbCount(), 3);
   EXPECT_EQ(Img.LayerIndex(), 0);
+}
+
+// A thumbnail short of memory fails nothing: the row keeps its old picture,
+// whatever the request refused, and the panel makes it at its next paint.
+TEST_F(LayerNavigatorTest, AThumbnailShortOfMemoryComesAtTheNextPaint) {
+  Build(2);
+  TBitmap Before;
+  Before.Assign(Nav.Thumb(1));
+  Img.Layers()[1].Visible = false;
+  for (int Granted : {0, 1, 2}) {
+    SCOPED_TRACE(Granted);
+    const TPixelAllocLimit Short(1, Granted);
+    EXPECT_NO_THROW(Nav.UpdateThumb(1));
+  }
+  EXPECT_EQ(Nav.Thumb(1).PixelColor(3, Nav.ThumbHeight() - 4), Before.PixelColor(3, Nav.ThumbHeight() - 4));
+  Nav.repaint();
+  EXPECT_NE(Nav.Thumb(1).PixelColor(3, Nav.ThumbHeight() - 4), Before.PixelColor(3, Nav.ThumbHeight() - 4));
 }

@@ -53,21 +53,6 @@
 
 namespace {
 
-// Entries whose failure is still said after their whole change, each with
-// the finding to mend (a cancelled dialog's entry by its test's name):
-// held to the older rule, which accepts that, unless LUMA_SWEEP_STRICT is
-// set.
-const std::map<std::string, const char*> NotYetStrict = {
-    {"MenuCalqueTransformDistort", "the view's follow-up once the validated distortion stands (the layer drawn "
-                                   "again, the panel told) fails under a lasting shortage and is said"},
-    {"PopCalqueDistort", "the popup's copy of the layer's distortion"},
-    {"PopSelTransform_MenuCalqueTransformDistort", "the selection popup's copy of the layer's distortion"},
-    {"MenuCalqueTransformEchelle", "the layer's scale ends as the distortion does"},
-    {"PopCalqueRedim", "the popup's copy of the layer's scale"},
-    {"MenuCalqueOptions_Cancelled", "under a lasting shortage its Cancel forgets Repeat, as a Cancel does, then "
-                                    "fails on the layer's thumbnail after the take-back, and says so"},
-};
-
 // The dialog's button that accepts it with what it shows: a button named or
 // captioned Ok, else the Ok of its button box, else its default button (a
 // dialog's focus may make Cancel the default).
@@ -1041,11 +1026,11 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
       } else if (!Whole) {
         Problems += "  no message, neither whole nor undone:\n" + Done(After);
       }
-    } else if (!Unchanged.empty() && Whole && FStrict && CommandReports > 0) {
+    } else if (!Unchanged.empty() && Whole && CommandReports > 0) {
       // A failure said is a failure undone: a command that made its whole
       // change and still reports one leaves the person unsure of both.
       Problems += "  reported, but whole:\n" + Unchanged;
-    } else if (Unchanged.empty() && !Done(After).empty() && FStrict && CommandReports == 0 &&
+    } else if (Unchanged.empty() && !Done(After).empty() && CommandReports == 0 &&
                !R.CancelledAfterFailure) {
       // The failure said before it does not stand for the command's: with
       // memory enough again, the command did nothing, and said nothing.
@@ -1194,9 +1179,6 @@ TSweepHarness::TReference TSweepHarness::Reference(const TSweepCommand& Command,
 
 TSweepOutcome TSweepHarness::Sweep(const TSweepCommand& Command, TAllocFaultMode Mode, bool FullHistory) {
   const std::string What = Command.Name() + (FullHistory ? " (full history)" : "");
-  const QScopedValueRollback Strict(
-      FStrict, FStrict && (std::getenv("LUMA_SWEEP_STRICT") ||
-                           !NotYetStrict.count(Command.Name() + (Command.Cancel ? "_Cancelled" : ""))));
   // The whole result, with memory enough, in a fixture of its own.
   const int Failed = Failures();
   TReference First = Reference(Command, FullHistory);

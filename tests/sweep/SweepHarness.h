@@ -210,10 +210,6 @@ protected:
   TSweepOutcome Sweep(const TSweepCommand& Command, TAllocFaultMode Mode, bool FullHistory);
 
   std::unique_ptr<TMainForm> Form;
-  // A failure said by the command must leave the state before, never its
-  // whole result: unset while an entry listed with its finding is swept
-  // (LUMA_SWEEP_STRICT unset).
-  bool FStrict = true;
 
 private:
   friend void SweepCommandClicked();

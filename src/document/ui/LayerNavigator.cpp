@@ -211,7 +211,7 @@ int TLayerNavigator::AddThumb() {
   // until the layer's next change, and the layer, or its return by an undo,
   // is not refused for it.
   try {
-    UpdateThumb(Index);
+    MakeThumb(Index);
   } catch (const EPixelAllocError&) {
     FThumbShort = true;
   }
@@ -220,6 +220,18 @@ int TLayerNavigator::AddThumb() {
 }
 
 void TLayerNavigator::UpdateThumb(int Index) {
+  // Only a picture of the layer: what changed the layer stands, and says
+  // nothing of it. Short of memory, the row keeps its old picture and the
+  // panel makes its rows again when it is next drawn.
+  try {
+    MakeThumb(Index);
+  } catch (const std::bad_alloc&) {
+    FNeedSynchronize = true;
+    update();
+  }
+}
+
+void TLayerNavigator::MakeThumb(int Index) {
   if (FDisableThumbUpdate || Index < 0 || Index >= ThumbCount() || Index >= FImage.Layers().Count()) return;
   if (!FShowThumb) {
     update();
@@ -227,52 +239,46 @@ void TLayerNavigator::UpdateThumb(int Index) {
   }
   const TBusyScope Busy(FBusy);
   const TLayerItem& L = FImage.Layers()[Index];
-  // Made beside the row's thumbnail: short of memory, the old one stays
-  // and the panel makes its rows again when it is next drawn.
+  // Made beside the row's thumbnail, which a failure leaves as it was.
   TBitmap T;
-  try {
-    NewBitmap24(T, FThumbWidth, FThumbHeight, clWhite);
-    TBitmap Pic;
-    const bool Pixels = L.LayerType == ltBitmap;
-    if (!Pixels) {
-      GetParamsBitmap(Index, Pic);
-    } else {
-      NewBitmap24(Pic, FBkgWidth, FBkgHeight, clWhite);
-      TileBitmap24(FChecker, Pic, 0, 0, BitmapRect(Pic));
-      if (!L.Bitmap().Empty()) {
-        const int W = std::max(1, Round(L.Bitmap().Width() / FRatio));
-        const int H = std::max(1, Round(L.Bitmap().Height() / FRatio));
-        TBitmap S, M;
-        StretchBitmap(W, H, TStretchMode::smBicubic, L.Bitmap(), S);
-        if (!L.Mask().Empty()) {
-          StretchBitmap(W, H, TStretchMode::smBilinear, L.Mask(), M);
-        } else if (L.Bitmap().Transparent) {
-          NewBitmap24(M, W, H, clWhite);
-          StretchSilhouette24(L.Bitmap(), BitmapRect(L.Bitmap()), M, {0, 0, W, H}, WholeBitmapRect, clBlack);
-          GrowShrinkMask(M, 1, WholeBitmapRect, true);
-          Negative24(M, WholeBitmapRect);
-        }
-        PutBitmapOpacity(S, Pic, Round(L.Pos.X / FRatio), Round(L.Pos.Y / FRatio), WholeBitmapRect, L.UsedOpacity(),
-                         M.Empty() ? nullptr : &M);
+  NewBitmap24(T, FThumbWidth, FThumbHeight, clWhite);
+  TBitmap Pic;
+  const bool Pixels = L.LayerType == ltBitmap;
+  if (!Pixels) {
+    GetParamsBitmap(Index, Pic);
+  } else {
+    NewBitmap24(Pic, FBkgWidth, FBkgHeight, clWhite);
+    TileBitmap24(FChecker, Pic, 0, 0, BitmapRect(Pic));
+    if (!L.Bitmap().Empty()) {
+      const int W = std::max(1, Round(L.Bitmap().Width() / FRatio));
+      const int H = std::max(1, Round(L.Bitmap().Height() / FRatio));
+      TBitmap S, M;
+      StretchBitmap(W, H, TStretchMode::smBicubic, L.Bitmap(), S);
+      if (!L.Mask().Empty()) {
+        StretchBitmap(W, H, TStretchMode::smBilinear, L.Mask(), M);
+      } else if (L.Bitmap().Transparent) {
+        NewBitmap24(M, W, H, clWhite);
+        StretchSilhouette24(L.Bitmap(), BitmapRect(L.Bitmap()), M, {0, 0, W, H}, WholeBitmapRect, clBlack);
+        GrowShrinkMask(M, 1, WholeBitmapRect, true);
+        Negative24(M, WholeBitmapRect);
       }
+      PutBitmapOpacity(S, Pic, Round(L.Pos.X / FRatio), Round(L.Pos.Y / FRatio), WholeBitmapRect, L.UsedOpacity(),
+                       M.Empty() ? nullptr : &M);
     }
-    const int PX = (FThumbWidth - Pic.Width()) / 2, PY = (FThumbHeight - Pic.Height()) / 2;
-    CopyBitmap24(Pic, T, PX, PY);
-    if (Pixels) {
-      T.Canvas().Brush = TBrush{0xC0C0C0, TBrushStyle::bsSolid};
-      T.Canvas().FrameRect({PX - 1, PY - 1, PX + Pic.Width() + 1, PY + Pic.Height() + 1});
-    }
-    if (L.Locked) {
-      const TBitmap& I = MarkIcon(true);
-      CopyBitmap24(I, T, FThumbWidth - 1 - I.Width(), FThumbHeight - 1 - I.Height());
-    }
-    if (!L.Visible) {
-      const TBitmap& I = MarkIcon(false);
-      CopyBitmap24(I, T, 1, FThumbHeight - 1 - I.Height());
-    }
-  } catch (...) {
-    FNeedSynchronize = true;
-    throw;
+  }
+  const int PX = (FThumbWidth - Pic.Width()) / 2, PY = (FThumbHeight - Pic.Height()) / 2;
+  CopyBitmap24(Pic, T, PX, PY);
+  if (Pixels) {
+    T.Canvas().Brush = TBrush{0xC0C0C0, TBrushStyle::bsSolid};
+    T.Canvas().FrameRect({PX - 1, PY - 1, PX + Pic.Width() + 1, PY + Pic.Height() + 1});
+  }
+  if (L.Locked) {
+    const TBitmap& I = MarkIcon(true);
+    CopyBitmap24(I, T, FThumbWidth - 1 - I.Width(), FThumbHeight - 1 - I.Height());
+  }
+  if (!L.Visible) {
+    const TBitmap& I = MarkIcon(false);
+    CopyBitmap24(I, T, 1, FThumbHeight - 1 - I.Height());
   }
   FThumbList[Index]->Swap(T);
   update();
@@ -672,11 +678,7 @@ bool TLayerNavigator::MergeWithPrevious(bool AutoCrop, TReplacedBitmaps* Replace
   if (FImage.Layers().Count() == Count - 1 && Index < ThumbCount()) {
     if (Upper) Upper->Row = std::move(FThumbList[Index]);
     FThumbList.erase(FThumbList.begin() + Index);
-    try {
-      UpdateThumb(Index - 1);
-    } catch (...) {
-      FNeedSynchronize = true;
-    }
+    UpdateThumb(Index - 1);
   } else if (FImage.Layers().Count() != ThumbCount()) {
     try {
       Synchronize(true);

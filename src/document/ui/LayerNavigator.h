@@ -132,6 +132,8 @@ private:
   QString RowCaption(int Index) const;
   void FixScale();
   int AddThumb();
+  // The row's picture of layer Index made anew; a failure leaves the old.
+  void MakeThumb(int Index);
   void Rebuild();
   void LayoutButtons();
   // The current item, the buttons and the picture following a stack that

@@ -29,7 +29,10 @@ TFollowUp::~TFollowUp() { delete FLater; }
 void TFollowUp::Run() {
   try {
     FFollow();
+    FLater->stop();
   } catch (const std::bad_alloc&) {
     FLater->start(0);
   }
 }
+
+void TFollowUp::Later() { FLater->start(0); }

@@ -21,6 +21,9 @@ public:
 
   // Follow now, else once the loop runs again.
   void Run();
+  // Follow once the loop runs again (what it shows changed where it could
+  // not be followed).
+  void Later();
 
 private:
   std::function<void()> FFollow;

@@ -975,13 +975,12 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
     // A dialog's opening may hide the selection, make the background
     // current or pick the layer tool; its failed Ok leaves them as its
     // Cancel does (as measured, FAtCancel; else as the opening left them).
-    // A new layer
-    // shown in its dialog goes with its Cancel, and the one current before
-    // is again. A popup's opening may do the same (the layers panel's
-    // picks the layer tool; its right click on another row makes that
-    // layer current, and the Edit menu's items follow it), its click's
-    // own work whole though what follows it (the menus brought up to date)
-    // fails, and says so on its own.
+    // A new layer shown in its dialog goes with its Cancel, and the one
+    // current before is again. A popup's opening may do the same (the
+    // layers panel's picks the layer tool; its right click on another row
+    // makes that layer current, and the Edit menu's items follow it), its
+    // click's own work whole though what follows it (the menus brought up
+    // to date) fails, and says so on its own.
     // Either may also be as before the opening: a failure after the Ok's
     // repaint (which the view absorbs) is taken back as the command's.
     const TSweepState After = TSweepState::Of(*Form);

@@ -6,10 +6,9 @@
 // the program keeps beside it (the selection's mode, smoothing and
 // proportions, the pattern, the path, the mode on the view, the shape
 // clipboard, the clipboard, the clone tool's source and offset, the tool
-// picked in the palette) and its
-// history (each record's caption and identity, the cursor, Recycled, the
-// modified state, the Edit menu's Undo, Redo, Repeat and Fade items, the
-// command Repeat runs).
+// picked in the palette) and its history (each record's caption and
+// identity, the cursor, Recycled, the modified state, the Edit menu's Undo,
+// Redo, Repeat and Fade items, the command Repeat runs).
 #pragma once
 
 #include "platform/Bitmap.h"

@@ -31,6 +31,24 @@ TEST(FollowUpTest, RunsAgainFromTheLoopWhileMemoryIsShort) {
   EXPECT_EQ(Calls, 5);
 }
 
+// A retry still pending when the follow-up is done now is dropped: what it
+// would show is up to date.
+TEST(FollowUpTest, DoneNowItDropsThePendingRetry) {
+  QObject Owner;
+  int Calls = 0;
+  bool Short = true;
+  TFollowUp Follow(&Owner, [&] {
+    ++Calls;
+    if (Short) throw std::bad_alloc();
+  });
+  Follow.Run();
+  Short = false;
+  Follow.Run();
+  EXPECT_EQ(Calls, 2);
+  for (int I = 0; I < 5; ++I) QCoreApplication::processEvents();
+  EXPECT_EQ(Calls, 2);
+}
+
 // The retry still pending when its follow-up goes is dropped with it.
 TEST(FollowUpTest, APendingRetryGoesWithIt) {
   QObject Owner;

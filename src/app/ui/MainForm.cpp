@@ -44,7 +44,6 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QSet>
-#include <QTimer>
 #include <QToolBar>
 
 #include <new>
@@ -175,12 +174,6 @@ TMainForm::TMainForm(const TStartupState& State) : FState(State) {
   InitOneInstance();
   if (!FlagOneInstanceExit) ShowSplashScreen();
   setAcceptDrops(true);
-  FMenusLater = new QTimer(this);
-  FMenusLater->setSingleShot(true);
-  connect(FMenusLater, &QTimer::timeout, this, &TMainForm::MenusLater);
-  FSizeShownLater = new QTimer(this);
-  FSizeShownLater->setSingleShot(true);
-  connect(FSizeShownLater, &QTimer::timeout, this, &TMainForm::SizeShownLater);
   // Every window of the program, this one first, shows the program's icon.
   QApplication::setWindowIcon(ProgramIcon());
   setWindowIcon(ProgramIcon());
@@ -751,7 +744,7 @@ void TMainForm::UpdateClipboardButtons() {
   try {
     for (const auto& [Name, Enabled] : ClipboardButtonStates(MenuSnapshot())) EnableButton(Name, Enabled);
   } catch (const std::bad_alloc&) {
-    FMenusLater->start(0);
+    FMenusFollow.Later();
   }
 }
 

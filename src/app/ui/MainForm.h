@@ -886,14 +886,9 @@ private:
   void UpdateToolButtonRules(const TMenuSnapshot& S);
   void ConnectMenuRules();
   // MajMenus' work. Short of memory, MajMenus leaves the menus as they
-  // were and brings them up to date from the loop (FMenusLater), as soon as
-  // it can: a command whose change is whole does not fail for its menus.
+  // were and brings them up to date from the loop, as soon as it can: a
+  // command whose change is whole does not fail for its menus.
   void UpdateMenusNow();
-  void MenusLater();
-  QTimer* FMenusLater = nullptr;
-  // Alike for the zoom and status TailleChangee could not show.
-  void SizeShownLater();
-  QTimer* FSizeShownLater = nullptr;
   // ---- end of menu and toolbar state ----
 
   // ---- Modal forms, modules, colours and the image cursor (MainForm_Modal.cpp) ----
@@ -1141,4 +1136,14 @@ private:
   // window through (owned by the window).
   class TEditHosts* FEditHosts = nullptr;
   // ---- end of edit menu and image management ----
+
+  // MajMenus' follow-up, and alike for the zoom and status that
+  // TailleChangee shows. Last, so that they go first: their timers' removal
+  // is an event the application handles, and the work it runs then reads
+  // the window's other members.
+  TFollowUp FMenusFollow{this, [this] { UpdateMenusNow(); }};
+  TFollowUp FSizeFollow{this, [this] {
+    MajZoomImage();
+    AfficherInfos();
+  }};
 };

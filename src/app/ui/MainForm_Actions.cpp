@@ -399,13 +399,7 @@ void TMainForm::TailleChangee() {
   // What only shows the new size (zoom, scroll bars, menus, the panel's
   // rows) catches up from the loop when memory is short: the change is
   // whole, and neither its command nor its Undo fails for its display.
-  try {
-    MajZoomImage();
-    AfficherInfos();
-    FSizeShownLater->stop();
-  } catch (const std::bad_alloc&) {
-    FSizeShownLater->start(0);
-  }
+  FSizeFollow.Run();
   if (!KeepsSelection) {
     SetUneSelection(false);
     if (QAction* Btn = ToolButton(QStringLiteral("BtnSelection"))) Btn->setEnabled(false);
@@ -419,17 +413,6 @@ void TMainForm::TailleChangee() {
   }
   Image().SetLayerIndex(0);
   LayerNav()->ResetLayerIndex();
-}
-
-void TMainForm::SizeShownLater() {
-  // Again at a pace that leaves the processor to the rest while memory
-  // stays short.
-  try {
-    MajZoomImage();
-    AfficherInfos();
-  } catch (const std::bad_alloc&) {
-    FSizeShownLater->start(100);
-  }
 }
 
 QString TMainForm::DocumentInfoText() const {

@@ -11,34 +11,14 @@
 
 #include <QAction>
 #include <QMenu>
-#include <QTimer>
 #include <QToolBar>
-
-#include <new>
 
 void TMainForm::EnableCommand(const char* Name, bool Enabled) {
   QAction* Item = MenuItem(ItemName(Name));
   if (Item && Item->property("Built").toBool()) Item->setEnabled(Enabled);
 }
 
-void TMainForm::MajMenus() {
-  try {
-    UpdateMenusNow();
-    FMenusLater->stop();
-  } catch (const std::bad_alloc&) {
-    FMenusLater->start(0);
-  }
-}
-
-void TMainForm::MenusLater() {
-  // Again at a pace that leaves the processor to the rest while memory
-  // stays short.
-  try {
-    UpdateMenusNow();
-  } catch (const std::bad_alloc&) {
-    FMenusLater->start(100);
-  }
-}
+void TMainForm::MajMenus() { FMenusFollow.Run(); }
 
 void TMainForm::UpdateMenusNow() {
   // The zoom edit shows the zoom of the window now active.

@@ -10,10 +10,16 @@
 #include "dialogs/ui/Histo.h"
 #include "support/AllocFault.h"
 #include "support/DialogWalker.h"
+#include "support/LayerPanelRows.h"
+#include "tools/ui/Text.h"
 
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QToolBar>
+#include <QToolButton>
 
+#include <deque>
 #include <set>
 
 namespace {
@@ -138,6 +144,101 @@ TEST_F(MainFormHistoryJumpTest, AJumpShortOfMemoryStopsAtAWholeStepThatTheListMa
   // Among them, a failure in the second step of the four.
   EXPECT_TRUE(StoppedAt.count(Start - 1)) << "no failure met the jump's second step";
   ClickThroughWindow(D->BOk);
+}
+
+
+// What a person sees of the layers: each one's caption, kind, place, and
+// pixels with their mask.
+struct TLayersSeen {
+  struct TLayer {
+    QString Caption;
+    int Type = 0;
+    TPoint Pos;
+    TBitmap Bitmap, Mask;
+  };
+  std::deque<TLayer> Layers;
+  explicit TLayersSeen(TMyImageLayered& Image) {
+    for (int I = 0; I < Image.Layers().Count(); ++I) {
+      TLayerItem& L = Image.Layers()[I];
+      TLayer& Seen = Layers.emplace_back();
+      Seen.Caption = L.Caption;
+      Seen.Type = int(L.LayerType);
+      Seen.Pos = L.Pos;
+      Seen.Bitmap.Assign(L.Bitmap());
+      Seen.Mask.Assign(L.Mask());
+    }
+  }
+  void ExpectSameAs(const TLayersSeen& Other) const {
+    ASSERT_EQ(Layers.size(), Other.Layers.size());
+    for (size_t I = 0; I < Layers.size(); ++I) {
+      SCOPED_TRACE("layer " + std::to_string(I) + " " + Layers[I].Caption.toStdString());
+      EXPECT_EQ(Layers[I].Caption, Other.Layers[I].Caption);
+      EXPECT_EQ(Layers[I].Type, Other.Layers[I].Type);
+      EXPECT_EQ(Layers[I].Pos, Other.Layers[I].Pos);
+      EXPECT_TRUE(ImagesMatch(Layers[I].Bitmap, Other.Layers[I].Bitmap));
+      EXPECT_TRUE(ImagesMatch(Layers[I].Mask, Other.Layers[I].Mask));
+    }
+  }
+};
+
+// A jump longer than the layers are many, back over a layer's making and
+// its move to the top, then forward to the end: the history's records work
+// on the stack whatever the panel's rows show meanwhile (they are made again
+// only once the jump is over), so every layer comes back as it was.
+TEST_F(MainFormHistoryJumpTest, ALongJumpThereAndBackGivesEveryLayerBack) {
+  const PBitmap Picture = Bands(96, 64);
+  Form->NouvelleImage(nullptr, Picture.get(), QString(), srcNew, 16777216);
+  ASSERT_TRUE(Form->UneImage());
+  TLayerNavigator& Nav = *Form->LayerNav();
+  // A layer's row clicked, the panel scrolled to it first with its buttons.
+  const auto ClickRow = [&](int Index) {
+    const auto Shown = [&] {
+      for (int Y = 0; Y < Nav.height(); ++Y)
+        if (Nav.ItemAtPos(Nav.width() / 2, Y) == Index) return true;
+      return false;
+    };
+    for (int Tries = 0; !Shown() && Tries < 8; ++Tries)
+      ClickThroughWindow(Nav.ThumbCount() - 1 - Index < Nav.TopItem() ? Nav.BtnPrev() : Nav.BtnNext());
+    ClickThroughWindow(&Nav, PanelRow(Nav, Index));
+  };
+  ClickMenuPath(*Form, {"MenuCalque", "MenuCalqueDupliquer"});
+  QToolBar* Bar = Form->ToolBar(3);
+  QWidget* Plus = Bar->widgetForAction(Bar->findChild<QAction*>("BtnLumPlus"));
+  ASSERT_NE(Plus, nullptr);
+  ClickThroughWindow(Plus);
+  ClickThroughWindow(Plus);
+  ClickRow(0);
+  ASSERT_EQ(Form->Image().LayerIndex(), 0);
+  PressKeys(*Form, "Ctrl+T");
+  auto* Text = Form->findChild<TTextForm*>();
+  ASSERT_TRUE(WaitUntil([&] { return Text && Text->isVisible(); }));
+  Text->Memo->setPlainText("Bonjour");
+  ClickThroughWindow(Text->BOk);
+  ASSERT_TRUE(WaitUntil([&] { return !Text->isVisible(); }));
+  ASSERT_EQ(Form->Image().Layers().Count(), 3);
+  ClickMenuPath(*Form, {"MenuCalque", "MenuCalqueOrdre", "MenuCalqueOrdre1"});
+  ClickRow(1);
+  ClickMenuPath(*Form, {"MenuCalque", "MenuCalqueTransform", "MenuCalque180"});
+  const TLayersSeen End(Form->Image());
+  ASSERT_EQ(End.Layers.size(), 3u);
+  const int Last = Present();
+
+  ClickMenuPath(*Form, {"MenuEdition", "MenuEditionHistoriques"});
+  auto* D = qobject_cast<THistoForm*>(DialogShown());
+  ASSERT_NE(D, nullptr);
+  ASSERT_EQ(D->List->count(), Last + 1);
+  ASSERT_TRUE(D->List->item(1)->text().contains(QStringLiteral("Dupliquer")));
+  Jump(*D, 1);
+  ASSERT_EQ(Present(), 1);
+  ASSERT_EQ(Form->Image().Layers().Count(), 2);
+  Jump(*D, Last);
+  ASSERT_EQ(Present(), Last);
+  ClickThroughWindow(D->BOk);
+  ASSERT_TRUE(WaitUntil([D] { return !D->isVisible(); }));
+  TLayersSeen(Form->Image()).ExpectSameAs(End);
+  // The panel shows the stack again, a row a layer.
+  Nav.repaint();
+  EXPECT_EQ(Nav.ThumbCount(), Form->Image().Layers().Count());
 }
 
 } // namespace

@@ -487,20 +487,23 @@ void TLayerNavigator::MoveThumb(int From, int To) {
 }
 
 void TLayerNavigator::Move(int CurIndex, int NewIndex, bool DoEvent) {
-  // Neither the background nor a place under it: the stack and the
-  // thumbnails stay one to one.
-  if (CurIndex <= 0 || CurIndex >= ThumbCount() || NewIndex <= 0 || NewIndex >= ThumbCount() ||
-      CurIndex >= FImage.Layers().Count())
-    return;
+  // Neither the background nor a place under it. The stack decides, not the
+  // rows: they may lag behind it (a long history jump makes them at its end).
+  const int Count = FImage.Layers().Count();
+  if (CurIndex <= 0 || CurIndex >= Count || NewIndex <= 0 || NewIndex >= Count) return;
   // The event (the undo record) before the move: one that fails leaves the
   // order as it was. A move onto itself changes nothing: no event, so no
   // empty undo record.
   if (DoEvent && CurIndex != NewIndex && OnChangeLayerIndex) OnChangeLayerIndex(this, CurIndex, NewIndex);
   FImage.Layers().Move(CurIndex, NewIndex);
-  MoveThumb(CurIndex, NewIndex);
+  // The row follows where the rows are one to one with the stack (a move
+  // within the list asks for no memory); else they are made at the next paint.
+  if (ThumbCount() == Count)
+    MoveThumb(CurIndex, NewIndex);
+  else
+    FNeedSynchronize = true;
   FImage.SetLayerIndex(NewIndex);
-  ResetLayerIndex();
-  update();
+  FollowStack();
 }
 
 int TLayerNavigator::AddNewLayer(const std::function<int()>& Add, bool WithMask) {

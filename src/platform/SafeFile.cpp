@@ -125,19 +125,6 @@ bool ClaimNamedTemporary(int Fd) {
   return ::fstat(Fd, &St) == 0 && St.st_nlink > 0;
 }
 
-// rename that never replaces a file; where the file system cannot promise
-// that, the name is checked just before.
-bool RenameNoReplace(const std::string& From, const std::string& To) {
-  if (::renameat2(AT_FDCWD, From.c_str(), AT_FDCWD, To.c_str(), RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL) return false;
-  struct stat St;
-  if (::lstat(To.c_str(), &St) == 0) {
-    errno = EEXIST;
-    return false;
-  }
-  return ::rename(From.c_str(), To.c_str()) == 0;
-}
-
 bool WriteAll(int Fd, const char* Data, size_t Size) {
   while (Size > 0) {
     const ssize_t N = ::write(Fd, Data, Size);
@@ -182,6 +169,17 @@ bool IsSpecialFile(const std::string& Path) {
 }
 
 } // namespace
+
+bool RenameNoReplace(const std::string& From, const std::string& To) {
+  if (::renameat2(AT_FDCWD, From.c_str(), AT_FDCWD, To.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL) return false;
+  struct stat St;
+  if (::lstat(To.c_str(), &St) == 0) {
+    errno = EEXIST;
+    return false;
+  }
+  return ::rename(From.c_str(), To.c_str()) == 0;
+}
 
 ESafeFileError::ESafeFileError(const QString& FileName, const QString& Reason)
     : std::runtime_error((Format(Tr(TrId::GetOeMsgFileNotSaved), {FileName}) + QLatin1Char('\r') + Reason).toStdString()),
@@ -319,25 +317,34 @@ int TSafeFile::NameTemporary(const std::string& Name) {
   return 0;
 }
 
-void TSafeFile::Commit() {
+void TSafeFile::Commit() { Finish(true); }
+
+void TSafeFile::CommitAsNew() { Finish(false); }
+
+void TSafeFile::Finish(bool Replace) {
   if (FFd < 0) throw ESafeFileError(LocalPath(FFileName) + ": commit after the file was closed");
   Flush();
   if (::fsync(FFd) != 0) Fail(SystemErrorText(errno));
   // The mode is set only now: until then the file must stay readable for
   // ReadBackName.
   if (FMode >= 0) ::fchmod(FFd, static_cast<mode_t>(FMode));
-  if (FTempName.empty()) RecordFolder(FolderOf(FTarget));
-  if (!FPassName.empty()) {
-    if (const int Error = NameTemporary(FPassName)) Fail(SystemErrorText(Error));
-  } else if (FTempName.empty()) {
-    int Error = EEXIST;
-    for (int Attempt = 0; Error == EEXIST && Attempt < 16; ++Attempt) Error = NameTemporary(TempNameFor(FTarget));
-    if (Error) Fail(SystemErrorText(Error));
+  if (!Replace) {
+    // A link or a no-replace rename: whatever took the name meanwhile stays.
+    if (const int Error = NameTemporary(FTarget)) Fail(SystemErrorText(Error));
+  } else {
+    if (FTempName.empty()) RecordFolder(FolderOf(FTarget));
+    if (!FPassName.empty()) {
+      if (const int Error = NameTemporary(FPassName)) Fail(SystemErrorText(Error));
+    } else if (FTempName.empty()) {
+      int Error = EEXIST;
+      for (int Attempt = 0; Error == EEXIST && Attempt < 16; ++Attempt) Error = NameTemporary(TempNameFor(FTarget));
+      if (Error) Fail(SystemErrorText(Error));
+    }
+    // Checked again at the last moment: what took the target's name since the
+    // save began is not replaced either.
+    CheckTarget();
+    if (::rename(FTempName.c_str(), FTarget.c_str()) != 0) Fail(SystemErrorText(errno));
   }
-  // Checked again at the last moment: what took the target's name since the
-  // save began is not replaced either.
-  CheckTarget();
-  if (::rename(FTempName.c_str(), FTarget.c_str()) != 0) Fail(SystemErrorText(errno));
   FTempName.clear();
   ::close(FFd);
   FFd = -1;

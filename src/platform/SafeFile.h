@@ -79,6 +79,13 @@ public:
   // folder. Throws ESafeFileError; the target is then unchanged. A target
   // that stopped being a regular file meanwhile is refused here too.
   void Commit();
+  // As Commit, for a target that must not exist: the file takes the name in
+  // one step that fails (EEXIST) when anything holds it by then, never
+  // replacing it.
+  void CommitAsNew();
+  // The permission bits the file gets at Commit, in place of those of the
+  // file it replaces (or the process's default for a new file).
+  void SetMode(int Mode) { FMode = Mode; }
   // Drops everything written; the target is unchanged. Also done by the
   // destructor when Commit was not called.
   void Discard() noexcept;
@@ -94,6 +101,7 @@ private:
   // Discards everything and throws ESafeFileError for Reason.
   [[noreturn]] void Fail(const QString& Reason);
   void CheckTarget();
+  void Finish(bool Replace);
 
   QString FFileName;     // as given, for messages
   std::string FTarget;   // the path that is replaced (links resolved)
@@ -124,6 +132,10 @@ void SetSafeFileAccessError(int Error);
 // of it would reach the disk; a negative value (the start value) sets no
 // limit. Process-wide, interface thread only.
 void SetSafeFileWriteLimit(int64_t Bytes);
+
+// rename(2) that never replaces anything at To; where the file system cannot
+// promise that, the name is checked just before. False with errno set.
+bool RenameNoReplace(const std::string& From, const std::string& To);
 
 // The file a write to FileName really replaces: the end of a chain of
 // symbolic links, or FileName itself.

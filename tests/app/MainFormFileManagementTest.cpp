@@ -7,7 +7,9 @@
 #include "document/ui/ImgForm.h"
 #include "extensions/ui/Pe.h"
 #include "files/ui/Explor.h"
+#include "platform/FileTransfer.h"
 #include "platform/IniFile.h"
+#include "platform/SafeFile.h"
 #include "support/PipeWatchdog.h"
 #include "support/SpecialFiles.h"
 #include "support/WaitFor.h"
@@ -15,6 +17,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -23,11 +26,28 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <cerrno>
 #include <sys/stat.h>
 
 #include <functional>
 
 namespace {
+
+// For one test: every move's rename answers Rename (EXDEV: as across file
+// systems) and the removal of its source Remove; the safe files fail with a
+// full disk past Limit bytes, and use named temporary files unless Unnamed.
+struct TFileSeams {
+  TFileSeams(int Rename, int Remove, int64_t Limit = -1, bool Unnamed = true) {
+    SetFileMoveErrors(Rename, Remove);
+    SetSafeFileWriteLimit(Limit);
+    SetSafeFileUnnamedAllowed(Unnamed);
+  }
+  ~TFileSeams() {
+    SetFileMoveErrors(0, 0);
+    SetSafeFileWriteLimit(-1);
+    SetSafeFileUnnamedAllowed(true);
+  }
+};
 
 class MainFormFileManagementTest : public MainFormFixture {
 protected:
@@ -76,6 +96,17 @@ protected:
     Timer->start();
   }
   QString Dest() const { return Folder->path() + "/dest"; }
+  QStringList DestEntries() const {
+    return QDir(Dest()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  }
+  // The browser open on the folder, its listing done.
+  TExplorForm* BrowseFolder() {
+    Form->MenuItem("MenuExplore")->trigger();
+    TExplorForm* Browser = Form->Explorer();
+    if (!Browser) return nullptr;
+    Browser->Explore(Folder->path(), QString(), false);
+    return WaitUntil([&] { return !Browser->Processing() && Browser->FindImage(File("c")); }) ? Browser : nullptr;
+  }
   std::unique_ptr<QTemporaryDir> Folder;
   std::unique_ptr<TMainForm> Form;
 };
@@ -175,8 +206,8 @@ TEST_F(MainFormFileManagementTest, CopyGoesToTheChosenFolderAndNeverOverwrites) 
   Trigger("MenuCopierImage");
   EXPECT_EQ(StartedIn, Dest());
   ASSERT_EQ(Messages.Shown.size(), 2);
-  EXPECT_TRUE(Messages.Shown[1].startsWith("Impossible de copier l'image !\r")) << Messages.Shown[1].toStdString();
-  EXPECT_GT(Messages.Shown[1].size(), QString("Impossible de copier l'image !\r").size());
+  EXPECT_EQ(Messages.Shown[1], "Impossible de copier l'image !\rImpossible d'enregistrer le fichier \"" + Dest() +
+                                   "/b.png\" !\rLe fichier existe déjà.");
   EXPECT_EQ(Bytes(Dest() + "/b.png"), Bytes(File("a")));
 
   // Only Yes copies: the question closed by its frame answers Cancel.
@@ -200,11 +231,8 @@ TEST_F(MainFormFileManagementTest, CopyGoesToTheChosenFolderAndNeverOverwrites) 
 TEST_F(MainFormFileManagementTest, ASourceThatBecameAPipeIsRefusedAtOnce) {
   TScopedMsgDlgAnswers Scope(Messages.Provider());
   TNewImgForm* W = Open(File("b"));
-  Form->MenuItem("MenuExplore")->trigger();
-  TExplorForm* Browser = Form->Explorer();
+  TExplorForm* Browser = BrowseFolder();
   ASSERT_NE(Browser, nullptr);
-  Browser->Explore(Folder->path(), QString(), false);
-  ASSERT_TRUE(WaitUntil([&] { return !Browser->Processing() && Browser->FindImage(File("c")); }));
   for (const char* Name : {"b", "c"}) {
     ASSERT_TRUE(QFile::remove(File(Name)));
     ASSERT_EQ(::mkfifo(QFile::encodeName(File(Name)).constData(), 0600), 0);
@@ -231,7 +259,7 @@ TEST_F(MainFormFileManagementTest, ASourceThatBecameAPipeIsRefusedAtOnce) {
     R.Run();
     EXPECT_FALSE(Watch.Stop()) << "waited on the pipe";
     ASSERT_EQ(Messages.Shown.size(), 2);
-    EXPECT_EQ(Messages.Shown[1], R.Failure + Reason);
+    EXPECT_EQ(Messages.Shown[1], R.Failure + "\rImpossible de lire le fichier \"" + R.Source + "\" !" + Reason);
     EXPECT_EQ(QDir(Dest()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), QStringList());
     EXPECT_TRUE(QFileInfo(R.Source).exists() && !QFileInfo(R.Source).isFile());
   }
@@ -285,10 +313,101 @@ TEST_F(MainFormFileManagementTest, MoveTakesTheWindowAndTheRecentFileAlong) {
   Messages.Shown.clear();
   Trigger("MenuDeplacerImage");
   ASSERT_EQ(Messages.Shown.size(), 2);
-  EXPECT_TRUE(Messages.Shown[1].startsWith("Impossible de déplacer l'image !\r"));
+  EXPECT_EQ(Messages.Shown[1], "Impossible de déplacer l'image !\rImpossible d'enregistrer le fichier \"" + File("b") +
+                                   "\" !\rLe fichier existe déjà.");
   EXPECT_EQ(Bytes(Dest() + "/b.png"), Original);
   EXPECT_EQ(Bytes(File("b")), Bytes(File("c")));
   EXPECT_EQ(W->NomFichier, Dest() + "/b.png");
+}
+
+// Onto another file system that is full, from the Tools menu and from the
+// browser: the source stays whole with its window and recent file, nothing
+// is left in the target, and one message names the file with the reason.
+TEST_F(MainFormFileManagementTest, AMoveOrCopyOntoAFullDiskElsewhereLosesNothing) {
+  TScopedMsgDlgAnswers Scope(Messages.Provider());
+  TNewImgForm* W = Open(File("b"));
+  TExplorForm* Browser = BrowseFolder();
+  ASSERT_NE(Browser, nullptr);
+  const QByteArray B = Bytes(File("b")), C = Bytes(File("c"));
+  const struct {
+    const char* Route;
+    std::function<void()> Run;
+    const char* Source;
+    QString Failure;
+    bool Unnamed;
+  } Rows[] = {
+      {"Tools move", [&] { Trigger("MenuDeplacerImage"); }, "b", "Impossible de déplacer l'image !", true},
+      {"Tools copy", [&] { Trigger("MenuCopierImage"); }, "b", "Impossible de copier l'image !", true},
+      {"browser move", [&] { Browser->MenuMove->trigger(); }, "c", "Impossible de déplacer l'image !", false},
+      {"browser copy", [&] { Browser->MenuCopy->trigger(); }, "c", "Impossible de copier l'image !", false},
+  };
+  for (const auto& R : Rows) {
+    SCOPED_TRACE(R.Route);
+    TFileSeams Seams(EXDEV, 0, 16, R.Unnamed);
+    Browser->ListView->setCurrentItem(Browser->FindImage(File("c")));
+    AnswerFolder(Dest());
+    Messages.Answers = {mrYes};
+    Messages.Shown.clear();
+    R.Run();
+    ASSERT_EQ(Messages.Shown.size(), 2);
+    EXPECT_EQ(Messages.Shown[1], R.Failure + "\rImpossible d'enregistrer le fichier \"" + Dest() + "/" + R.Source +
+                                     ".png\" !\rLe disque est plein.");
+    EXPECT_EQ(Bytes(File("b")), B);
+    EXPECT_EQ(Bytes(File("c")), C);
+    EXPECT_EQ(DestEntries(), QStringList());
+    EXPECT_EQ(W->NomFichier, File("b"));
+    EXPECT_EQ(W->windowTitle(), "b.png");
+    EXPECT_EQ(Form->ListeFichiers(), QStringList{File("b")});
+    EXPECT_NE(Browser->FindImage(File("c")), nullptr);
+  }
+}
+
+// Across file systems a move is a whole copy, then the source removed: the
+// bytes, permissions and date go along, and the window follows. A source
+// that cannot be removed after its copy is said, and both files stay, the
+// window on the source.
+TEST_F(MainFormFileManagementTest, AMoveToAnotherFileSystemRemovesTheSourceOnlyAfterAWholeCopy) {
+  TScopedMsgDlgAnswers Scope(Messages.Provider());
+  TNewImgForm* W = Open(File("b"));
+  const QByteArray Original = Bytes(File("b"));
+  ASSERT_EQ(::chmod(QFile::encodeName(File("b")).constData(), 0640), 0);
+  const QDateTime Date(QDate(2001, 2, 3), QTime(4, 5, 6));
+  {
+    QFile F(File("b"));
+    ASSERT_TRUE(F.open(QIODevice::ReadWrite) && F.setFileTime(Date, QFileDevice::FileModificationTime));
+  }
+  const QString Moved = Dest() + "/b.png";
+  {
+    TFileSeams Seams(EXDEV, 0);
+    AnswerFolder(Dest());
+    Messages.Answers = {mrYes};
+    Messages.Shown.clear();
+    Trigger("MenuDeplacerImage");
+    EXPECT_EQ(Messages.Shown.size(), 1);
+  }
+  EXPECT_FALSE(QFile::exists(File("b")));
+  EXPECT_EQ(Bytes(Moved), Original);
+  EXPECT_EQ(QFileInfo(Moved).lastModified(), Date);
+  struct stat St {};
+  ASSERT_EQ(::stat(QFile::encodeName(Moved).constData(), &St), 0);
+  EXPECT_EQ(St.st_mode & 07777, 0640u);
+  EXPECT_EQ(DestEntries(), QStringList{"b.png"});
+  EXPECT_EQ(W->NomFichier, Moved);
+  EXPECT_EQ(W->windowTitle(), "b.png");
+  EXPECT_EQ(Form->ListeFichiers(), QStringList{Moved});
+
+  TFileSeams Seams(EXDEV, EACCES);
+  AnswerFolder(Folder->path());
+  Messages.Answers = {mrYes};
+  Messages.Shown.clear();
+  Trigger("MenuDeplacerImage");
+  ASSERT_EQ(Messages.Shown.size(), 2);
+  EXPECT_EQ(Messages.Shown[1], "Impossible de déplacer l'image !\rL'image a été copiée dans \"" + File("b") +
+                                   "\", mais le fichier \"" + Moved + "\" n'a pu être supprimé.\rL'accès est refusé.");
+  EXPECT_EQ(Bytes(Moved), Original);
+  EXPECT_EQ(Bytes(File("b")), Original);
+  EXPECT_EQ(W->NomFichier, Moved);
+  EXPECT_EQ(Form->ListeFichiers(), QStringList{Moved});
 }
 
 TEST_F(MainFormFileManagementTest, RenameKeepsTheFolderAndAsksBeforeReplacing) {
@@ -344,11 +463,8 @@ TEST_F(MainFormFileManagementTest, RenameOntoSomethingOtherThanAFileIsRefused) {
   MakeSocketFile(File("s"));
   ASSERT_TRUE(QFile::link("/dev/null", File("n")));
   ASSERT_TRUE(QDir(Folder->path()).mkdir("d.png"));
-  Form->MenuItem("MenuExplore")->trigger();
-  TExplorForm* Browser = Form->Explorer();
+  TExplorForm* Browser = BrowseFolder();
   ASSERT_NE(Browser, nullptr);
-  Browser->Explore(Folder->path(), QString(), false);
-  ASSERT_TRUE(WaitUntil([&] { return !Browser->Processing() && Browser->FindImage(File("c")); }));
   const QByteArray C = Bytes(File("c"));
   for (const char* Name : {"p", "s", "n", "d"}) {
     SCOPED_TRACE(Name);

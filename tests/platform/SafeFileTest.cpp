@@ -340,6 +340,47 @@ TEST(SafeFile, APassNameIsTakenOnlyAtTheCommitAndNeverReplacesAFile) {
   SetSafeFileUnnamedAllowed(true);
 }
 
+// The commit of a copy to a new name: the file appears with the mode asked,
+// and a name taken during the write (a file, a link that leads nowhere)
+// stays as it is, with nothing else left in the folder.
+TEST(SafeFile, ACommitAsNewNeverReplacesANameTakenMeanwhile) {
+  for (const bool Unnamed : {true, false}) {
+    SCOPED_TRACE(Unnamed ? "unnamed" : "named");
+    SetSafeFileUnnamedAllowed(Unnamed);
+    QTemporaryDir Dir;
+    const QString Name = Dir.filePath("c.png");
+    {
+      TSafeFile F(Name);
+      F.SetMode(0640);
+      F.Write("copy", 4);
+      F.CommitAsNew();
+    }
+    EXPECT_EQ(FileBytes(Name), "copy");
+    struct stat St {};
+    ASSERT_EQ(::stat(QFile::encodeName(Name).constData(), &St), 0);
+    EXPECT_EQ(St.st_mode & 07777, 0640u);
+    for (const bool Link : {false, true}) {
+      SCOPED_TRACE(Link ? "link" : "file");
+      const QString Taken = Dir.filePath("t.png");
+      TSafeFile F(Taken);
+      F.Write("copy", 4);
+      if (Link)
+        ASSERT_TRUE(QFile::link(Dir.filePath("nowhere"), Taken));
+      else
+        PutFile(Taken, "the user's own file");
+      EXPECT_THROW(F.CommitAsNew(), ESafeFileError);
+      EXPECT_EQ(QFileInfo(Taken).isSymLink(), Link);
+      if (!Link) {
+        EXPECT_EQ(FileBytes(Taken), "the user's own file");
+      }
+      EXPECT_EQ(QDir(Dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                (QStringList{"c.png", "t.png"}));
+      QFile::remove(Taken);
+    }
+  }
+  SetSafeFileUnnamedAllowed(true);
+}
+
 // What killed saves left is removed by the next save in the folder: only
 // names of our patterns, only regular files whose lock no live save holds,
 // and a visible temporary name only when the file starts as ours.

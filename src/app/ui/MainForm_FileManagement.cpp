@@ -9,7 +9,9 @@
 #include "i18n/Format.h"
 #include "i18n/LibLang.h"
 #include "i18n/SystemError.h"
+#include "platform/FileTransfer.h"
 #include "platform/RegularFile.h"
+#include "platform/SafeFile.h"
 #include "raster/FoncUtils.h"
 #include "ui/DlgEx.h"
 #include "ui/MsgDlg.h"
@@ -35,19 +37,24 @@ void Failed(TrId Msg, const QString& Why) {
 
 QString SystemReason(int Error) { return SystemErrorText(Error); }
 
-// Never onto an existing file: the file system refuses a copy or a move
-// over one, and says so. Only a regular file goes: the name may stand for a
-// named pipe by now, whose copy would wait for a writer for ever.
+// Never onto an existing file, and only a regular file: the name may stand
+// for a named pipe by now, whose copy would wait for a writer for ever. Why
+// names the file that failed, with the system's reason on its own line.
 bool CopyOrMove(const QString& From, const QString& To, bool Move, QString& Why) {
   try {
-    CheckRegularFile(From);
-  } catch (const ENotRegularFile&) {
-    Why = Tr(TrId::GetOeMsgNotRegularFile);
-    return false;
+    if (Move)
+      MoveToNewFile(From, To);
+    else
+      CopyToNewFile(From, To);
+    return true;
+  } catch (const ESafeFileError& E) {
+    Why = QString::fromUtf8(E.what());
+  } catch (const ENotRegularFile& E) {
+    Why = QString::fromUtf8(E.what());
+  } catch (const EMoveSourceKept& E) {
+    // Both files are there: the windows and the browser keep the source.
+    Why = QString::fromUtf8(E.what());
   }
-  QFile File(From);
-  if (Move ? File.rename(To) : File.copy(To)) return true;
-  Why = QFileInfo::exists(To) ? SystemReason(EEXIST) : File.errorString();
   return false;
 }
 

@@ -10,6 +10,7 @@
 #include "app/ui/MainStatusBar.h"
 #include "dialogs/ui/Redim.h"
 #include "dialogs/ui/SelParams.h"
+#include "extensions/ui/Pe.h"
 #include "filters/ui/BlurForms.h"
 #include "platform/Clock.h"
 #include "platform/EventPump.h"
@@ -27,6 +28,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 
+#include <algorithm>
 #include <atomic>
 #include <optional>
 #include <stdexcept>
@@ -742,6 +744,67 @@ TEST_F(MainFormFailedStepTest, ABackgroundStepWithoutItsRecordLeavesTheLayerAndT
   // Done: on the background, the selection hidden.
   EXPECT_EQ(Form->Image().LayerIndex(), 0);
   EXPECT_FALSE(Form->Sel()->Visible());
+}
+
+// View > Full screen refused for memory, by its key or its menu item: one
+// message and no window; the picture's copy and the view's buffer are
+// refused before the window shows. Once memory suffices it opens.
+TEST_F(MainFormFailedStepTest, ARefusedFullScreenShowsOneMessageAndNoWindow) {
+  const PBitmap Picture = Bands(600, 400);
+  Form->NouvelleImage(nullptr, Picture.get(), QString(), srcNew, 16777216);
+  ASSERT_TRUE(Form->UneImage());
+  int Reports = 0;
+  const TScopedMsgDlgAnswers Answers([&](const TMsgDlgRequest& R) {
+    ++Reports;
+    EXPECT_EQ(R.Kind, mdkError);
+    return TMsgDlgAnswer{mrOk, QString()};
+  });
+  // The full-screen window, each time it shows, closed by Escape as a
+  // person closes it.
+  int Opened = 0;
+  QTimer Watch;
+  Watch.setInterval(5);
+  QObject::connect(&Watch, &QTimer::timeout, [&] {
+    auto* View = qobject_cast<TPeForm*>(QApplication::activeModalWidget());
+    if (!View || !View->isVisible()) return;
+    ++Opened;
+    QTest::keyClick(View, Qt::Key_Escape);
+  });
+  Watch.start();
+  const auto AnyFullScreenShown = [] {
+    const QWidgetList Windows = QApplication::topLevelWidgets();
+    return std::any_of(Windows.begin(), Windows.end(),
+                       [](const QWidget* W) { return qobject_cast<const TPeForm*>(W) && W->isVisible(); });
+  };
+  const auto ExpectRefused = [&] {
+    EXPECT_EQ(Reports, 1);
+    EXPECT_EQ(Opened, 0) << "a refused opening showed its window";
+    EXPECT_FALSE(AnyFullScreenShown());
+    EXPECT_EQ(Form->Image().BackColor, clWhite);
+  };
+  int Refused = 0;
+  for (int Granted = 0;; ++Granted) {
+    ASSERT_LT(Granted, 10) << "the full screen never opens";
+    SCOPED_TRACE("memory out after " + std::to_string(Granted) + " blocks");
+    Reports = Opened = 0;
+    PressKeys(*Form, "Ctrl+F", TShortMemory{ShortOfACopy, Granted});
+    if (Reports == 0) {
+      EXPECT_EQ(Opened, 1);
+      break;
+    }
+    ++Refused;
+    ExpectRefused();
+  }
+  // The picture's copy, then the view's buffer.
+  EXPECT_GE(Refused, 2);
+  Reports = Opened = 0;
+  ClickMenuPath(*Form, {"MenuAffichage", "MenuZoomPe"}, TShortMemory{ShortOfACopy, 0});
+  ExpectRefused();
+  Reports = Opened = 0;
+  ClickMenu({"MenuAffichage", "MenuZoomPe"});
+  EXPECT_EQ(Reports, 0);
+  EXPECT_EQ(Opened, 1);
+  EXPECT_FALSE(AnyFullScreenShown());
 }
 
 } // namespace

@@ -59,10 +59,11 @@ public:
 
 class FullScreenTest : public ::testing::Test {
 protected:
-  // Shows the form modeless (the main window shows it modally), with a
-  // clock the test moves.
+  // Prepares and shows the form modeless (the main window shows it
+  // modally), with a clock the test moves.
   void Show(TPeForm& Form) {
     Form.Now = [this] { return Clock; };
+    Form.Prepare();
     Form.show();
     ASSERT_TRUE(WaitUntil([&Form] { return Form.isVisible() && Form.View(); }));
   }
@@ -181,7 +182,30 @@ TEST_F(FullScreenTest, TheBackgroundColourShowsAroundTheImageAndSetsTheBarText) 
   EXPECT_EQ(Form.PnlInfos()->palette().color(QPalette::WindowText), QColor(Qt::black));
   EXPECT_EQ(Host.Image.BackColor, clWhite);
   Form.hide();
-  EXPECT_EQ(Host.Image.BackColor, clWhite) << "white again when the view closes";
+  EXPECT_EQ(Host.Image.BackColor, clWhite);
+}
+
+// Where the image is transparent (its background hidden) the view shows
+// the form's colour; the image's own colour and composite stay as the
+// image window shows them.
+TEST_F(FullScreenTest, ATransparentImageShowsOverTheFormsColourAndTheImageStaysAsItWas) {
+  TFakeHost Host(40, 30);
+  Host.Image.Layers()[0].Visible = false;
+  Host.Image.MergeLayersForPreview(false);
+  ASSERT_EQ(Host.Image.Bitmap().PixelColor(5, 5), clWhite);
+  TPeForm Form(Host);
+  Show(Form);
+  EXPECT_EQ(Form.View()->Bitmap().PixelColor(5, 5), clBlack);
+  Form.Item("PopPeFond")->trigger();
+  EXPECT_EQ(Form.View()->Bitmap().PixelColor(5, 5), clWhite);
+  Host.Chosen = 0x00FF00;
+  Form.Item("PopPeFond")->trigger();
+  EXPECT_EQ(Form.View()->Bitmap().PixelColor(5, 5), 0x00FF00);
+  EXPECT_EQ(Host.Image.BackColor, clWhite);
+  EXPECT_EQ(Host.Image.Bitmap().PixelColor(5, 5), clWhite);
+  Form.hide();
+  EXPECT_EQ(Host.Image.BackColor, clWhite);
+  EXPECT_EQ(Host.Image.Bitmap().PixelColor(5, 5), clWhite);
 }
 
 } // namespace

@@ -43,7 +43,10 @@ TPeForm* TMainForm::FullScreenForm() {
 void TMainForm::ConnectFullScreenCommands() {
   Connect("MenuZoomPe", [this] {
     if (!ActionPossible(MenuItem(QStringLiteral("MenuZoomPe")))) return;
-    ShowModalForm(FullScreenForm());
+    // Prepared before it shows: a refusal then opens no window.
+    TPeForm* Form = FullScreenForm();
+    Form->Prepare();
+    ShowModalForm(Form);
   });
 }
 

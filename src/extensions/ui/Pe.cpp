@@ -4,6 +4,7 @@
 #include "document/ui/MyCustomImage.h"
 #include "extensions/FullScreenRules.h"
 #include "i18n/LibLang.h"
+#include "raster/Bitmap24.h"
 #include "raster/FoncUtils.h"
 #include "ui/MsgDlg.h"
 
@@ -14,9 +15,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QResizeEvent>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTimer>
 #include <QWheelEvent>
+
+#include <utility>
 
 namespace {
 
@@ -144,21 +149,36 @@ void TPeForm::CreateViewer() {
 
 void TPeForm::RefreshView(bool Reload) {
   if (!FView) return;
-  const int InfoHeight = FPnlInfos->isVisible() ? FPnlInfos->height() : 0;
+  // The panel's own flag: the form may still be hidden, being prepared.
+  const int InfoHeight = FPnlInfos->isHidden() ? 0 : FPnlInfos->height();
   FPnlInfos->setGeometry(0, height() - FPnlInfos->height(), width(), FPnlInfos->height());
   FView->setGeometry(0, 0, width(), height() - InfoHeight);
-  if (Reload) {
-    if (TMyImageLayered* Image = FHost.ActiveImage()) {
-      Image->BackColor = FColor;
-      Image->MergeLayersForPreview(false);
-      FView->Bitmap().Assign(Image->Bitmap());
-      FView->BitmapChanged();
-    }
+  if (!isVisible()) {
+    // A hidden widget has its resize event only as it shows, where the
+    // scroll area lays out its viewport: had now, the zoom and the view's
+    // buffer are made for the screen before the form shows.
+    QResizeEvent Resize(FView->size(), QSize());
+    QCoreApplication::sendEvent(FView, &Resize);
   }
+  if (Reload) DrawPicture();
   FView->AutoZoom();
   if (FView->Zoom() > 1) FView->SetZoom(FullScreenZoom(FView->Zoom()));
   FView->PaintAll();
   if (Item("PopPeInfos")->isChecked()) UpdateInfo();
+}
+
+void TPeForm::DrawPicture() {
+  TMyImageLayered* Image = FHost.ActiveImage();
+  if (!Image) return;
+  const TBitmap& Composite = Image->Bitmap();
+  TBitmap Picture;
+  NewBitmap24(Picture, Composite.Width(), Composite.Height(), ColorToRGB(FColor));
+  // Over the form's colour where the image is transparent.
+  const TColor Back = std::exchange(Image->BackColor, FColor);
+  const auto Restore = qScopeGuard([Image, Back] { Image->BackColor = Back; });
+  Image->DrawImageLayers(0, 0, Picture);
+  FView->Bitmap().Swap(Picture);
+  FView->BitmapChanged();
 }
 
 void TPeForm::UpdateInfo() {
@@ -166,13 +186,23 @@ void TPeForm::UpdateInfo() {
   FPnlInfos->setText(FullScreenInfoText(FHost.ActiveFileName(), B.Width(), B.Height(), FView->Zoom()));
 }
 
-void TPeForm::showEvent(QShowEvent* Event) {
-  TDialogFormEx::showEvent(Event);
-  if (const QScreen* Screen = this->screen()) setGeometry(Screen->geometry());
+void TPeForm::Prepare() {
+  delete FView;
+  FView = nullptr;
+  if (const QScreen* Screen = screen()) setGeometry(Screen->geometry());
   CreateViewer();
+  auto Drop = qScopeGuard([this] {
+    delete FView;
+    FView = nullptr;
+  });
   FPnlInfos->raise();
   RefreshView(true);
+  Drop.dismiss();
   Item("PopPeDiaporama")->setEnabled(FHost.ActiveFromFile() && !FHost.ActiveModified());
+}
+
+void TPeForm::showEvent(QShowEvent* Event) {
+  TDialogFormEx::showEvent(Event);
   FHost.SetLoopNavig(Item("PopPeLoop")->isChecked());
   StartDateCur = Now();
   FTimer->start();
@@ -181,10 +211,6 @@ void TPeForm::showEvent(QShowEvent* Event) {
 void TPeForm::hideEvent(QHideEvent* Event) {
   delete FView;
   FView = nullptr;
-  if (TMyImageLayered* Image = FHost.ActiveImage()) {
-    Image->BackColor = clWhite;
-    Image->MergeLayersForPreview(false);
-  }
   FTimer->stop();
   FHost.SetLoopNavig(false);
   ShowCursorAgain();

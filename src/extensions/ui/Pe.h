@@ -22,6 +22,13 @@ public:
   explicit TPeForm(TFullScreenHost& Host, QWidget* Parent = nullptr);
   ~TPeForm() override;
 
+  // Before each show: the form set on its screen, the view made and the
+  // picture drawn into it. Everything that can fail (the picture's copy,
+  // the view's buffer) comes here, so that a refused opening shows no
+  // window: a failure leaves the form hidden without a view and goes on to
+  // the caller.
+  void Prepare();
+
   // Full screen and the slide show ticked.
   bool IsSlideShowRunning() const;
   // Unticks the slide show and shows the cursor again (a load error must be
@@ -60,6 +67,10 @@ private:
   int InfoPanelHeight() const;
   void CreateViewer();
   void RefreshView(bool Reload);
+  // The active image drawn over the form's colour into the view's bitmap;
+  // the image itself is left as it was, and so is the view when a block
+  // cannot be had.
+  void DrawPicture();
   void UpdateInfo();
   void HideCursor();
   void ShowCursorAgain();

@@ -3,10 +3,12 @@
 #include "dialogs/ui/Histo.h"
 #include "dialogs/ui/OverlayForm.h"
 #include "document/ImageToolHost.h"
+#include "document/Pattern.h"
 #include "document/ShapeManager.h"
 #include "document/TxtData.h"
 #include "document/Undo.h"
 #include "document/ui/MyImageLayeredView.h"
+#include "document/ui/Past.h"
 #include "document/ui/SelectionControl.h"
 #include "files/ui/BmpOE2.h"
 #include "filters/Deform24.h"
@@ -47,6 +49,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -365,6 +368,13 @@ void TSweepHarness::MakeFixture(bool FullHistory) {
   const auto Drawn = qScopeGuard([this] {
     if (Form) Form->setUpdatesEnabled(true);
   });
+  // Each step checked: a fixture that cannot be made is told once, with
+  // the run that left the window so, and the entry's sweep ends.
+  const auto Need = [this](bool Holds, const char* Why) {
+    if (!Holds) Broken(std::string("the fixture cannot be made: ") + Why);
+    return Holds;
+  };
+  if (FBroken) return;
   if (Form && FullHistory == FFullHistory) {
     Unseen();
     // One main window for the test: its pictures go without a question
@@ -373,12 +383,15 @@ void TSweepHarness::MakeFixture(bool FullHistory) {
     // entry's reach left standing (the path editor) is left by its Escape:
     // the window does not close in it.
     if (Form->VerticesMode > 0) Key("Escape", std::nullopt);
+    bool Closed = true;
     for (TNewImgForm* W : std::vector<TNewImgForm*>(ImageWindows())) {
       W->ResetModified();
       W->Image->Image().Modified = false;
-      W->close();
+      Closed = W->close() && Closed;
     }
-    ASSERT_TRUE(WaitUntil([] { return ImageWindows().empty(); }));
+    if (!Need(Closed, "a picture's window refuses to close") ||
+        !Need(WaitUntil([] { return ImageWindows().empty(); }), "a picture's window stays after its closing"))
+      return;
     Settle();
     ImageToolHost()->SetDefaultTool();
     // The smoothing of the next selections as the window started with it
@@ -396,14 +409,17 @@ void TSweepHarness::MakeFixture(bool FullHistory) {
     Form->resize(640, 480);
   }
   Form->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
-  // A picture of another program copied, for the paste commands.
+  if (!Need(QTest::qWaitForWindowActive(Form.get()), "the main window does not become active")) return;
+  // A picture of another program copied, for the paste commands; the side
+  // data of the program's own last copy forgotten, as after a start.
   TBitmap Copied(9, 7);
   FillRandom(Copied, 3);
   QGuiApplication::clipboard()->setImage(Copied.QImageView().copy());
+  ClipboardData().ResetData();
+  std::fill(std::begin(ClipboardData().PixelsTest), std::end(ClipboardData().PixelsTest), TColor(0));
   const PBitmap Picture = Bands(24, 16);
   Form->NouvelleImage(nullptr, Picture.get(), QString(), srcNew, 16777216);
-  ASSERT_TRUE(Form->UneImage());
+  if (!Need(Form->UneImage(), "no picture's window")) return;
   TLayerNavigator& Nav = *Form->EnfantActif()->LayerNav;
   TBitmap A(14, 10), B(12, 9);
   FillRandom(A, 1);
@@ -427,30 +443,45 @@ void TSweepHarness::MakeFixture(bool FullHistory) {
   Img.SetLayerIndex(First);
   Nav.ResetLayerIndex();
   Nav.Synchronize(true);
-  // A polygon selection in (2, 2)-(20, 13), as the lasso leaves it; then
-  // a path made of it and kept for the next path (the editor started on it,
-  // then left), and the selection shown again.
-  TShapeManager& Outline = Form->Sel()->ShapeManager();
+  // The stores that outlive the window and that the state compares, set
+  // anew by the program's own commands to what no entry makes, whatever an
+  // earlier run or the entry's reference left there: a command that writes
+  // one of them in part before it fails shows it. A small ellipse selected
+  // on Calque A: its shape copied (the shape clipboard), its pixels kept as
+  // the pattern, and a path made of it kept for the next path (the editor
+  // started on it, then left).
+  TSelectionControl& Sel = *Form->Sel();
+  Sel.SetShape(ssEllipse);
+  Sel.SetBmpSelRect({1, 1, 8, 6});
+  Form->AfficherSelection();
+  Form->RefreshMenuStates();
+  for (const char* Item : {"MenuSelCopier", "MenuEditionMotif", "MenuOutilsPathConvertSel"})
+    Form->MenuItem(QString::fromLatin1(Item))->trigger();
+  if (!Need(TMainForm::ShapeClipboard().Flag == ssEllipse, "the ellipse's shape is not copied") ||
+      !Need(!CurrentPattern().BmpEmpty(), "the ellipse is not kept as the pattern") ||
+      !Need(Form->Path, "no path is made of the ellipse"))
+    return;
+  Form->FreePath();
+  if (!Need(PathClipboard() && PathClipboard()->Count() > 0, "the ellipse's path is not kept")) return;
+  Form->MasquerSelection();
+  // A polygon selection in (2, 2)-(20, 13), as the lasso leaves it, shown.
+  TShapeManager& Outline = Sel.ShapeManager();
   const std::vector<TPoint> Corners{{2, 2}, {19, 2}, {19, 12}, {10, 12}, {2, 8}};
   Outline.BeginPoints(Corners[0]);
   for (size_t I = 1; I < Corners.size(); ++I) Outline.AddPoint(Corners[I]);
   Outline.EndPoints(1);
-  Form->Sel()->SetShape(ssPolygon);
-  Form->Sel()->SetBmpSelRect({2, 2, 20, 13});
+  Sel.SetShape(ssPolygon);
+  Sel.SetBmpSelRect({2, 2, 20, 13});
   Form->AfficherSelection();
-  Form->MenuItem("MenuOutilsPathConvertSel")->trigger();
-  ASSERT_TRUE(Form->Path);
-  Form->FreePath();
-  Form->AfficherSelection();
-  ASSERT_EQ(Form->Sel()->Shape(), ssPolygon);
+  if (!Need(Sel.Shape() == ssPolygon && Sel.Visible(), "the polygon is not selected")) return;
   // The history: a negative, a blur undone (Redo gives it back, Repeat runs
   // it again); or, full, both kept.
   Form->MenuItem("MenuReglageNegatif")->trigger();
   Form->MenuItem("MenuFiltreFlou")->trigger();
   if (!FullHistory) Form->MenuItem("MenuEditionUndo")->trigger();
   Settle();
-  ASSERT_EQ(Form->ListeUndo().Count(), 2);
-  ASSERT_EQ(Form->ListeUndo().Recycled(), false);
+  if (!Need(Form->ListeUndo().Count() == 2 && !Form->ListeUndo().Recycled(), "its history is not two records"))
+    return;
   Form->setUpdatesEnabled(true);
   Settle();
   if (FReach) {
@@ -537,13 +568,31 @@ std::vector<std::function<void()>> TSweepHarness::Nudges(QWidget* Dialog) {
 }
 
 void TSweepHarness::Settle() {
-  EXPECT_TRUE(WaitUntil([] { return !QApplication::activePopupWidget() && !DialogShown(); }));
+  Awaited([] { return !QApplication::activePopupWidget() && !DialogShown(); }, "a dialog or a popup stays open");
   QCoreApplication::processEvents();
   QCoreApplication::sendPostedEvents();
 }
 
+bool TSweepHarness::Awaited(const std::function<bool()>& Condition, const char* Why) {
+  if (FBroken) return false;
+  if (WaitUntil(Condition)) return true;
+  Broken(Why);
+  return false;
+}
+
+void TSweepHarness::Broken(const std::string& Why) {
+  if (FBroken) return;
+  FBroken = true;
+  const std::string Line = (FLastRun.empty() ? std::string("the fixture's making") : FLastRun) + ": " + Why +
+                           "; the entry's sweep ends here";
+  std::printf("[sweep] FAULT %s\n", Line.c_str());
+  std::fflush(stdout);
+  ADD_FAILURE() << Line;
+}
+
 TSweepRun TSweepHarness::Key(const char* Sequence, std::optional<TSweepFault> Fault) {
   TSweepRun R;
+  if (FBroken) return R;
   FReports = FReportsBeforeCommand = 0;
   FMessages.clear();
   SameDraws();
@@ -554,7 +603,7 @@ TSweepRun TSweepHarness::Key(const char* Sequence, std::optional<TSweepFault> Fa
   // The key goes to the main window once it is active again (a dialog that
   // closed gives it back from the loop): a short-cut runs only there.
   Form->activateWindow();
-  EXPECT_TRUE(WaitUntil([this] { return QApplication::activeWindow() == Form.get(); }));
+  Awaited([this] { return QApplication::activeWindow() == Form.get(); }, "the main window does not come back");
   QWindow* Window = Form->windowHandle();
   const Qt::KeyboardModifiers Mods = Combo.keyboardModifiers();
   if (Mods & Qt::ControlModifier) QTest::keyPress(Window, Qt::Key_Control);
@@ -596,7 +645,7 @@ TSweepRun TSweepHarness::Gesture(const TSweepCommand& Command, std::optional<TSw
   FMessages.clear();
   SameDraws();
   Form->activateWindow();
-  EXPECT_TRUE(WaitUntil([this] { return QApplication::activeWindow() == Form.get(); }));
+  Awaited([this] { return QApplication::activeWindow() == Form.get(); }, "the main window does not come back");
   if (Command.Ready) {
     Command.Ready(*Form);
     QCoreApplication::processEvents();
@@ -627,6 +676,7 @@ TSweepRun TSweepHarness::Finish(TSweepRun R) {
 }
 
 TSweepRun TSweepHarness::Run(const TSweepCommand& Command, std::optional<TSweepFault> Fault) {
+  if (FBroken) return {};
   if (Command.Drive) return Gesture(Command, Fault);
   if (Command.Key && !Command.Item) return Key(Command.Key, Fault);
   if (Command.Stroke) return Stroke(Fault);
@@ -738,7 +788,7 @@ TSweepRun TSweepHarness::Run(const TSweepCommand& Command, std::optional<TSweepF
       Accept(Dialog);
   });
   Form->activateWindow();
-  EXPECT_TRUE(WaitUntil([this] { return QApplication::activeWindow() == Form.get(); }));
+  Awaited([this] { return QApplication::activeWindow() == Form.get(); }, "the main window does not come back");
   // A popup opens by its right click at every run (the click may make a
   // layer current or pick a tool, as a person's does), the fault in force
   // from its press through the command; unarmed when a key or a file ends
@@ -906,6 +956,7 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
   // The phase's allocations, counted in a run with memory enough (the same
   // for both modes); then the state it starts from again.
   if (!FProfiles.count(What)) {
+    FLastRun = What + ", " + ModeName(Mode) + ", its allocations counted with memory enough";
     FProfiles[What] = Act(TSweepFault{MaxN, Mode});
     if (FProfiles[What].Struck()) ADD_FAILURE() << What << " never completes";
     Restore();
@@ -931,7 +982,7 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
   // Where Back left the document: only a run whose history is not walked
   // starts there.
   bool Aside = false;
-  while (!Faults.empty()) {
+  while (!Faults.empty() && !FBroken) {
     const TSweepFault F = Faults.front();
     Faults.pop_front();
     if (Aside && F.Walk) {
@@ -942,9 +993,13 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
     const TSweepState Before = Left ? std::move(*Left) : TSweepState::Of(*Form);
     Left.reset();
     const QPointer<TNewImgForm> StartedIn = Form->EnfantActif();
+    FLastRun = What + ", " + ModeName(Mode) + ", N=" +
+               (F.PixelRequest ? "(pixel request " + std::to_string(F.N) + ")" : std::to_string(F.N));
     const TSweepRun R = Act(F);
     ++Runs;
     const std::string Where = WhereStruck(F, R);
+    FLastRun = What + ", " + ModeName(Mode) + ", N=" + Where;
+    if (FBroken) break;
     // LUMA_SWEEP_LOG set, each run told (a sweep of some commands run by
     // hand).
     if (std::getenv("LUMA_SWEEP_LOG"))
@@ -1095,7 +1150,7 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
       if (R.StruckAt - J > EveryUpTo) Faults.push_front({R.StruckAt - J, Mode});
   }
   Report();
-  ADD_FAILURE() << What << " never completes";
+  if (!FBroken) ADD_FAILURE() << What << " never completes";
   return false;
 }
 
@@ -1149,9 +1204,10 @@ THistoryWalk TSweepHarness::WalkHistory(const TNewImgForm* Window) {
 TSweepHarness::TReference TSweepHarness::Reference(const TSweepCommand& Command, bool FullHistory) {
   TReference R;
   FReach = Command.Reach;
+  FLastRun = Command.Name() + (FullHistory ? " (full history)" : "") + ", its run with memory enough";
   const int Failed = Failures();
   MakeFixture(FullHistory);
-  if (Failures() > Failed) return R;
+  if (Failures() > Failed || FBroken) return R;
   R.Fixture = TSweepState::Of(*Form);
   R.Window = Form->EnfantActif();
   const auto NoStep = [&] {
@@ -1181,7 +1237,7 @@ TSweepOutcome TSweepHarness::Sweep(const TSweepCommand& Command, TAllocFaultMode
   // The whole result, with memory enough, in a fixture of its own.
   const int Failed = Failures();
   TReference First = Reference(Command, FullHistory);
-  if (Failures() > Failed) return TSweepOutcome::Swept;
+  if (Failures() > Failed || FBroken) return TSweepOutcome::Swept;
   if (First.Run.Reports < 0) return TSweepOutcome::Greyed;
   // What its dialog's Cancel (or, without one, its closing) leaves of what
   // the opening changed: a failed Ok leaves them so, or as before the
@@ -1199,6 +1255,7 @@ TSweepOutcome TSweepHarness::Sweep(const TSweepCommand& Command, TAllocFaultMode
                             S.Path};
     }
     First = Reference(Command, FullHistory);
+    if (FBroken) return TSweepOutcome::Swept;
   }
   const TSweepState& Fixture = First.Fixture;
   const TNewImgForm* Window = First.Window;
@@ -1328,6 +1385,7 @@ TSweepOutcome TSweepHarness::Sweep(const TSweepCommand& Command, TAllocFaultMode
     Check(What, "Ctrl+Z", S, Fixture, Where);
     return S.DocumentDiff(Fixture).empty();
   };
+  if (FBroken) return TSweepOutcome::Swept;
   // The command.
   if (!SweepPhase(
           What, Mode, Command1, Whole,
@@ -1353,6 +1411,7 @@ TSweepOutcome TSweepHarness::Sweep(const TSweepCommand& Command, TAllocFaultMode
   // Not asked of a layer the step grew (a stroke past its edge): its old
   // size comes back in blocks made again, as the record keeps the region
   // changed, not the whole layer it had, which every such step would hold.
+  if (FBroken) return TSweepOutcome::Swept;
   if (Mode == TAllocFaultMode::Persistent) Redone();
   if (Mode == TAllocFaultMode::Persistent && dynamic_cast<const TUndoExpandLayer*>(Form->ListeUndo().CurrentUndo())) {
     std::printf("[sweep] %s: its Undo with the large blocks short not asked (a layer it grew)\n", What.c_str());

@@ -245,6 +245,16 @@ private:
   // The run's outcome read once it settled.
   TSweepRun Finish(TSweepRun R);
   void Settle();
+  // A window that stays (a picture's that refuses to close, a dialog, a
+  // popup) or a fixture that cannot be made: told once as a finding of the
+  // last run, which left it so, and every later step of the test skipped,
+  // each of which would wait for it in vain.
+  void Broken(const std::string& Why);
+  // Waits for Condition; false, told as Broken(Why), when it does not come.
+  bool Awaited(const std::function<bool()>& Condition, const char* Why);
+  bool FBroken = false;
+  // The last run as a finding names it: the phase, the mode and N.
+  std::string FLastRun;
 
   // Each phase's run with memory enough, fault armed but never reached, by
   // the phase's name: its allocations, which the Ns it tries follow.

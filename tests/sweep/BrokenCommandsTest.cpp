@@ -117,11 +117,12 @@ void TakeBackAfterChangeAsksBlock(TMainForm& F, const QString& Title) {
   const TBitmap Work = WorkBlock(F);
 }
 
-// The current layer's mask inverted in place, each byte of its rows.
+// The current layer's mask inverted in place, each byte of its rows but
+// the last (whose first pixel the mask's own transparent colour reads).
 void InvertMask(TMainForm& F) {
   TBitmap& Mask = F.Image().CurrentLayer()->Mask();
   const int Bytes = int((int64_t(Mask.Width()) * Mask.BitsPerPixel() + 7) / 8);
-  for (int Y = 0; Y < Mask.Height(); ++Y)
+  for (int Y = 0; Y + 1 < Mask.Height(); ++Y)
     for (int I = 0; I < Bytes; ++I) Mask.ScanLine(Y)[I] = uint8_t(~Mask.ScanLine(Y)[I]);
 }
 

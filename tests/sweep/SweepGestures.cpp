@@ -159,7 +159,9 @@ void SizedInDialog(TMainForm& F, const char* Item, int Width, int Height) {
   ASSERT_TRUE(WaitUntil([&] { return (Dialog = DialogShown()) && Dialog->isVisible(); })) << Item;
   TypeNumber(Dialog, "EdiL", Width);
   if (Height > 0) TypeNumber(Dialog, "EdiH", Height);
-  QTest::keyClick(Dialog->focusWidget(), Qt::Key_Return);
+  auto* Sized = qobject_cast<TMainDialogForm*>(Dialog);
+  ASSERT_NE(Sized, nullptr) << Item;
+  ClickThroughWindow(Sized->OkButton);
   ASSERT_TRUE(WaitUntil([Dialog] { return !Dialog->isVisible(); })) << Item;
 }
 

@@ -35,7 +35,7 @@ void HoldOnView(TMainForm& F, TPoint From, TPoint To, Qt::MouseButton Button = Q
 void TypeNumber(QWidget* Dialog, const char* Name, int Value);
 // The menu bar's item Item clicked, a size typed in the dialog it shows
 // (its fields EdiL and EdiH; a Height of 0 left as the dialog makes it, the
-// proportions kept), then Enter: Image > "Zone de travail...",
+// proportions kept), then its Ok: Image > "Zone de travail...",
 // "Redimensionner...".
 void SizedInDialog(TMainForm& F, const char* Item, int Width, int Height);
 

@@ -336,8 +336,8 @@ void PrintTo(const TTestCommand& C, std::ostream* Out) { *Out << C.Name; }
 
 const TTestCommand TestCommands[] = {
     {"InvertsInItsStep", "Inverse dans son étape", InvertsInItsStep, nullptr},
-    {"PreviewBeforeBlock", "Aperçu avant un bloc", PreviewBeforeBlock, ""},
-    {"SavesHalf", "Enregistre la moitié", SavesHalf, ""},
+    {"PreviewBeforeBlock", "Aperçu avant un bloc", PreviewBeforeBlock, "", ", ", "reported, but changed"},
+    {"SavesHalf", "Enregistre la moitié", SavesHalf, "", " absorbed, then Ctrl+Z", "  pixels: "},
     {"TakeBackAsksBlock", "Reprise qui demande un bloc", TakeBackAsksBlock, "persistent"},
     {"SwallowsFailure", "Échec avalé", SwallowsFailure, ""},
     {"RecordsAfterChange", "Enregistre après le changement", RecordsAfterChange, ""},

@@ -45,10 +45,12 @@ class MainFormStrokeFailureTest : public MainFormFixture {
 protected:
   void SetUp() override {
     MainFormFixture::SetUp();
-    // A tube of two 8 x 8 frames for the nozzle, found at the start.
+    // A tube of three 8 x 8 frames for the nozzle, found at the start:
+    // red, green, blue.
     QDir(Dir.path()).mkdir("Nozzles");
-    QImage Tube(16, 8, QImage::Format_ARGB32);
-    Tube.fill(Qt::red);
+    QImage Tube(24, 8, QImage::Format_ARGB32);
+    for (int Y = 0; Y < 8; ++Y)
+      for (int X = 0; X < 24; ++X) Tube.setPixel(X, Y, qRgb(X < 8 ? 255 : 0, X / 8 == 1 ? 255 : 0, X < 16 ? 0 : 255));
     ASSERT_TRUE(Tube.save(Path("Nozzles/Tube.png"), "PNG"));
     Form = Start();
     ASSERT_TRUE(WaitUntil([this] { return Form->Palette() && Form->Palette()->isVisible(); }));
@@ -394,6 +396,42 @@ TEST_F(MainFormStrokeFailureTest, AFailedCloneStrokeLeavesTheOffsetToTheNextStro
         EXPECT_EQ(Px(Form->LeBitmap(), 50 + DX, 20 + DY), Px(Before, 10 + DX, 10 + DY)) << DX << "," << DY;
     Form->Undo();
     ListRedoRecord();
+  }
+}
+
+// The nozzle's frames run on from one stroke to the next; a stroke that
+// runs out of memory after its first dab, at its press or its moves, is
+// taken back and leaves them as they were: the next click paints the frame
+// the failed stroke began with, as a click would have without it.
+TEST_F(MainFormStrokeFailureTest, AFailedNozzleStrokeLeavesTheNextStrokeItsFrame) {
+  OpenPicture(false);
+  Form->ToolHooks()->SetTool(17);
+  ASSERT_EQ(Palette->Nozzles().Count(), 1);
+  Palette->Control<TSpinEdit2>("SENozTaille")->SetValue(100);
+  Palette->Control<TTrackBar>("TBNozzle")->SetPosition(10);
+  const TScopedMsgDlgAnswers Answers(Messages.Provider());
+  const auto Click = [this](int X, int Y) {
+    QTest::mouseClick(Viewport(), Qt::LeftButton, {}, At(X, Y));
+    return Px(Form->LeBitmap(), X, Y);
+  };
+  // The frames in turn, one a click; the next one is the first again.
+  const TRGB Frames[] = {Click(10, 10), Click(25, 10), Click(40, 10)};
+  ASSERT_NE(Frames[0], Frames[1]);
+  ASSERT_NE(Frames[1], Frames[2]);
+  ASSERT_NE(Frames[0], Frames[2]);
+  for (const TPhase Phase : {TPhase::Press, TPhase::Moves}) {
+    SCOPED_TRACE(PhaseName(Phase));
+    Messages.Shown.clear();
+    ASSERT_TRUE(StrokeFailing(Phase, [&](const std::function<void()>& Events) {
+      const TFailAfter Fault(Viewport(), Phase == TPhase::Press ? QEvent::MouseButtonPress : QEvent::MouseMove);
+      Events();
+      return Fault.Struck;
+    }));
+    ASSERT_EQ(Messages.Shown.size(), 1);
+    const int Y = Phase == TPhase::Press ? 52 : 58;
+    EXPECT_EQ(Click(10, Y), Frames[0]);
+    EXPECT_EQ(Click(25, Y), Frames[1]);
+    EXPECT_EQ(Click(40, Y), Frames[2]);
   }
 }
 

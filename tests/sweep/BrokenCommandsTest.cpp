@@ -2,15 +2,19 @@
 // command can break the all-or-nothing rule, each an item of a menu the test
 // adds to the main window ("Cassé") that works on the real document through
 // the program's own routines; each is swept as the menus' items are, and the
-// harness must report it. Those built the same way that break nothing (one
-// with a dialog, one whose dialog's preview may fail and say so) are swept
-// too, and must not be: the findings come from the faults, not from the
-// test's menu.
+// harness must report it, in the phase and with the difference its breach
+// makes: each check of the harness (the shortage lasting through the
+// take-back, the masks compared, the history's records compared, the
+// history walked ...) has a command that only it finds. Those built the
+// same way that break nothing (one with a dialog, one whose dialog's preview
+// may fail and say so) are swept too, and must not be: the findings come
+// from the faults, not from the test's menu.
 #include "SweepHarness.h"
 
 #include "document/StepRegion.h"
 #include "document/Undo.h"
 #include "document/ui/SelectionControl.h"
+#include "filters/Blur24.h"
 #include "filters/Filtres24.h"
 #include "i18n/LibLang.h"
 #include "platform/ActionBracket.h"
@@ -26,6 +30,7 @@
 #include <gtest/gtest-spi.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <new>
 #include <vector>
@@ -102,6 +107,67 @@ void TakeBackAsksBlock(TMainForm& F, const QString& Title) {
       std::make_unique<TUndoAsksBlock>(F.LeBitmap().Width(), F.LeBitmap().Height()));
   Invert(F);
   F.RefreshBitmap();
+}
+
+// A change in a step whose take-back asks for a block, then a block asked
+// for: short of memory until the message, the take-back fails and leaves
+// the change; a shortage that ended before the take-back hides it.
+void TakeBackAfterChangeAsksBlock(TMainForm& F, const QString& Title) {
+  TakeBackAsksBlock(F, Title);
+  const TBitmap Work = WorkBlock(F);
+}
+
+// The current layer's mask inverted in place, each byte of its rows but
+// the last (whose first pixel the mask's own transparent colour reads).
+void InvertMask(TMainForm& F) {
+  TBitmap& Mask = F.Image().CurrentLayer()->Mask();
+  const int Bytes = int((int64_t(Mask.Width()) * Mask.BitsPerPixel() + 7) / 8);
+  for (int Y = 0; Y + 1 < Mask.Height(); ++Y)
+    for (int I = 0; I < Bytes; ++I) Mask.ScanLine(Y)[I] = uint8_t(~Mask.ScanLine(Y)[I]);
+}
+
+// A change to the mask alone before an allocation: the current layer's mask
+// inverted while a work block is asked for, then inverted back and the
+// command made in its step. A failing block leaves the mask inverted, its
+// pixels and everything else as they were.
+void MaskBeforeBlock(TMainForm& F, const QString& Title) {
+  InvertMask(F);
+  const TBitmap Work = WorkBlock(F);
+  InvertMask(F);
+  InvertsInItsStep(F, Title);
+}
+
+// The history's records made again before an allocation, alike but others:
+// the step to redo dropped for a new one of the same caption, which the
+// same blur makes and the same Undo takes back (the test's work, never
+// short). A failing block leaves them; the picture, the captions, the
+// cursor and each place of the history are as they were.
+void OtherRecordsBeforeBlock(TMainForm& F, const QString& Title) {
+  {
+    const TAllocFaultPause Uncounted;
+    const QString Redone = F.ListeUndo().NextUndo()->Caption;
+    F.PreparerUndo(miFiltre, Redone);
+    BoxBlur3x3(F.LeBitmap(), F.LaSelection());
+    F.AppliquerMasqueSel(1);
+    F.Undo();
+  }
+  const TBitmap Work = WorkBlock(F);
+  InvertsInItsStep(F, Title);
+}
+
+// The step to redo spoiled before an allocation: redone, the layer
+// changed, undone again (the test's work, never short), so that its record
+// now holds the changed pixels. A failing block leaves it; the picture and
+// the history's records are as they were, and only its Redo shows it.
+void SpoilsRedoBeforeBlock(TMainForm& F, const QString& Title) {
+  {
+    const TAllocFaultPause Uncounted;
+    F.Redo();
+    Invert(F);
+    F.Undo();
+  }
+  const TBitmap Work = WorkBlock(F);
+  InvertsInItsStep(F, Title);
 }
 
 // A failure swallowed and reported as success: whatever runs short, the
@@ -259,14 +325,19 @@ struct TTestCommand {
   void (*Body)(TMainForm&, const QString& Title);
   // The mode whose sweep reports it; "" either, null none (well behaved).
   const char* FoundIn;
+  // The finding expected: what follows the command's name (", " its own
+  // phase's, " Undo, " its Undo's, " absorbed, then Ctrl+Z" ...), and a
+  // line of what it shows.
+  const char* After = "";
+  const char* Shows = "";
 };
 
 void PrintTo(const TTestCommand& C, std::ostream* Out) { *Out << C.Name; }
 
 const TTestCommand TestCommands[] = {
     {"InvertsInItsStep", "Inverse dans son étape", InvertsInItsStep, nullptr},
-    {"PreviewBeforeBlock", "Aperçu avant un bloc", PreviewBeforeBlock, ""},
-    {"SavesHalf", "Enregistre la moitié", SavesHalf, ""},
+    {"PreviewBeforeBlock", "Aperçu avant un bloc", PreviewBeforeBlock, "", ", ", "reported, but changed"},
+    {"SavesHalf", "Enregistre la moitié", SavesHalf, "", " absorbed, then Ctrl+Z", "  pixels: "},
     {"TakeBackAsksBlock", "Reprise qui demande un bloc", TakeBackAsksBlock, "persistent"},
     {"SwallowsFailure", "Échec avalé", SwallowsFailure, ""},
     {"RecordsAfterChange", "Enregistre après le changement", RecordsAfterChange, ""},
@@ -277,6 +348,13 @@ const TTestCommand TestCommands[] = {
     {"PreviewThenInverts", "Aperçu qui échoue...", PreviewThenInverts, nullptr},
     {"ReportsAfterOk", "Signale après son Ok...", ReportsAfterOk, ""},
     {"RedoneOverAChange", "Refait sur un changement", RedoneOverAChange, ""},
+    {"TakeBackAfterChangeAsksBlock", "Reprise qui demande un bloc après un changement", TakeBackAfterChangeAsksBlock,
+     "persistent", ", ", "reported, but"},
+    {"MaskBeforeBlock", "Masque avant un bloc", MaskBeforeBlock, "", ", ", "  mask: "},
+    {"OtherRecordsBeforeBlock", "Autres étapes avant un bloc", OtherRecordsBeforeBlock, "", ", ",
+     "the history's records are others"},
+    {"SpoilsRedoBeforeBlock", "Refaire gâté avant un bloc", SpoilsRedoBeforeBlock, "", ", ",
+     "the history walked differs"},
 };
 
 const char* const TestMenu = "Cassé";
@@ -324,11 +402,18 @@ TEST_P(BrokenCommandTest, IsReportedBySweep) {
     for (const std::string& R : Reported) ADD_FAILURE() << "reported: " << R;
     return;
   }
-  const bool Named = std::any_of(Reported.begin(), Reported.end(), [&](const std::string& R) {
-    return R.find(C.Name) != std::string::npos && R.find(C.FoundIn) != std::string::npos;
+  // The finding names the command, the phase and the mode, and shows what
+  // the command broke.
+  const std::string Where = std::string(C.Name) + C.After, Mode = std::string(", ") + C.FoundIn + ", N=";
+  const bool Found = std::any_of(Reported.begin(), Reported.end(), [&](const std::string& R) {
+    return R.find(Where) != std::string::npos && (!*C.FoundIn || R.find(Mode) != std::string::npos) &&
+           R.find(C.Shows) != std::string::npos;
   });
-  EXPECT_TRUE(Named) << C.Name << " is not reported" << (*C.FoundIn ? " in the " : "") << C.FoundIn
-                     << (*C.FoundIn ? " mode" : "") << "; " << Reported.size() << " other failures";
+  EXPECT_TRUE(Found) << "no finding \"" << Where << "\"" << (*C.FoundIn ? " in the " : "") << C.FoundIn
+                     << (*C.FoundIn ? " mode" : "") << " showing \"" << C.Shows << "\"; " << Reported.size()
+                     << " others";
+  if (!Found)
+    for (const std::string& R : Reported) std::printf("[sweep] reported: %s\n", R.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Harness, BrokenCommandTest, ::testing::ValuesIn(TestCommands),

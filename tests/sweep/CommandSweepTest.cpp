@@ -154,22 +154,10 @@ void TextToBitmap(TMainForm& F) {
   MakeCurrent(F, 1);
 }
 
-// The work area made Width x Height around the picture through its dialog
-// (the sizes typed, Enter): a frame of one colour.
+// The work area made Width x Height around the picture through its dialog:
+// a frame of one colour.
 void WorkArea(TMainForm& F, int Width, int Height) {
-  F.MenuItem("MenuImageZone")->trigger();
-  QWidget* Dialog = nullptr;
-  ASSERT_TRUE(WaitUntil([&] { return (Dialog = DialogShown()) && Dialog->isVisible(); }));
-  for (const auto& [Name, Value] : {std::pair{"EdiL", Width}, std::pair{"EdiH", Height}}) {
-    auto* Edit = Dialog->findChild<TCustomSpinEdit*>(QLatin1String(Name));
-    ASSERT_NE(Edit, nullptr) << Name;
-    Edit->setFocus();
-    Edit->selectAll();
-    QTest::keyClick(Edit, Qt::Key_Backspace);
-    QTest::keyClicks(Edit, QString::number(Value));
-  }
-  QTest::keyClick(Dialog->focusWidget(), Qt::Key_Return);
-  ASSERT_TRUE(WaitUntil([Dialog] { return !Dialog->isVisible(); }));
+  SizedInDialog(F, "MenuImageZone", Width, Height);
   ASSERT_EQ(F.LeFond().Width(), Width);
 }
 
@@ -207,16 +195,6 @@ void TurnLayer(TMainForm&, QWidget* Dialog) {
   ASSERT_TRUE(WaitUntil([Form] { return QApplication::activeWindow() == Form; }));
   Form->TBAngle->setFocus();
   QTest::keyClick(Form->windowHandle(), Qt::Key_PageUp);
-}
-
-// Text typed into the dialog's number field Name, in place of its own.
-void TypeNumber(QWidget* Dialog, const char* Name, int Value) {
-  auto* Field = Dialog->findChild<TCustomSpinEdit*>(QString::fromLatin1(Name));
-  ASSERT_NE(Field, nullptr);
-  Field->setFocus();
-  Field->selectAll();
-  QTest::keyClick(Field, Qt::Key_Backspace);
-  QTest::keyClicks(Field, QString::number(Value));
 }
 
 // The picture's new width typed, half as large again, its proportions
@@ -478,6 +456,13 @@ const TPopupSweep PopupSweeps[] = {
      nullptr, "OnTheBackground"},
     {"PopSelTransform_MenuCalqueTransformParams", [](TMainForm& F) { MakeCurrent(F, 0); }, nullptr, nullptr, nullptr,
      "OnTheBackground"},
+    // The distortion's start, its right click and its item's click swept
+    // (the entries above sweep its Return): the frame shown on the layer
+    // made, which holds the layer's step open; left by Escape once it
+    // shows, which takes the layer back with its step.
+    {"PopSelTransform_MenuCalqueTransformDistort", nullptr, nullptr, nullptr, "Escape", "Start"},
+    {"PopSelTransform_MenuCalqueTransformDistort", [](TMainForm& F) { MakeCurrent(F, 0); }, nullptr, nullptr, "Escape",
+     "StartOnTheBackground"},
     // Its dialog cancelled once the layer was turned: the layer goes with
     // its step, and the Redo record comes back.
     {"PopSelTransform_MenuCalqueTransformParams", nullptr, nullptr, TurnLayer, nullptr, "Cancelled", true},
@@ -897,6 +882,24 @@ std::vector<TSweepCommand> PopupCopyCommands() {
 }
 
 INSTANTIATE_TEST_SUITE_P(PopupCopies, CommandSweepTest, ::testing::ValuesIn(PopupCopyCommands()), ParamName);
+
+// The popup copies that start a mode on the view, which a key validates
+// (the entries above sweep that key): their start, the right click and the
+// item's click swept, the mode left by Escape once it shows.
+std::vector<TSweepCommand> PopupStartCommands() {
+  std::vector<TSweepCommand> Result;
+  for (TSweepCommand C : PopupCopyCommands())
+    if (C.Key) {
+      C.Key = nullptr;
+      C.Gesture = nullptr;
+      C.Leave = "Escape";
+      Result.push_back(C);
+    }
+  return Result;
+}
+
+INSTANTIATE_TEST_SUITE_P(PopupStarts, CommandSweepTest, ::testing::ValuesIn(PopupStartCommands()),
+                         [](const ::testing::TestParamInfo<TSweepCommand>& Info) { return Info.param.Name() + "_Start"; });
 
 class PopupCopyTest : public TSweepHarness, public ::testing::WithParamInterface<std::string> {};
 

@@ -20,6 +20,7 @@
 #include "support/WaitFor.h"
 #include "support/WindowClick.h"
 #include "tools/ui/Outils.h"
+#include "tools/ui/StrokeTools.h"
 #include "tools/ui/Text.h"
 #include "ui/SpinEdit.h"
 
@@ -115,7 +116,26 @@ constexpr TPoint From{4, 4}, Via{9, 6}, Past{14, 8}, To{18, 10};
 void Across(TMainForm& F) { DragOnView(F, {From, Via, Past, To}); }
 void AcrossRight(TMainForm& F) { DragOnView(F, {From, Via, Past, To}, {}, Qt::RightButton); }
 void HoldAcross(TMainForm& F) { HoldOnView(F, From, To); }
+void HoldAcrossRight(TMainForm& F) { HoldOnView(F, From, To, Qt::RightButton); }
 void ClickVia(TMainForm& F) { DragOnView(F, {Via}); }
+void ClickViaRight(TMainForm& F) { DragOnView(F, {Via}, {}, Qt::RightButton); }
+
+// The picture resampled to 96 x 64, every layer with it (Image >
+// "Redimensionner..."), no selection shown: there the deform's least radius
+// (20) is smaller than the picture, and a drag from (20, 20) to (76, 44)
+// leaves the press's footprint.
+void LargerPicture(TMainForm& F) {
+  SizedInDialog(F, "MenuImageRedim", 96, 0);
+  ASSERT_EQ(F.LeFond().Height(), 64);
+  NoSelection(F);
+}
+constexpr TPoint DeformFrom{20, 20}, DeformVia{48, 32}, DeformTo{76, 44};
+void DeformAcross(TMainForm& F) { DragOnView(F, {DeformFrom, DeformVia, DeformTo}); }
+void DeformAcrossRight(TMainForm& F) { DragOnView(F, {DeformFrom, DeformVia, DeformTo}, {}, Qt::RightButton); }
+
+// The nozzle's frames run on from stroke to stroke: each run starts from
+// its first, as the run with memory enough did.
+void FirstNozzleFrame(TMainForm& F) { F.StrokeTools()->SetNozzleCount({}); }
 
 // The picture's window maximized, so that the layers panel shows every
 // row.
@@ -293,7 +313,7 @@ const TGesture Gestures[] = {
     {.Name = "RetouchTool", .Tool = "BtnRetouche", .Drive = Stroke},
     {.Name = "DeformTool", .Tool = "BtnDeform", .Drive = Hold},
     {.Name = "ArtBrush", .Tool = "BtnArt", .Drive = Stroke},
-    {.Name = "NozzleTool", .Tool = "BtnNozzle", .Drive = Stroke},
+    {.Name = "NozzleTool", .Tool = "BtnNozzle", .Ready = FirstNozzleFrame, .Drive = Stroke},
     // Each painting tool on a layer that covers the picture, where its step
     // saves the region it changes, not the whole layer it grows: the
     // background (the brush with the right button), or a copy of it with
@@ -309,8 +329,19 @@ const TGesture Gestures[] = {
      .Tool = "BtnPinceau2",
      .Reach = Sized("SEBrushTaille", "25%  (1:4)"),
      .Drive = Across},
+    {.Name = "AdvancedBrushRightOnTransparency",
+     .Layer = OnTransparency,
+     .Tool = "BtnPinceau2",
+     .Reach = Sized("SEBrushTaille", "25%  (1:4)"),
+     .Drive = AcrossRight},
     {.Name = "EraserOnTransparency",
      .Layer = OnTransparency,
+     .Tool = "BtnGomme",
+     .Reach = Sized("SERBrush", "3"),
+     .Drive = Across},
+    // Without an alpha mask the eraser paints the secondary colour.
+    {.Name = "EraserOnBackground",
+     .Layer = OnBackground,
      .Tool = "BtnGomme",
      .Reach = Sized("SERBrush", "3"),
      .Drive = Across},
@@ -320,6 +351,11 @@ const TGesture Gestures[] = {
      .Tool = "BtnAero",
      .Reach = Sized("SERAero", "3"),
      .Drive = HoldAcross},
+    {.Name = "AirbrushRightOnTransparency",
+     .Layer = OnTransparency,
+     .Tool = "BtnAero",
+     .Reach = Sized("SERAero", "3"),
+     .Drive = HoldAcrossRight},
     {.Name = "DropOnBackground",
      .Layer = OnBackground,
      .Tool = "BtnGoutte",
@@ -346,13 +382,18 @@ const TGesture Gestures[] = {
      .Tool = "BtnRetouche",
      .Reach = Sized("SERRetouche", "3"),
      .Drive = Across},
-    // Its least radius covers the picture; dragged (its timer is swept on
-    // the small layer).
+    // Its least radius on a larger picture; dragged (its timer is swept on
+    // the small layer). The right button pushes the other way.
     {.Name = "DeformOnBackground",
      .Layer = OnBackground,
      .Tool = "BtnDeform",
-     .Reach = Sized("SERDeform", "20"),
-     .Drive = Across},
+     .Reach = Sized("SERDeform", "20", LargerPicture),
+     .Drive = DeformAcross},
+    {.Name = "DeformRightOnBackground",
+     .Layer = OnBackground,
+     .Tool = "BtnDeform",
+     .Reach = Sized("SERDeform", "20", LargerPicture),
+     .Drive = DeformAcrossRight},
     {.Name = "ArtBrushOnBackground",
      .Layer = OnBackground,
      .Tool = "BtnArt",
@@ -362,6 +403,7 @@ const TGesture Gestures[] = {
      .Layer = OnTransparency,
      .Tool = "BtnNozzle",
      .Reach = Sized("SENozTaille", "50%  (1:2)"),
+     .Ready = FirstNozzleFrame,
      .Drive = Across},
     // A wide line of two colours with an arrow at its end; a line brush's
     // style with arrows at both ends, on the transparency.
@@ -383,6 +425,12 @@ const TGesture Gestures[] = {
                       Tick(F, "CBFleche1");
                     }),
      .Drive = Across},
+    // A thin line without arrows inside the selection: its step saves less
+    // than the selection's rectangle.
+    {.Name = "LineInsideSelection",
+     .Layer = OnBackground,
+     .Tool = "BtnLigne",
+     .Drive = [](TMainForm& F) { DragOnView(F, {TPoint{8, 6}, TPoint{13, 8}}); }},
     // The selection kept as the pattern, "Motif" ticked.
     {.Name = "PatternFillOnBackground",
      .Layer = OnBackground,
@@ -390,6 +438,7 @@ const TGesture Gestures[] = {
      .Reach = KeepPattern("CBMotifRemplir"),
      .Drive = ClickVia},
     {.Name = "FillOnTransparency", .Layer = OnTransparency, .Tool = "BtnRemplir", .Drive = ClickVia},
+    {.Name = "FillRightOnBackground", .Layer = OnBackground, .Tool = "BtnRemplir", .Drive = ClickViaRight},
     // An ellipse drawn inside the layer, outlined and filled.
     {.Name = "SelectionShapesOnTransparency",
      .Layer = OnTransparency,
@@ -564,7 +613,7 @@ const TGesture& GestureNamed(const std::string& Name) {
 const TAllocFaultMode Modes[] = {TAllocFaultMode::Transient, TAllocFaultMode::Persistent};
 
 // The main window started with a nozzle in its data folder: a strip of
-// three frames of 5 x 5 with an alpha ramp.
+// three frames of 5 x 5, each its own, with an alpha ramp.
 class GestureSweepTest : public TSweepHarness, public ::testing::WithParamInterface<TSweepCommand> {
 protected:
   void SetUp() override {
@@ -572,7 +621,8 @@ protected:
     ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("Nozzles"))));
     QImage Strip(15, 5, QImage::Format_ARGB32);
     for (int Y = 0; Y < Strip.height(); ++Y)
-      for (int X = 0; X < Strip.width(); ++X) Strip.setPixel(X, Y, qRgba(50 * (X % 5), 40 * Y, 90, 50 * Y + 20));
+      for (int X = 0; X < Strip.width(); ++X)
+        Strip.setPixel(X, Y, qRgba(50 * (X % 5), 40 * Y, 90 + 70 * (X / 5), 50 * Y + 20));
     ASSERT_TRUE(Strip.save(Path(QStringLiteral("Nozzles/tube.png")), "PNG"));
     // The data folders the picture browser's uses read from.
     for (const char* Folder : {"Textures", "Masks", "Patterns"}) {
@@ -603,8 +653,9 @@ TEST_P(GestureSweepTest, IsAllOrNothing) {
   for (TAllocFaultMode Mode : Modes) {
     const TSweepOutcome Outcome = Sweep(Command, Mode, false);
     if (Outcome == TSweepOutcome::NoStep && GestureNamed(Command.Name()).SelectionOnly) {
-      std::printf("[sweep] %s adds no step: it does not change the picture\n", Command.Name().c_str());
-      return;
+      std::printf("[sweep] covered %s, %s: it adds no step, and does not change the picture\n",
+                  Command.Name().c_str(), ModeName(Mode).c_str());
+      continue;
     }
     if (Outcome == TSweepOutcome::NoStep && GestureNamed(Command.Name()).ListsNoStep) {
       std::printf("[sweep] covered %s, which lists no step\n", Command.Name().c_str());

@@ -5,6 +5,7 @@
 #include "document/ui/LayerNavigator.h"
 #include "document/ui/MyImageLayeredView.h"
 #include "files/ui/Explor.h"
+#include "support/DialogWalker.h"
 #include "support/FakeClock.h"
 #include "support/LayerPanelRows.h"
 #include "support/RightClick.h"
@@ -124,11 +125,11 @@ void PickListRow(TMainForm& F, const char* Name, int Row) {
   EXPECT_EQ(List->currentIndex(), Row) << Name;
 }
 
-void HoldOnView(TMainForm& F, TPoint From, TPoint To) {
+void HoldOnView(TMainForm& F, TPoint From, TPoint To, Qt::MouseButton Button) {
   QWindow* Window = F.windowHandle();
   // The timer paints where the pointer stands.
   QCursor::setPos(Global(F, From));
-  QTest::mousePress(Window, Qt::LeftButton, {}, InWindow(F, From));
+  QTest::mousePress(Window, Button, {}, InWindow(F, From));
   // Its first tick as the loop delivers it, without waiting out the delay
   // a person holds the button for: the sweep runs the hold hundreds of times.
   if (QTimer* Timer = F.StrokeTools()->findChild<QTimer*>(); Timer && Timer->isActive()) {
@@ -140,7 +141,28 @@ void HoldOnView(TMainForm& F, TPoint From, TPoint To) {
     return !Timer || Timer->interval() != RepeatTimerInterval(0);
   }));
   QTest::mouseMove(Window, InWindow(F, To));
-  QTest::mouseRelease(Window, Qt::LeftButton, {}, InWindow(F, To));
+  QTest::mouseRelease(Window, Button, {}, InWindow(F, To));
+}
+
+void TypeNumber(QWidget* Dialog, const char* Name, int Value) {
+  auto* Field = Dialog->findChild<TCustomSpinEdit*>(QString::fromLatin1(Name));
+  ASSERT_NE(Field, nullptr) << Name;
+  Field->setFocus();
+  Field->selectAll();
+  QTest::keyClick(Field, Qt::Key_Backspace);
+  QTest::keyClicks(Field, QString::number(Value));
+}
+
+void SizedInDialog(TMainForm& F, const char* Item, int Width, int Height) {
+  F.MenuItem(QString::fromLatin1(Item))->trigger();
+  QWidget* Dialog = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (Dialog = DialogShown()) && Dialog->isVisible(); })) << Item;
+  TypeNumber(Dialog, "EdiL", Width);
+  if (Height > 0) TypeNumber(Dialog, "EdiH", Height);
+  auto* Sized = qobject_cast<TMainDialogForm*>(Dialog);
+  ASSERT_NE(Sized, nullptr) << Item;
+  ClickThroughWindow(Sized->OkButton);
+  ASSERT_TRUE(WaitUntil([Dialog] { return !Dialog->isVisible(); })) << Item;
 }
 
 QPoint LayerRow(TMainForm& F, int Index) { return PanelRow(*F.LayerNav(), Index); }

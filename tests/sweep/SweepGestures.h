@@ -28,8 +28,16 @@ void DragOnView(TMainForm& F, std::initializer_list<TPoint> Path, Qt::KeyboardMo
                 Qt::MouseButton Button = Qt::LeftButton);
 // Pressed at picture point From and held until the tool's repeat timer
 // ticked once (a failure that ends the stroke ends the wait), then moved to
-// To and released.
-void HoldOnView(TMainForm& F, TPoint From, TPoint To);
+// To and released; with Button.
+void HoldOnView(TMainForm& F, TPoint From, TPoint To, Qt::MouseButton Button = Qt::LeftButton);
+
+// Text typed into the dialog's number field Name, in place of its own.
+void TypeNumber(QWidget* Dialog, const char* Name, int Value);
+// The menu bar's item Item clicked, a size typed in the dialog it shows
+// (its fields EdiL and EdiH; a Height of 0 left as the dialog makes it, the
+// proportions kept), then its Ok: Image > "Zone de travail...",
+// "Redimensionner...".
+void SizedInDialog(TMainForm& F, const char* Item, int Width, int Height);
 
 // The points of a new path, in the order they are clicked: the fixture is
 // shown at its own size, and each click keeps the editor's gap from the

@@ -940,7 +940,8 @@ void TSweepHarness::Finding(const std::string& What, TAllocFaultMode Mode, const
   const std::string Line = What + ", " + ModeName(Mode) + ", N=" + List;
   std::printf("[sweep] FAULT %s\n%s", Line.c_str(), Detail.c_str());
   std::fflush(stdout);
-  ADD_FAILURE() << Line;
+  // With what it shows: the harness's own tests check the kind of finding.
+  ADD_FAILURE() << Line << "\n" << Detail;
 }
 
 bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,

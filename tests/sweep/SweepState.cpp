@@ -370,6 +370,8 @@ TSweepState TSweepState::Of(TMainForm& Form) {
   S.ShapeClipboard = ShapeClipboardText();
   S.Clipboard = ClipboardText();
   S.Clone = CloneText(Form);
+  const TStrokeTools::TNozzleCount Nozzle = Form.StrokeTools()->NozzleCount();
+  S.Nozzle = QStringLiteral("frame %1 of nozzle %2").arg(Nozzle.Frame).arg(Nozzle.Nozzle);
   S.Tool = ToolOf(Form);
   S.Recycled = Form.ListeUndo().Recycled();
   S.Modified = Form.EnfantActif()->Modified();
@@ -438,6 +440,7 @@ std::string TSweepState::DocumentDiff(const TSweepState& E) const {
   Field(Out, "shape clipboard", ShapeClipboard, E.ShapeClipboard);
   Field(Out, "clipboard", Clipboard, E.Clipboard);
   Field(Out, "clone", Clone, E.Clone);
+  Field(Out, "nozzle", Nozzle, E.Nozzle);
   Field(Out, "tool", Tool, E.Tool);
   return Out.str();
 }

@@ -61,6 +61,7 @@ struct TSweepState {
   // data a paste of the program's own copy trusts.
   QString Clipboard;
   QString Clone; // the source (view, layer, point) and the aligned offset
+  QString Nozzle; // the nozzle's next frame, and the nozzle it counts for
   QString Tool; // the palette's tool down and the options page it shows
   // The history.
   QStringList Captions;

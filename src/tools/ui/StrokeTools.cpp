@@ -95,6 +95,7 @@ void TStrokeTools::DropStroke() {
   if (Held) Svc.StrokeEnded();
   FDeformCallsBefore.reset();
   FCloneBefore.reset();
+  FNozzleBefore.reset();
 }
 
 void TStrokeTools::AbandonStroke() {
@@ -109,6 +110,10 @@ void TStrokeTools::AbandonStroke() {
     FClone.CloneOffset = FCloneBefore->Offset;
   }
   FCloneBefore.reset();
+  // The nozzle's next frame as before the stroke: the next stroke starts
+  // where this one did.
+  if (FNozzleBefore) FNozzle = *FNozzleBefore;
+  FNozzleBefore.reset();
   LetGo();
 }
 
@@ -143,6 +148,7 @@ void TStrokeTools::EndStroke(int MarginX, int MarginY, bool Final) {
   Svc.StrokeEnded();
   FDeformCallsBefore.reset();
   FCloneBefore.reset();
+  FNozzleBefore.reset();
 }
 
 template <class TWork> void TStrokeTools::Guarded(TWork&& Work) {

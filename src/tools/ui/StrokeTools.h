@@ -96,6 +96,15 @@ public:
     const TBitmap* CloneReadMask = nullptr;
   };
   const TCloneState& CloneState() const { return FClone; }
+  // The nozzle's frame counter: the frame its next dab paints, and the
+  // nozzle it counts for (-1 before its first stroke). Frames run on across
+  // strokes of one nozzle; a stroke taken back leaves them as they were.
+  struct TNozzleCount {
+    int Frame = 0, Nozzle = -1;
+  };
+  TNozzleCount NozzleCount() const { return FNozzle; }
+  // Set as it was at the window's start, or as a test needs it.
+  void SetNozzleCount(TNozzleCount Count) { FNozzle = Count; }
   // The undo (Undo2) or redo of a layer growth that moved the clone source
   // point (flag 9 of the record): the point moves back by its offset, or
   // again.
@@ -256,8 +265,8 @@ private:
   // Clone.
   TCloneState FClone;
   bool FCloneFixed = false;
-  // Nozzle.
-  // The next frame of the nozzle to paint: it runs on across strokes.
-  int NozzleFrame = 0;
-  int FNozzleIndex = -1; // the nozzle NozzleFrame counts for
+  // Nozzle: its counter, and the counter at the press while the stroke's
+  // step is open.
+  TNozzleCount FNozzle;
+  std::optional<TNozzleCount> FNozzleBefore;
 };

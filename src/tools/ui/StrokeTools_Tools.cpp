@@ -233,10 +233,13 @@ void TStrokeTools::CommencerNozzle(Qt::KeyboardModifiers Keys, int X, int Y) {
     S.StrokeStamp.Assign(TBitmap());
     return;
   }
-  // The frames continue across strokes of one nozzle.
-  if (P.Nozzles().ItemIndex != FNozzleIndex) NozzleFrame = 0;
-  FNozzleIndex = P.Nozzles().ItemIndex;
+  // The step first: a press short of memory leaves the counter as it was,
+  // and so does a stroke taken back (AbandonStroke).
   BeginStroke(*FView, TToolUndo::DrawBM, Hint(BtnNozzle));
+  FNozzleBefore = FNozzle;
+  // The frames continue across strokes of one nozzle.
+  if (P.Nozzles().ItemIndex != FNozzle.Nozzle) FNozzle.Frame = 0;
+  FNozzle.Nozzle = P.Nozzles().ItemIndex;
   FKind = TStrokeKind::Nozzle;
   S.StrokePressure = 10 * Position("TBNozzle");
   const TPoint Pt = ToLayer(X, Y);
@@ -258,12 +261,12 @@ void TStrokeTools::AppliquerNozzle(int X, int Y, Qt::KeyboardModifiers Keys) {
 void TStrokeTools::NozzleFrameAt(TPoint At, Qt::KeyboardModifiers Keys) {
   // Shift paints the first frame every time, Ctrl repeats the current one.
   if (Keys & Qt::ShiftModifier)
-    NozzleFrame = 0;
-  else if ((Keys & Qt::ControlModifier) && NozzleFrame > 0)
-    --NozzleFrame;
-  NozzleBrush24(S.StrokeStamp, NozzleFrame, *S.StrokeTarget, S.StrokeTargetMask, At.X, At.Y, S.StrokePressure,
+    FNozzle.Frame = 0;
+  else if ((Keys & Qt::ControlModifier) && FNozzle.Frame > 0)
+    --FNozzle.Frame;
+  NozzleBrush24(S.StrokeStamp, FNozzle.Frame, *S.StrokeTarget, S.StrokeTargetMask, At.X, At.Y, S.StrokePressure,
                 Value("SENozTaille") / 100.0, S.StrokeClip);
-  ++NozzleFrame;
+  ++FNozzle.Frame;
 }
 
 void TStrokeTools::FinNozzle() { EndStroke(S.RadiusX + 2, S.RadiusX + 2, true); }

@@ -371,7 +371,7 @@ TSweepState TSweepState::Of(TMainForm& Form) {
   S.Clipboard = ClipboardText();
   S.Clone = CloneText(Form);
   const TStrokeTools::TNozzleCount Nozzle = Form.StrokeTools()->NozzleCount();
-  S.Nozzle = QStringLiteral("frame %1 of nozzle %2").arg(Nozzle.Frame).arg(Nozzle.Nozzle);
+  S.Nozzle = QStringLiteral("frame %1 of nozzle %2").arg(Nozzle.NozzleFrame).arg(Nozzle.Nozzle);
   S.Tool = ToolOf(Form);
   S.Recycled = Form.ListeUndo().Recycled();
   S.Modified = Form.EnfantActif()->Modified();

@@ -100,7 +100,7 @@ public:
   // nozzle it counts for (-1 before its first stroke). Frames run on across
   // strokes of one nozzle; a stroke taken back leaves them as they were.
   struct TNozzleCount {
-    int Frame = 0, Nozzle = -1;
+    int NozzleFrame = 0, Nozzle = -1;
   };
   TNozzleCount NozzleCount() const { return FNozzle; }
   // Set as it was at the window's start, or as a test needs it.

@@ -238,7 +238,7 @@ void TStrokeTools::CommencerNozzle(Qt::KeyboardModifiers Keys, int X, int Y) {
   BeginStroke(*FView, TToolUndo::DrawBM, Hint(BtnNozzle));
   FNozzleBefore = FNozzle;
   // The frames continue across strokes of one nozzle.
-  if (P.Nozzles().ItemIndex != FNozzle.Nozzle) FNozzle.Frame = 0;
+  if (P.Nozzles().ItemIndex != FNozzle.Nozzle) FNozzle.NozzleFrame = 0;
   FNozzle.Nozzle = P.Nozzles().ItemIndex;
   FKind = TStrokeKind::Nozzle;
   S.StrokePressure = 10 * Position("TBNozzle");
@@ -261,12 +261,12 @@ void TStrokeTools::AppliquerNozzle(int X, int Y, Qt::KeyboardModifiers Keys) {
 void TStrokeTools::NozzleFrameAt(TPoint At, Qt::KeyboardModifiers Keys) {
   // Shift paints the first frame every time, Ctrl repeats the current one.
   if (Keys & Qt::ShiftModifier)
-    FNozzle.Frame = 0;
-  else if ((Keys & Qt::ControlModifier) && FNozzle.Frame > 0)
-    --FNozzle.Frame;
-  NozzleBrush24(S.StrokeStamp, FNozzle.Frame, *S.StrokeTarget, S.StrokeTargetMask, At.X, At.Y, S.StrokePressure,
+    FNozzle.NozzleFrame = 0;
+  else if ((Keys & Qt::ControlModifier) && FNozzle.NozzleFrame > 0)
+    --FNozzle.NozzleFrame;
+  NozzleBrush24(S.StrokeStamp, FNozzle.NozzleFrame, *S.StrokeTarget, S.StrokeTargetMask, At.X, At.Y, S.StrokePressure,
                 Value("SENozTaille") / 100.0, S.StrokeClip);
-  ++FNozzle.Frame;
+  ++FNozzle.NozzleFrame;
 }
 
 void TStrokeTools::FinNozzle() { EndStroke(S.RadiusX + 2, S.RadiusX + 2, true); }

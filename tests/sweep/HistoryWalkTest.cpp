@@ -124,9 +124,11 @@ std::vector<TStep> Draw(uint32_t Seed) {
 }
 
 // The seeds run: the fixed ones, and those LUMA_HISTORY_WALK_SEEDS names.
+// Seeds 4, 14 and 223 met a long jump that mixed up the layers (a reorder
+// redone or undone once the panel's rows no longer followed the stack).
 std::vector<uint32_t> Seeds() {
-  std::set<uint32_t> S = {1, 2, 3};
-  if (const char* More = std::getenv("LUMA_HISTORY_WALK_SEEDS")) {
+  std::set<uint32_t> S = {1, 4, 14, 223};
+  if (const char* More = std::getenv("LUMA_HISTORY_WALK_SEEDS"); More && *More) {
     const std::string Range = More;
     const size_t Dash = Range.find('-');
     const uint32_t First = Dash == std::string::npos ? 1 : uint32_t(std::stoul(Range.substr(0, Dash)));
@@ -179,10 +181,10 @@ private:
   // The document at each place of the history, by the record it follows
   // (-1: the start), as the last change made there left it.
   std::map<int, TSweepState> FPlaces;
-  // The records of the history from its start, those a full history
-  // dropped too: the start of the history as it is follows the record
-  // dropped last.
-  std::vector<int> FLine;
+  // The records a full history dropped, oldest first: the start of the
+  // history as it is follows the one dropped last. And the records as the
+  // last change left them.
+  std::vector<int> FDropped, FIds;
   int PlaceOf(const TSweepState& S) const;
   void Record();
   // How the present state differs from its place's record ("" when it
@@ -206,7 +208,8 @@ void HistoryWalkTest::NewPicture() {
   Form->EnfantActif()->showMaximized();
   ASSERT_TRUE(WaitUntil([this] { return Form->LayerNav()->height() > 300; }));
   FPlaces.clear();
-  FLine = {-1};
+  FDropped.clear();
+  FIds.clear();
   Record();
 }
 
@@ -239,16 +242,18 @@ bool HistoryWalkTest::RowShown(int Index) {
 
 int HistoryWalkTest::PlaceOf(const TSweepState& S) const {
   if (S.Cursor >= 0) return S.Ids[size_t(S.Cursor)];
-  const auto First = S.Ids.empty() ? FLine.end() : std::find(FLine.begin(), FLine.end(), S.Ids.front());
-  return First == FLine.end() || First == FLine.begin() ? -1 : *(First - 1);
+  return FDropped.empty() ? -1 : FDropped.back();
 }
 
 void HistoryWalkTest::Record() {
   const TSweepState S = TSweepState::PictureOf(*Form);
-  if (!S.Ids.empty()) {
-    FLine.erase(std::find(FLine.begin(), FLine.end(), S.Ids.front()), FLine.end());
-    FLine.insert(FLine.end(), S.Ids.begin(), S.Ids.end());
-  }
+  // The records before the first one kept were dropped; a first record new
+  // to the history follows those dropped before (the others were Redo
+  // records, which a new step drops).
+  if (!S.Ids.empty())
+    if (const auto Kept = std::find(FIds.begin(), FIds.end(), S.Ids.front()); Kept != FIds.end())
+      FDropped.insert(FDropped.end(), FIds.begin(), Kept);
+  FIds = S.Ids;
   FPlaces[PlaceOf(S)] = S;
 }
 
@@ -412,6 +417,9 @@ TEST_P(HistoryWalkTest, EachPlaceGivesWhatWasRecordedThere) {
   const uint32_t Seed = GetParam();
   const std::vector<TStep> Steps = Draw(Seed);
   TOutcome Outcome = Walk(Steps);
+  // LUMA_HISTORY_WALK_LOG set, each step told as it ran.
+  if (std::getenv("LUMA_HISTORY_WALK_LOG"))
+    for (size_t I = 0; I < Outcome.Done.size(); ++I) std::printf("[walk]   %zu. %s\n", I + 1, Outcome.Done[I].c_str());
   if (Outcome.Fault.empty()) {
     std::printf("[walk] seed %u: %zu steps, every place as recorded\n", Seed, Steps.size());
     return;

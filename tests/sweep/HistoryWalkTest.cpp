@@ -323,6 +323,8 @@ std::string HistoryWalkTest::Run(const TStep& Step, const std::function<bool(int
   }
   case TStep::Jump: {
     const int Rows = History.Count() + 1;
+    // No record: the item is greyed, there is nowhere to go.
+    if (Rows == 1) return "Édition > Historiques...: greyed, no record";
     const int Row = Step.B == JumpNear ? Step.A % std::min(3, Rows) : Step.B == JumpLast ? Rows - 1 : Step.A % Rows;
     THistoForm* List = HistoryList();
     if (!List) {

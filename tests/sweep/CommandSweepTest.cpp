@@ -12,6 +12,7 @@
 // table runs in ctest entries side by side (GTEST_TOTAL_SHARDS).
 #include "SweepGestures.h"
 #include "SweepHarness.h"
+#include "SweepTables.h"
 
 #include "dialogs/ui/RotSelForm.h"
 #include "document/ui/ImgForm.h"
@@ -1020,3 +1021,10 @@ TEST_P(PluginSweepTest, IsAllOrNothing) {
 INSTANTIATE_TEST_SUITE_P(Plugins, PluginSweepTest, ::testing::ValuesIn(PluginItems), ParamName);
 
 } // namespace
+
+TSweepCommand SweptCommand(const std::string& Name) {
+  for (const TSweepCommand& C : Commands())
+    if (C.Name() == Name) return C;
+  ADD_FAILURE() << Name << " is no entry of the command sweep";
+  return {};
+}

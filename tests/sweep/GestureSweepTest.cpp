@@ -10,6 +10,7 @@
 // command's.
 #include "SweepGestures.h"
 #include "SweepHarness.h"
+#include "SweepTables.h"
 
 #include "document/Calque.h"
 #include "document/ui/ImgForm.h"
@@ -728,3 +729,10 @@ TEST_F(GestureCoverageTest, EachFilterBarButtonIsSweptOrRunsAMenuItem) {
 }
 
 } // namespace
+
+TSweepCommand SweptGesture(const std::string& Name) {
+  for (const TSweepCommand& C : GestureCommands())
+    if (C.Name() == Name) return C;
+  ADD_FAILURE() << Name << " is no entry of the gesture sweep";
+  return {};
+}

@@ -597,11 +597,12 @@ void TUndoLayerInfos::Redo() { Undo(); }
 TUndoLayerIndex::TUndoLayerIndex(TLayerItem& LayerItem) : TUndoLayerItem(LayerItem, TRect{}, utBitmap) {}
 
 void TUndoLayerIndex::SwapIndex() {
+  if (FLayerIndex == FOldIndex) return;
+  const int Count = Navigation().Image().Layers().Count();
   // One about the background moves nothing, as the panel's move does not.
-  if (FLayerIndex == FOldIndex || FLayerIndex <= 0 || FOldIndex <= 0) return;
+  if (FLayerIndex <= 0 || FOldIndex <= 0) return;
   // A place the stack does not have is a record that cannot do its part:
   // it fails before anything moves, never as if it had moved the layer.
-  const int Count = Navigation().Image().Layers().Count();
   if (FLayerIndex >= Count || FOldIndex >= Count) throw std::out_of_range("Layer order record beyond the stack");
   Navigation().Move(FLayerIndex, FOldIndex, false);
   std::swap(FLayerIndex, FOldIndex);

@@ -671,6 +671,20 @@ TEST_F(UndoLayerTest, BackgroundIndexRecordDoesNothing) {
   EXPECT_EQ(Diff(StateOf(Image), Before), "");
 }
 
+// A layer-order record whose place the stack does not have fails before
+// anything moves: never as if it had moved the layer, its indexes swapped.
+TEST_F(UndoLayerTest, OrderRecordBeyondTheStackThrowsAndMovesNothing) {
+  BuildStack();
+  const Stack Before = StateOf(Image);
+  TUndoLayerIndex R(Layer(1));
+  R.SetNavigator(&Nav);
+  R.SetLayerIndex(Image.Layers().Count());
+  R.SetOldIndex(1);
+  EXPECT_THROW(R.Undo(), std::out_of_range);
+  EXPECT_EQ(Diff(StateOf(Image), Before), "");
+  EXPECT_EQ(R.OldIndex(), 1);
+}
+
 TEST_F(UndoLayerTest, RecordOfAMissingLayerThrows) {
   auto R = std::make_unique<TUndoLayerInfos>(Layer(0));
   R->SetNavigator(&Nav);

@@ -1,5 +1,11 @@
 # The two commands of the README, plus the benchmarks and the fuzzers.
 JOBS ?= $(shell nproc)
+# The compiler cache sees the sources' paths as relative to the checkout:
+# every checkout of the same sources (a worktree, CI's clone in its deep
+# folder) reuses what another one compiled, where absolute paths would
+# make every object a miss.
+export CCACHE_BASEDIR ?= $(CURDIR)
+export CCACHE_NOHASHDIR ?= 1
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo Ninja || echo "Unix Makefiles")
 # The address sanitizer records where each block was allocated by following
 # the frame pointers (our code keeps them), not by reading the unwind tables

@@ -99,14 +99,7 @@ const QString& ItemName(const char* Name) {
   return At->second;
 }
 
-TNamedStates NamedStates() {
-  TNamedStates States;
-  States.reserve(64);
-  return States;
-}
-
 void SetApart(TMenuState& M, const QString& Name, bool Enabled) {
-  if (M.Enabled.capacity() < 64) M.Enabled.reserve(64);
   M.Enabled.emplace_back(Name, Enabled);
 }
 
@@ -345,7 +338,7 @@ TMenuState PopSelMenuState(const TMenuSnapshot& S, const QString& CropImage, con
 }
 
 TNamedStates ToolButtonStates(const TMenuSnapshot& S) {
-  TNamedStates B = NamedStates();
+  TNamedStates B;
   const auto Set = [&B](const char* Name, bool Enabled) { B.emplace_back(ItemName(Name), Enabled); };
   for (const char* Name : {"BtnNew", "BtnOuvrir", "BtnExplore", "BtnAuto", "BtnParams"}) Set(Name, true);
   for (const char* Name : {"BtnEnregistrerSous", "BtnVectorialPath", "BtnSelection", "BtnZoomAuto", "BtnZoomPe"})

@@ -12,10 +12,10 @@
 #include "document/ShapeManager.h"
 
 #include <QString>
+#include <QVarLengthArray>
 
 #include <span>
 #include <utility>
-#include <vector>
 
 // What the rules read; every image term is false without an image.
 struct TMenuSnapshot {
@@ -72,14 +72,15 @@ struct TMenuSnapshot {
   bool ClipboardMask = false;    // a clipboard picture can be pasted as a mask
 };
 
-using TNamedStates = std::vector<std::pair<QString, bool>>;
+// The rules run before every short-cut and after every command: their lists
+// live on the stack, with room for the longest (the tool bar's buttons), and
+// ask for no block.
+using TNamedStates = QVarLengthArray<std::pair<QString, bool>, 64>;
 
 // An item's or button's name as a string made once: the rules run before
 // every short-cut, and a string made at every run would cost an allocation
 // each. Interface thread only.
 const QString& ItemName(const char* Name);
-// A list with room for a menu's rules, grown by none of them.
-TNamedStates NamedStates();
 
 // An item that carries a check mark, whoever sets it: a rule below or the
 // command that ticks its own item. The items of one group are ticked one at
@@ -97,7 +98,7 @@ struct TMenuState {
   bool All = false;     // the general condition
   TNamedStates Enabled; // items set apart, after All
   TNamedStates Checked; // check marks
-  std::vector<std::pair<QString, QString>> Captions;
+  QVarLengthArray<std::pair<QString, QString>, 4> Captions;
   // Every item and its submenus disabled, nothing else changed (blocked).
   bool DisableEverything = false;
 };

@@ -342,6 +342,12 @@ void LoadBitmapFromBmpFile(const QString& FileName, TBitmap& Bitmap) {
 }
 
 void SaveBitmapToBmpFile(const QString& FileName, const TBitmap& Bitmap, double Dpi) {
+  TSafeFile File(FileName);
+  WriteBmp(Bitmap, Dpi, [&File](const void* Data, size_t Size) { File.Write(Data, Size); }, FileName);
+  File.Commit();
+}
+
+void WriteBmp(const TBitmap& Bitmap, double Dpi, const TByteSink& Write, const QString& FileName) {
   if (Bitmap.Empty()) InvalidGraphic(FileName, "BMP: no image to save");
   const int W = Bitmap.Width(), H = Bitmap.Height();
   const int Bits = Bitmap.BitsPerPixel();
@@ -370,17 +376,15 @@ void SaveBitmapToBmpFile(const QString& FileName, const TBitmap& Bitmap, double 
   SetBmpDpi(Head, Dpi);
   for (uint32_t C = 0; C < Colors; ++C) Put32(&Head[FileHeaderSize + InfoHeaderSize + 4 * C], Palette[C] & 0xFFFFFF);
 
-  TSafeFile File(FileName);
-  File.Write(Head.data(), Head.size());
+  Write(Head.data(), Head.size());
   // The row padding of a bitmap is not initialised: write zeros instead.
   const size_t Used = static_cast<size_t>((int64_t{W} * Bits + 7) / 8);
   std::vector<uint8_t> Row(static_cast<size_t>(Stride), 0);
   for (int Y = H - 1; Y >= 0; --Y) {
     std::memcpy(Row.data(), Bitmap.ScanLine(Y), Used);
     ClearRowTail(Row.data(), W, Bits);
-    File.Write(Row.data(), Row.size());
+    Write(Row.data(), Row.size());
   }
-  File.Commit();
 }
 
 double GetBmpDpi(const QString& FileName) {

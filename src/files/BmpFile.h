@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "files/ByteSink.h"
 #include "platform/Bitmap.h"
 
 #include <QString>
@@ -38,6 +39,8 @@ void LoadBitmapFromBmpDevice(QIODevice& Device, const QString& Name, TBitmap& Bi
 // 2.54) pixels per metre, 0 when Dpi is not above 0. Throws EInvalidGraphic
 // for an empty bitmap, ESafeFileError on an I/O failure.
 void SaveBitmapToBmpFile(const QString& FileName, const TBitmap& Bitmap, double Dpi = 0);
+// The same file's bytes into Write; FileName names them in the errors.
+void WriteBmp(const TBitmap& Bitmap, double Dpi, const TByteSink& Write, const QString& FileName);
 
 // The horizontal resolution field (32 bits at offset 38) in dots per inch:
 // N / 100 x 2.54; 0 for a missing file, a file that is not "BM" with an

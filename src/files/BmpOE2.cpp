@@ -109,29 +109,14 @@ TrId UnsupportedReason(int Kind) {
 template <class F> TImageIOResult Guarded(F&& Body) {
   try {
     return Body();
-  } catch (const EImageTooLarge&) {
-    NoteFailure(TrId::GetOeMsgTooLarge);
-    return iorFailed;
-  } catch (const ETruncatedGraphic&) {
-    NoteFailure(TrId::GetOeMsgTruncated);
-    return iorFailed;
-  } catch (const EDecodingTooLong&) {
-    NoteFailure(TrId::GetOeMsgTooLong);
-    return iorFailed;
-  } catch (const EUnsupportedGraphic& Error) {
-    NoteFailure(UnsupportedReason(Error.Reason()));
-    return iorFailed;
-  } catch (const EDamagedGraphic&) {
-    NoteFailure(TrId::GetOeMsgDamaged);
+  } catch (const EInvalidGraphic& Error) {
+    NoteFailure(LoadFailureReasonOf(Error));
     return iorFailed;
   } catch (const ENotRegularFile&) {
     NoteFailure(TrId::GetOeMsgNotRegularFile);
     return iorFailed;
   } catch (const ELoadCancelled&) {
     return iorRefused;
-  } catch (const ENotItsFormat&) {
-    NoteFailure(TrId::GetOeMsgNotAnImage);
-    return iorFailed;
   } catch (const std::bad_alloc& Error) {
     if (!LoadOutOfMemory) LoadOutOfMemory = std::current_exception();
     // A save that ran out of memory says so, as one that ran out of disk.
@@ -569,6 +554,17 @@ void FireIOError(const QString& FileName) {
 }
 
 // ---- Reports ---------------------------------------------------------------------
+
+std::optional<TrId> LoadFailureReasonOf(const EInvalidGraphic& Error) {
+  if (dynamic_cast<const EImageTooLarge*>(&Error)) return TrId::GetOeMsgTooLarge;
+  if (dynamic_cast<const ETruncatedGraphic*>(&Error)) return TrId::GetOeMsgTruncated;
+  if (dynamic_cast<const EDecodingTooLong*>(&Error)) return TrId::GetOeMsgTooLong;
+  if (const auto* Unsupported = dynamic_cast<const EUnsupportedGraphic*>(&Error))
+    return UnsupportedReason(Unsupported->Reason());
+  if (dynamic_cast<const EDamagedGraphic*>(&Error)) return TrId::GetOeMsgDamaged;
+  if (dynamic_cast<const ENotItsFormat*>(&Error)) return TrId::GetOeMsgNotAnImage;
+  return std::nullopt;
+}
 
 void ReportLoadError(const QString& FileName, TImageIOResult Result) {
   if (const QString OpenFailure = std::exchange(LoadOpenFailure, QString()); Result < 0 && !OpenFailure.isEmpty()) {

@@ -24,14 +24,17 @@
 #pragma once
 
 #include "document/Metadata.h"
+#include "i18n/LibLang.h"
 
 #include <QString>
 
 #include <cstdint>
 #include <functional>
 #include <new>
+#include <optional>
 #include <variant>
 
+class EInvalidGraphic;
 class TBitmap;
 class TMyPngImage;
 class TMyJpegImage;
@@ -154,6 +157,10 @@ void FireIOError(const QString& FileName);
 // DisableErrorMsg; ReportSaveError also empties XMetadata.
 void ReportLoadError(const QString& FileName, TImageIOResult Result);
 void ReportSaveError(const QString& FileName, TImageIOResult Result);
+// Why a reader refused its picture, as the second line of a load message
+// gives it: too large, cut short, damaged, not of its format...; none for a
+// refusal of no known kind (the message's first line alone).
+std::optional<TrId> LoadFailureReasonOf(const EInvalidGraphic& Error);
 // A load that ran out of memory, with the size asked for when the failed
 // allocation was one of pixels (the allocation a huge picture makes).
 QString NoMemoryToOpenText(const QString& FileName, const std::bad_alloc& Error);

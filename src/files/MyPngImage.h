@@ -8,6 +8,7 @@
 // and PngDeflate.
 #pragma once
 
+#include "files/ByteSink.h"
 #include "files/ColorReduction.h"
 #include "platform/Bitmap.h"
 #include "raster/FilterEvent.h"
@@ -71,6 +72,8 @@ public:
   void LoadFromMemory(const uint8_t* Data, size_t Size, const QString& Name);
   // Writes through a safe file; throws EInvalidGraphic or ESafeFileError.
   void SaveToFile(const QString& FileName) const;
+  // The file's bytes into Write; FileName names them in the errors.
+  void SaveTo(const TByteSink& Write, const QString& FileName) const;
 
   int Width() const { return FWidth; }
   int Height() const { return FHeight; }

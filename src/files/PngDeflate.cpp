@@ -3,7 +3,6 @@
 #include "document/ChunkedDeflate.h"
 #include "files/MyPngImage.h"
 #include "files/PngRowFilters.h"
-#include "platform/SafeFile.h"
 #include "platform/WorkerPool.h"
 
 #include <algorithm>
@@ -43,15 +42,15 @@ void FileRow(const TPngImage& Png, int Depth, int Y, uint8_t* Out) {
   }
 }
 
-void WriteChunk(TSafeFile& File, const char* Type, const uint8_t* Data, size_t Length) {
+void WriteChunk(const TByteSink& Write, const char* Type, const uint8_t* Data, size_t Length) {
   const uint8_t Head[8] = {uint8_t(Length >> 24), uint8_t(Length >> 16), uint8_t(Length >> 8), uint8_t(Length),
                            uint8_t(Type[0]),      uint8_t(Type[1]),      uint8_t(Type[2]),     uint8_t(Type[3])};
-  File.Write(Head, sizeof Head);
-  if (Length > 0) File.Write(Data, Length);
+  Write(Head, sizeof Head);
+  if (Length > 0) Write(Data, Length);
   uint32_t Crc = libdeflate_crc32(0, Head + 4, 4);
   if (Length > 0) Crc = libdeflate_crc32(Crc, Data, Length); // a null buffer would restart the sum
   const uint8_t Tail[4] = {uint8_t(Crc >> 24), uint8_t(Crc >> 16), uint8_t(Crc >> 8), uint8_t(Crc)};
-  File.Write(Tail, sizeof Tail);
+  Write(Tail, sizeof Tail);
 }
 
 } // namespace
@@ -82,8 +81,8 @@ TImageStream DeflateImageData(const TPngImage& Png, int Depth, unsigned Filters,
   return Stream;
 }
 
-void WriteImageData(TSafeFile& File, const TImageStream& Stream) {
+void WriteImageData(const TByteSink& Write, const TImageStream& Stream) {
   for (size_t At = 0; At < Stream.Size; At += IdatChunkBytes)
-    WriteChunk(File, "IDAT", Stream.Bytes.get() + At, std::min(IdatChunkBytes, Stream.Size - At));
-  WriteChunk(File, "IEND", nullptr, 0);
+    WriteChunk(Write, "IDAT", Stream.Bytes.get() + At, std::min(IdatChunkBytes, Stream.Size - At));
+  WriteChunk(Write, "IEND", nullptr, 0);
 }

@@ -2,16 +2,16 @@
 // libpng: the rows filtered in bands on every core, the result deflated in
 // chunks on every core and joined into one zlib stream, written as IDAT
 // chunks of a fixed size, so the file's bytes are the same at any worker
-// count. Depends on platform (pixel memory, safe file, worker pool), the
+// count. Depends on platform (pixel memory, worker pool), the
 // chunked deflate and the row filters; used by PngWriter.
 #pragma once
 
+#include "files/ByteSink.h"
 #include "platform/PixelMemory.h"
 
 #include <cstddef>
 
 class TPngImage;
-class TSafeFile;
 
 struct TImageStream {
   TPixelBuffer Bytes;
@@ -22,4 +22,4 @@ struct TImageStream {
 // (the set of row filters allowed, 1 << filter type), deflated at Level.
 TImageStream DeflateImageData(const TPngImage& Png, int Depth, unsigned Filters, int Level);
 // The stream as IDAT chunks, then the IEND chunk.
-void WriteImageData(TSafeFile& File, const TImageStream& Stream);
+void WriteImageData(const TByteSink& Write, const TImageStream& Stream);

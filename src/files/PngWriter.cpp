@@ -20,17 +20,17 @@ namespace {
 // ---- Writing ------------------------------------------------------------------
 
 struct TPngDestination {
-  TSafeFile* File;
+  const TByteSink* Write;
   std::exception_ptr Failure;
 };
 
 // An exception must not cross libpng: it is kept, and libpng is stopped once
 // the handler has ended.
-void WriteToSafeFile(png_structp Png, png_bytep Data, size_t Length) {
+void WriteToSink(png_structp Png, png_bytep Data, size_t Length) {
   auto* D = static_cast<TPngDestination*>(png_get_io_ptr(Png));
   bool Failed = false;
   try {
-    D->File->Write(Data, Length);
+    (*D->Write)(Data, Length);
   } catch (...) {
     D->Failure = std::current_exception();
     Failed = true;
@@ -62,7 +62,7 @@ struct TPngChunks {
 
 bool WritePng(TPngWriter& W, TPngChunks& C) {
   if (setjmp(png_jmpbuf(W.Png))) return false;
-  png_set_write_fn(W.Png, &W.Destination, WriteToSafeFile, FlushNothing);
+  png_set_write_fn(W.Png, &W.Destination, WriteToSink, FlushNothing);
   png_set_IHDR(W.Png, W.Info, static_cast<png_uint_32>(C.Width), static_cast<png_uint_32>(C.Height), C.Depth,
                C.ColorType, C.Interlace, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   if (!C.Palette.empty()) png_set_PLTE(W.Png, W.Info, C.Palette.data(), static_cast<int>(C.Palette.size()));
@@ -85,6 +85,12 @@ bool WritePng(TPngWriter& W, TPngChunks& C) {
 } // namespace
 
 void TPngImage::SaveToFile(const QString& FileName) const {
+  TSafeFile File(FileName);
+  SaveTo([&File](const void* Data, size_t Size) { File.Write(Data, Size); }, FileName);
+  File.Commit();
+}
+
+void TPngImage::SaveTo(const TByteSink& Write, const QString& FileName) const {
   if (Empty()) InvalidGraphic(FileName, "PNG: no image to save");
   TPngChunks C{};
   C.Width = FWidth;
@@ -140,9 +146,8 @@ void TPngImage::SaveToFile(const QString& FileName) const {
     C.Rows = Rows.data();
   }
 
-  TSafeFile File(FileName);
   TPngWriter W;
-  W.Destination.File = &File;
+  W.Destination.Write = &Write;
   W.Png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &W.Error, OnPngError, OnPngWarning);
   if (W.Png) W.Info = png_create_info_struct(W.Png);
   if (!W.Png || !W.Info) InvalidGraphic(FileName, "PNG: out of memory");
@@ -150,6 +155,5 @@ void TPngImage::SaveToFile(const QString& FileName) const {
     if (W.Destination.Failure) std::rethrow_exception(W.Destination.Failure);
     InvalidGraphic(FileName, std::string("PNG: ") + W.Error.Message);
   }
-  if (!C.Rows) WriteImageData(File, Stream);
-  File.Commit();
+  if (!C.Rows) WriteImageData(Write, Stream);
 }

@@ -20,10 +20,19 @@ public:
   using std::runtime_error::runtime_error;
 };
 
-// A picture larger than the program opens: the load's message says so.
+// A picture larger than the program opens: the load's message says so. The
+// size its header declared, when the check that refused it knew it (0 x 0
+// otherwise).
 class EImageTooLarge : public EInvalidGraphic {
 public:
   using EInvalidGraphic::EInvalidGraphic;
+  EImageTooLarge(const std::string& What, int64_t Width, int64_t Height)
+      : EInvalidGraphic(What), FWidth(Width), FHeight(Height) {}
+  int64_t Width() const { return FWidth; }
+  int64_t Height() const { return FHeight; }
+
+private:
+  int64_t FWidth = 0, FHeight = 0;
 };
 
 // A file whose first bytes are not those of the reader's format: another
@@ -90,7 +99,7 @@ public:
 [[noreturn]] void UnsupportedGraphic(const QString& FileName, const std::string& Reason, int Kind);
 
 // Width and height at least 1 and their product at most MaxReadPixels (else
-// EImageTooLarge).
+// EImageTooLarge carrying them).
 void CheckReadSize(int64_t Width, int64_t Height, const QString& FileName);
 
 // Data that expands: Produced bytes (or pixels) may be at most Ratio times

@@ -110,6 +110,8 @@ void NormalizeSpans(TSpans& S) {
 // A minus B, both normalised; the result is normalised.
 TSpans SubtractSpans(const TSpans& A, const TSpans& B) {
   TSpans R;
+  // Each span of B cuts one of A in two at most.
+  R.reserve(A.size() + B.size());
   size_t J = 0;
   for (const TSpan& S : A) {
     while (J < B.size() && (B[J].Y < S.Y || (B[J].Y == S.Y && B[J].X1 <= S.X0))) ++J;
@@ -306,6 +308,11 @@ void RoundShapeSpans(const TRect& R, int CW, int CH, bool WithOutline, const TRe
     A = R.Left + int(Inset), B = R.Right - int(Inset);
   };
   const int Top = std::max(R.Top, Window.Top), Bottom = std::min(R.Bottom, Window.Bottom);
+  // Room for every row at once: a repaint draws such shapes, and a list
+  // grown row by row asked for a block at each doubling.
+  const size_t Rows = size_t(std::max(0, Bottom - Top));
+  Interior.reserve(Rows);
+  if (WithOutline) Outline.reserve(2 * Rows);
   for (int Y = Top; Y < Bottom; ++Y) {
     int A, B;
     Row(Y, A, B);

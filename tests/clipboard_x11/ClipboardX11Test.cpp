@@ -1,8 +1,9 @@
 // The clipboard between the editor and another program on one X server: a
-// copy made by the editor pastes with the same pixels into a Qt program, and
-// an image copied by that program pastes into the editor with the same
-// pixels and the default side data, even when its pixels are those of the
-// editor's last copy.
+// copy made by the editor pastes with the same pixels into a Qt program, a
+// large one too, as PNG and as BMP, within the time that program waits; an
+// image copied by that program pastes into the editor with the same pixels
+// and the default side data, even when its pixels are those of the editor's
+// last copy.
 #include "document/ui/Past.h"
 
 #include "raster/Bitmap24.h"
@@ -12,11 +13,14 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -107,4 +111,52 @@ TEST_F(ClipboardX11, AnotherProgramsCopyPastesWithItsPixelsAndTheDefaults) {
   EXPECT_EQ(ClipboardData().GetDPI(), 96);
   EXPECT_EQ(ClipboardData().Opacity(), 100);
   EXPECT_EQ(ClipboardData().BlendMode(), 0);
+}
+
+// Pixels drawn at random from four colours: deflate finds a match at every
+// byte, and zlib at Qt's level walks its long match chains for each, taking
+// seconds over a large picture (as over a detailed photograph).
+void FillWithFourColours(TBitmap& B) {
+  static constexpr uint8_t Colours[4][3] = {{20, 40, 60}, {200, 180, 160}, {90, 150, 30}, {240, 240, 250}};
+  uint32_t Seed = 7;
+  for (int Y = 0; Y < B.Height(); ++Y) {
+    uint8_t* Row = B.ScanLine(Y);
+    for (int X = 0; X < B.Width(); ++X, Row += 3) {
+      Seed = Seed * 1664525u + 1013904223u;
+      std::memcpy(Row, Colours[Seed >> 30], 3);
+    }
+  }
+}
+
+// A copy of 4000 x 3000 pixels reaches another program as a PNG and as a
+// BMP before Qt, in that program, stops waiting for it (about 5 s; it then
+// gets nothing), each read back at its full size with its pixels. The PNG,
+// which must be encoded when asked for, comes well within that wait: in
+// under 3 s, transfer included (Qt's own encoder takes longer than that
+// for this picture).
+TEST_F(ClipboardX11, ALargeCopyReachesAnotherProgramInTimeAsPngAndAsBmp) {
+  TBitmap Large;
+  NewBitmap24(Large, 4000, 3000, clBlack);
+  FillWithFourColours(Large);
+  ClipboardData().Assign(&Large, nullptr, 96);
+  const QImage Expected = Large.QImageView().convertToFormat(QImage::Format_RGB888);
+  for (const char* Type : {"image/png", "image/bmp"}) {
+    SCOPED_TRACE(Type);
+    const QString File = Path(QStringLiteral("fetched"));
+    QProcess Peer;
+    Peer.start(QStringLiteral(LUMA_CLIPBOARD_PEER), {QStringLiteral("fetch"), QLatin1String(Type), File});
+    ASSERT_TRUE(Peer.waitForStarted());
+    ASSERT_EQ(RunPeer(Peer), 0) << "nothing came in time; " << Peer.readAllStandardError().toStdString();
+    const int Ms = Peer.readLine().trimmed().toInt();
+    std::printf("%s came in %d ms\n", Type, Ms);
+    if (std::strcmp(Type, "image/png") == 0) {
+      EXPECT_LT(Ms, 3000);
+    }
+    QImageReader Reader(File);
+    Reader.setAllocationLimit(0);
+    const QImage Got = Reader.read().convertToFormat(QImage::Format_RGB888);
+    ASSERT_EQ(Got.size(), QSize(4000, 3000)) << Reader.errorString().toStdString();
+    for (int Y = 0; Y < Got.height(); ++Y)
+      ASSERT_EQ(std::memcmp(Got.constScanLine(Y), Expected.constScanLine(Y), size_t(Got.width()) * 3), 0) << "row " << Y;
+  }
 }

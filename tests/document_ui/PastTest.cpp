@@ -11,6 +11,7 @@
 
 #include "document/ui/ImgForm.h"
 #include "document/ui/Past.h"
+#include "i18n/Format.h"
 #include "i18n/LibLang.h"
 #include "platform/PixelMemory.h"
 #include "raster/Bitmap24.h"
@@ -281,12 +282,13 @@ TEST_F(PastTest, AHugeImageIsRefusedBeforeItIsDecoded) {
   ASSERT_EQ(Messages.size(), 1);
   EXPECT_TRUE(Messages[0].contains(QStringLiteral("20000 x 20000"))) << Messages[0].toStdString();
   EXPECT_TRUE(Bmp.Empty());
+  EXPECT_EQ(Messages[0], Format(Tr(TrId::GetClpMsgTooLarge), {20000, 20000}));
   // Within the limit the same header is only a broken picture.
   auto* Small = new QMimeData;
   Small->setData(QStringLiteral("image/png"), PngDeclaring(4, 4));
   QGuiApplication::clipboard()->setMimeData(Small);
   EXPECT_FALSE(ClipboardData().GetImage(Bmp, Mask));
-  EXPECT_EQ(Messages.last(), Tr(TrId::GetClpMsgNoImage));
+  EXPECT_TRUE(Messages.last().startsWith(Tr(TrId::GetClpMsgNoImage))) << Messages.last().toStdString();
 }
 
 TEST_F(PastTest, EncodedImagesOfOtherProgramsAreRead) {
@@ -304,24 +306,33 @@ TEST_F(PastTest, EncodedImagesOfOtherProgramsAreRead) {
   ASSERT_EQ(Bmp.Width(), 5);
   EXPECT_EQ(Bmp.PixelFormat(), pf24bit);
   EXPECT_EQ(Px(Bmp, 4, 2), Rgb(200, 160, 7));
-  // A PNG whose header does not read is no picture: the next format's is.
-  auto* Other = new QMimeData;
-  Other->setData(QStringLiteral("image/png"), QByteArray("broken"));
-  Other->setData(QStringLiteral("image/bmp"), EncodedPicture(I, "BMP"));
-  QGuiApplication::clipboard()->setMimeData(Other);
+  EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'|').toStdString();
+  // Offered alone, the BMP is read by the BMP reader.
+  auto* Bmps = new QMimeData;
+  Bmps->setData(QStringLiteral("image/bmp"), EncodedPicture(I, "BMP"));
+  QGuiApplication::clipboard()->setMimeData(Bmps);
   TBitmap FromBmp;
   ASSERT_TRUE(ClipboardData().GetImage(FromBmp, Mask));
   ASSERT_EQ(FromBmp.Width(), 5);
   EXPECT_EQ(Px(FromBmp, 4, 2), Rgb(200, 160, 7));
-  EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'|').toStdString();
+  // A PNG that is none is no picture, and the paste's failure: the BMP
+  // offered after it is not taken in its place.
+  auto* Other = new QMimeData;
+  Other->setData(QStringLiteral("image/png"), QByteArray("broken"));
+  Other->setData(QStringLiteral("image/bmp"), EncodedPicture(I, "BMP"));
+  QGuiApplication::clipboard()->setMimeData(Other);
+  TBitmap Refused;
+  EXPECT_FALSE(ClipboardData().GetImage(Refused, Mask));
+  EXPECT_TRUE(Refused.Empty());
+  EXPECT_EQ(Messages, QStringList{Tr(TrId::GetClpMsgNoImage)});
 }
 
-// A PNG whose header reads is the picture, whatever else is offered with
-// it: its failed decode is the read's failure, never a cue to take the
-// smaller picture beside it (an icon format's thumbnail). Corrupt pixel data
-// is an unusable image; memory that cannot be had for the decode, asked
-// before it or found short once it failed, is a memory failure naming all
-// the read needs. The same for each of the three reads, the bitmaps as given.
+// The PNG is the picture, whatever else is offered with it: its failed read
+// is the paste's failure, never a cue to take the smaller picture beside it
+// (an icon format's thumbnail). Pixel data cut short or corrupt is refused
+// as a file's; memory that cannot be had for the picture is a memory
+// failure naming what it needs. The same for each of the three reads, the
+// bitmaps as given.
 namespace {
 struct TFailedDecode {
   const char* Name;
@@ -329,18 +340,19 @@ struct TFailedDecode {
   // The pixel allocator's limit while reading (bytes, requests granted
   // first); none for memory enough.
   std::optional<std::pair<int64_t, int64_t>> Short;
+  // The reason under the clipboard's message; none for that message alone.
+  std::optional<TrId> Reason;
 };
 } // namespace
 
-TEST_F(PastTest, AReadableHeaderDecidesAndItsFailedDecodeFailsTheRead) {
+TEST_F(PastTest, ThePngDecidesAndItsFailedReadFailsThePaste) {
   const QImage Picture = NoisyPicture(64, 48);
-  // Qt decodes it as 32-bit pixels; the read holds that and two 24-bit copies.
-  const int64_t Decoded = 64 * 48 * 4, Needed = Decoded + 2 * 64 * 3 * 48;
+  // The reader's rows, with a byte a row spare for the filter bytes.
+  const int64_t Rows = int64_t(TBitmap::BytesPerRow(64, 24)) * 48 + 48;
   const TFailedDecode Cases[] = {
-      {"cut short", PngCutShort(Picture), {}},
-      {"corrupt pixels", PngWithCorruptPixels(Picture), {}},
-      {"short before the decode", EncodedPicture(Picture, "PNG"), std::pair<int64_t, int64_t>{Decoded, 0}},
-      {"short once the decode failed", PngCutShort(Picture), std::pair<int64_t, int64_t>{Decoded, 1}},
+      {"cut short", PngCutShort(Picture), {}, TrId::GetOeMsgTruncated},
+      {"corrupt pixels", PngWithCorruptPixels(Picture), {}, {}},
+      {"short of memory", EncodedPicture(Picture, "PNG"), std::pair<int64_t, int64_t>{Rows, 0}, {}},
   };
   // The small picture offered beside, which alone reads.
   const QByteArray Icon = EncodedPicture(NoisyPicture(16, 12), "ICO");
@@ -376,10 +388,12 @@ TEST_F(PastTest, AReadableHeaderDecidesAndItsFailedDecodeFailsTheRead) {
         ShortBy = E.Bytes();
       }
       if (C.Short) {
-        EXPECT_EQ(ShortBy, Needed);
+        EXPECT_EQ(ShortBy, Rows);
         EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'|').toStdString();
       } else {
-        EXPECT_EQ(Messages.join(u'|').toStdString(), Tr(TrId::GetClpMsgNoImage).toStdString());
+        const QString NoImage = Tr(TrId::GetClpMsgNoImage);
+        EXPECT_EQ(Messages.join(u'|').toStdString(),
+                  (C.Reason ? WithReason(NoImage, Tr(*C.Reason)) : NoImage).toStdString());
       }
       EXPECT_EQ(Bmp.Width(), 3);
       EXPECT_EQ(Px(Bmp, 1, 1), Rgb(255, 0, 0));

@@ -160,14 +160,14 @@ constexpr int64_t EveryUpTo = 8;
 //   changes pixels in place and asks no block); after it, the few just
 //   after its last (the record or the list that takes what the group
 //   built). Beyond the phase's allocations it completes.
-// Then, in the transient mode, the rest: every allocation of a command's
-// phase, and every fourth of an Undo's or a Redo's. The history is not
-// walked after those: a catch that puts back what one failure found runs
-// wherever it lies, and the state compared finds what it left. The
-// persistent mode and a cancelled dialog's opening (which its Ok's sweep
-// tries) are met by the runs listed first. LUMA_SWEEP_EVERY set, every
-// allocation of every phase, the history walked after each (a sweep of
-// some commands run by hand).
+// Then the rest, the history not walked after them (a catch that puts back
+// what one failure found runs wherever it lies, and the state compared finds
+// what it left): every allocation of every phase in the transient mode;
+// in the persistent mode, every allocation of a command's phase and of a
+// cancelled dialog's, where a failure's take-back runs short (a record
+// swapped back, a preview taken off), wherever the command's blocks fall.
+// LUMA_SWEEP_EVERY set, every allocation of every phase in both modes, the
+// history walked after each (a sweep of some commands run by hand).
 std::deque<TSweepFault> Schedule(const TSweepRun& Profile, TAllocFaultMode Mode, TPhase Kind) {
   constexpr int64_t Gap = 16;
   constexpr int AroundGroup = 2;
@@ -188,11 +188,8 @@ std::deque<TSweepFault> Schedule(const TSweepRun& Profile, TAllocFaultMode Mode,
   for (int64_t N = End; N < MaxN; N *= 2) At.push_back({N, {N, Mode}});
   // The others, the history not walked after them (those that the runs
   // around a group try again are walked there).
-  // Every one of a command's; every fourth of an Undo's or a Redo's, which
-  // keeps the whole table within the CI's minutes.
-  const int64_t Step = Kind == TPhase::Command ? 1 : 4;
-  if (!ByHand && Kind != TPhase::Cancel && Mode == TAllocFaultMode::Transient)
-    for (int64_t N = EveryUpTo; N < End; N += Step) At.push_back({N, {.N = N, .Mode = Mode, .Walk = false}});
+  if (!ByHand && (Mode == TAllocFaultMode::Transient || Kind != TPhase::TakeBack))
+    for (int64_t N = EveryUpTo; N < End; ++N) At.push_back({N, {.N = N, .Mode = Mode, .Walk = false}});
   // One fault per allocation: the pixel request's where both strike it,
   // else the first listed.
   std::stable_sort(At.begin(), At.end(), [](const auto& A, const auto& B) {

@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QToolBar>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <new>
@@ -200,8 +201,7 @@ void TMainForm::ApplyMenuRules(const QString& MenuName, const TMenuSnapshot& S) 
     size_t Rule;
     bool Enabled;
   };
-  std::vector<TApart> Apart;
-  Apart.reserve(M.Enabled.size());
+  QVarLengthArray<TApart, 64> Apart;
   for (const auto& [Name, Enabled] : M.Enabled)
     if (QAction* Item = MenuItem(Name)) Apart.push_back({Item, Apart.size(), Enabled && !M.DisableEverything});
   // By item, then by rule: of an item's rules, the last holds.

@@ -1,6 +1,10 @@
 #include "document/ui/Past.h"
 
 #include "document/MyImageLayered.h"
+#include "files/BmpFile.h"
+#include "files/BmpOE2.h"
+#include "files/MyPngImage.h"
+#include "files/PictureBytes.h"
 #include "files/ReadLimits.h"
 #include "filters/Filtres24.h"
 #include "i18n/Format.h"
@@ -19,7 +23,6 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QMimeData>
 
 #include <algorithm>
@@ -30,9 +33,56 @@
 
 namespace {
 
-// The clipboard content this process puts there: the copy's image. Finding
-// it again in the clipboard means no other program has replaced it.
-class TOwnClipboardMime : public QMimeData {};
+constexpr char PngType[] = "image/png";
+constexpr char BmpType[] = "image/bmp";
+constexpr char QtImageType[] = "application/x-qt-image";
+
+// What names a picture of the clipboard in the readers' errors.
+const QString ClipboardName = QStringLiteral("clipboard");
+
+// The clipboard content this process puts there: the copy's picture. Finding
+// it again in the clipboard means no other program has replaced it. The
+// program's own pastes take the picture as it is, and Qt's image type serves
+// it within this process. Other programs are offered PNG and BMP only,
+// encoded when they ask by the program's own writers: the PNG on every core
+// at a fast level, well within the few seconds another program waits (Qt's
+// own encoder, which the image type would bring in, takes longer for a large
+// picture, and the asking program gives up).
+class TOwnClipboardMime : public QMimeData {
+public:
+  explicit TOwnClipboardMime(TBitmap& Picture) { FPicture.Swap(Picture); }
+  const TBitmap& Picture() const { return FPicture; }
+  QStringList formats() const override { return {QLatin1String(PngType), QLatin1String(BmpType)}; }
+  bool hasFormat(const QString& Type) const override {
+    return Type == QLatin1String(QtImageType) || formats().contains(Type);
+  }
+
+protected:
+  QVariant retrieveData(const QString& Type, QMetaType Wanted) const override {
+    if (Type == QLatin1String(QtImageType)) return FPicture.QImageView().copy();
+    // An encoding that fails (short of memory) gives the asking program
+    // nothing: it is the other program's paste that fails.
+    try {
+      QByteArray Bytes;
+      if (Type == QLatin1String(PngType)) {
+        TPngImage Png;
+        Png.AssignBitmap(FPicture);
+        Png.CompressionLevel = 1;
+        Png.SaveTo(AppendTo(Bytes), ClipboardName);
+      } else if (Type == QLatin1String(BmpType)) {
+        WriteBmp(FPicture, 0, AppendTo(Bytes), ClipboardName);
+      } else {
+        return QMimeData::retrieveData(Type, Wanted);
+      }
+      return Bytes;
+    } catch (const std::exception&) {
+      return {};
+    }
+  }
+
+private:
+  TBitmap FPicture;
+};
 
 // The system clipboard, or nullptr in a process without a graphical
 // application (batch runs), where nothing is copied or pasted.
@@ -43,27 +93,6 @@ QClipboard* SystemClipboard() {
 const QMimeData* ClipboardContent() {
   QClipboard* Clip = SystemClipboard();
   return Clip ? Clip->mimeData() : nullptr;
-}
-
-// The bytes of the image Qt decodes Reader's picture of S pixels into: its
-// format's depth where the header tells it, else 32 bits a pixel, in rows of
-// whole 4-byte words as QImage lays them. None beyond the readers' pixel
-// limit or Qt's own allocation limit (in megabytes, 0 for none): such a
-// picture is as impossible to paste as a file's.
-std::optional<int64_t> DecodableBytes(QImageReader& Reader, const QSize& S) {
-  if (!PixelCountFits(S.width(), S.height())) return std::nullopt;
-  const QImage::Format F = Reader.imageFormat();
-  const int64_t Bits = F == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(F).bitsPerPixel();
-  const int64_t Bytes = (int64_t(S.width()) * Bits + 31) / 32 * 4 * S.height();
-  const int64_t Limit = int64_t(QImageReader::allocationLimit()) << 20;
-  if (Limit > 0 && Bytes > Limit) return std::nullopt;
-  return Bytes;
-}
-
-// What reading the picture holds at once: Qt's decoded image, its 24-bit
-// conversion and the bitmap (BitmapFromImage).
-int64_t ReadBytes(const QSize& S, int64_t Decoded) {
-  return Decoded + 2 * int64_t(TBitmap::BytesPerRow(S.width(), 24)) * S.height();
 }
 
 const char* const MetafileTypes[] = {"image/x-emf", "image/emf", "image/x-wmf", "image/wmf"};
@@ -107,30 +136,33 @@ TColor SampleAt(const TBitmap& Bmp, int I) {
   }
 }
 
-// An encoded image of another program whose header gave its size.
-struct TEncodedImage {
-  QByteArray Bytes;
-  QSize Size;
-};
+// The type of the picture among the encoded images offered: the first a
+// reader knows, PNG first; an icon type only when nothing but icons is
+// offered, since an icon is a small copy of the picture offered beside it.
+// A type no reader knows when the offered ones are all such (its read then
+// fails); none when no encoded image is offered.
+std::optional<QString> PictureType(QStringList Formats) {
+  Formats.removeIf([](const QString& F) { return !IsImageType(F); });
+  if (Formats.isEmpty()) return std::nullopt;
+  QStringList Full = Formats;
+  Full.removeIf(IsIconMime);
+  QStringList& Offered = Full.isEmpty() ? Formats : Full;
+  std::stable_partition(Offered.begin(), Offered.end(),
+                        [](const QString& F) { return PictureFormatOfMime(F) == TPictureFormat::Png; });
+  for (const QString& F : Offered)
+    if (PictureFormatOfMime(F)) return F;
+  return Offered.first();
+}
 
-// The first encoded image whose header gives a size, PNG first; none when
-// no header does. Only that one is the picture: the others may be other
-// pictures (an icon format's thumbnail of at most 256 pixels).
-std::optional<TEncodedImage> FirstSizedImage(const QMimeData& Data) {
-  QStringList Formats = Data.formats();
-  std::stable_partition(Formats.begin(), Formats.end(),
-                        [](const QString& F) { return MimeBase(F) == QLatin1String("image/png"); });
-  for (const QString& F : Formats) {
-    if (!IsImageType(F)) continue;
-    QByteArray Bytes = Data.data(F);
-    QBuffer Buffer(&Bytes);
-    Buffer.open(QIODevice::ReadOnly);
-    QImageReader Reader(&Buffer);
-    Reader.setDecideFormatFromContent(true);
-    const QSize S = Reader.size();
-    if (S.isValid()) return TEncodedImage{Bytes, S};
-  }
-  return std::nullopt;
+// Why a picture of the clipboard was refused, as a file's refusal says it:
+// its size when too large, else the reader's reason under the clipboard's
+// own message.
+QString RefusalText(const EInvalidGraphic& Error) {
+  if (const auto* Large = dynamic_cast<const EImageTooLarge*>(&Error); Large && Large->Width() > 0)
+    return Format(Tr(TrId::GetClpMsgTooLarge), {Large->Width(), Large->Height()});
+  const std::optional<TrId> Reason = LoadFailureReasonOf(Error);
+  if (!Reason || *Reason == TrId::GetOeMsgNotAnImage) return Tr(TrId::GetClpMsgNoImage);
+  return WithReason(Tr(TrId::GetClpMsgNoImage), Tr(*Reason));
 }
 
 std::unique_ptr<TBitmap> NewFilled(int W, int H, TColor Color) {
@@ -222,8 +254,8 @@ TClipboardCopy TClipboardData::CopyOf(const TBitmap* Bmp, const TBitmap* Mask, d
   TBitmap Colours;
   Colours.Assign(*Bmp);
   Colours.SetPixelFormat(pf24bit);
-  Copy.FData = std::make_unique<TOwnClipboardMime>();
-  Copy.FData->setImageData(Colours.QImageView().copy());
+  Colours.Transparent = false;
+  Copy.FData = std::make_unique<TOwnClipboardMime>(Colours);
   Copy.FMask = std::make_unique<TBitmap>();
   if (Mask && !Mask->Empty()) Copy.FMask->Assign(*Mask);
   if (Bmp->Transparent) MakeTransparencyMask(*Bmp, *Copy.FMask);
@@ -380,9 +412,12 @@ bool TClipboardData::ReadClipboardPicture(TBitmap& Bmp, bool Sample, bool& Sampl
     Report(Tr(TrId::GetClpMsgNoImage));
     return false;
   }
-  // An image held in memory by this process (its own copy, or one another
-  // part of it put there) needs no decoding; encoded images come from other
-  // programs.
+  // The program's own copy needs no decoding, nor does an image another part
+  // of this process put there; encoded images come from other programs.
+  if (const auto* Own = dynamic_cast<const TOwnClipboardMime*>(Data)) {
+    Bmp.Assign(Own->Picture());
+    return true;
+  }
   const QStringList Formats = Data->formats();
   if (Data->hasImage() && std::none_of(Formats.begin(), Formats.end(), IsImageType)) {
     const QImage I = qvariant_cast<QImage>(Data->imageData());
@@ -391,38 +426,23 @@ bool TClipboardData::ReadClipboardPicture(TBitmap& Bmp, bool Sample, bool& Sampl
       return true;
     }
   }
-  if (const std::optional<TEncodedImage> Encoded = FirstSizedImage(*Data))
-    return DecodeImage(Encoded->Bytes, Encoded->Size, Bmp);
+  if (const std::optional<QString> Type = PictureType(Formats)) return ReadEncoded(*Data, *Type, Bmp);
   if (ReadMetafile(*Data, Bmp, Sample, Sampled)) return true;
   Report(Tr(TrId::GetClpMsgNoImage));
   return false;
 }
 
-bool TClipboardData::DecodeImage(QByteArray Bytes, const QSize& S, TBitmap& Bmp) {
-  QBuffer Buffer(&Bytes);
-  Buffer.open(QIODevice::ReadOnly);
-  QImageReader Reader(&Buffer);
-  Reader.setDecideFormatFromContent(true);
-  const std::optional<int64_t> Decoded = DecodableBytes(Reader, S);
-  if (!Decoded) {
-    Report(Format(Tr(TrId::GetClpMsgTooLarge), {S.width(), S.height()}));
+bool TClipboardData::ReadEncoded(const QMimeData& Data, const QString& Type, TBitmap& Bmp) {
+  try {
+    const std::optional<TPictureFormat> Format = PictureFormatOfMime(Type);
+    if (!Format) NotItsFormat(ClipboardName, "no reader for " + Type.toStdString());
+    // One transfer: what comes back empty, cut or late is the picture's.
+    ReadPictureBytes(Data.data(Type), *Format, ClipboardName, Bmp);
+    return true;
+  } catch (const EInvalidGraphic& Error) {
+    Report(RefusalText(Error));
     return false;
   }
-  // Qt's decode asks the C allocator, which keeps no room for the windows:
-  // the pixel allocator is asked first for all that the read holds.
-  const int64_t Needed = ReadBytes(S, *Decoded);
-  if (!PixelMemoryAvailable(Needed)) throw EPixelAllocError(Needed);
-  const QImage I = Reader.read();
-  if (I.isNull()) {
-    // Qt tells a decode that could not have its pixels as invalid data, as
-    // it tells corrupt bytes: memory is what failed when the decode's block
-    // cannot be had now either.
-    if (!PixelMemoryAvailable(*Decoded)) throw EPixelAllocError(Needed);
-    Report(Tr(TrId::GetClpMsgNoImage));
-    return false;
-  }
-  BitmapFromImage(I, Bmp);
-  return true;
 }
 
 bool TClipboardData::ReadMetafile(const QMimeData& Data, TBitmap& Bmp, bool Sample, bool& Sampled) {

@@ -8,16 +8,18 @@
 // pixels. Any other content pastes with the defaults.
 //
 // The unit also holds the metafile rendering of a clipboard metafile
-// (TMyMetaFile) and the paste into the selection. The image read from the
-// clipboard is bounded like a file's: its size is read from its header and
-// refused beyond the readers' pixel limit before anything is decoded.
+// (TMyMetaFile) and the paste into the selection. Another program's picture
+// is read by the readers of File > Open (files/PictureBytes.h), with their
+// checks, limits and reasons: one that opens as a file pastes, one refused
+// as a file is refused as the clipboard's. The program's own copy is
+// offered to other programs as PNG and BMP made by its own writers.
 //
 // Linux clipboards carry no standard metafile; a metafile is read when a
 // program offers one as "image/x-emf", "image/emf", "image/x-wmf" or
 // "image/wmf" (a Windows metafile with its placeable header).
 //
 // Depends on the selection masks (SelMask.h), the metafile player
-// (files/Metafile.h), the raster core and QtGui's clipboard; reaches the main
+// (files/Metafile.h), the picture readers and writers of files, the raster core and QtGui's clipboard; reaches the main
 // window through TClipboardHost.
 #pragma once
 
@@ -27,7 +29,6 @@
 
 #include <QByteArray>
 #include <QMimeData>
-#include <QSize>
 #include <QString>
 
 #include <cstdint>
@@ -160,16 +161,15 @@ private:
   // Copy's mask (built for its picture) swapped in as MaskAlpha, with its
   // size, sample pixels and transparent colour: asks for no memory.
   void KeepFingerprint(TClipboardCopy& Copy);
-  // The clipboard picture as a 24-bit Bmp: an image, else a metafile (with
+  // The clipboard picture as a 24-bit Bmp: the program's own copy, an image
+  // of this process, an encoded image (PictureType), else a metafile (with
   // Sample, a transparent one gives the side data and sets Sampled); false
-  // when neither is there or the image is refused (reported). The first
-  // encoded image whose header gives a size is the picture: its failed
-  // decode is the read's, never a cue to take another format.
+  // when none is there or the picture is refused (reported).
   bool ReadClipboardPicture(TBitmap& Bmp, bool Sample, bool& Sampled);
-  // The encoded image Bytes, whose header gave size S, decoded into Bmp;
-  // false when refused as too large or unreadable (reported); throws
-  // EPixelAllocError, Bmp as given, when memory for it cannot be had.
-  bool DecodeImage(QByteArray Bytes, const QSize& S, TBitmap& Bmp);
+  // The encoded image of Type read by the readers of File > Open into Bmp;
+  // false when refused as a file is (reported); throws EPixelAllocError, Bmp
+  // as given, when memory for it cannot be had.
+  bool ReadEncoded(const QMimeData& Data, const QString& Type, TBitmap& Bmp);
   // The first metafile offered that draws something, as ReadClipboardPicture
   // takes it; false, with nothing reported, when none does.
   bool ReadMetafile(const QMimeData& Data, TBitmap& Bmp, bool Sample, bool& Sampled);

@@ -45,6 +45,11 @@ void Invert(TMainForm& F) { Negative24(F.LeBitmap(), F.LaSelection()); }
 // allocator, which a fault strikes as a shortage does.
 TBitmap WorkBlock(TMainForm& F) { return TBitmap(F.LeBitmap().Width(), F.LeBitmap().Height()); }
 
+// The small requests before the one that shows a fault of a single
+// allocation: it then falls where only a sweep of every allocation looks.
+// Some follow it too, before the blocks that the view's repaint asks for.
+constexpr int CommandEntriesBefore = 4, UndoEntriesBefore = 8, UndoEntriesAfter = 4;
+
 // Small requests, each one allocation, kept until the scope ends.
 using TEntries = std::vector<std::unique_ptr<int>>;
 void AddEntries(TEntries& Entries, int Count) {
@@ -85,11 +90,12 @@ void SavesHalf(TMainForm& F, const QString& Title) {
 
 // A sub-record whose undo asks for a block of pixels before it gives
 // anything back: a take-back that fails while the shortage lasts.
+// With While, only while it holds.
 class TUndoAsksBlock final : public TUndoItem {
 public:
-  TUndoAsksBlock(int Width, int Height) : FWidth(Width), FHeight(Height) {}
+  TUndoAsksBlock(int Width, int Height, const bool* While = nullptr) : FWidth(Width), FHeight(Height), FWhile(While) {}
   void Prepare(bool ForUndo) override {
-    if (ForUndo) {
+    if (ForUndo && (!FWhile || *FWhile)) {
       const TBitmap Scratch(FWidth, FHeight);
     }
     TUndoItem::Prepare(ForUndo);
@@ -97,6 +103,7 @@ public:
 
 private:
   int FWidth, FHeight;
+  const bool* FWhile;
 };
 
 // A take-back that asks for a block: its step holds a record whose undo
@@ -115,6 +122,73 @@ void TakeBackAsksBlock(TMainForm& F, const QString& Title) {
 void TakeBackAfterChangeAsksBlock(TMainForm& F, const QString& Title) {
   TakeBackAsksBlock(F, Title);
   const TBitmap Work = WorkBlock(F);
+}
+
+// A step whose take-back asks for a block only midway through its change:
+// the change made, one small request, then the layer's state complete (as
+// a layer turned, its mask's block asked for once its bitmap's is in
+// place). Short of memory from that one request on, the take-back fails and
+// leaves the change; from any other, it works. Small requests come first,
+// so that the one that shows it is not among those tried around the step's
+// blocks, the first ones or the powers of two: only a sweep that tries every
+// allocation finds it.
+bool Midway = false;
+void TakeBackAsksBlockMidway(TMainForm& F, const QString& Title) {
+  Midway = false;
+  F.PreparerUndo(miFiltre, Title);
+  F.ListeUndo().CurrentUndo()->UndoList().Add(
+      std::make_unique<TUndoAsksBlock>(F.LeBitmap().Width(), F.LeBitmap().Height(), &Midway));
+  TEntries Entries;
+  AddEntries(Entries, CommandEntriesBefore);
+  Invert(F);
+  Midway = true;
+  AddEntries(Entries, 1);
+  Midway = false;
+  F.RefreshBitmap();
+}
+
+// A sub-record whose undo, as it prepares, changes the layer, asks for one
+// small block, then changes it back: right with memory enough; that one
+// request failing leaves the layer changed under an Undo that says it
+// failed. Small requests come before and after it, so that the one that
+// shows it is neither among the first ones of the Undo, nor one of every
+// fourth, nor one of those tried around the blocks.
+class TUndoChangesAroundBlock final : public TUndoItem {
+public:
+  explicit TUndoChangesAroundBlock(TMainForm& F) : FForm(F) {}
+  void Prepare(bool ForUndo) override {
+    // Prepared once for an Undo: its own Undo prepares it again.
+    if (ForUndo && !FPrepared) {
+      TEntries Entries;
+      AddEntries(Entries, UndoEntriesBefore);
+      Invert(FForm);
+      const auto Block = std::make_unique<int>(0);
+      Invert(FForm);
+      AddEntries(Entries, UndoEntriesAfter);
+      FPrepared = true;
+    }
+    TUndoItem::Prepare(ForUndo);
+  }
+  void Unprepare() noexcept override {
+    FPrepared = false;
+    TUndoItem::Unprepare();
+  }
+  void Undo() override {
+    TUndoItem::Undo();
+    FPrepared = false;
+  }
+
+private:
+  TMainForm& FForm;
+  bool FPrepared = false;
+};
+
+// A step whose Undo holds that sub-record.
+void UndoChangesAroundBlock(TMainForm& F, const QString& Title) {
+  F.PreparerUndo(miFiltre, Title);
+  F.ListeUndo().CurrentUndo()->UndoList().Add(std::make_unique<TUndoChangesAroundBlock>(F));
+  Invert(F);
+  F.RefreshBitmap();
 }
 
 // The current layer's mask inverted in place, each byte of its rows but
@@ -350,6 +424,10 @@ const TTestCommand TestCommands[] = {
     {"RedoneOverAChange", "Refait sur un changement", RedoneOverAChange, ""},
     {"TakeBackAfterChangeAsksBlock", "Reprise qui demande un bloc après un changement", TakeBackAfterChangeAsksBlock,
      "persistent", ", ", "reported, but"},
+    {"TakeBackAsksBlockMidway", "Reprise qui demande un bloc à mi-chemin", TakeBackAsksBlockMidway, "persistent",
+     ", ", "reported, but"},
+    {"UndoChangesAroundBlock", "Défaire qui change autour d'un bloc", UndoChangesAroundBlock, "transient", " Undo, ",
+     "reported, but"},
     {"MaskBeforeBlock", "Masque avant un bloc", MaskBeforeBlock, "", ", ", "  mask: "},
     {"OtherRecordsBeforeBlock", "Autres étapes avant un bloc", OtherRecordsBeforeBlock, "", ", ",
      "the history's records are others"},

@@ -3,7 +3,9 @@ JOBS ?= $(shell nproc)
 # The compiler cache sees the sources' paths as relative to the checkout:
 # every checkout of the same sources (a worktree, CI's clone in its deep
 # folder) reuses what another one compiled, where absolute paths would
-# make every object a miss.
+# make every object a miss. A reused object's debug information names the
+# folder it was compiled in: a sanitizer's report may show a source's path
+# in another checkout, with the same lines.
 export CCACHE_BASEDIR ?= $(CURDIR)
 export CCACHE_NOHASHDIR ?= 1
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo Ninja || echo "Unix Makefiles")

@@ -279,6 +279,15 @@ void TClipboardData::KeepFingerprint(TClipboardCopy& Copy) {
   std::copy(std::begin(Copy.FSamples), std::end(Copy.FSamples), PixelsTest);
 }
 
+void TClipboardData::TakeFingerprint(const TBitmap& Bmp) {
+  TClipboardCopy Side;
+  Side.FMask = std::make_unique<TBitmap>();
+  MakeTransparencyMask(Bmp, *Side.FMask);
+  SampleCopy(Bmp, Side);
+  ResetData();
+  KeepFingerprint(Side);
+}
+
 void TClipboardData::Put(TClipboardCopy Copy) {
   QClipboard* Clip = SystemClipboard();
   if (!Copy.FData || !Clip) {
@@ -463,12 +472,7 @@ bool TClipboardData::ReadMetafile(const QMimeData& Data, TBitmap& Bmp, bool Samp
     if (Sample && Drawn.Transparent) {
       // The metafile's own transparency becomes the side data, in place
       // of whatever an older copy left.
-      TClipboardCopy Side;
-      Side.FMask = std::make_unique<TBitmap>();
-      MakeTransparencyMask(Drawn, *Side.FMask);
-      SampleCopy(Drawn, Side);
-      ResetData();
-      KeepFingerprint(Side);
+      TakeFingerprint(Drawn);
       Sampled = true;
     }
     Bmp.Swap(Drawn);

@@ -161,6 +161,10 @@ private:
   // Copy's mask (built for its picture) swapped in as MaskAlpha, with its
   // size, sample pixels and transparent colour: asks for no memory.
   void KeepFingerprint(TClipboardCopy& Copy);
+  // Bmp's side data recorded in place of the last copy's: its transparency
+  // mask and colour, its size and sample pixels. The mask is made before
+  // anything is replaced.
+  void TakeFingerprint(const TBitmap& Bmp);
   // The clipboard picture as a 24-bit Bmp: the program's own copy, an image
   // of this process, an encoded image (PictureType), else a metafile (with
   // Sample, a transparent one gives the side data and sets Sampled); false

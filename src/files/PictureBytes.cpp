@@ -15,8 +15,6 @@
 
 namespace {
 
-QString MimeBase(const QString& Mime) { return Mime.section(QLatin1Char(';'), 0, 0).trimmed().toLower(); }
-
 bool IsOneOf(const QString& Base, std::initializer_list<const char*> Types) {
   for (const char* T : Types)
     if (Base == QLatin1String(T)) return true;
@@ -80,6 +78,8 @@ void ReadFormat(const QByteArray& Bytes, TPictureFormat Format, const QString& N
 }
 
 } // namespace
+
+QString MimeBase(const QString& Mime) { return Mime.section(QLatin1Char(';'), 0, 0).trimmed().toLower(); }
 
 std::optional<TPictureFormat> PictureFormatOfMime(const QString& Mime) {
   const QString Base = MimeBase(Mime);

@@ -16,6 +16,9 @@ class TBitmap;
 
 enum class TPictureFormat : uint8_t { Png, Jpeg, Bmp, Gif, Ico };
 
+// A MIME type without its parameters, in lower case.
+QString MimeBase(const QString& Mime);
+
 // The format a MIME type names (its parameters and case ignored); none for a
 // type no reader here reads.
 std::optional<TPictureFormat> PictureFormatOfMime(const QString& Mime);

@@ -69,12 +69,13 @@ void InvertsInItsStep(TMainForm& F, const QString& Title) {
 // block asked for, the preview taken back and the command made in its step.
 // Right with memory enough; a failing block leaves the preview, which no
 // step takes back.
-void PreviewBeforeBlock(TMainForm& F, const QString& Title) {
-  Invert(F);
+void ChangedAroundBlock(TMainForm& F, const QString& Title, void (*Change)(TMainForm&)) {
+  Change(F);
   const TBitmap Work = WorkBlock(F);
-  Invert(F);
+  Change(F);
   InvertsInItsStep(F, Title);
 }
+void PreviewBeforeBlock(TMainForm& F, const QString& Title) { ChangedAroundBlock(F, Title, Invert); }
 
 // A record that puts back only part: the drawing kind's step starts empty
 // and saves what the command says it will change, the left half of what it
@@ -204,12 +205,7 @@ void InvertMask(TMainForm& F) {
 // inverted while a work block is asked for, then inverted back and the
 // command made in its step. A failing block leaves the mask inverted, its
 // pixels and everything else as they were.
-void MaskBeforeBlock(TMainForm& F, const QString& Title) {
-  InvertMask(F);
-  const TBitmap Work = WorkBlock(F);
-  InvertMask(F);
-  InvertsInItsStep(F, Title);
-}
+void MaskBeforeBlock(TMainForm& F, const QString& Title) { ChangedAroundBlock(F, Title, InvertMask); }
 
 // The history's records made again before an allocation, alike but others:
 // the step to redo dropped for a new one of the same caption, which the

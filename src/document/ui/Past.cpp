@@ -97,8 +97,6 @@ const QMimeData* ClipboardContent() {
 
 const char* const MetafileTypes[] = {"image/x-emf", "image/emf", "image/x-wmf", "image/wmf"};
 
-QString MimeBase(const QString& Format) { return Format.section(QLatin1Char(';'), 0, 0).trimmed().toLower(); }
-
 bool IsMetafileType(const QString& Format) {
   const QString Base = MimeBase(Format);
   for (const char* T : MetafileTypes)

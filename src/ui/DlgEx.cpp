@@ -3,7 +3,10 @@
 #include "ui/UtilsDPI.h"
 #include "ui/WinVersion.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QFontDatabase>
 
 #include <vector>
@@ -59,6 +62,27 @@ void ApplyDialogFont(QFont& Font, int Kind) {
 QWidget* MainFormWindow() { return MainWindowRef().data(); }
 
 void SetMainFormWindow(QWidget* Window) { MainWindowRef() = Window; }
+
+QWidget* WindowInFront() {
+  if (QWidget* Modal = QApplication::activeModalWidget()) return Modal;
+  if (QWidget* Active = QApplication::activeWindow()) return Active;
+  return MainFormWindow();
+}
+
+int ExecInFront(QDialog& Form) {
+  const QPointer<QWidget> Front = QApplication::activeModalWidget();
+  const QPointer<QWidget> Owner = Form.parentWidget();
+  if (!Front || Front == &Form || Front == Owner) return Form.exec();
+  const Qt::WindowFlags Flags = Form.windowFlags();
+  Form.setParent(Front, Flags);
+  // Given back however the dialog ends: the form is kept for later uses,
+  // and the keys go back to the window it was opened from.
+  const auto GiveBack = qScopeGuard([&] {
+    Form.setParent(Owner, Flags);
+    if (Front && Front->isVisible()) Front->activateWindow();
+  });
+  return Form.exec();
+}
 
 void KeepFormUntilExit(QWidget* Form) {
   static bool Registered = false;

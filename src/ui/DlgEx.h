@@ -2,6 +2,7 @@
 // program's dialogs. Depends on the DPI helpers, QtWidgets.
 #pragma once
 
+#include <QDialog>
 #include <QFont>
 #include <QPointer>
 #include <QString>
@@ -27,6 +28,17 @@ void ApplyDialogFont(QFont& Font, int Kind);
 // window is active. Not owned; cleared automatically when it is destroyed.
 QWidget* MainFormWindow();
 void SetMainFormWindow(QWidget* Window);
+
+// The window a dialog opened now belongs to: the modal window in front (the
+// full screen, a dialog), else the active window, else the main window.
+QWidget* WindowInFront();
+
+// Runs Form modally above the window in front. A form kept by one window but
+// opened from a modal window in front of it belongs to that window while it
+// shows: the window manager keeps a window above the one it belongs to, and
+// a full-screen window above every window that is not its own, which would
+// hide the form and give it the keys unseen. Answers exec()'s result.
+int ExecInFront(QDialog& Form);
 
 // Hands a form made without an owner to the program, which deletes it when
 // the application object goes away.

@@ -102,8 +102,7 @@ TMsgDlgAnswer RunDialog(const TMsgDlgRequest& Request, const QString& Caption) {
   // The window system's code cannot undo a window half built when memory
   // runs out on the way: without the room a dialog needs, none is begun.
   if (MemoryRoom() < MessageRoom) return MessageToStderr(Request);
-  QWidget* Owner = QApplication::activeWindow();
-  if (!Owner) Owner = MainFormWindow();
+  QWidget* Owner = WindowInFront();
   TRunningScope Scope;
   std::unique_ptr<TMsgDlgForm> Form;
   try {
@@ -329,8 +328,12 @@ void TMsgDlgForm::keyPressEvent(QKeyEvent* Event) {
     return QDialog::keyPressEvent(Event);
   }
   if (Key == Qt::Key_Escape) {
-    // Esc answers the cancel button; without one (a lone Ok) it does nothing.
-    if (QPushButton* Cancel = CancelButton()) Cancel->click();
+    // Esc answers the cancel button; a lone Ok, with nothing to refuse,
+    // answers as its click does rather than keep the dialog open.
+    if (QPushButton* Cancel = CancelButton())
+      Cancel->click();
+    else if (QPushButton* Default = DefaultButton(); Default == BtnOk)
+      Default->click();
     return;
   }
   if (!Enter) {

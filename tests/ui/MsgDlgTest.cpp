@@ -137,9 +137,7 @@ TEST_F(MsgDlgFormTest, OneWordWarning) {
     EXPECT_EQ(F->PnlButtons->y() + F->PnlButtons->height(), F->height());
     EXPECT_EQ(F->CaptionSep->y(), F->LblCaption->y() + F->LblCaption->height() + 3);
     EXPECT_EQ(F->CaptionSep->width(), 377 - 2 * 16);
-    Key(F, Qt::Key_Escape); // no cancel button: nothing happens
-    EXPECT_TRUE(F->isVisible());
-    Key(F, Qt::Key_Return);
+    Key(F, Qt::Key_Escape); // a lone Ok: Esc answers it
   });
   EXPECT_EQ(ShowMsgDlg(QStringLiteral("Attention"), mdkWarning, {mdbOk}), mrOk);
   EXPECT_FALSE(IsMsgDlgShowing());

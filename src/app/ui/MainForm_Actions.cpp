@@ -6,7 +6,6 @@
 #include "app/Commun.h"
 #include "app/StatusProgress.h"
 #include "app/ui/MainStatusBar.h"
-#include "document/ImageToolHost.h"
 #include "extensions/ui/Pe.h"
 #include "files/BmpOE2.h"
 #include "files/ColorDepth.h"
@@ -464,7 +463,9 @@ void TMainForm::AfficherInfos() {
     FStatusBar->SetPanelText(
         1, Format(u"%dx%dx%s", {Fond.Width(), Fond.Height(),
                                 Mode16M() ? Tr(TrId::GetTrStaFlagRVB) : QString::number(NbCouleurs())}));
-  const bool LayerTool = ImageToolHost() && ImageToolHost()->IsLayerTool();
+  // The layer button down, though a dialog (the history's) is open: an Undo
+  // from it shows what the command itself showed.
+  const bool LayerTool = Palette() && Palette()->LayerButtonDown();
   if (Sel() && Sel()->Visible())
     AfficherInfosSelection(Sel()->BmpSelRect());
   else if (VerticesMode == 1 && VerticesSel)
@@ -494,7 +495,7 @@ void TMainForm::AfficherInfosSelection(const TRect& R) {
 void TMainForm::AfficherInfosCalque() {
   // Only while the tool palette's current tool works on layers, or a layer
   // is being transformed freely.
-  const bool LayerTool = ImageToolHost() && ImageToolHost()->IsLayerTool();
+  const bool LayerTool = Palette() && Palette()->LayerButtonDown();
   if (!UneImage() || !(LayerTool || TransformLibre)) return;
   const TLayerItem* L = Image().CurrentLayer();
   if (L && (L->LayerType == ltBitmap || L->LayerType == ltData)) {

@@ -220,6 +220,7 @@ bool TOutilsForm::IsAeroTool() const { return DownAlone(BtnAero); }
 bool TOutilsForm::IsDoigtTool() const { return DownAlone(BtnDoigt); }
 bool TOutilsForm::IsRetoucheTool() const { return DownAlone(BtnRetouche); }
 bool TOutilsForm::IsLayerTool() const { return DownAlone(BtnLayer); }
+bool TOutilsForm::LayerButtonDown() const { return Down(BtnLayer); }
 bool TOutilsForm::IsDeformTool() const { return DownAlone(BtnDeform); }
 bool TOutilsForm::IsArtTool() const { return DownAlone(BtnArt); }
 bool TOutilsForm::IsNozzleTool() const { return DownAlone(BtnNozzle); }

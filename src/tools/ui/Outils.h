@@ -103,6 +103,9 @@ public:
   bool IsDoigtTool() const;
   bool IsRetoucheTool() const;
   bool IsLayerTool() const;
+  // The layer tool's button is down, whatever dialog is open (the tool
+  // predicates answer false while one is): what the status bar follows.
+  bool LayerButtonDown() const;
   bool IsDeformTool() const;
   bool IsArtTool() const;
   bool IsNozzleTool() const;

@@ -7,6 +7,7 @@
 #include "app/StatusProgress.h"
 #include "app/ui/AProposForm.h"
 #include "app/ui/MainStatusBar.h"
+#include "document/ui/ClipboardOffer.h"
 #include "extensions/BatchRun.h"
 #include "extensions/ui/FullScreenHost.h"
 #include "extensions/ui/Pe.h"
@@ -32,7 +33,6 @@
 
 #include <QActionGroup>
 #include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QColorDialog>
 #include <QHash>
@@ -252,7 +252,7 @@ TMainForm::TMainForm(const TStartupState& State) : FState(State) {
   PreparerMenus();
   FPnlPlugins->setVisible(FlagPlugins && MenuItem("MenuAffichageBarrePlugins")->isChecked());
 
-  connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &TMainForm::UpdateClipboardButtons);
+  WatchClipboard(this, [this] { UpdateClipboardButtons(); });
   UpdateClipboardButtons();
   qApp->installEventFilter(this);
   InstallApplicationHooks();
@@ -736,8 +736,6 @@ void TMainForm::FormMouseDown(const QMouseEvent& Event) {
 }
 
 void TMainForm::UpdateClipboardButtons() {
-  const QMimeData* Data = QGuiApplication::clipboard()->mimeData();
-  FClipboardHasImage = Data && Data->hasImage();
   // The clipboard has changed whatever its buttons show (a cut made,
   // another program's copy): short of memory, they catch up with the menus
   // from the loop, as the menus do, and fail no command.

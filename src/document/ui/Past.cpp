@@ -1,6 +1,7 @@
 #include "document/ui/Past.h"
 
 #include "document/MyImageLayered.h"
+#include "document/ui/ClipboardOffer.h"
 #include "files/BmpFile.h"
 #include "files/BmpOE2.h"
 #include "files/MyPngImage.h"
@@ -22,7 +23,6 @@
 
 #include <QBuffer>
 #include <QClipboard>
-#include <QGuiApplication>
 #include <QMimeData>
 
 #include <algorithm>
@@ -83,12 +83,6 @@ protected:
 private:
   TBitmap FPicture;
 };
-
-// The system clipboard, or nullptr in a process without a graphical
-// application (batch runs), where nothing is copied or pasted.
-QClipboard* SystemClipboard() {
-  return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard() : nullptr;
-}
 
 const QMimeData* ClipboardContent() {
   QClipboard* Clip = SystemClipboard();
@@ -404,10 +398,9 @@ bool TClipboardData::IsCopyImage(TSelMaskHost& Host) const {
 // ---- Pastes ---------------------------------------------------------------------------------------------------
 
 bool TClipboardData::CanPaste() const {
-  const QMimeData* Data = ClipboardContent();
-  if (!Data) return false;
-  if (Data->hasImage()) return true;
-  for (const QString& F : Data->formats())
+  const TClipboardOffer& Offer = ClipboardOffer();
+  if (Offer.Image) return true;
+  for (const QString& F : Offer.Formats)
     if (IsImageType(F) || IsMetafileType(F)) return true;
   return false;
 }
@@ -425,8 +418,9 @@ bool TClipboardData::ReadClipboardPicture(TBitmap& Bmp, bool Sample, bool& Sampl
     Bmp.Assign(Own->Picture());
     return true;
   }
-  const QStringList Formats = Data->formats();
-  if (Data->hasImage() && std::none_of(Formats.begin(), Formats.end(), IsImageType)) {
+  const TClipboardOffer& Offer = ClipboardOffer();
+  const QStringList& Formats = Offer.Formats;
+  if (Offer.Image && std::none_of(Formats.begin(), Formats.end(), IsImageType)) {
     const QImage I = qvariant_cast<QImage>(Data->imageData());
     if (!I.isNull()) {
       BitmapFromImage(I, Bmp);
@@ -434,7 +428,7 @@ bool TClipboardData::ReadClipboardPicture(TBitmap& Bmp, bool Sample, bool& Sampl
     }
   }
   if (const std::optional<QString> Type = PictureType(Formats)) return ReadEncoded(*Data, *Type, Bmp);
-  if (ReadMetafile(*Data, Bmp, Sample, Sampled)) return true;
+  if (ReadMetafile(*Data, Formats, Bmp, Sample, Sampled)) return true;
   Report(Tr(TrId::GetClpMsgNoImage));
   return false;
 }
@@ -452,10 +446,14 @@ bool TClipboardData::ReadEncoded(const QMimeData& Data, const QString& Type, TBi
   }
 }
 
-bool TClipboardData::ReadMetafile(const QMimeData& Data, TBitmap& Bmp, bool Sample, bool& Sampled) {
-  for (const QString& F : Data.formats()) {
+bool TClipboardData::ReadMetafile(const QMimeData& Data, const QStringList& Formats, TBitmap& Bmp, bool Sample,
+                                  bool& Sampled) {
+  for (const QString& F : Formats) {
     if (!IsMetafileType(F)) continue;
     QByteArray Bytes = Data.data(F);
+    // Nothing came (the owner was late, or refused): another type of the
+    // same owner is not waited for again.
+    if (Bytes.isEmpty()) return false;
     QBuffer Buffer(&Bytes);
     Buffer.open(QIODevice::ReadOnly);
     TMyMetaFile Meta;

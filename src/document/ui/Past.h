@@ -19,8 +19,8 @@
 // "image/wmf" (a Windows metafile with its placeable header).
 //
 // Depends on the selection masks (SelMask.h), the metafile player
-// (files/Metafile.h), the picture readers and writers of files, the raster core and QtGui's clipboard; reaches the main
-// window through TClipboardHost.
+// (files/Metafile.h), the picture readers and writers of files, the raster core and QtGui's clipboard, whose offer
+// it reads through ClipboardOffer.h; reaches the main window through TClipboardHost.
 #pragma once
 
 #include "document/SelMask.h"
@@ -174,9 +174,10 @@ private:
   // false when refused as a file is (reported); throws EPixelAllocError, Bmp
   // as given, when memory for it cannot be had.
   bool ReadEncoded(const QMimeData& Data, const QString& Type, TBitmap& Bmp);
-  // The first metafile offered that draws something, as ReadClipboardPicture
-  // takes it; false, with nothing reported, when none does.
-  bool ReadMetafile(const QMimeData& Data, TBitmap& Bmp, bool Sample, bool& Sampled);
+  // The first metafile among Formats (Data's) that draws something, as
+  // ReadClipboardPicture takes it; false, with nothing reported, when none
+  // does or one brings nothing.
+  bool ReadMetafile(const QMimeData& Data, const QStringList& Formats, TBitmap& Bmp, bool Sample, bool& Sampled);
   // The system clipboard holds what this process put there last.
   bool OwnsClipboard() const;
   void Report(const QString& Text) const;

@@ -1,0 +1,167 @@
+// Another program takes the clipboard and never answers (as a hung program
+// does), while a person uses the real main window on the same X server.
+// Qt waits about 5 s for an owner's list of formats, and asks again at each
+// look as long as it has none: the window asks once, at the change, and its
+// menus, buttons and short-cuts then answer without asking again. Once the
+// owner changes, its picture pastes. An owner that lists its types and never
+// sends one costs a paste one wait, and one message.
+#include "app/MainFormFixture.h"
+
+#include "dialogs/ui/Prop.h"
+#include "i18n/LibLang.h"
+#include "support/ImageCompare.h"
+#include "ui/Application.h"
+
+#include <QClipboard>
+#include <QProcess>
+
+#include <memory>
+
+namespace {
+
+// The program's own application, on the X server the test runs under.
+class X11WidgetApplicationEnv : public ::testing::Environment {
+public:
+  void SetUp() override {
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    App = std::make_unique<TApplication>(Argc, Argv);
+    QApplication::setApplicationName(QStringLiteral("Lumaretique 11"));
+  }
+  void TearDown() override { App.reset(); }
+
+private:
+  int Argc = 1;
+  char Name[24] = "lumaretique-tests";
+  char* Argv[2] = {Name, nullptr};
+  std::unique_ptr<TApplication> App;
+};
+
+const auto* const Registered = ::testing::AddGlobalTestEnvironment(new X11WidgetApplicationEnv);
+
+// The peer in its mode "hang" (or "late", with the types it offers): the
+// requests it took.
+class THungOwner {
+public:
+  explicit THungOwner(const QStringList& Mode = {QStringLiteral("hang")}) {
+    FPeer.start(QStringLiteral(LUMA_CLIPBOARD_PEER), Mode);
+    EXPECT_TRUE(FPeer.waitForStarted());
+    EXPECT_TRUE(WaitUntil([this] { return Read(), FReady || FPeer.state() == QProcess::NotRunning; }));
+  }
+  ~THungOwner() {
+    FPeer.closeWriteChannel();
+    EXPECT_TRUE(WaitUntil([this] { return FPeer.state() == QProcess::NotRunning; }));
+  }
+  bool Ready() const { return FReady; }
+  // The requests so far, as the peer printed them.
+  int Seen() {
+    Read();
+    return FRequests;
+  }
+  // Every request the X server gave the peer before now.
+  int Counted() {
+    FCounted = false;
+    FPeer.write("count\n");
+    EXPECT_TRUE(WaitUntil([this] { return Read(), FCounted; }));
+    return FRequests;
+  }
+
+private:
+  void Read() {
+    while (FPeer.canReadLine()) {
+      const QByteArray Line = FPeer.readLine().trimmed();
+      FReady = FReady || Line == "ready";
+      FRequests += Line == "request";
+      FCounted = FCounted || Line == "counted";
+    }
+  }
+
+  QProcess FPeer;
+  bool FReady = false, FCounted = false;
+  int FRequests = 0;
+};
+
+class HungClipboardOwner : public ActiveMainFormFixture {
+protected:
+  void SetUp() override {
+    ActiveMainFormFixture::SetUp();
+    OpenThroughMenu(*Form, "picture.png", *Bands(120, 80));
+    ASSERT_TRUE(WaitUntil([this] { return Form->UneImage(); }));
+  }
+  const TScopedMsgDlgAnswers Answers{Messages.Provider()};
+};
+
+} // namespace
+
+TEST_F(HungClipboardOwner, TheWindowAsksOnceAndAnswersItsMenusKeysAndButtons) {
+  QAction* Paste = Form->MenuItem("MenuEditionCollerSel");
+  const QAction* PasteButton = Form->ToolButton(QStringLiteral("BtnCollerImg"));
+  ASSERT_NE(PasteButton, nullptr);
+  {
+    THungOwner Owner;
+    ASSERT_TRUE(Owner.Ready());
+    // The change reaches the window, whose clipboard buttons ask the owner:
+    // the one request, left unanswered.
+    ASSERT_TRUE(WaitUntil([&] { return Owner.Seen() >= 1; }));
+    ASSERT_EQ(Owner.Counted(), 1) << "the change asked the owner more than once";
+    EXPECT_FALSE(PasteButton->isEnabled());
+
+    // Each look at the clipboard after it asks nothing more: Édition opened
+    // twice, the menus' rules, a paste's key, Ctrl+J's dialog.
+    for (int Open = 0; Open < 2; ++Open) {
+      QMenu* Edition = OpenTopMenu(*Form, "MenuEdition");
+      EXPECT_FALSE(Paste->isEnabled());
+      Edition->close();
+      ASSERT_EQ(Owner.Counted(), 1) << "opening Édition asked the owner again";
+    }
+    Form->RefreshMenuStates();
+    Form->RefreshMenuStates();
+    ASSERT_EQ(Owner.Counted(), 1) << "the menus' rules asked the owner again";
+    PressKeys(*Form, "Ctrl+V");
+    ASSERT_EQ(Owner.Counted(), 1) << "a paste asked the owner again";
+    EXPECT_EQ(Form->Image().Layers().Count(), 1);
+    PressKeys(*Form, "Ctrl+J");
+    ASSERT_TRUE(WaitUntil([&] {
+      const auto* Properties = Form->findChild<TPropForm*>();
+      return Properties && Properties->isVisible();
+    }));
+    Form->findChild<TPropForm*>()->close();
+    EXPECT_EQ(Owner.Counted(), 1) << "Ctrl+J asked the owner again";
+  }
+
+  // The owner gone, another program's picture pastes.
+  const QString File = Path(QStringLiteral("put.png"));
+  const auto Picture = Bands(37, 23);
+  ASSERT_TRUE(Picture->QImageView().save(File, "PNG"));
+  QProcess Peer;
+  Peer.start(QStringLiteral(LUMA_CLIPBOARD_PEER), {QStringLiteral("put"), File});
+  ASSERT_TRUE(Peer.waitForStarted());
+  ASSERT_TRUE(WaitUntil([&] { return PasteButton->isEnabled() || Peer.state() == QProcess::NotRunning; }));
+  PressKeys(*Form, "Ctrl+V");
+  ASSERT_TRUE(WaitUntil([&] { return Form->Image().Layers().Count() == 2; }));
+  Peer.write("quit\n");
+  Peer.closeWriteChannel();
+  EXPECT_TRUE(WaitUntil([&] { return Peer.state() == QProcess::NotRunning; }));
+  EXPECT_IMAGES_MATCH(Form->Image().CurrentLayer()->Bitmap(), *Picture);
+  EXPECT_TRUE(Messages.Shown.isEmpty()) << Messages.Shown.join(u'|').toStdString();
+}
+
+// The owner lists two metafile types and sends neither: the paste waits for
+// the first only, says once that nothing usable came, and adds nothing.
+TEST_F(HungClipboardOwner, APasteWaitsOnceForATransferThatNeverComesAndSaysSoOnce) {
+  THungOwner Owner({QStringLiteral("late"), QStringLiteral("image/x-emf"), QStringLiteral("image/x-wmf")});
+  ASSERT_TRUE(Owner.Ready());
+  QAction* Paste = Form->MenuItem("MenuEditionCollerSel");
+  ASSERT_TRUE(WaitUntil([&] {
+    Form->RefreshMenuStates();
+    return Paste->isEnabled();
+  }));
+  ASSERT_EQ(Owner.Counted(), 1);
+  Messages.Shown.clear();
+  const int Steps = Form->ListeUndo().Count();
+  PressKeys(*Form, "Ctrl+V");
+  ASSERT_TRUE(WaitUntil([&] { return !Messages.Shown.isEmpty(); }));
+  EXPECT_EQ(Messages.Shown, QStringList{Tr(TrId::GetClpMsgNoImage)});
+  EXPECT_EQ(Form->Image().Layers().Count(), 1);
+  EXPECT_EQ(Form->ListeUndo().Count(), Steps);
+  EXPECT_EQ(Owner.Counted(), 2) << "the paste asked for more than one transfer";
+}

@@ -152,19 +152,38 @@ void TakeBackAsksBlockMidway(TMainForm& F, const QString& Title) {
 // small block, then changes it back: right with memory enough; that one
 // request failing leaves the layer changed under an Undo that says it
 // failed. Small requests come before and after it, so that the one that
-// shows it is neither among the first ones of the Undo, nor one of every
-// fourth, nor one of those tried around the blocks.
+// shows it is neither among the first ones of the Undo, nor one of the
+// doubled ones, nor one of those tried around the blocks.
+// With TakesBack, that failure is caught and the change taken back, a work
+// block asked for first: right but while the shortage lasts, which only a
+// persistent failure of that very request shows. The changes themselves ask
+// for nothing (the test's work, uncounted): only that request fails.
 class TUndoChangesAroundBlock final : public TUndoItem {
 public:
-  explicit TUndoChangesAroundBlock(TMainForm& F) : FForm(F) {}
+  TUndoChangesAroundBlock(TMainForm& F, bool TakesBack) : FForm(F), FTakesBack(TakesBack) {}
+  // Set once the command that lists it is done: the take-back of that
+  // command's own failed step passes over it (its work is the Undo's).
+  bool Listed = false;
   void Prepare(bool ForUndo) override {
     // Prepared once for an Undo: its own Undo prepares it again.
-    if (ForUndo && !FPrepared) {
+    if (ForUndo && Listed && !FPrepared) {
+      const auto Change = [this] {
+        const TAllocFaultPause Uncounted;
+        Invert(FForm);
+      };
       TEntries Entries;
       AddEntries(Entries, UndoEntriesBefore);
-      Invert(FForm);
-      const auto Block = std::make_unique<int>(0);
-      Invert(FForm);
+      Change();
+      try {
+        const auto Block = std::make_unique<int>(0);
+      } catch (const std::bad_alloc&) {
+        if (FTakesBack) {
+          const TBitmap Work = WorkBlock(FForm);
+          Change();
+        }
+        throw;
+      }
+      Change();
       AddEntries(Entries, UndoEntriesAfter);
       FPrepared = true;
     }
@@ -181,16 +200,22 @@ public:
 
 private:
   TMainForm& FForm;
+  bool FTakesBack;
   bool FPrepared = false;
 };
 
 // A step whose Undo holds that sub-record.
-void UndoChangesAroundBlock(TMainForm& F, const QString& Title) {
+void UndoWithChangeAroundBlock(TMainForm& F, const QString& Title, bool TakesBack) {
   F.PreparerUndo(miFiltre, Title);
-  F.ListeUndo().CurrentUndo()->UndoList().Add(std::make_unique<TUndoChangesAroundBlock>(F));
+  auto Record = std::make_unique<TUndoChangesAroundBlock>(F, TakesBack);
+  TUndoChangesAroundBlock& Listed = *Record;
+  F.ListeUndo().CurrentUndo()->UndoList().Add(std::move(Record));
   Invert(F);
   F.RefreshBitmap();
+  Listed.Listed = true;
 }
+void UndoChangesAroundBlock(TMainForm& F, const QString& Title) { UndoWithChangeAroundBlock(F, Title, false); }
+void UndoTakeBackAsksBlockMidway(TMainForm& F, const QString& Title) { UndoWithChangeAroundBlock(F, Title, true); }
 
 // The current layer's mask inverted in place, each byte of its rows but
 // the last (whose first pixel the mask's own transparent colour reads).
@@ -431,6 +456,8 @@ const TTestCommand TestCommands[] = {
      "the history's records are others"},
     {"SpoilsRedoBeforeBlock", "Refaire gâté avant un bloc", SpoilsRedoBeforeBlock, "", ", ",
      "the history walked differs"},
+    {"UndoTakeBackAsksBlockMidway", "Défaire dont la reprise demande un bloc", UndoTakeBackAsksBlockMidway,
+     "persistent", " Undo, ", "reported, but changed"},
 };
 
 const char* const TestMenu = "Cassé";

@@ -1,18 +1,22 @@
 // The sweep seen to fail: commands broken on purpose, one for each way a
 // command can break the all-or-nothing rule, each an item of a menu the test
-// adds to the main window ("Cassé") that works on the real document through
-// the program's own routines; each is swept as the menus' items are, and the
-// harness must report it, in the phase and with the difference its breach
-// makes: each check of the harness (the shortage lasting through the
-// take-back, the masks compared, the history's records compared, the
-// history walked ...) has a command that only it finds. Those built the
-// same way that break nothing (one with a dialog, one whose dialog's preview
-// may fail and say so) are swept too, and must not be: the findings come
-// from the faults, not from the test's menu.
+// adds to the main window ("Cassé") or of the picture's popup, that works on
+// the real document through the program's own routines; each is swept as
+// the menus' items are, and the harness must report it, in the phase and
+// with the difference its breach makes: each check of the harness (the
+// shortage lasting through the take-back, the masks compared, the history's
+// records compared, the history walked, the popup's right click armed, the
+// fixture's stores set anew ...) has a command that only it finds. Those
+// built the same way that break nothing (one with a dialog, one whose
+// dialog's preview may fail and say so) are swept too, and must not be: the
+// findings come from the faults, not from the test's menu.
+#include "SweepGestures.h"
 #include "SweepHarness.h"
 
 #include "document/StepRegion.h"
 #include "document/Undo.h"
+#include "document/ui/ImgForm.h"
+#include "document/ui/MyImageLayeredView.h"
 #include "document/ui/SelectionControl.h"
 #include "filters/Blur24.h"
 #include "filters/Filtres24.h"
@@ -21,7 +25,9 @@
 #include "raster/RandomGen.h"
 #include "ui/MsgDlg.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -65,14 +71,21 @@ void InvertsInItsStep(TMainForm& F, const QString& Title) {
   F.RefreshBitmap();
 }
 
+// A change made, a work block asked for, the change made again (undone):
+// right with memory enough; a failing block leaves the change.
+void AroundBlock(TMainForm& F, void (*Change)(TMainForm&)) {
+  Change(F);
+  const TBitmap Work = WorkBlock(F);
+  Change(F);
+}
+void InvertAroundBlock(TMainForm& F) { AroundBlock(F, Invert); }
+
 // A change before an allocation: a preview shown on the layer, then a work
 // block asked for, the preview taken back and the command made in its step.
 // Right with memory enough; a failing block leaves the preview, which no
 // step takes back.
 void ChangedAroundBlock(TMainForm& F, const QString& Title, void (*Change)(TMainForm&)) {
-  Change(F);
-  const TBitmap Work = WorkBlock(F);
-  Change(F);
+  AroundBlock(F, Change);
   InvertsInItsStep(F, Title);
 }
 void PreviewBeforeBlock(TMainForm& F, const QString& Title) { ChangedAroundBlock(F, Title, Invert); }
@@ -152,19 +165,38 @@ void TakeBackAsksBlockMidway(TMainForm& F, const QString& Title) {
 // small block, then changes it back: right with memory enough; that one
 // request failing leaves the layer changed under an Undo that says it
 // failed. Small requests come before and after it, so that the one that
-// shows it is neither among the first ones of the Undo, nor one of every
-// fourth, nor one of those tried around the blocks.
+// shows it is neither among the first ones of the Undo, nor one of the
+// doubled ones, nor one of those tried around the blocks.
+// With TakesBack, that failure is caught and the change taken back, a work
+// block asked for first: right but while the shortage lasts, which only a
+// persistent failure of that very request shows. The changes themselves ask
+// for nothing (the test's work, uncounted): only that request fails.
 class TUndoChangesAroundBlock final : public TUndoItem {
 public:
-  explicit TUndoChangesAroundBlock(TMainForm& F) : FForm(F) {}
+  TUndoChangesAroundBlock(TMainForm& F, bool TakesBack) : FForm(F), FTakesBack(TakesBack) {}
+  // Set once the command that lists it is done: the take-back of that
+  // command's own failed step passes over it (its work is the Undo's).
+  bool Listed = false;
   void Prepare(bool ForUndo) override {
     // Prepared once for an Undo: its own Undo prepares it again.
-    if (ForUndo && !FPrepared) {
+    if (ForUndo && Listed && !FPrepared) {
+      const auto Change = [this] {
+        const TAllocFaultPause Uncounted;
+        Invert(FForm);
+      };
       TEntries Entries;
       AddEntries(Entries, UndoEntriesBefore);
-      Invert(FForm);
-      const auto Block = std::make_unique<int>(0);
-      Invert(FForm);
+      Change();
+      try {
+        const auto Block = std::make_unique<int>(0);
+      } catch (const std::bad_alloc&) {
+        if (FTakesBack) {
+          const TBitmap Work = WorkBlock(FForm);
+          Change();
+        }
+        throw;
+      }
+      Change();
       AddEntries(Entries, UndoEntriesAfter);
       FPrepared = true;
     }
@@ -181,16 +213,22 @@ public:
 
 private:
   TMainForm& FForm;
+  bool FTakesBack;
   bool FPrepared = false;
 };
 
 // A step whose Undo holds that sub-record.
-void UndoChangesAroundBlock(TMainForm& F, const QString& Title) {
+void UndoWithChangeAroundBlock(TMainForm& F, const QString& Title, bool TakesBack) {
   F.PreparerUndo(miFiltre, Title);
-  F.ListeUndo().CurrentUndo()->UndoList().Add(std::make_unique<TUndoChangesAroundBlock>(F));
+  auto Record = std::make_unique<TUndoChangesAroundBlock>(F, TakesBack);
+  TUndoChangesAroundBlock& Listed = *Record;
+  F.ListeUndo().CurrentUndo()->UndoList().Add(std::move(Record));
   Invert(F);
   F.RefreshBitmap();
+  Listed.Listed = true;
 }
+void UndoChangesAroundBlock(TMainForm& F, const QString& Title) { UndoWithChangeAroundBlock(F, Title, false); }
+void UndoTakeBackAsksBlockMidway(TMainForm& F, const QString& Title) { UndoWithChangeAroundBlock(F, Title, true); }
 
 // The current layer's mask inverted in place, each byte of its rows but
 // the last (whose first pixel the mask's own transparent colour reads).
@@ -323,6 +361,17 @@ void MovesSelection(TMainForm& F, const QString&) {
   F.RefreshBitmap();
 }
 
+// The shown selection's shape copied (the program's own copy) before an
+// allocation, then the layer inverted in its step: a failing block leaves
+// the shape clipboard written, the picture as it was. Only a fixture that
+// sets the shape clipboard anew shows it: the whole result's copy left
+// there, the failure's would write what is already there.
+void CopiesShapeBeforeBlock(TMainForm& F, const QString& Title) {
+  F.MenuSelCopierClick();
+  const TBitmap Work = WorkBlock(F);
+  InvertsInItsStep(F, Title);
+}
+
 // A small dialog, Ok and Cancel, whose showing previews the command on a
 // work block of the layer's size: short of memory the preview fails and
 // says so (the net reports it), and the dialog stays. True when its Ok
@@ -400,6 +449,11 @@ struct TTestCommand {
   // line of what it shows.
   const char* After = "";
   const char* Shows = "";
+  // Reached from the picture's popup (a right click beside the selection),
+  // not from the test's menu; with AtRightClick, what that right click does
+  // before the popup shows (the context-menu event on the view).
+  bool FromPopup = false;
+  void (*AtRightClick)(TMainForm&) = nullptr;
 };
 
 void PrintTo(const TTestCommand& C, std::ostream* Out) { *Out << C.Name; }
@@ -431,18 +485,50 @@ const TTestCommand TestCommands[] = {
      "the history's records are others"},
     {"SpoilsRedoBeforeBlock", "Refaire gâté avant un bloc", SpoilsRedoBeforeBlock, "", ", ",
      "the history walked differs"},
+    {"UndoTakeBackAsksBlockMidway", "Défaire dont la reprise demande un bloc", UndoTakeBackAsksBlockMidway,
+     "persistent", " Undo, ", "reported, but changed"},
+    {"CopiesShapeBeforeBlock", "Copie la forme avant un bloc", CopiesShapeBeforeBlock, "", ", ", "  shape clipboard: "},
+    {"PopupPreviewBeforeBlock", "Aperçu avant un bloc, du menu contextuel", PreviewBeforeBlock, "", ", ",
+     "reported, but changed", true},
+    {"PopupOpensAroundBlock", "Ouvert autour d'un bloc", InvertsInItsStep, "", ", ", "reported, but changed", true,
+     InvertAroundBlock},
 };
 
 const char* const TestMenu = "Cassé";
 
+// What a right click on the picture does first, at every context-menu
+// event the view takes, for as long as the window lives.
+class TAtRightClick final : public QObject {
+public:
+  TAtRightClick(TMainForm& F, void (*Do)(TMainForm&)) : QObject(&F), FForm(F), FDo(Do) {
+    qApp->installEventFilter(this);
+  }
+
+protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Event->type() == QEvent::ContextMenu && FForm.UneImage() && Watched == FForm.EnfantActif()->Image->viewport())
+      FDo(FForm);
+    return false;
+  }
+
+private:
+  TMainForm& FForm;
+  void (*FDo)(TMainForm&);
+};
+
 // The command's item in a menu of its own, first in the menu bar (the bar
-// of a small window keeps its first menus in view); run as the program's
-// commands are.
+// of a small window keeps its first menus in view), or last in the
+// picture's popup; run as the program's commands are.
 void AddItem(TMainForm& F, const TTestCommand& C) {
-  QMenuBar* Bar = F.menuBar();
-  auto* Menu = new QMenu(QString::fromUtf8(TestMenu), Bar);
-  Bar->insertMenu(Bar->actions().value(0), Menu);
+  QMenu* Menu = F.MenuNamed(QStringLiteral("PopImg"));
+  if (!C.FromPopup) {
+    QMenuBar* Bar = F.menuBar();
+    Menu = new QMenu(QString::fromUtf8(TestMenu), Bar);
+    Bar->insertMenu(Bar->actions().value(0), Menu);
+  }
+  if (C.AtRightClick) new TAtRightClick(F, C.AtRightClick);
   QAction* Item = Menu->addAction(QString::fromUtf8(C.Caption));
+  Item->setObjectName(QString::fromLatin1(C.Name));
   QObject::connect(Item, &QAction::triggered, &F, [&F, Item, Body = C.Body] {
     if (!F.ActionPossible(Item) || !F.UneImage()) return;
     const TActionBracket Bracket(F);
@@ -461,7 +547,8 @@ TEST_P(BrokenCommandTest, IsReportedBySweep) {
   ASSERT_FALSE(HasFailure());
   AddItem(*Form, C);
   const std::string Captions = std::string(TestMenu) + " > " + C.Caption;
-  const TSweepCommand Command{.Item = C.Name, .Captions = Captions.c_str()};
+  const TSweepCommand Command = C.FromPopup ? TSweepCommand{.Item = C.Name, .Popup = BesideSelection}
+                                            : TSweepCommand{.Item = C.Name, .Captions = Captions.c_str()};
   // What the sweeps report, caught: the test judges it.
   std::vector<std::string> Reported;
   for (TAllocFaultMode Mode : Modes) {

@@ -358,10 +358,10 @@ QPoint ViewPoint(TMainForm& F, int X, int Y) {
 }
 
 // The right clicks that open each popup: inside the fixture's selection,
-// (2, 2)-(20, 13), or beside it; on the current layer's row of the layers
-// panel; inside the distortion frame; on the empty workspace.
+// (2, 2)-(20, 13), or beside it (BesideSelection); on the current layer's
+// row of the layers panel; inside the distortion frame; on the empty
+// workspace.
 QMenu* InSelection(TMainForm& F) { return RightClick(Port(F), ViewPoint(F, 11, 7)); }
-QMenu* BesideSelection(TMainForm& F) { return RightClick(Port(F), ViewPoint(F, 22, 14)); }
 
 // The layer popup on the first row of the layers panel, scrolled to the
 // current layer's, whose layer Pick takes.

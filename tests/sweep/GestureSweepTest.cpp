@@ -121,15 +121,17 @@ void HoldAcrossRight(TMainForm& F) { HoldOnView(F, From, To, Qt::RightButton); }
 void ClickVia(TMainForm& F) { DragOnView(F, {Via}); }
 void ClickViaRight(TMainForm& F) { DragOnView(F, {Via}, {}, Qt::RightButton); }
 
-// The picture resampled to 96 x 64, every layer with it (Image >
-// "Redimensionner..."), no selection shown: there the deform's least radius
-// (20) is smaller than the picture, and a drag from (20, 20) to (76, 44)
-// leaves the press's footprint.
-void LargerPicture(TMainForm& F) {
-  SizedInDialog(F, "MenuImageRedim", 96, 0);
-  ASSERT_EQ(F.LeFond().Height(), 64);
+// The picture resampled to Width, every layer with it (Image >
+// "Redimensionner...", the proportions kept), no selection shown.
+void ResampledTo(TMainForm& F, int Width) {
+  SizedInDialog(F, "MenuImageRedim", Width, 0);
+  ASSERT_EQ(F.LeFond().Height(), Width * 2 / 3);
   NoSelection(F);
 }
+// 96 x 64: there the deform's least radius (20) is smaller than the
+// picture, and a drag from (20, 20) to (76, 44) leaves the press's
+// footprint.
+void LargerPicture(TMainForm& F) { ResampledTo(F, 96); }
 constexpr TPoint DeformFrom{20, 20}, DeformVia{48, 32}, DeformTo{76, 44};
 void DeformAcross(TMainForm& F) { DragOnView(F, {DeformFrom, DeformVia, DeformTo}); }
 void DeformAcrossRight(TMainForm& F) { DragOnView(F, {DeformFrom, DeformVia, DeformTo}, {}, Qt::RightButton); }
@@ -426,6 +428,25 @@ const TGesture Gestures[] = {
                       Tick(F, "CBFleche1");
                     }),
      .Drive = Across},
+    // A line brush's style 3 wide with arrows at both ends, on a picture
+    // resampled to 48 x 32 and wholly selected (Sélection > "Tout"): the
+    // line needs 24 pixels for its arrows, which reach 8 pixels and a half
+    // to each side of it, and its step saves its rectangle grown by the
+    // margin they need, less than the selection.
+    {.Name = "BrushLineArrowsInsideSelection",
+     .Layer =
+         [](TMainForm& F) {
+           OnBackground(F);
+           ResampledTo(F, 48);
+           F.MenuItem("MenuSelTout")->trigger();
+         },
+     .Tool = "BtnLigne",
+     .Reach = Sized("SELineWidth", "3",
+                    [](TMainForm& F) {
+                      PickListRow(F, "CBLineStyle", 3);
+                      Tick(F, "CBFleche1");
+                    }),
+     .Drive = [](TMainForm& F) { DragOnView(F, {TPoint{8, 16}, TPoint{24, 16}, TPoint{40, 16}}); }},
     // A thin line without arrows inside the selection: its step saves less
     // than the selection's rectangle.
     {.Name = "LineInsideSelection",

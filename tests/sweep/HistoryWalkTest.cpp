@@ -8,8 +8,11 @@
 // runs of Ctrl+Z and of Ctrl+Y, a new change after some Undos, whose Redo
 // records go), each compared with what was recorded at the place it reached.
 // A few fixed seeds run in the sweep's program; LUMA_HISTORY_WALK_SEEDS adds
-// more ("100": seeds 1 to 100; "200-299": those). A failing seed prints its
-// sequence shortened to the fewest steps that still fail.
+// more ("100": seeds 1 to 100; "200-299": those). A walk written out step by
+// step walks each kind of step a draw may miss (a middle layer deleted, a
+// layer moved over two places by the menu and by the panel, a merge, a text
+// and a colour layer, every layer turned), and checks that it did. A failing
+// walk prints its sequence shortened to the fewest steps that still fail.
 #include "SweepGestures.h"
 #include "SweepHarness.h"
 #include "SweepTables.h"
@@ -152,20 +155,31 @@ std::string CaptionsOf(TMainForm& Form, const char* Item) {
   return Path.toStdString();
 }
 
-class HistoryWalkTest : public TSweepHarness, public ::testing::WithParamInterface<uint32_t> {
+class HistoryWalker : public TSweepHarness {
 protected:
-  // What a walk did: each step as it ran, and the first place that
-  // differed from its record ("" for none), after step FailedAt.
+  // The layers' captions and the current layer, before and after a step.
+  struct TLayersAround {
+    QStringList Before, After;
+    int CurrentBefore = -1, CurrentAfter = -1;
+  };
+  // What a walk did: each step as it ran, with the layers around it, and
+  // the first place that differed from its record ("" for none), after
+  // step FailedAt.
   struct TOutcome {
     std::vector<std::string> Done;
+    std::vector<TLayersAround> Layers;
     std::string Fault;
     size_t FailedAt = 0;
   };
   TOutcome Walk(const std::vector<TStep>& Steps);
-  // Steps shortened to the fewest that still fail, Outcome their walk.
-  std::vector<TStep> Shrink(std::vector<TStep> Steps, TOutcome& Outcome);
+  // Steps walked (Name says which: "seed 4"), each place compared with its
+  // record; a failure is told with the steps shortened to the fewest that
+  // still fail. The outcome of the whole walk.
+  TOutcome WalkAndTell(const std::string& Name, const std::vector<TStep>& Steps);
 
 private:
+  // Steps shortened to the fewest that still fail, Outcome their walk.
+  std::vector<TStep> Shrink(std::vector<TStep> Steps, TOutcome& Outcome);
   void NewPicture();
   // The history's list, when it shows.
   static THistoForm* HistoryList();
@@ -177,6 +191,8 @@ private:
   // each state to compare, with the cursor it should show.
   std::string Run(const TStep& Step, const std::function<bool(int Cursor)>& Place);
   std::string Key(const char* Sequence);
+  // The layers' captions, from the background up.
+  QStringList Captions() const;
 
   // The document at each place of the history, by the record it follows
   // (-1: the start), as the last change made there left it.
@@ -192,7 +208,7 @@ private:
   std::string Compare(int Cursor) const;
 };
 
-void HistoryWalkTest::NewPicture() {
+void HistoryWalker::NewPicture() {
   // A main window of its own for each walk, its history as long as it
   // goes; a new picture of one background, in a window maximized so that
   // the layers panel shows its rows.
@@ -213,20 +229,20 @@ void HistoryWalkTest::NewPicture() {
   Record();
 }
 
-THistoForm* HistoryWalkTest::HistoryList() {
+THistoForm* HistoryWalker::HistoryList() {
   for (QWidget* W : QApplication::topLevelWidgets())
     if (auto* List = qobject_cast<THistoForm*>(W); List && List->isVisible()) return List;
   return nullptr;
 }
 
-void HistoryWalkTest::CloseHistoryList() {
+void HistoryWalker::CloseHistoryList() {
   if (THistoForm* List = HistoryList()) {
     ClickThroughWindow(List->BOk);
     EXPECT_TRUE(WaitUntil([List] { return !List->isVisible(); }));
   }
 }
 
-bool HistoryWalkTest::RowShown(int Index) {
+bool HistoryWalker::RowShown(int Index) {
   TLayerNavigator* Nav = Form->LayerNav();
   const auto Shown = [&] {
     for (int Y = 0; Y < Nav->height(); ++Y)
@@ -240,12 +256,12 @@ bool HistoryWalkTest::RowShown(int Index) {
   return Shown();
 }
 
-int HistoryWalkTest::PlaceOf(const TSweepState& S) const {
+int HistoryWalker::PlaceOf(const TSweepState& S) const {
   if (S.Cursor >= 0) return S.Ids[size_t(S.Cursor)];
   return FDropped.empty() ? -1 : FDropped.back();
 }
 
-void HistoryWalkTest::Record() {
+void HistoryWalker::Record() {
   const TSweepState S = TSweepState::PictureOf(*Form);
   // The records before the first one kept were dropped; a first record new
   // to the history follows those dropped before (the others were Redo
@@ -257,7 +273,7 @@ void HistoryWalkTest::Record() {
   FPlaces[PlaceOf(S)] = S;
 }
 
-std::string HistoryWalkTest::Compare(int Cursor) const {
+std::string HistoryWalker::Compare(int Cursor) const {
   // The layers, their pixels and properties, and the history's records:
   // the current layer and the selection follow the last command or click
   // made there, which the history does not record.
@@ -281,12 +297,18 @@ std::string HistoryWalkTest::Compare(int Cursor) const {
   return Out.str();
 }
 
-std::string HistoryWalkTest::Key(const char* Sequence) {
+QStringList HistoryWalker::Captions() const {
+  QStringList Out;
+  for (int I = 0; I < Form->Image().Layers().Count(); ++I) Out << Form->Image().Layers()[I].Caption;
+  return Out;
+}
+
+std::string HistoryWalker::Key(const char* Sequence) {
   TSweepHarness::Run(TSweepCommand{.Key = Sequence}, std::nullopt);
   return Sequence;
 }
 
-std::string HistoryWalkTest::Run(const TStep& Step, const std::function<bool(int Cursor)>& Place) {
+std::string HistoryWalker::Run(const TStep& Step, const std::function<bool(int Cursor)>& Place) {
   const TUndoList& History = Form->ListeUndo();
   const int Layers = Form->Image().Layers().Count();
   const auto LayerName = [this](int Index) {
@@ -359,7 +381,7 @@ std::string HistoryWalkTest::Run(const TStep& Step, const std::function<bool(int
   return {};
 }
 
-HistoryWalkTest::TOutcome HistoryWalkTest::Walk(const std::vector<TStep>& Steps) {
+HistoryWalker::TOutcome HistoryWalker::Walk(const std::vector<TStep>& Steps) {
   TOutcome Out;
   NewPicture();
   if (HasFatalFailure()) {
@@ -378,7 +400,11 @@ HistoryWalkTest::TOutcome HistoryWalkTest::Walk(const std::vector<TStep>& Steps)
     };
     const int Records = Form->ListeUndo().Count();
     const int Cursor = Form->ListeUndo().ItemIndex();
+    TLayersAround Around{.Before = Captions(), .After = {}, .CurrentBefore = Form->Image().LayerIndex()};
     Out.Done.push_back(Run(Step, Place));
+    Around.After = Captions();
+    Around.CurrentAfter = Form->Image().LayerIndex();
+    Out.Layers.push_back(Around);
     if (Move || !Out.Fault.empty()) continue;
     // A new record after some Undos: their Redo records go with it.
     const TUndoList& History = Form->ListeUndo();
@@ -393,7 +419,7 @@ HistoryWalkTest::TOutcome HistoryWalkTest::Walk(const std::vector<TStep>& Steps)
   return Out;
 }
 
-std::vector<TStep> HistoryWalkTest::Shrink(std::vector<TStep> Steps, TOutcome& Outcome) {
+std::vector<TStep> HistoryWalker::Shrink(std::vector<TStep> Steps, TOutcome& Outcome) {
   // The steps after the failing one dropped; then runs of steps, halves
   // first, down to single steps, each dropped while the walk still fails.
   Steps.resize(Outcome.FailedAt + 1);
@@ -415,32 +441,143 @@ std::vector<TStep> HistoryWalkTest::Shrink(std::vector<TStep> Steps, TOutcome& O
   return Steps;
 }
 
-TEST_P(HistoryWalkTest, EachPlaceGivesWhatWasRecordedThere) {
-  const uint32_t Seed = GetParam();
-  const std::vector<TStep> Steps = Draw(Seed);
-  TOutcome Outcome = Walk(Steps);
+HistoryWalker::TOutcome HistoryWalker::WalkAndTell(const std::string& Name, const std::vector<TStep>& Steps) {
+  const TOutcome Whole = Walk(Steps);
   // LUMA_HISTORY_WALK_LOG set, each step told as it ran.
   if (std::getenv("LUMA_HISTORY_WALK_LOG"))
-    for (size_t I = 0; I < Outcome.Done.size(); ++I) std::printf("[walk]   %zu. %s\n", I + 1, Outcome.Done[I].c_str());
-  if (Outcome.Fault.empty()) {
-    std::printf("[walk] seed %u: %zu steps, every place as recorded\n", Seed, Steps.size());
-    return;
+    for (size_t I = 0; I < Whole.Done.size(); ++I)
+      std::printf("[walk]   %zu. %s (layers %s)\n", I + 1, Whole.Done[I].c_str(),
+                  Whole.Layers[I].After.join(" | ").toStdString().c_str());
+  if (Whole.Fault.empty()) {
+    std::printf("[walk] %s: %zu steps, every place as recorded\n", Name.c_str(), Steps.size());
+    return Whole;
   }
-  const std::string Found = Outcome.Fault;
+  TOutcome Outcome = Whole;
   const std::vector<TStep> Fewest = Shrink(Steps, Outcome);
   std::ostringstream Told;
-  Told << "seed " << Seed << ": a place of the history differs from its record after step " << Outcome.FailedAt + 1
+  Told << Name << ": a place of the history differs from its record after step " << Outcome.FailedAt + 1
        << " of these " << Fewest.size() << " (shortened from " << Steps.size() << "), from a new picture:\n";
   for (size_t I = 0; I < Outcome.Done.size(); ++I) Told << "  " << I + 1 << ". " << Outcome.Done[I] << "\n";
   Told << Outcome.Fault;
-  if (Outcome.Fault != Found) Told << "(the whole sequence found:\n" << Found << ")\n";
+  if (Outcome.Fault != Whole.Fault) Told << "(the whole sequence found:\n" << Whole.Fault << ")\n";
   std::printf("[walk] FAULT %s", Told.str().c_str());
   ADD_FAILURE() << Told.str();
+  return Whole;
+}
+
+class HistoryWalkTest : public HistoryWalker, public ::testing::WithParamInterface<uint32_t> {};
+
+TEST_P(HistoryWalkTest, EachPlaceGivesWhatWasRecordedThere) {
+  const uint32_t Seed = GetParam();
+  WalkAndTell("seed " + std::to_string(Seed), Draw(Seed));
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, HistoryWalkTest, ::testing::ValuesIn(Seeds()),
                          [](const ::testing::TestParamInfo<uint32_t>& Info) {
                            return "Seed" + std::to_string(Info.param);
                          });
+
+// The change of the pool named Name (a menu item's object name, a gesture's
+// label, "BrushStroke").
+TStep ChangeNamed(const std::string& Name) {
+  for (size_t I = 0; I < Changes().size(); ++I)
+    if (Changes()[I].Command.Name() == Name) return {TStep::Change, int(I)};
+  ADD_FAILURE() << Name << " is no change of the walk's pool";
+  return {};
+}
+
+// What a step of the written walk must do to the layers, for the kind it
+// stands for to be walked.
+enum class TDoes { Anything, AddsALayer, DeletesAMiddleLayer, MovesALayerFar, Merges, TurnsEveryLayer };
+
+// Whether the layers around a step show that it did What; "" when they do.
+std::string DidNot(TDoes What, const QStringList& Before, const QStringList& After, int Current) {
+  const int N = int(Before.size());
+  switch (What) {
+  case TDoes::Anything:
+    return {};
+  case TDoes::AddsALayer:
+    return After.size() == N + 1 ? "" : "adds no layer";
+  case TDoes::DeletesAMiddleLayer:
+    return Current > 0 && Current + 1 < N && After.size() == N - 1 ? "" : "deletes no layer between two others";
+  case TDoes::MovesALayerFar: {
+    // The layer current before, found again by its caption, two places or
+    // more from where it was, the others in their order.
+    if (After.size() != N || Current < 0 || Before.count(Before[Current]) != 1)
+      return "moves no layer of its own caption";
+    const int To = int(After.indexOf(Before[Current]));
+    QStringList Others = Before;
+    Others.removeAt(Current);
+    QStringList OthersAfter = After;
+    OthersAfter.removeAt(To);
+    return std::abs(To - Current) >= 2 && Others == OthersAfter ? "" : "moves no layer over two places or more";
+  }
+  case TDoes::Merges:
+    return After.size() == N - 1 ? "" : "merges no layer";
+  case TDoes::TurnsEveryLayer:
+    return N >= 3 && After == Before ? "" : "turns no three layers or more";
+  }
+  return {};
+}
+
+// The walk written out: layers made (a blank one painted, a colour one, a
+// text, a copy), a layer moved to the top over three places by the menu, a
+// middle layer deleted, one dragged over two rows of the panel, every layer
+// turned, a merge; then the history walked back and forth across all of
+// them, by Undo and Redo runs and by jumps, a new change dropping the Redo
+// records in between.
+struct TWritten {
+  TStep Step;
+  TDoes Does = TDoes::Anything;
+};
+std::vector<TWritten> WrittenWalk() {
+  const auto Do = [](TStep::TKind Kind, int A, int B = 0) { return TStep{Kind, A, B}; };
+  return {
+      {ChangeNamed("MenuCalqueVierge"), TDoes::AddsALayer},
+      {ChangeNamed("BrushStroke")},
+      {ChangeNamed("MenuCalqueCouleur"), TDoes::AddsALayer},
+      {ChangeNamed("Ctrl+T \"Bonjour\" Ok"), TDoes::AddsALayer},
+      {ChangeNamed("MenuCalqueDupliquer"), TDoes::AddsALayer},
+      {Do(TStep::ClickRow, 1)},
+      {ChangeNamed("MenuCalqueOrdre1"), TDoes::MovesALayerFar},
+      {Do(TStep::ClickRow, 2)},
+      {ChangeNamed("MenuCalqueSupprimer"), TDoes::DeletesAMiddleLayer},
+      {Do(TStep::ClickRow, 3)},
+      {ChangeNamed("MenuReglageNegatif")},
+      {Do(TStep::ClickRow, 1)},
+      {Do(TStep::DragRow, 1, 3), TDoes::MovesALayerFar},
+      {ChangeNamed("MenuImageRot90_2"), TDoes::TurnsEveryLayer},
+      {Do(TStep::ClickRow, 3)},
+      {ChangeNamed("MenuCalqueFusionPrev"), TDoes::Merges},
+      {Do(TStep::Undo, 6)},
+      {Do(TStep::Redo, 2)},
+      {Do(TStep::Jump, 0, JumpNear)},
+      {Do(TStep::Jump, 0, JumpLast)},
+      {Do(TStep::Undo, 3)},
+      {ChangeNamed("FilterBarLumPlus")},
+      {Do(TStep::Jump, 4, JumpAny)},
+      {Do(TStep::Undo, 6)},
+      {Do(TStep::Redo, 6)},
+  };
+}
+
+class HistoryWalkWrittenTest : public HistoryWalker {};
+
+TEST_F(HistoryWalkWrittenTest, EachKindOfStepIsWalkedAndEachPlaceGivesWhatWasRecordedThere) {
+  const std::vector<TWritten> Written = WrittenWalk();
+  std::vector<TStep> Steps;
+  for (const TWritten& W : Written) Steps.push_back(W.Step);
+  const TOutcome Outcome = WalkAndTell("the written walk", Steps);
+  for (size_t I = 0; I < Outcome.Layers.size(); ++I) {
+    const TLayersAround& L = Outcome.Layers[I];
+    for (const char* Missed : {"(greyed)", "not shown", "(said:"})
+      if (Outcome.Done[I].find(Missed) != std::string::npos)
+        ADD_FAILURE() << "step " << I + 1 << ": " << Outcome.Done[I];
+    if (const std::string Not = DidNot(Written[I].Does, L.Before, L.After, L.CurrentBefore); !Not.empty())
+      ADD_FAILURE() << "step " << I + 1 << " (" << Outcome.Done[I] << ") " << Not << ": "
+                    << L.Before.join(" | ").toStdString() << " -> " << L.After.join(" | ").toStdString()
+                    << ", the layer current before " << L.CurrentBefore;
+  }
+}
 
 } // namespace

@@ -253,6 +253,12 @@ void UseFromBrowser(TMainForm& F, const char* Item, const char* Dialog) {
   if (Shown->isVisible()) ClickThroughWindow(Shown->CancelButton);
 }
 
+QMenu* BesideSelection(TMainForm& F) {
+  TMyImageLayeredView* View = F.EnfantActif()->Image;
+  const TPoint At = View->BmpToClient(TPoint{22, 14});
+  return RightClick(View->viewport(), QPoint(At.X, At.Y));
+}
+
 void OpenFilterMenu(TMainForm& F) {
   QMenu* Menu = F.MenuNamed("MenuFiltre");
   QMenuBar* Bar = F.menuBar();

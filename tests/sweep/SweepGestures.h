@@ -13,6 +13,7 @@
 
 #include <initializer_list>
 
+class QMenu;
 class QWidget;
 
 // The tool palette's button Name ("BtnRemplir") clicked through its window.
@@ -97,6 +98,10 @@ void ShowBrowserOn(TMainForm& F, const QString& Folder, const QString& File);
 // a person then cancels it). A failure that keeps the popup or its submenu
 // from showing ends the gesture there.
 void UseFromBrowser(TMainForm& F, const char* Item, const char* Dialog = nullptr);
+
+// The picture's popup opened by a right click on the view beside the
+// fixture's selection, (2, 2)-(20, 13); the popup shown, or null.
+QMenu* BesideSelection(TMainForm& F);
 
 // The menu bar's Filtre menu opened by its click.
 void OpenFilterMenu(TMainForm& F);

@@ -162,13 +162,13 @@ constexpr int64_t EveryUpTo = 8;
 //   built). Beyond the phase's allocations it completes.
 // Then the rest, the history not walked after them (a catch that puts back
 // what one failure found runs wherever it lies, and the state compared finds
-// what it left): every allocation of every phase in the transient mode;
-// in the persistent mode, every allocation of a command's phase and of a
-// cancelled dialog's, where a failure's take-back runs short (a record
-// swapped back, a preview taken off), wherever the command's blocks fall.
+// what it left): every allocation of every phase, in both modes. In the
+// persistent mode a failure's take-back runs short (a record swapped back, a
+// preview taken off, an Undo's half-made change taken back), wherever the
+// blocks fall, the Undo's and the Redo's as much as the command's.
 // LUMA_SWEEP_EVERY set, every allocation of every phase in both modes, the
 // history walked after each (a sweep of some commands run by hand).
-std::deque<TSweepFault> Schedule(const TSweepRun& Profile, TAllocFaultMode Mode, TPhase Kind) {
+std::deque<TSweepFault> Schedule(const TSweepRun& Profile, TAllocFaultMode Mode) {
   constexpr int64_t Gap = 16;
   constexpr int AroundGroup = 2;
   const int64_t End = Profile.Counted + 1;
@@ -188,7 +188,7 @@ std::deque<TSweepFault> Schedule(const TSweepRun& Profile, TAllocFaultMode Mode,
   for (int64_t N = End; N < MaxN; N *= 2) At.push_back({N, {N, Mode}});
   // The others, the history not walked after them (those that the runs
   // around a group try again are walked there).
-  if (!ByHand && (Mode == TAllocFaultMode::Transient || Kind != TPhase::TakeBack))
+  if (!ByHand)
     for (int64_t N = EveryUpTo; N < End; ++N) At.push_back({N, {.N = N, .Mode = Mode, .Walk = false}});
   // One fault per allocation: the pixel request's where both strike it,
   // else the first listed.
@@ -959,7 +959,7 @@ bool TSweepHarness::SweepPhase(const std::string& What, TAllocFaultMode Mode,
     if (FProfiles[What].Struck()) ADD_FAILURE() << What << " never completes";
     Restore();
   }
-  std::deque<TSweepFault> Faults = Schedule(FProfiles[What], Mode, Walks.Kind);
+  std::deque<TSweepFault> Faults = Schedule(FProfiles[What], Mode);
   if (std::getenv("LUMA_SWEEP_LOG"))
     std::printf("[sweep] phase %s, %s: %lld allocations, %zu pixel requests, %zu runs scheduled\n", What.c_str(),
                 ModeName(Mode).c_str(), static_cast<long long>(FProfiles[What].Counted), FProfiles[What].Pixels.size(),
@@ -1299,8 +1299,7 @@ TSweepOutcome TSweepHarness::Sweep(const TSweepCommand& Command, TAllocFaultMode
     if (Form->VerticesMode > 0) Key("Escape", std::nullopt);
     const THistoryWalk WalkWhole = WalkHistory();
     const THistoryWalk Walk = FixtureWalk();
-    SweepPhase(What, Mode, Command1, Whole, [&](const std::string&) { Rebuild(); }, Rebuild,
-               {&Walk, &WalkWhole, Command.Cancel ? TPhase::Cancel : TPhase::Command});
+    SweepPhase(What, Mode, Command1, Whole, [&](const std::string&) { Rebuild(); }, Rebuild, {&Walk, &WalkWhole});
     return Command.Cancel ? TSweepOutcome::Swept : TSweepOutcome::NoStep;
   }
   // A new picture window has a history of its own, a purged history
@@ -1392,17 +1391,17 @@ TSweepOutcome TSweepHarness::Sweep(const TSweepCommand& Command, TAllocFaultMode
             Rebuild();
           },
           Rebuild,
-          {&WalkBefore, &WalkWhole, TPhase::Command, FullHistory ? std::function<bool(const std::string&)>() : Back}))
+          {&WalkBefore, &WalkWhole, FullHistory ? std::function<bool(const std::string&)>() : Back}))
     Redone();
   if (!SweepPhase(
           What + " Undo", Mode, [&](std::optional<TSweepFault> F) { return Key("Ctrl+Z", F); }, UndoWhole,
           [&](const std::string& Where) { Goes(What + " Undo", "Ctrl+Y", Whole, Where); }, Redone,
-          {&WalkWhole, &WalkWhole, TPhase::TakeBack}))
+          {&WalkWhole, &WalkWhole}))
     Undone();
   SweepPhase(
       What + " Redo", Mode, [&](std::optional<TSweepFault> F) { return Key("Ctrl+Y", F); }, RedoWhole,
       [&](const std::string& Where) { Goes(What + " Redo", "Ctrl+Z", Fixture, Where); }, Undone,
-      {&WalkWhole, &WalkWhole, TPhase::TakeBack});
+      {&WalkWhole, &WalkWhole});
   // The step just made undone while the large blocks are short (every pixel
   // request refused until the message, the small ones met): that is what a
   // take-back is, and it asks for no block.

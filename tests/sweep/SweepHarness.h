@@ -96,16 +96,11 @@ struct TSweepFault {
 // to after its last: what Undo to the start, then Redo to the end, shows.
 using THistoryWalk = std::vector<TSweepState>;
 
-// What a phase runs: a command, a step's Undo or Redo, or a dialog
-// cancelled (whose opening its Ok's sweep tries).
-enum class TPhase { Command, TakeBack, Cancel };
-
 // The walks of a phase's history with memory enough: from the state before
-// it, and from its whole result; and what the phase runs.
+// it, and from its whole result.
 struct TWalks {
   const THistoryWalk* Before = nullptr;
   const THistoryWalk* Whole = nullptr;
-  TPhase Kind = TPhase::Command;
   // After a run that completed in spite of its failure, the document as the
   // phase found it again, its history aside (a step's Undo, which leaves
   // the step to redo in place of the record the phase dropped); false when

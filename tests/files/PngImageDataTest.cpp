@@ -7,6 +7,7 @@
 #include "files/MyPngImage.h"
 #include "files/PngRowFilters.h"
 #include "files/ReadLimits.h"
+#include "platform/PixelMemory.h"
 #include "platform/VectorDispatch.h"
 #include "platform/WorkerPool.h"
 
@@ -392,3 +393,28 @@ TEST(PngImageData, SaveChainWritesTheSameFileAtAnyWorkerCount) {
 }
 
 } // namespace
+
+// A 24-bit picture is saved from its own rows, its image data made a few
+// megabytes at a time: no block of the picture's size is asked for (none can
+// be had here), and the file is the one a copy of its pixels gives.
+TEST(PngImageData, APictureSavesWithNoBlockOfItsSize) {
+  TTestFolder Folder;
+  const PBitmap Picture = SmoothImage(2000, 1500);
+  TPngImage Copied;
+  Copied.AssignBitmap(*Picture);
+  QByteArray Expected, Bytes;
+  Copied.SaveTo(AppendTo(Expected), "expected");
+  const QString Name = Folder.Path("saved.png");
+  {
+    const TPixelAllocLimit Limit(int64_t(Picture->RowStride()) * Picture->Height());
+    TPngImage Borrowed;
+    Borrowed.BorrowBitmap(*Picture);
+    ASSERT_NO_THROW(Borrowed.SaveTo(AppendTo(Bytes), "borrowed"));
+    TMyPngImage Out;
+    ASSERT_NO_THROW(Out.SaveBitmap(Name, *Picture));
+  }
+  EXPECT_TRUE(Bytes == Expected);
+  TMyPngImage In;
+  In.LoadFromFile(Name);
+  EXPECT_IMAGES_MATCH(In, *Picture);
+}

@@ -150,24 +150,21 @@ size_t ZlibCompressChunked(const uint8_t* Data, size_t Count, uint8_t* Out,
   return Size + TrailerSize;
 }
 
-TChunkedDeflateStream::TChunkedDeflateStream(size_t Count, int Level, TWrite Write)
-    : FCount(Count), FLevel(Level), FWrite(std::move(Write)) {}
+TChunkedDeflateStream::TChunkedDeflateStream(size_t Count, int Level, size_t PieceChunks, TWrite Write)
+    : FCount(Count), FLevel(Level), FPieceChunks(std::min(std::max<size_t>(PieceChunks, 1), ChunkCount(Count))),
+      FWrite(std::move(Write)), FSlots(MakePixelBuffer(int64_t(FPieceChunks * SlotSize(Count)))) {}
 
 void TChunkedDeflateStream::Add(const uint8_t* Data, size_t Size) {
   const bool Ends = FAdded + Size == FCount;
-  if (FAdded + Size > FCount || (!Ends && Size % ChunkSize != 0)) Fail();
-  if (Size == 0 && !Ends) return;
+  if (FAdded + Size > FCount || (!Ends && Size % ChunkSize != 0) || ChunkCount(Size) > FPieceChunks) Fail();
+  // Only an empty input is one empty chunk.
+  if (Size == 0 && (FCount > 0 || !FSums.empty())) return;
   if (FSums.empty()) {
     uint8_t Header[HeaderSize];
     PutHeader(Header, FLevel);
     FWrite(Header, HeaderSize);
   }
   const size_t Chunks = ChunkCount(Size), Slot = SlotSize(FCount);
-  if (Chunks > FSlotChunks) {
-    FSlots.reset();
-    FSlots = MakePixelBuffer(int64_t(Chunks * Slot));
-    FSlotChunks = Chunks;
-  }
   std::vector<size_t> Sizes(Chunks);
   std::vector<uint32_t> Sums(Chunks);
   DeflateChunks(Data, Size, Ends, FLevel, FSlots.get(), Slot, Sizes.data(), Sums.data(), {});

@@ -50,13 +50,15 @@ size_t ZlibCompressChunked(const uint8_t* Data, size_t Count, uint8_t* Out,
 
 // The stream ZlibCompressChunked makes, the same bytes, made from input
 // given piece by piece and passed to Write as each piece is compressed: the
-// input need not be whole anywhere, and the memory asked for (of pixel
-// memory, refused as a pixel block is) is the compressed room of one piece.
+// input need not be whole anywhere, and the memory asked for is the
+// compressed room of one piece.
 class TChunkedDeflateStream {
 public:
   using TWrite = std::function<void(const uint8_t* Data, size_t Size)>;
-  // Count bytes of input in all, deflated at Level.
-  TChunkedDeflateStream(size_t Count, int Level, TWrite Write);
+  // Count bytes of input in all, deflated at Level, in pieces of at most
+  // PieceChunks chunks. Asks for the room of a piece now, of pixel memory:
+  // throws EPixelAllocError as a pixel block is refused.
+  TChunkedDeflateStream(size_t Count, int Level, size_t PieceChunks, TWrite Write);
   // The input's next Size bytes: whole chunks (DeflateChunkBytes each), or
   // all the input left. Compressed on every core, then written.
   void Add(const uint8_t* Data, size_t Size);
@@ -66,10 +68,10 @@ public:
 private:
   size_t FCount, FAdded = 0;
   int FLevel;
+  size_t FPieceChunks;
   TWrite FWrite;
   std::vector<uint32_t> FSums;
   TPixelBuffer FSlots;
-  size_t FSlotChunks = 0;
 };
 
 // Inflates the zlib stream In into exactly Count bytes at Out: its chunks on

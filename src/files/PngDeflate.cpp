@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include <libdeflate.h>
@@ -72,7 +73,7 @@ void WriteImageData(const TByteSink& Write, const TPngImage& Png, int Depth, uns
   // whole stream is less).
   const TPixelBuffer Idat = MakePixelBuffer(static_cast<int64_t>(std::min(IdatChunkBytes, ZlibChunkedBound(Count))));
   size_t Held = 0;
-  TChunkedDeflateStream Stream(Count, Level, [&](const uint8_t* Data, size_t Size) {
+  const auto ToIdat = [&](const uint8_t* Data, size_t Size) {
     while (Size > 0) {
       const size_t Take = std::min(Size, IdatChunkBytes - Held);
       std::memcpy(Idat.get() + Held, Data, Take);
@@ -84,11 +85,24 @@ void WriteImageData(const TByteSink& Write, const TPngImage& Png, int Depth, uns
         Held = 0;
       }
     }
-  });
-  // The filtered rows pass through a window of a few chunks for every
-  // core; the part of a chunk they end with waits there for the next rows.
-  const size_t Window = std::min(Count, WindowChunks() * DeflateChunkBytes + Stride);
-  const TPixelBuffer Filtered = MakePixelBuffer(static_cast<int64_t>(Window));
+  };
+  // The filtered rows pass through a window of a few chunks for every core;
+  // the part of a chunk they end with waits there for the next rows. Short
+  // of memory, the window holds fewer chunks, down to one (the bytes are the
+  // same): the encoding still fits where little room is left.
+  size_t Window = 0;
+  TPixelBuffer Filtered;
+  std::optional<TChunkedDeflateStream> Stream;
+  for (size_t Chunks = WindowChunks(); !Stream; Chunks /= 2) {
+    try {
+      Window = std::min(Count, Chunks * DeflateChunkBytes + Stride);
+      Filtered = MakePixelBuffer(static_cast<int64_t>(Window));
+      Stream.emplace(Count, Level, Window / DeflateChunkBytes, ToIdat);
+    } catch (const EPixelAllocError&) {
+      Filtered.reset();
+      if (Chunks == 1) throw;
+    }
+  }
   size_t Have = 0;
   for (int Top = 0; Top < Height;) {
     const int Rows = static_cast<int>(std::min<size_t>(size_t(Height - Top), (Window - Have) / Stride));
@@ -109,12 +123,14 @@ void WriteImageData(const TByteSink& Write, const TPngImage& Png, int Depth, uns
     });
     Top += Rows;
     Have += static_cast<size_t>(Rows) * Stride;
-    const size_t Ready = Top == Height ? Have : Have / DeflateChunkBytes * DeflateChunkBytes;
-    Stream.Add(Filtered.get(), Ready);
-    std::memmove(Filtered.get(), Filtered.get() + Ready, Have - Ready);
-    Have -= Ready;
+    // Whole chunks, and the last part with the last rows.
+    const size_t Whole = Have / DeflateChunkBytes * DeflateChunkBytes;
+    Stream->Add(Filtered.get(), Whole);
+    if (Top == Height) Stream->Add(Filtered.get() + Whole, Have - Whole);
+    std::memmove(Filtered.get(), Filtered.get() + Whole, Have - Whole);
+    Have -= Whole;
   }
-  Stream.Finish();
+  Stream->Finish();
   if (Held > 0) WriteChunk(Write, "IDAT", Idat.get(), Held);
   WriteChunk(Write, "IEND", nullptr, 0);
 }

@@ -736,8 +736,6 @@ void TMainForm::FormMouseDown(const QMouseEvent& Event) {
 }
 
 void TMainForm::UpdateClipboardButtons() {
-  const QMimeData* Data = QGuiApplication::clipboard()->mimeData();
-  FClipboardHasImage = Data && Data->hasImage();
   // The clipboard has changed whatever its buttons show (a cut made,
   // another program's copy): short of memory, they catch up with the menus
   // from the loop, as the menus do, and fail no command.

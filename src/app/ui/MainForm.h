@@ -568,7 +568,6 @@ private:
   int FToolBarHeight = 28;
   bool FPainted = false;
   bool FStartupOver = false;
-  bool FClipboardHasImage = false;
   QString FSavedStatus;
   QString FProgressFormat;
   QStringList FPendingFiles;

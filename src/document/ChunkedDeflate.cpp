@@ -16,10 +16,7 @@
 
 namespace {
 
-// 512 KB: large enough that a chunk's fresh start and its flush marker cost
-// little ratio, small enough that a 24-megapixel layer gives every core
-// several chunks.
-constexpr size_t ChunkSize = size_t{1} << 19;
+constexpr size_t ChunkSize = DeflateChunkBytes;
 // CMF and FLG of a zlib stream with a 32 KB window and no preset
 // dictionary; FLG's level field (as zlib sets it: fastest, fast, default,
 // best) only informs, and its check bits make the pair a multiple of 31.
@@ -82,16 +79,23 @@ const uint8_t* FindFlushMarker(const uint8_t* P, const uint8_t* End) {
   return nullptr;
 }
 
-} // namespace
+void PutHeader(uint8_t* Out, int Level) {
+  Out[0] = uint8_t(ZlibHeader(Level) >> 8);
+  Out[1] = uint8_t(ZlibHeader(Level));
+}
 
-size_t ZlibChunkedBound(size_t Count) { return HeaderSize + ChunkCount(Count) * SlotSize(Count) + TrailerSize; }
+void PutTrailer(uint8_t* Out, uint32_t Sum) {
+  for (int I = 3, At = 0; I >= 0; --I) Out[At++] = uint8_t(Sum >> (8 * I));
+}
 
-size_t ZlibCompressChunked(const uint8_t* Data, size_t Count, uint8_t* Out,
-                           const std::function<void(int64_t, int64_t)>& Progress, int Level) {
-  const size_t Chunks = ChunkCount(Count), Slot = SlotSize(Count);
-  std::vector<size_t> Sizes(Chunks);
-  std::vector<uint32_t> Sums(Chunks);
-  // Each chunk deflates into its own slot; the slots are closed up after.
+// Deflates at Level, on every core, the chunks of the Bytes of input at
+// Data (chunk K from Data + K * ChunkSize), chunk K into Slots + K * Slot,
+// its size into Sizes[K] and its Adler-32 into Sums[K]. Every chunk is
+// joined to the next but the input's last, which is the last here when
+// Ends. Step is told how many chunks are done.
+void DeflateChunks(const uint8_t* Data, size_t Bytes, bool Ends, int Level, uint8_t* Slots, size_t Slot, size_t* Sizes,
+                   uint32_t* Sums, const TRowStep& Step) {
+  const size_t Chunks = ChunkCount(Bytes);
   const bool Whole = ParallelRows(
       0, int(Chunks), int64_t(ChunkSize),
       [&](int K0, int K1, const TRowGate& Go) {
@@ -102,37 +106,81 @@ size_t ZlibCompressChunked(const uint8_t* Data, size_t Count, uint8_t* Out,
           int Walked = 0;
           for (const int Next = std::min(K1, K + DeflateWalkGroup); K < Next; ++K) {
             if (!Go(K)) return;
-            const size_t Begin = size_t(K) * ChunkSize, N = std::min(ChunkSize, Count - Begin);
-            uint8_t* const Chunk = Out + HeaderSize + size_t(K) * Slot;
+            const size_t Begin = size_t(K) * ChunkSize, N = std::min(ChunkSize, Bytes - Begin);
+            uint8_t* const Chunk = Slots + size_t(K) * Slot;
             Sizes[K] = libdeflate_deflate_compress(C.get(), Data + Begin, N, Chunk, Slot - Slack);
             if (Sizes[K] == 0) Fail();
             Sums[K] = libdeflate_adler32(1, Data + Begin, N);
-            if (size_t(K) == Chunks - 1) continue;
+            if (Ends && size_t(K) == Chunks - 1) continue;
             std::memset(Chunk + Sizes[K], 0, Slack);
             Walks[Walked++] = {Chunk, Sizes[K]};
           }
           DeflateFinalBlocks({Walks, size_t(Walked)});
           for (int I = 0; I < Walked; ++I) {
-            const size_t Chunk = size_t(Walks[I].Data - Out - HeaderSize) / Slot;
-            Sizes[Chunk] = Continue(Out + HeaderSize + Chunk * Slot, Walks[I]);
+            const size_t Chunk = size_t(Walks[I].Data - Slots) / Slot;
+            Sizes[Chunk] = Continue(Slots + Chunk * Slot, Walks[I]);
           }
         }
       },
-      [&](int64_t Done) {
-        if (Progress) Progress(Done, int64_t(Chunks));
-        return true;
-      });
+      Step);
   if (!Whole) Fail();
-  Out[0] = uint8_t(ZlibHeader(Level) >> 8);
-  Out[1] = uint8_t(ZlibHeader(Level));
+}
+
+} // namespace
+
+size_t ZlibChunkedBound(size_t Count) { return HeaderSize + ChunkCount(Count) * SlotSize(Count) + TrailerSize; }
+
+size_t ZlibCompressChunked(const uint8_t* Data, size_t Count, uint8_t* Out,
+                           const std::function<void(int64_t, int64_t)>& Progress, int Level) {
+  const size_t Chunks = ChunkCount(Count), Slot = SlotSize(Count);
+  std::vector<size_t> Sizes(Chunks);
+  std::vector<uint32_t> Sums(Chunks);
+  // Each chunk deflates into its own slot; the slots are closed up after.
+  DeflateChunks(Data, Count, true, Level, Out + HeaderSize, Slot, Sizes.data(), Sums.data(), [&](int64_t Done) {
+    if (Progress) Progress(Done, int64_t(Chunks));
+    return true;
+  });
+  PutHeader(Out, Level);
   size_t Size = HeaderSize + Sizes[0];
   for (size_t K = 1; K < Chunks; ++K) {
     std::memmove(Out + Size, Out + HeaderSize + K * Slot, Sizes[K]);
     Size += Sizes[K];
   }
-  const uint32_t Sum = CombinedSum(Sums, Count);
-  for (int I = 3; I >= 0; --I) Out[Size++] = uint8_t(Sum >> (8 * I));
-  return Size;
+  PutTrailer(Out + Size, CombinedSum(Sums, Count));
+  return Size + TrailerSize;
+}
+
+TChunkedDeflateStream::TChunkedDeflateStream(size_t Count, int Level, size_t PieceChunks, TWrite Write)
+    : FCount(Count), FLevel(Level), FPieceChunks(std::min(std::max<size_t>(PieceChunks, 1), ChunkCount(Count))),
+      FWrite(std::move(Write)), FSlots(MakePixelBuffer(int64_t(FPieceChunks * SlotSize(Count)))) {}
+
+void TChunkedDeflateStream::Add(const uint8_t* Data, size_t Size) {
+  const bool Ends = FAdded + Size == FCount;
+  if (FAdded + Size > FCount || (!Ends && Size % ChunkSize != 0) || ChunkCount(Size) > FPieceChunks) Fail();
+  // Only an empty input is one empty chunk.
+  if (Size == 0 && (FCount > 0 || !FSums.empty())) return;
+  if (FSums.empty()) {
+    uint8_t Header[HeaderSize];
+    PutHeader(Header, FLevel);
+    FWrite(Header, HeaderSize);
+  }
+  const size_t Chunks = ChunkCount(Size), Slot = SlotSize(FCount);
+  std::vector<size_t> Sizes(Chunks);
+  std::vector<uint32_t> Sums(Chunks);
+  DeflateChunks(Data, Size, Ends, FLevel, FSlots.get(), Slot, Sizes.data(), Sums.data(), {});
+  for (size_t K = 0; K < Chunks; ++K) FWrite(FSlots.get() + K * Slot, Sizes[K]);
+  FSums.insert(FSums.end(), Sums.begin(), Sums.end());
+  FAdded += Size;
+}
+
+void TChunkedDeflateStream::Finish() {
+  // An empty input is one empty chunk, as ZlibCompressChunked makes it.
+  if (FCount == 0 && FSums.empty()) Add(nullptr, 0);
+  if (FAdded != FCount) Fail();
+  uint8_t Trailer[TrailerSize];
+  PutTrailer(Trailer, CombinedSum(FSums, FCount));
+  FWrite(Trailer, TrailerSize);
+  FSlots.reset();
 }
 
 TChunkedInflate::TChunkedInflate(const uint8_t* In, size_t Size, size_t Count) : FIn(In), FSize(Size), FCount(Count) {

@@ -6,9 +6,12 @@
 // zlib reader inflates the result as one stream. The chunk size never
 // depends on the worker count, so the bytes are the same on any machine.
 // Depends on libdeflate (the chunks), zlib (Adler-32), the deflate walker
-// (joining the chunks) and the worker pool of platform; used by the layered
-// file's blocks (LayerStream), written and read, and by the PNG image data.
+// (joining the chunks) and the worker pool and pixel memory of platform;
+// used by the layered file's blocks (LayerStream), written and read, and by
+// the PNG image data, made as it is compressed (TChunkedDeflateStream).
 #pragma once
+
+#include "platform/PixelMemory.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -26,6 +29,11 @@ struct TFreeDecompressor {
 using TDecompressor = std::unique_ptr<libdeflate_decompressor, TFreeDecompressor>;
 TDecompressor NewDecompressor();
 
+// The input's chunks, every one of this size but the last. 512 KB: large
+// enough that a chunk's fresh start and its flush marker cost little ratio,
+// small enough that a 24-megapixel layer gives every core several chunks.
+inline constexpr size_t DeflateChunkBytes = size_t{1} << 19;
+
 // The most bytes ZlibCompressChunked writes for Count bytes of input.
 size_t ZlibChunkedBound(size_t Count);
 
@@ -39,6 +47,32 @@ inline constexpr int LayerDeflateLevel = 3;
 size_t ZlibCompressChunked(const uint8_t* Data, size_t Count, uint8_t* Out,
                            const std::function<void(int64_t Done, int64_t Total)>& Progress = {},
                            int Level = LayerDeflateLevel);
+
+// The stream ZlibCompressChunked makes, the same bytes, made from input
+// given piece by piece and passed to Write as each piece is compressed: the
+// input need not be whole anywhere, and the memory asked for is the
+// compressed room of one piece.
+class TChunkedDeflateStream {
+public:
+  using TWrite = std::function<void(const uint8_t* Data, size_t Size)>;
+  // Count bytes of input in all, deflated at Level, in pieces of at most
+  // PieceChunks chunks. Asks for the room of a piece now, of pixel memory:
+  // throws EPixelAllocError as a pixel block is refused.
+  TChunkedDeflateStream(size_t Count, int Level, size_t PieceChunks, TWrite Write);
+  // The input's next Size bytes: whole chunks (DeflateChunkBytes each), or
+  // all the input left. Compressed on every core, then written.
+  void Add(const uint8_t* Data, size_t Size);
+  // Once every byte of input is added: the stream's end.
+  void Finish();
+
+private:
+  size_t FCount, FAdded = 0;
+  int FLevel;
+  size_t FPieceChunks;
+  TWrite FWrite;
+  std::vector<uint32_t> FSums;
+  TPixelBuffer FSlots;
+};
 
 // Inflates the zlib stream In into exactly Count bytes at Out: its chunks on
 // every core when it is split as above, else whole in one call that stops at

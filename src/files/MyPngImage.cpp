@@ -51,6 +51,7 @@ void TPngImage::Reset(int Width, int Height, uint8_t ColorType, uint8_t BitDepth
   FColorType = ColorType;
   FBitDepth = BitDepth;
   FRows.ReleaseImage();
+  FBorrowed = nullptr;
   FPalette.clear();
   FPaletteAlpha.clear();
   FKeyColor.reset();
@@ -87,6 +88,7 @@ void TPngImage::Swap(TPngImage& Other) noexcept {
   std::swap(FColorType, Other.FColorType);
   std::swap(FBitDepth, Other.FBitDepth);
   FRows.Swap(Other.FRows);
+  std::swap(FBorrowed, Other.FBorrowed);
   std::swap(FPalette, Other.FPalette);
   std::swap(FPaletteAlpha, Other.FPaletteAlpha);
   std::swap(FKeyColor, Other.FKeyColor);
@@ -147,6 +149,16 @@ void TPngImage::AssignBitmap(const TBitmap& Bitmap) {
   }
 }
 
+void TPngImage::BorrowBitmap(const TBitmap& Bitmap) {
+  if (Bitmap.PixelFormat() != pf24bit) {
+    AssignBitmap(Bitmap);
+    return;
+  }
+  Reset(Bitmap.Width(), Bitmap.Height(), PngRgb, 8);
+  FBorrowed = &Bitmap;
+  if (Bitmap.Transparent) FKeyColor = ColorToRGB(Bitmap.TransparentColor()) & 0xFFFFFF;
+}
+
 void TPngImage::CreateAlpha() {
   if (HasAlphaChannel() || Empty()) return;
   const bool Gray = FColorType == PngGray;
@@ -173,6 +185,7 @@ void TPngImage::CreateAlpha() {
     }
   }
   FRows.Swap(NewRows);
+  FBorrowed = nullptr;
   FColorType = Gray ? PngGrayAlpha : PngRgbAlpha;
   FBitDepth = 8;
   FPalette.clear();
@@ -232,7 +245,7 @@ void TPngImage::AssignTo(TBitmap& Bitmap) const {
 }
 
 void TPngImage::MoveTo(TBitmap& Bitmap) {
-  if (Empty() || (FColorType != PngRgb && FColorType != PngRgbAlpha)) {
+  if (Empty() || FBorrowed || (FColorType != PngRgb && FColorType != PngRgbAlpha)) {
     PngToBitmap(*this, Bitmap);
     return;
   }
@@ -265,7 +278,7 @@ void TMyPngImage::SaveBitmap(const QString& FileName, const TBitmap& Pixels) con
   if (Pixels.PixelFormat() == pf32bit)
     Bitmap32ToPng(Pixels, Png);
   else
-    Png.AssignBitmap(Pixels);
+    Png.BorrowBitmap(Pixels);
   if (!Comment.empty()) SetPngComment(Png, Comment);
   if (Dpi > 0) SetPngDpi(Png, Dpi);
   Png.InterlaceMethod = InterlaceMethod;

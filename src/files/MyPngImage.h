@@ -84,8 +84,9 @@ public:
   // Bytes per pixel of Row: 1 (index or grey), 2 (grey, alpha), 3 (B, G, R)
   // or 4 (B, G, R, alpha).
   int Channels() const;
+  // Not of an image that borrows a bitmap's rows.
   uint8_t* Row(int Y) { return FRows.ScanLine(Y); }
-  const uint8_t* Row(int Y) const { return FRows.ScanLine(Y); }
+  const uint8_t* Row(int Y) const { return (FBorrowed ? *FBorrowed : FRows).ScanLine(Y); }
 
   // Colour type 3: the colours and their alpha (255 where the file gives none).
   const TPalette& Palette() const { return FPalette; }
@@ -106,6 +107,11 @@ public:
   // (a 32-bit bitmap's alpha is not taken). A transparent bitmap's
   // transparent colour becomes the tRNS chunk.
   void AssignBitmap(const TBitmap& Bitmap);
+  // The same image of a 24-bit bitmap without copying its pixels: the image
+  // reads Bitmap's rows, which must stay as they are while it does, to be
+  // saved (its rows are not its own to change). Any other bitmap is copied
+  // as AssignBitmap does.
+  void BorrowBitmap(const TBitmap& Bitmap);
   // Gives the image an alpha channel (grey and alpha, or RGB and alpha),
   // opaque except where the tRNS chunk made pixels transparent.
   void CreateAlpha();
@@ -137,6 +143,8 @@ private:
   // The rows, RowBytes() bytes each, in a bitmap whose pixels have their
   // layout (grey and alpha: an 8-bit bitmap twice as wide).
   TBitmap FRows;
+  // The bitmap whose rows are read in place of FRows' (BorrowBitmap), or null.
+  const TBitmap* FBorrowed = nullptr;
   TPalette FPalette;
   std::vector<uint8_t> FPaletteAlpha;
   std::optional<TColor> FKeyColor;

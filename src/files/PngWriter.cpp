@@ -136,12 +136,10 @@ void TPngImage::SaveTo(const TByteSink& Write, const QString& FileName) const {
       P.text_length = T.Text.size();
     C.Texts.push_back(P);
   }
-  // Interlaced rows go through libpng; the others are deflated here first.
+  // Interlaced rows go through libpng; the others are deflated here, after
+  // the header chunks.
   std::vector<png_bytep> Rows;
-  TImageStream Stream;
-  if (C.Interlace == PNG_INTERLACE_NONE) {
-    Stream = DeflateImageData(*this, C.Depth, static_cast<unsigned>(C.FilterMask) >> 3, C.Level);
-  } else {
+  if (C.Interlace != PNG_INTERLACE_NONE) {
     for (int Y = 0; Y < FHeight; ++Y) Rows.push_back(const_cast<png_bytep>(Row(Y)));
     C.Rows = Rows.data();
   }
@@ -155,5 +153,5 @@ void TPngImage::SaveTo(const TByteSink& Write, const QString& FileName) const {
     if (W.Destination.Failure) std::rethrow_exception(W.Destination.Failure);
     InvalidGraphic(FileName, std::string("PNG: ") + W.Error.Message);
   }
-  if (!C.Rows) WriteImageData(Write, Stream);
+  if (!C.Rows) WriteImageData(Write, *this, C.Depth, static_cast<unsigned>(C.FilterMask) >> 3, C.Level);
 }

@@ -61,6 +61,11 @@ bool PixelMemoryAvailable(int64_t Bytes) {
   }
 }
 
+bool RoomForOtherBlock(int64_t Bytes) {
+  if (Bytes < 0 || Refused(Bytes)) return false;
+  return Bytes < RoomCheckedFrom || MemoryRoom() - Bytes >= InterfaceMargin;
+}
+
 void SetPixelAllocFault(TPixelAllocFault F) { Fault.store(F, std::memory_order_relaxed); }
 
 TPixelAllocLimit::TPixelAllocLimit(int64_t Bytes, int64_t GrantedFirst) {

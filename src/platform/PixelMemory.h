@@ -39,6 +39,12 @@ uint8_t* AllocatePixels(int64_t Bytes, size_t Alignment = 32);
 // blocks asks for their sum before it changes anything.
 bool PixelMemoryAvailable(int64_t Bytes);
 
+// Whether a block of Bytes that another allocator makes (a library's
+// buffer that the program fills: its clipboard answer to another program)
+// may be had: weighed as a pixel block of that size is, the testing seams
+// included, but neither asked for nor rounded to a pixel block's alignment.
+bool RoomForOtherBlock(int64_t Bytes);
+
 // A testing seam: while one lives, every request of Bytes or more fails
 // with EPixelAllocError as when memory runs out, so that the paths of a
 // shortage can be driven with small pictures; the first GrantedFirst such

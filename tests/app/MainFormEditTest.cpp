@@ -166,7 +166,8 @@ TEST_F(MainFormEditTest, ACopyShortOfMemoryLeavesTheEarlierCopyOrMakesTheNewOneW
   const auto Copied = [] {
     const TClipboardData& C = ClipboardData();
     const QImage Mask = C.MaskAlpha.Empty() ? QImage() : C.MaskAlpha.QImageView().copy();
-    return TCopy{QGuiApplication::clipboard()->image(), Mask, C.CopyPos(), C.FWidth};
+    const TBitmap* Picture = OwnClipboardPicture();
+    return TCopy{Picture ? Picture->QImageView().copy() : QImage(), Mask, C.CopyPos(), C.FWidth};
   };
   // Over a layer: the merged copy wants two.
   TBitmap Layer(100, 70, pf24bit);

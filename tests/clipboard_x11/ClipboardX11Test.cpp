@@ -6,12 +6,16 @@
 // last copy.
 #include "document/ui/Past.h"
 
+#include "files/MyPngImage.h"
+#include "platform/PixelMemory.h"
+
 #include "raster/Bitmap24.h"
 #include "support/ImageCompare.h"
 #include "support/Pixels.h"
 #include "support/WaitFor.h"
 
 #include <QClipboard>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QProcess>
@@ -154,5 +158,69 @@ TEST_F(ClipboardX11, ALargeCopyReachesAnotherProgramInTimeAsPngAndAsBmp) {
     ASSERT_EQ(Got.size(), QSize(4000, 3000)) << Reader.errorString().toStdString();
     for (int Y = 0; Y < Got.height(); ++Y)
       ASSERT_EQ(std::memcmp(Got.constScanLine(Y), Expected.constScanLine(Y), size_t(Got.width()) * 3), 0) << "row " << Y;
+  }
+}
+
+// ---- The program's own copy at the memory limit ---------------------------------------------------------------
+
+namespace {
+
+// What the program's PNG writer makes of Picture at the clipboard's level,
+// from a copy of its rows.
+QByteArray WritersPng(const TBitmap& Picture) {
+  TPngImage Png;
+  Png.AssignBitmap(Picture);
+  Png.CompressionLevel = 1;
+  QByteArray Bytes;
+  Png.SaveTo(AppendTo(Bytes), QStringLiteral("expected"));
+  return Bytes;
+}
+
+} // namespace
+
+// Another program asks for the copy while no block of the picture's size can
+// be had: it gets the program's own PNG, byte for byte what its writer makes
+// at that level, when the answer fits within the room (the encoder copies
+// nothing of the picture's size), else nothing, and at once. Never Qt's own
+// encoding, which Qt makes (copying the picture outside the program's
+// accounting) when the program answers nothing for a type while it offers
+// Qt's image type.
+TEST_F(ClipboardX11, AtTheLimitAnotherProgramGetsTheOwnEncodingOrNothingAtOnce) {
+  TBitmap FourColours, Noise;
+  NewBitmap24(FourColours, 2000, 1500, clBlack);
+  FillWithFourColours(FourColours);
+  NewBitmap24(Noise, 2000, 1500, clBlack);
+  FillRandom(Noise, 5);
+  const struct {
+    const char* Name;
+    TBitmap& Picture;
+    const char* Type;
+    bool Comes; // the answer is smaller than the picture
+  } Cases[] = {{"four colours", FourColours, "image/png", true},
+               {"noise", Noise, "image/png", false},
+               {"four colours", FourColours, "image/bmp", false}};
+  for (const auto& [Name, Picture, Type, Comes] : Cases) {
+    SCOPED_TRACE(std::string(Name) + " as " + Type);
+    const QByteArray Expected = Comes ? WritersPng(Picture) : QByteArray();
+    ASSERT_LT(Expected.size(), 2000 * 1500 * 3);
+    ClipboardData().Assign(&Picture, nullptr, 96);
+    const TPixelAllocLimit Limit(int64_t(Picture.RowStride()) * Picture.Height());
+    const QString File = Path(QStringLiteral("fetched"));
+    QFile::remove(File);
+    QProcess Peer;
+    Peer.start(QStringLiteral(LUMA_CLIPBOARD_PEER), {QStringLiteral("fetch"), QLatin1String(Type), File});
+    ASSERT_TRUE(Peer.waitForStarted());
+    const int Exit = RunPeer(Peer);
+    const int Ms = Peer.readLine().trimmed().toInt();
+    if (!Comes) {
+      EXPECT_EQ(Exit, 2) << "bytes came";
+      // Qt in the asking program gives up after 5 s without an answer.
+      EXPECT_LT(Ms, 4000) << "no answer came";
+      continue;
+    }
+    ASSERT_EQ(Exit, 0) << "nothing came; " << Peer.readAllStandardError().toStdString();
+    QFile Got(File);
+    ASSERT_TRUE(Got.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(Got.readAll() == Expected) << "not the program's own encoding";
   }
 }

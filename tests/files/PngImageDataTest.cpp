@@ -7,6 +7,7 @@
 #include "files/MyPngImage.h"
 #include "files/PngRowFilters.h"
 #include "files/ReadLimits.h"
+#include "platform/PixelMemory.h"
 #include "platform/VectorDispatch.h"
 #include "platform/WorkerPool.h"
 
@@ -392,3 +393,35 @@ TEST(PngImageData, SaveChainWritesTheSameFileAtAnyWorkerCount) {
 }
 
 } // namespace
+
+// A 24-bit picture is saved from its own rows, its image data made a few
+// megabytes at a time: no block of the picture's size is asked for, and
+// with no block of more than a megabyte the window holds one chunk. The file
+// is the one a copy of its pixels gives.
+TEST(PngImageData, APictureSavesWithNoBlockOfItsSize) {
+  TTestFolder Folder;
+  TWorkersBack Back;
+  SetWorkerCount(4);
+  const PBitmap Picture = SmoothImage(2000, 1500);
+  TPngImage Copied;
+  Copied.AssignBitmap(*Picture);
+  QByteArray Expected;
+  Copied.SaveTo(AppendTo(Expected), "expected");
+  const QString Name = Folder.Path("saved.png");
+  for (const int64_t Refused : {int64_t(Picture->RowStride()) * Picture->Height(), (int64_t(1) << 20) + 1}) {
+    SCOPED_TRACE(testing::Message() << "blocks refused from " << Refused << " bytes");
+    QByteArray Bytes;
+    {
+      const TPixelAllocLimit Limit(Refused);
+      TPngImage Borrowed;
+      Borrowed.BorrowBitmap(*Picture);
+      ASSERT_NO_THROW(Borrowed.SaveTo(AppendTo(Bytes), "borrowed"));
+      TMyPngImage Out;
+      ASSERT_NO_THROW(Out.SaveBitmap(Name, *Picture));
+    }
+    EXPECT_TRUE(Bytes == Expected);
+    TMyPngImage In;
+    In.LoadFromFile(Name);
+    EXPECT_IMAGES_MATCH(In, *Picture);
+  }
+}

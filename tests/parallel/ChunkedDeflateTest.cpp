@@ -11,6 +11,8 @@
 #include <libdeflate.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -153,4 +155,28 @@ TEST(ChunkedDeflate, InflateExactlyTakesWhatTheWholeStreamTakes) {
       EXPECT_EQ(Out, D) << Name;
     }
   }
+}
+
+// The stream made piece by piece, as the PNG image data is made while its
+// rows are filtered: the bytes of the stream made whole, whatever the
+// pieces. A piece other than whole chunks before the input's end, or larger
+// than the stream was made for, is refused.
+TEST(ChunkedDeflate, AStreamMadePieceByPieceHasTheWholesBytes) {
+  const TWorkersBack Back;
+  for (const size_t Count : {size_t{0}, size_t{1}, Chunk, 5 * Chunk + 12345}) {
+    const std::vector<uint8_t> D = DeflateInput(Count, TDeflateInput::Photo);
+    const std::vector<uint8_t> Whole = Compressed(D, 3);
+    for (const size_t Piece : {Chunk, 3 * Chunk, std::max<size_t>(Count, 1)}) {
+      std::vector<uint8_t> Made;
+      TChunkedDeflateStream Stream(Count, LayerDeflateLevel, (Piece + Chunk - 1) / Chunk,
+                                   [&](const uint8_t* P, size_t N) { Made.insert(Made.end(), P, P + N); });
+      for (size_t At = 0; At < Count; At += Piece) Stream.Add(D.data() + At, std::min(Piece, Count - At));
+      Stream.Finish();
+      EXPECT_EQ(Made, Whole) << Count << " bytes in pieces of " << Piece;
+    }
+  }
+  const std::vector<uint8_t> D = DeflateInput(3 * Chunk, TDeflateInput::Photo);
+  TChunkedDeflateStream Stream(D.size(), LayerDeflateLevel, 1, [](const uint8_t*, size_t) {});
+  EXPECT_THROW(Stream.Add(D.data(), Chunk + 1), std::runtime_error);
+  EXPECT_THROW(Stream.Add(D.data(), 2 * Chunk), std::runtime_error) << "more than a piece";
 }

@@ -122,7 +122,9 @@ QString ClipboardText() {
   QString T;
   if (const QMimeData* D = QGuiApplication::clipboard()->mimeData()) {
     T = QStringLiteral("%1 formats %2").arg(QLatin1String(typeid(*D).name()), D->formats().join(','));
-    if (D->hasImage()) {
+    if (const TBitmap* Own = OwnClipboardPicture()) {
+      T += QStringLiteral(" own picture ") + DigestOf(*Own);
+    } else if (D->hasImage()) {
       const QImage I = qvariant_cast<QImage>(D->imageData());
       T += QStringLiteral(" image %1x%2 format %3 digest %4")
                .arg(I.width())

@@ -27,6 +27,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <malloc.h>
 #include <memory>
 #include <new>
 #include <optional>
@@ -35,49 +37,62 @@ namespace {
 
 constexpr char PngType[] = "image/png";
 constexpr char BmpType[] = "image/bmp";
-constexpr char QtImageType[] = "application/x-qt-image";
 
 // What names a picture of the clipboard in the readers' errors.
 const QString ClipboardName = QStringLiteral("clipboard");
 
+// The bytes Encode writes, in one block of their size asked for within the
+// program's accounting of large blocks: a first run counts them, a second
+// writes them. Grown as the bytes came, the answer would hold its old block
+// and a larger one at once; the writers ask for nothing of the picture's
+// size besides. Throws EPixelAllocError when the block cannot be had.
+QByteArray Encoded(const std::function<void(const TByteSink& Write)>& Encode) {
+  int64_t Size = 0;
+  Encode([&Size](const void*, size_t Bytes) { Size += int64_t(Bytes); });
+  // The count's work buffers, freed at the top of the heap, go back to the
+  // system: kept there, they would be weighed as taken (the room is the
+  // address space left) and could refuse an answer that fits.
+  malloc_trim(0);
+  if (!RoomForOtherBlock(Size)) throw EPixelAllocError(Size);
+  QByteArray Bytes;
+  Bytes.reserve(qsizetype(Size));
+  Encode(AppendTo(Bytes));
+  return Bytes;
+}
+
 // The clipboard content this process puts there: the copy's picture. Finding
-// it again in the clipboard means no other program has replaced it. The
-// program's own pastes take the picture as it is, and Qt's image type serves
-// it within this process. Other programs are offered PNG and BMP only,
-// encoded when they ask by the program's own writers: the PNG on every core
-// at a fast level, well within the few seconds another program waits (Qt's
-// own encoder, which the image type would bring in, takes longer for a large
-// picture, and the asking program gives up).
+// it again in the clipboard means no other program has replaced it; the
+// program's own pastes take the picture as it is. Other programs are offered
+// PNG and BMP only, encoded when they ask by the program's own writers from
+// the picture's rows: the PNG on every core at a fast level, well within the
+// few seconds another program waits. Qt's image type is not offered: Qt
+// would then copy the picture and encode it with its own slower writer, out
+// of the program's accounting, whenever the program's writer gives nothing.
 class TOwnClipboardMime : public QMimeData {
 public:
   explicit TOwnClipboardMime(TBitmap& Picture) { FPicture.Swap(Picture); }
   const TBitmap& Picture() const { return FPicture; }
   QStringList formats() const override { return {QLatin1String(PngType), QLatin1String(BmpType)}; }
-  bool hasFormat(const QString& Type) const override {
-    return Type == QLatin1String(QtImageType) || formats().contains(Type);
-  }
+  bool hasFormat(const QString& Type) const override { return formats().contains(Type); }
 
 protected:
   QVariant retrieveData(const QString& Type, QMetaType Wanted) const override {
-    if (Type == QLatin1String(QtImageType)) return FPicture.QImageView().copy();
-    // An encoding that fails (short of memory) gives the asking program
-    // nothing: it is the other program's paste that fails.
+    // An encoding short of memory gives the asking program nothing at once:
+    // it is the other program's paste that fails, and nothing changes here.
     try {
-      QByteArray Bytes;
-      if (Type == QLatin1String(PngType)) {
-        TPngImage Png;
-        Png.AssignBitmap(FPicture);
-        Png.CompressionLevel = 1;
-        Png.SaveTo(AppendTo(Bytes), ClipboardName);
-      } else if (Type == QLatin1String(BmpType)) {
-        WriteBmp(FPicture, 0, AppendTo(Bytes), ClipboardName);
-      } else {
-        return QMimeData::retrieveData(Type, Wanted);
-      }
-      return Bytes;
+      if (Type == QLatin1String(PngType))
+        return Encoded([this](const TByteSink& Write) {
+          TPngImage Png;
+          Png.BorrowBitmap(FPicture);
+          Png.CompressionLevel = 1;
+          Png.SaveTo(Write, ClipboardName);
+        });
+      if (Type == QLatin1String(BmpType))
+        return Encoded([this](const TByteSink& Write) { WriteBmp(FPicture, 0, Write, ClipboardName); });
     } catch (const std::exception&) {
-      return {};
+      return QByteArray();
     }
+    return QMimeData::retrieveData(Type, Wanted);
   }
 
 private:
@@ -558,4 +573,11 @@ bool PasteIntoSelection(TClipboardHost& Host, bool Fit) {
   Host.RefreshBitmap();
   Host.LayerChanged();
   return true;
+}
+
+// ---- The program's own copy -------------------------------------------------------------------------------
+
+const TBitmap* OwnClipboardPicture() {
+  const auto* Own = dynamic_cast<const TOwnClipboardMime*>(ClipboardContent());
+  return Own ? &Own->Picture() : nullptr;
 }

@@ -199,3 +199,7 @@ TClipboardData& ClipboardData();
 // rectangle keeping its proportions, and cut to the selection's shape. The
 // caller prepared the undo record. False when nothing was pasted.
 bool PasteIntoSelection(TClipboardHost& Host, bool Fit);
+
+// The picture of the program's own copy while the clipboard holds it (what
+// other programs are offered, encoded when they ask), else nullptr.
+const TBitmap* OwnClipboardPicture();

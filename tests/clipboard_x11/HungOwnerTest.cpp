@@ -10,33 +10,11 @@
 #include "dialogs/ui/Prop.h"
 #include "i18n/LibLang.h"
 #include "support/ImageCompare.h"
-#include "ui/Application.h"
 
 #include <QClipboard>
 #include <QProcess>
 
-#include <memory>
-
 namespace {
-
-// The program's own application, on the X server the test runs under.
-class X11WidgetApplicationEnv : public ::testing::Environment {
-public:
-  void SetUp() override {
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    App = std::make_unique<TApplication>(Argc, Argv);
-    QApplication::setApplicationName(QStringLiteral("Lumaretique 11"));
-  }
-  void TearDown() override { App.reset(); }
-
-private:
-  int Argc = 1;
-  char Name[24] = "lumaretique-tests";
-  char* Argv[2] = {Name, nullptr};
-  std::unique_ptr<TApplication> App;
-};
-
-const auto* const Registered = ::testing::AddGlobalTestEnvironment(new X11WidgetApplicationEnv);
 
 // The peer in its mode "hang" (or "late", with the types it offers): the
 // requests it took.

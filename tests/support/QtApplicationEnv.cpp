@@ -12,7 +12,9 @@ namespace {
 class QtApplicationEnv : public ::testing::Environment {
 public:
   void SetUp() override {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen, unless the runner names a platform (the tests beside
+    // another program share a real X server with it).
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     App = std::make_unique<TApplication>(Argc, Argv);
     // Named as the program names itself: no display name apart, which the

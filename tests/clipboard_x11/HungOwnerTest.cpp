@@ -6,6 +6,7 @@
 // owner changes, its picture pastes. An owner that lists its types and never
 // sends one costs a paste one wait, and one message.
 #include "app/MainFormFixture.h"
+#include "ClipboardOwner.h"
 
 #include "dialogs/ui/Prop.h"
 #include "i18n/LibLang.h"
@@ -15,48 +16,6 @@
 #include <QProcess>
 
 namespace {
-
-// The peer in its mode "hang" (or "late", with the types it offers): the
-// requests it took.
-class THungOwner {
-public:
-  explicit THungOwner(const QStringList& Mode = {QStringLiteral("hang")}) {
-    FPeer.start(QStringLiteral(LUMA_CLIPBOARD_PEER), Mode);
-    EXPECT_TRUE(FPeer.waitForStarted());
-    EXPECT_TRUE(WaitUntil([this] { return Read(), FReady || FPeer.state() == QProcess::NotRunning; }));
-  }
-  ~THungOwner() {
-    FPeer.closeWriteChannel();
-    EXPECT_TRUE(WaitUntil([this] { return FPeer.state() == QProcess::NotRunning; }));
-  }
-  bool Ready() const { return FReady; }
-  // The requests so far, as the peer printed them.
-  int Seen() {
-    Read();
-    return FRequests;
-  }
-  // Every request the X server gave the peer before now.
-  int Counted() {
-    FCounted = false;
-    FPeer.write("count\n");
-    EXPECT_TRUE(WaitUntil([this] { return Read(), FCounted; }));
-    return FRequests;
-  }
-
-private:
-  void Read() {
-    while (FPeer.canReadLine()) {
-      const QByteArray Line = FPeer.readLine().trimmed();
-      FReady = FReady || Line == "ready";
-      FRequests += Line == "request";
-      FCounted = FCounted || Line == "counted";
-    }
-  }
-
-  QProcess FPeer;
-  bool FReady = false, FCounted = false;
-  int FRequests = 0;
-};
 
 class HungClipboardOwner : public ActiveMainFormFixture {
 protected:

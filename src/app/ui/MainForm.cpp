@@ -7,6 +7,7 @@
 #include "app/StatusProgress.h"
 #include "app/ui/AProposForm.h"
 #include "app/ui/MainStatusBar.h"
+#include "document/ui/ClipboardFields.h"
 #include "document/ui/ClipboardOffer.h"
 #include "extensions/BatchRun.h"
 #include "extensions/ui/FullScreenHost.h"
@@ -254,6 +255,7 @@ TMainForm::TMainForm(const TStartupState& State) : FState(State) {
 
   WatchClipboard(this, [this] { UpdateClipboardButtons(); });
   UpdateClipboardButtons();
+  PasteFieldsThroughClipboardOffer();
   qApp->installEventFilter(this);
   InstallApplicationHooks();
   RegisterExeAndFileTypes();

@@ -4,17 +4,31 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPointer>
+#include <QTimer>
 
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace {
+
+struct TWatcher {
+  QPointer<QObject> Receiver;
+  std::function<void()> Slot;
+};
 
 struct TKnownOffer {
   // The clipboard followed: a new application has a clipboard of its own.
   QPointer<QClipboard> Of;
   // None when not asked since the last change.
   std::optional<TClipboardOffer> Offer;
+  // None when not transferred since the last change.
+  std::optional<QString> Text;
+  // Runs from another program's change until the clipboard has settled.
+  QPointer<QTimer> Settle;
+  // Another program's changes since the clipboard last settled.
+  int Changes = 0;
+  std::vector<TWatcher> Watchers;
 };
 
 TKnownOffer& Known() {
@@ -22,25 +36,81 @@ TKnownOffer& Known() {
   return K;
 }
 
-// The known offer follows Clip: forgotten at each of its changes by a slot
-// connected before any watcher's.
+// Content another program holds, which Qt reads over the window system
+// (and waits for); this process's own content is the object it put there.
+bool OfAnotherProgram(const QMimeData* Data) { return Data && Data->inherits("QInternalMimeData"); }
+
+void RunWatchers() {
+  // A copy: a slot may watch more, or end its receiver.
+  const std::vector<TWatcher> Watchers = Known().Watchers;
+  for (const TWatcher& W : Watchers)
+    if (W.Receiver) W.Slot();
+  std::erase_if(Known().Watchers, [](const TWatcher& W) { return !W.Receiver; });
+}
+
+void Changed(QClipboard* Clip) {
+  TKnownOffer& K = Known();
+  K.Offer.reset();
+  K.Text.reset();
+  // The owner is known without asking it (a request to the window system).
+  if (!OfAnotherProgram(Clip->mimeData())) {
+    K.Changes = 0;
+    if (K.Settle) K.Settle->stop();
+    RunWatchers();
+    return;
+  }
+  ++K.Changes;
+  if (K.Settle) K.Settle->start();
+}
+
+// A clipboard changed by another program again before settling: asking it
+// now would wait for an owner already replaced, once per change.
+bool Unsettled() {
+  const TKnownOffer& K = Known();
+  return K.Changes > 1 && K.Settle && K.Settle->isActive();
+}
+
+// The known offer follows Clip: forgotten at each of its changes.
 void Follow(QClipboard* Clip) {
   TKnownOffer& K = Known();
   if (K.Of == Clip) return;
+  delete K.Settle;
+  K = TKnownOffer{};
   K.Of = Clip;
-  K.Offer.reset();
-  QObject::connect(Clip, &QClipboard::dataChanged, Clip, [] { Known().Offer.reset(); });
+  K.Settle = new QTimer(Clip);
+  K.Settle->setSingleShot(true);
+  K.Settle->setInterval(ClipboardSettleMs);
+  QObject::connect(K.Settle, &QTimer::timeout, Clip, [] {
+    Known().Changes = 0;
+    RunWatchers();
+  });
+  QObject::connect(Clip, &QClipboard::dataChanged, Clip, [Clip] { Changed(Clip); });
 }
 
 TClipboardOffer Ask(const QMimeData* Data) {
   TClipboardOffer Offer;
   if (!Data) return Offer;
   // The one request to another program, with Qt's one wait. Qt keeps a list
-  // it got, which hasImage then reads; it would ask again for one it did not
-  // get.
+  // it got, which hasImage and hasText then read; it would ask again for
+  // one it did not get.
   Offer.Formats = Data->formats();
   Offer.Image = !Offer.Formats.isEmpty() && Data->hasImage();
+  Offer.Text = !Offer.Formats.isEmpty() && Data->hasText();
   return Offer;
+}
+
+const QMimeData* Content() {
+  const TKnownOffer& K = Known();
+  return K.Of ? K.Of->mimeData() : nullptr;
+}
+
+// A transfer brought nothing: the owner offers nothing more until it
+// changes, and the watchers see it from the loop.
+void Failed() {
+  TKnownOffer& K = Known();
+  K.Offer = TClipboardOffer{};
+  K.Text = QString();
+  if (K.Of) QTimer::singleShot(0, K.Of, RunWatchers);
 }
 
 } // namespace
@@ -55,13 +125,36 @@ const TClipboardOffer& ClipboardOffer() {
   if (!Clip) return Nothing;
   Follow(Clip);
   TKnownOffer& K = Known();
-  if (!K.Offer) K.Offer = Ask(Clip->mimeData());
+  if (K.Offer) return *K.Offer;
+  const QMimeData* Data = Clip->mimeData();
+  // Asked once it settles, by the watchers or the next look.
+  if (OfAnotherProgram(Data) && Unsettled()) return Nothing;
+  K.Offer = Ask(Data);
   return *K.Offer;
+}
+
+QByteArray ClipboardBytes(const QString& Type) {
+  if (!ClipboardOffer().Formats.contains(Type)) return {};
+  const QMimeData* Data = Content();
+  QByteArray Bytes = Data ? Data->data(Type) : QByteArray();
+  if (Bytes.isEmpty()) Failed();
+  return Bytes;
+}
+
+QString ClipboardText() {
+  if (!ClipboardOffer().Text) return {};
+  TKnownOffer& K = Known();
+  if (!K.Text) {
+    const QMimeData* Data = Content();
+    K.Text = Data ? Data->text() : QString();
+    if (K.Text->isEmpty()) Failed();
+  }
+  return *K.Text;
 }
 
 void WatchClipboard(QObject* Receiver, std::function<void()> Slot) {
   QClipboard* Clip = SystemClipboard();
   if (!Clip) return;
   Follow(Clip);
-  QObject::connect(Clip, &QClipboard::dataChanged, Receiver, std::move(Slot));
+  Known().Watchers.push_back({Receiver, std::move(Slot)});
 }

@@ -433,7 +433,8 @@ bool TClipboardData::ReadClipboardPicture(TBitmap& Bmp, bool Sample, bool& Sampl
     Bmp.Assign(Own->Picture());
     return true;
   }
-  const TClipboardOffer& Offer = ClipboardOffer();
+  // A copy: a transfer that brings nothing empties the known offer.
+  const TClipboardOffer Offer = ClipboardOffer();
   const QStringList& Formats = Offer.Formats;
   if (Offer.Image && std::none_of(Formats.begin(), Formats.end(), IsImageType)) {
     const QImage I = qvariant_cast<QImage>(Data->imageData());
@@ -442,18 +443,18 @@ bool TClipboardData::ReadClipboardPicture(TBitmap& Bmp, bool Sample, bool& Sampl
       return true;
     }
   }
-  if (const std::optional<QString> Type = PictureType(Formats)) return ReadEncoded(*Data, *Type, Bmp);
-  if (ReadMetafile(*Data, Formats, Bmp, Sample, Sampled)) return true;
+  if (const std::optional<QString> Type = PictureType(Formats)) return ReadEncoded(*Type, Bmp);
+  if (ReadMetafile(Formats, Bmp, Sample, Sampled)) return true;
   Report(Tr(TrId::GetClpMsgNoImage));
   return false;
 }
 
-bool TClipboardData::ReadEncoded(const QMimeData& Data, const QString& Type, TBitmap& Bmp) {
+bool TClipboardData::ReadEncoded(const QString& Type, TBitmap& Bmp) {
   try {
     const std::optional<TPictureFormat> Format = PictureFormatOfMime(Type);
     if (!Format) NotItsFormat(ClipboardName, "no reader for " + Type.toStdString());
     // One transfer: what comes back empty, cut or late is the picture's.
-    ReadPictureBytes(Data.data(Type), *Format, ClipboardName, Bmp);
+    ReadPictureBytes(ClipboardBytes(Type), *Format, ClipboardName, Bmp);
     return true;
   } catch (const EInvalidGraphic& Error) {
     Report(RefusalText(Error));
@@ -461,11 +462,11 @@ bool TClipboardData::ReadEncoded(const QMimeData& Data, const QString& Type, TBi
   }
 }
 
-bool TClipboardData::ReadMetafile(const QMimeData& Data, const QStringList& Formats, TBitmap& Bmp, bool Sample,
+bool TClipboardData::ReadMetafile(const QStringList& Formats, TBitmap& Bmp, bool Sample,
                                   bool& Sampled) {
   for (const QString& F : Formats) {
     if (!IsMetafileType(F)) continue;
-    QByteArray Bytes = Data.data(F);
+    QByteArray Bytes = ClipboardBytes(F);
     // Nothing came (the owner was late, or refused): another type of the
     // same owner is not waited for again.
     if (Bytes.isEmpty()) return false;

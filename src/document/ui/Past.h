@@ -173,11 +173,11 @@ private:
   // The encoded image of Type read by the readers of File > Open into Bmp;
   // false when refused as a file is (reported); throws EPixelAllocError, Bmp
   // as given, when memory for it cannot be had.
-  bool ReadEncoded(const QMimeData& Data, const QString& Type, TBitmap& Bmp);
-  // The first metafile among Formats (Data's) that draws something, as
+  bool ReadEncoded(const QString& Type, TBitmap& Bmp);
+  // The first metafile among Formats (the clipboard's) that draws something, as
   // ReadClipboardPicture takes it; false, with nothing reported, when none
   // does or one brings nothing.
-  bool ReadMetafile(const QMimeData& Data, const QStringList& Formats, TBitmap& Bmp, bool Sample, bool& Sampled);
+  bool ReadMetafile(const QStringList& Formats, TBitmap& Bmp, bool Sample, bool& Sampled);
   // The system clipboard holds what this process put there last.
   bool OwnsClipboard() const;
   void Report(const QString& Text) const;

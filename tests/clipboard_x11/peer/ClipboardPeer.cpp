@@ -16,6 +16,11 @@
 //   clipboard_peer late <type>...
 //                               offers the types and answers the list of
 //                               them only, never a transfer (HungOwner)
+//   clipboard_peer text <text>  offers the text and answers every request
+//   clipboard_peer image <file> offers the image and answers every request
+//   ... every <ms>              (after any of the four) takes the clipboard
+//                               anew every ms milliseconds, printing "taken"
+//                               each time, until a line "still" comes
 #include <QAbstractNativeEventFilter>
 #include <QClipboard>
 #include <QCoreApplication>
@@ -32,6 +37,7 @@
 #include <xcb/xcb.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
 
 int HungOwner(QGuiApplication& App);
@@ -40,8 +46,7 @@ int main(int Argc, char** Argv) {
   QGuiApplication App(Argc, Argv);
   const QStringList Args = App.arguments();
   QClipboard* Clip = QGuiApplication::clipboard();
-  if ((Args.size() == 2 && Args[1] == QLatin1String("hang")) || (Args.size() > 2 && Args[1] == QLatin1String("late")))
-    return HungOwner(App);
+  if (Args.size() >= 2 && QStringList{"hang", "late", "text", "image"}.contains(Args[1])) return HungOwner(App);
   if (Args.size() == 4 && Args[1] == QLatin1String("fetch")) {
     const QDeadlineTimer Deadline(30000);
     while (!Deadline.hasExpired()) {
@@ -89,57 +94,90 @@ int main(int Argc, char** Argv) {
   return 1;
 }
 
-// ---- A hung owner ------------------------------------------------------------------------------------------------
+// ---- An owner that hangs, is late or changes without end --------------------------------------------------
 
 namespace {
 
-// Takes the requests another program makes for this program's selections
-// before Qt sees them, the first one (the list of types, which a program
-// asks first) excepted when Answered is 1: those are never answered, as by
-// a program that hangs.
+// Sees the requests another program makes for this program's selections
+// before Qt does, printing "request TARGETS" for a list of types and
+// "request data" for a transfer. Those past the first Answered are
+// swallowed, never answered, as by a program that hangs (Answered < 0: all
+// are answered).
 class TRequestSwallower : public QAbstractNativeEventFilter {
 public:
-  explicit TRequestSwallower(int Answered) : FAnswered(Answered) {}
+  TRequestSwallower(int Answered, xcb_atom_t Targets) : FAnswered(Answered), FTargets(Targets) {}
   bool nativeEventFilter(const QByteArray& Type, void* Message, qintptr*) override {
     if (Type != "xcb_generic_event_t") return false;
     const auto* Event = static_cast<const xcb_generic_event_t*>(Message);
     if ((Event->response_type & 0x7f) != XCB_SELECTION_REQUEST) return false;
-    std::printf("request\n");
+    const auto* Request = static_cast<const xcb_selection_request_event_t*>(Message);
+    std::printf(Request->target == FTargets ? "request TARGETS\n" : "request data\n");
     std::fflush(stdout);
-    return ++FSeen > FAnswered;
+    return FAnswered >= 0 && ++FSeen > FAnswered;
   }
 
 private:
   int FAnswered;
+  xcb_atom_t FTargets;
   int FSeen = 0;
 };
 
+xcb_atom_t TargetsAtom() {
+  auto* X11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (!X11) return XCB_ATOM_NONE;
+  xcb_connection_t* C = X11->connection();
+  xcb_intern_atom_reply_t* Reply = xcb_intern_atom_reply(C, xcb_intern_atom(C, 0, 7, "TARGETS"), nullptr);
+  const xcb_atom_t Atom = Reply ? Reply->atom : XCB_ATOM_NONE;
+  std::free(Reply);
+  return Atom;
+}
+
 } // namespace
 
-// Takes the clipboard and prints "ready"; then prints "request" for each
-// request made of it. "hang" offers an image and answers no request; "late
-// <type>..." offers those types, answers the first request and no later
-// one. A line "count" on its input prints "counted" once every request the
-// X server sent before has been printed; the end of its input (or a minute)
-// quits.
+// Takes the clipboard and prints "ready"; then prints a line for each
+// request made of it (TRequestSwallower). "hang" offers an image and answers
+// no request; "late <type>..." offers those types, answers the first
+// request and no later one; "text" and "image" answer all. With "every
+// <ms>" it takes the clipboard again every ms milliseconds until a line
+// "still". A line "count" on its input prints "counted" once every request
+// the X server sent before has been printed; the end of its input (or a
+// minute) quits.
 int HungOwner(QGuiApplication& App) {
-  const QStringList Types = App.arguments().mid(2);
-  const bool Late = App.arguments()[1] == QLatin1String("late");
-  TRequestSwallower Swallower(Late ? 1 : 0);
-  App.installNativeEventFilter(&Swallower);
-  if (Late) {
-    auto* Data = new QMimeData;
-    for (const QString& Type : Types) Data->setData(Type, "never sent");
-    QGuiApplication::clipboard()->setMimeData(Data);
-  } else {
-    QImage Image(8, 8, QImage::Format_RGB32);
-    Image.fill(Qt::darkCyan);
-    QGuiApplication::clipboard()->setImage(Image);
+  QStringList Args = App.arguments().mid(1);
+  int Every = 0;
+  if (Args.size() >= 3 && Args[Args.size() - 2] == QLatin1String("every")) {
+    Every = Args.takeLast().toInt();
+    Args.removeLast();
   }
+  const QString Mode = Args.takeFirst();
+  TRequestSwallower Swallower(Mode == QLatin1String("hang") ? 0 : Mode == QLatin1String("late") ? 1 : -1,
+                              TargetsAtom());
+  App.installNativeEventFilter(&Swallower);
+  QImage Image(8, 8, QImage::Format_RGB32);
+  Image.fill(Qt::darkCyan);
+  if (Mode == QLatin1String("image") && (Args.isEmpty() || !Image.load(Args[0]))) return 1;
+  const auto Take = [&] {
+    auto* Data = new QMimeData;
+    if (Mode == QLatin1String("late"))
+      for (const QString& Type : Args) Data->setData(Type, "never sent");
+    else if (Mode == QLatin1String("text"))
+      Data->setText(Args.value(0));
+    else
+      Data->setImageData(Image);
+    QGuiApplication::clipboard()->setMimeData(Data);
+  };
+  Take();
   std::printf("ready\n");
   std::fflush(stdout);
+  QTimer Again;
+  QObject::connect(&Again, &QTimer::timeout, &App, [&Take] {
+    Take();
+    std::printf("taken\n");
+    std::fflush(stdout);
+  });
+  if (Every > 0) Again.start(Every);
   QSocketNotifier Input(STDIN_FILENO, QSocketNotifier::Read);
-  QObject::connect(&Input, &QSocketNotifier::activated, &App, [&App, &Input] {
+  QObject::connect(&Input, &QSocketNotifier::activated, &App, [&App, &Input, &Again] {
     char Line[64];
     const ssize_t Got = read(STDIN_FILENO, Line, sizeof Line);
     if (Got <= 0) {
@@ -147,6 +185,7 @@ int HungOwner(QGuiApplication& App) {
       App.quit();
       return;
     }
+    if (QByteArray(Line, int(Got)).contains("still")) Again.stop();
     // A round trip to the X server: what it sent before its answer is
     // handled first.
     QGuiApplication::sync();

@@ -59,56 +59,50 @@ QAction* AddEntry(QMenu& Menu, const QString& Text, const char* Icon, bool Enabl
 }
 
 // ---- Line edits (and the edits of spin boxes and combo boxes) ----------------------------------------------
+//
+// Only editable fields come here: the toolkit reads no clipboard for a
+// read-only one (its menu has no Paste, its paste keys do nothing), which
+// keeps its own menu.
 
 // The offer's text goes in as an input method commits text: through the
 // field's own event handling (a field of ours keeps its change's failure
 // inside it), replacing the selection, within the field's length and
-// validator. False for a field that takes no paste.
-bool CommitText(QWidget& Field) {
-  const QString Text = ClipboardText();
-  if (Text.isEmpty()) return true;
+// validator. Nothing changes when no text came.
+void PasteInto(QWidget& Field) {
   QInputMethodEvent Commit;
-  Commit.setCommitString(Text);
+  Commit.setCommitString(ClipboardText());
   QCoreApplication::sendEvent(&Field, &Commit);
-  return true;
 }
-
-bool PasteInto(QLineEdit& Edit) { return !Edit.isReadOnly() && CommitText(Edit); }
 
 QMenu* LineEditMenu(QLineEdit& Edit, QWidget* Parent) {
   auto* Menu = new QMenu(Parent);
   Menu->setObjectName(QStringLiteral("qt_edit_menu"));
   const QPointer<QLineEdit> E(&Edit);
-  const bool Editable = !Edit.isReadOnly();
+  // Cut and copy would give away what a password field hides.
   const bool Shown = Edit.echoMode() == QLineEdit::Normal;
   constexpr char Ctx[] = "QLineEdit";
-  if (Editable) {
-    AddEntry(*Menu, Caption(Ctx, "&Undo", QKeySequence::Undo), "edit-undo", Edit.isUndoAvailable(), [E] {
-      if (E) E->undo();
-    });
-    AddEntry(*Menu, Caption(Ctx, "&Redo", QKeySequence::Redo), "edit-redo", Edit.isRedoAvailable(), [E] {
-      if (E) E->redo();
-    });
-    Menu->addSeparator();
-    AddEntry(*Menu, Caption(Ctx, "Cu&t", QKeySequence::Cut), "edit-cut", Edit.hasSelectedText() && Shown, [E] {
-      if (E) E->cut();
-    });
-  }
+  AddEntry(*Menu, Caption(Ctx, "&Undo", QKeySequence::Undo), "edit-undo", Edit.isUndoAvailable(), [E] {
+    if (E) E->undo();
+  });
+  AddEntry(*Menu, Caption(Ctx, "&Redo", QKeySequence::Redo), "edit-redo", Edit.isRedoAvailable(), [E] {
+    if (E) E->redo();
+  });
+  Menu->addSeparator();
+  AddEntry(*Menu, Caption(Ctx, "Cu&t", QKeySequence::Cut), "edit-cut", Edit.hasSelectedText() && Shown, [E] {
+    if (E) E->cut();
+  });
   AddEntry(*Menu, Caption(Ctx, "&Copy", QKeySequence::Copy), "edit-copy", Edit.hasSelectedText() && Shown, [E] {
     if (E) E->copy();
   });
-  if (Editable) {
-    AddEntry(*Menu, Caption(Ctx, "&Paste", QKeySequence::Paste), "edit-paste", ClipboardOffer().Text, [E] {
-      if (E) PasteInto(*E);
-    });
-    AddEntry(*Menu, Caption(Ctx, "Delete"), "edit-delete", !Edit.text().isEmpty() && Edit.hasSelectedText(), [E] {
-      if (E) E->del();
-    });
-  }
-  if (!Menu->isEmpty()) Menu->addSeparator();
-  const bool AllSelected = Edit.selectedText() == Edit.text();
+  AddEntry(*Menu, Caption(Ctx, "&Paste", QKeySequence::Paste), "edit-paste", ClipboardOffer().Text, [E] {
+    if (E) PasteInto(*E);
+  });
+  AddEntry(*Menu, Caption(Ctx, "Delete"), "edit-delete", Edit.hasSelectedText(), [E] {
+    if (E) E->del();
+  });
+  Menu->addSeparator();
   AddEntry(*Menu, Caption(Ctx, "Select All", QKeySequence::SelectAll), "edit-select-all",
-           !Edit.text().isEmpty() && !AllSelected, [E] {
+           !Edit.text().isEmpty() && Edit.selectedText() != Edit.text(), [E] {
              if (E) E->selectAll();
            });
   return Menu;
@@ -124,7 +118,7 @@ QAbstractSpinBox::StepEnabled StepsOf(const QAbstractSpinBox& Spin) { return (Sp
 QLineEdit* EditOf(QAbstractSpinBox& Spin) { return Spin.findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly); }
 
 // The spin box's menu: its edit's, where Select All selects the spin box's
-// text, then its steps.
+// text (without prefix and suffix), then its steps.
 QMenu* SpinBoxMenu(QAbstractSpinBox& Spin, QLineEdit& Edit) {
   QMenu* Menu = LineEditMenu(Edit, &Spin);
   const QPointer<QAbstractSpinBox> S(&Spin);
@@ -153,20 +147,19 @@ QMenu* SpinBoxMenu(QAbstractSpinBox& Spin, QLineEdit& Edit) {
 // ---- Text edits -------------------------------------------------------------------------------------------
 
 // Both kinds of text edit, plain and rich, answer the same calls: Do runs
-// with W as the one it is; false when it is neither.
+// with W as the one it is when it is editable; false otherwise.
 template <class TDo>
 bool WithTextEdit(QWidget* W, TDo&& Do) {
-  if (auto* Plain = qobject_cast<QPlainTextEdit*>(W)) return Do(*Plain), true;
-  if (auto* Rich = qobject_cast<QTextEdit*>(W)) return Do(*Rich), true;
+  if (auto* Plain = qobject_cast<QPlainTextEdit*>(W); Plain && !Plain->isReadOnly()) return Do(*Plain), true;
+  if (auto* Rich = qobject_cast<QTextEdit*>(W); Rich && !Rich->isReadOnly()) return Do(*Rich), true;
   return false;
 }
 
 // The text as plain text, as the toolkit inserts what holds no markup.
 template <class TEdit>
-bool PasteInto(TEdit& Edit) {
-  if (Edit.isReadOnly() || !CommitText(Edit)) return false;
+void PasteIntoText(TEdit& Edit) {
+  PasteInto(Edit);
   Edit.ensureCursorVisible();
-  return true;
 }
 
 template <class TEdit>
@@ -175,33 +168,28 @@ QMenu* TextEditMenu(TEdit& Edit) {
   const QPointer<TEdit> E(&Edit);
   constexpr char Ctx[] = "QWidgetTextControl";
   const bool Selection = Edit.textCursor().hasSelection();
-  const bool Editable = !Edit.isReadOnly();
-  if (Editable) {
-    AddEntry(*Menu, Caption(Ctx, "&Undo", QKeySequence::Undo), "edit-undo", Edit.document()->isUndoAvailable(), [E] {
-      if (E) E->undo();
-    });
-    AddEntry(*Menu, Caption(Ctx, "&Redo", QKeySequence::Redo), "edit-redo", Edit.document()->isRedoAvailable(), [E] {
-      if (E) E->redo();
-    });
-    Menu->addSeparator();
-    AddEntry(*Menu, Caption(Ctx, "Cu&t", QKeySequence::Cut), "edit-cut", Selection, [E] {
-      if (E) E->cut();
-    });
-  }
+  AddEntry(*Menu, Caption(Ctx, "&Undo", QKeySequence::Undo), "edit-undo", Edit.document()->isUndoAvailable(), [E] {
+    if (E) E->undo();
+  });
+  AddEntry(*Menu, Caption(Ctx, "&Redo", QKeySequence::Redo), "edit-redo", Edit.document()->isRedoAvailable(), [E] {
+    if (E) E->redo();
+  });
+  Menu->addSeparator();
+  AddEntry(*Menu, Caption(Ctx, "Cu&t", QKeySequence::Cut), "edit-cut", Selection, [E] {
+    if (E) E->cut();
+  });
   AddEntry(*Menu, Caption(Ctx, "&Copy", QKeySequence::Copy), "edit-copy", Selection, [E] {
     if (E) E->copy();
   });
-  if (Editable) {
-    AddEntry(*Menu, Caption(Ctx, "&Paste", QKeySequence::Paste), "edit-paste", ClipboardOffer().Text, [E] {
-      if (E) PasteInto(*E);
-    });
-    AddEntry(*Menu, Caption(Ctx, "Delete"), "edit-delete", Selection, [E] {
-      if (!E) return;
-      QTextCursor C = E->textCursor();
-      C.removeSelectedText();
-      E->setTextCursor(C);
-    });
-  }
+  AddEntry(*Menu, Caption(Ctx, "&Paste", QKeySequence::Paste), "edit-paste", ClipboardOffer().Text, [E] {
+    if (E) PasteIntoText(*E);
+  });
+  AddEntry(*Menu, Caption(Ctx, "Delete"), "edit-delete", Selection, [E] {
+    if (!E) return;
+    QTextCursor C = E->textCursor();
+    C.removeSelectedText();
+    E->setTextCursor(C);
+  });
   Menu->addSeparator();
   AddEntry(*Menu, Caption(Ctx, "Select All", QKeySequence::SelectAll), "edit-select-all", !Edit.document()->isEmpty(),
            [E] {
@@ -232,14 +220,18 @@ protected:
 private:
   static bool PasteKey(QWidget* Receiver, QKeyEvent* Key) {
     // Its first receiver only, the focus widget: its parents get it when it
-    // is ignored.
-    if (Receiver != QApplication::focusWidget() || !Key->matches(QKeySequence::Paste)) return false;
+    // is ignored. Ctrl+Shift+Insert pastes the selection, not the clipboard.
+    if (Receiver != QApplication::focusWidget() || !Key->matches(QKeySequence::Paste) ||
+        Key->keyCombination() == QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Insert))
+      return false;
     QWidget* Field = KeyField(Receiver);
     bool Taken = false;
-    if (auto* Line = qobject_cast<QLineEdit*>(Field))
-      Taken = PasteInto(*Line);
-    else
-      WithTextEdit(Field, [&Taken](auto& Edit) { Taken = PasteInto(Edit); });
+    if (auto* Line = qobject_cast<QLineEdit*>(Field); Line && !Line->isReadOnly()) {
+      PasteInto(*Line);
+      Taken = true;
+    } else {
+      Taken = WithTextEdit(Field, [](auto& Edit) { PasteIntoText(Edit); });
+    }
     if (Taken) Key->accept();
     return Taken;
   }
@@ -248,8 +240,8 @@ private:
     QMenu* Menu = nullptr;
     if (Receiver->contextMenuPolicy() == Qt::DefaultContextMenu) {
       if (auto* Spin = qobject_cast<QAbstractSpinBox*>(Receiver)) {
-        if (QLineEdit* Edit = EditOf(*Spin)) Menu = SpinBoxMenu(*Spin, *Edit);
-      } else if (auto* Line = qobject_cast<QLineEdit*>(Receiver)) {
+        if (QLineEdit* Edit = EditOf(*Spin); Edit && !Edit->isReadOnly()) Menu = SpinBoxMenu(*Spin, *Edit);
+      } else if (auto* Line = qobject_cast<QLineEdit*>(Receiver); Line && !Line->isReadOnly()) {
         Menu = LineEditMenu(*Line, Line);
       }
     }

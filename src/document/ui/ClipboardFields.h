@@ -7,6 +7,7 @@
 // built with Qt's own (translated) captions and slots, whose Paste entry is
 // enabled by the offer and pastes its text; the paste keys insert the same
 // text. Undo, redo, cut, copy, delete and select-all are the field's own.
+// A read-only field keeps the toolkit's menu, which reads no clipboard.
 //
 // Depends on QtWidgets; installed once by the main window.
 #pragma once

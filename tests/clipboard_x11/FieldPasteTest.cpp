@@ -84,7 +84,9 @@ protected:
 } // namespace
 
 // An owner that never answers: after the change's one request, a text
-// edit's and a number field's menus and paste keys ask it nothing.
+// edit's and a number field's menus and paste keys ask it nothing. Each
+// gesture's count is checked before the next: the toolkit's own paste into
+// a text edit, given no list of types, reads past an empty list and crashes.
 TEST_F(ClipboardFields, AHungOwnerIsAskedOnceForEveryFieldMenuAndPaste) {
   THungOwner Owner;
   ASSERT_TRUE(Owner.Ready());
@@ -95,9 +97,10 @@ TEST_F(ClipboardFields, AHungOwnerIsAskedOnceForEveryFieldMenuAndPaste) {
   ASSERT_NE(Props, nullptr);
   QPlainTextEdit* Text = Comment(*Props);
   EXPECT_EQ(PasteEntry(Text->viewport()), false);
+  ASSERT_EQ(Owner.Counted(), 1) << "Commentaire's menu asked the owner again";
   PasteKey(Text);
   EXPECT_TRUE(Text->toPlainText().isEmpty());
-  ASSERT_EQ(Owner.Counted(), 1) << "Commentaire asked the owner again";
+  ASSERT_EQ(Owner.Counted(), 1) << "Commentaire's paste asked the owner again";
   Close(Props);
 
   auto* Redim = OpenDialog<TRedimForm>("Ctrl+H");
@@ -106,10 +109,11 @@ TEST_F(ClipboardFields, AHungOwnerIsAskedOnceForEveryFieldMenuAndPaste) {
   ASSERT_NE(Field, nullptr);
   const QString Before = Field->text();
   EXPECT_EQ(PasteEntry(Field), false);
+  ASSERT_EQ(Owner.Counted(), 1) << "Largeur's menu asked the owner again";
   Field->selectAll();
   PasteKey(Field);
   EXPECT_EQ(Field->text(), Before);
-  EXPECT_EQ(Owner.Counted(), 1) << "Largeur asked the owner again";
+  EXPECT_EQ(Owner.Counted(), 1) << "Largeur's paste asked the owner again";
   Close(Redim);
 }
 

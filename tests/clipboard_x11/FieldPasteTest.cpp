@@ -122,13 +122,23 @@ TEST_F(ClipboardFields, AHungOwnerIsAskedOnceForEveryFieldMenuAndPaste) {
 // transfer: then it offers nothing, to the fields and to the picture's
 // paste alike, until it changes.
 TEST_F(ClipboardFields, TextPastesOnceAndAFailedTransferEndsTheOffer) {
-  auto* Redim = OpenDialog<TRedimForm>("Ctrl+H");
-  ASSERT_NE(Redim, nullptr);
-  QLineEdit* Field = Width(*Redim);
-  ASSERT_NE(Field, nullptr);
+  TRedimForm* Redim = nullptr;
+  QLineEdit* Field = nullptr;
   {
     THungOwner Owner({QStringLiteral("text"), QStringLiteral("1234")});
     ASSERT_TRUE(WaitUntil([&] { return Owner.Seen() >= 1; }));
+    auto* Props = OpenDialog<TPropForm>("Ctrl+J");
+    ASSERT_NE(Props, nullptr);
+    QPlainTextEdit* Text = Comment(*Props);
+    EXPECT_EQ(PasteEntry(Text->viewport()), true);
+    PasteKey(Text);
+    EXPECT_EQ(Text->toPlainText(), QStringLiteral("1234"));
+    Close(Props);
+
+    Redim = OpenDialog<TRedimForm>("Ctrl+H");
+    ASSERT_NE(Redim, nullptr);
+    Field = Width(*Redim);
+    ASSERT_NE(Field, nullptr);
     EXPECT_EQ(PasteEntry(Field), true);
     Field->selectAll();
     PasteKey(Field);

@@ -73,6 +73,22 @@ protected:
     return Enabled;
   }
 
+  // A middle click at At in Target, through its window as the window
+  // system gives it: the press, then the release to the widget that took
+  // the press.
+  static void MiddleClick(QWidget* Target, QPoint At) {
+    QWindow* Window = Target->window()->windowHandle();
+    const QPoint InWindow = Window->mapFromGlobal(Target->mapToGlobal(At));
+    QTest::mousePress(Window, Qt::MiddleButton, {}, InWindow);
+    QTest::mouseRelease(Window, Qt::MiddleButton, {}, InWindow);
+  }
+
+  // Ctrl+Shift+Insert in Field: the selection's paste key.
+  static void SelectionKey(QWidget* Field) {
+    Field->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(Field->window()->windowHandle(), Qt::Key_Insert, Qt::ControlModifier | Qt::ShiftModifier);
+  }
+
   static void Close(QWidget* Dialog) {
     QTest::keyClick(Dialog->windowHandle(), Qt::Key_Escape);
     EXPECT_TRUE(WaitUntil([Dialog] { return !Dialog->isVisible(); }));
@@ -209,6 +225,70 @@ TEST_F(ClipboardFields, AClipboardChangingWithoutEndIsAskedOnlyOnceItSettles) {
   EXPECT_EQ(Owner.CountedLists(), 1);
   PressKeys(*Form, "Ctrl+V");
   ASSERT_TRUE(WaitUntil([&] { return Form->Image().Layers().Count() == 2; }));
+  QObject::disconnect(Seen);
+  EXPECT_TRUE(Messages.Shown.isEmpty()) << Messages.Shown.join(u'|').toStdString();
+}
+
+// The X selection (a middle click, Ctrl+Shift+Insert) under the same rule,
+// an offer of its own: an owner that never answers is asked once for its
+// change, then no gesture waits on it (the toolkit's own middle click in a
+// text edit, given no list of types, crashes); a selection's text goes in
+// where the middle click points, transferred once.
+TEST_F(ClipboardFields, TheSelectionPastesUnderTheSameRule) {
+  int Changes = 0;
+  const QMetaObject::Connection Seen =
+      QObject::connect(QGuiApplication::clipboard(), &QClipboard::selectionChanged, [&Changes] { ++Changes; });
+  auto* Redim = OpenDialog<TRedimForm>("Ctrl+H");
+  ASSERT_NE(Redim, nullptr);
+  QLineEdit* Field = Width(*Redim);
+  ASSERT_NE(Field, nullptr);
+  const QString Before = Field->text();
+  std::optional<THungOwner> Hung(std::in_place, QStringList{QStringLiteral("selection"), QStringLiteral("hang")});
+  ASSERT_TRUE(Hung->Ready());
+  ASSERT_TRUE(WaitUntil([&] { return Changes == 1; }));
+  MiddleClick(Field, Field->rect().center());
+  ASSERT_EQ(Hung->Counted(), 1);
+  MiddleClick(Field, Field->rect().center());
+  SelectionKey(Field);
+  EXPECT_EQ(Field->text(), Before);
+  ASSERT_EQ(Hung->Counted(), 1) << "Largeur asked the failed owner again";
+  Close(Redim);
+
+  auto* Props = OpenDialog<TPropForm>("Ctrl+J");
+  ASSERT_NE(Props, nullptr);
+  QPlainTextEdit* Text = Comment(*Props);
+  MiddleClick(Text->viewport(), Text->viewport()->rect().center());
+  SelectionKey(Text);
+  EXPECT_TRUE(Text->toPlainText().isEmpty());
+  ASSERT_EQ(Hung->Counted(), 1) << "Commentaire asked the failed owner again";
+  Close(Props);
+
+  // Another program takes the selection from the hung one.
+  THungOwner Owner({QStringLiteral("selection"), QStringLiteral("text"), QStringLiteral("7")});
+  ASSERT_TRUE(WaitUntil([&] { return Changes == 2; }));
+  Hung.reset();
+  Props = OpenDialog<TPropForm>("Ctrl+J");
+  ASSERT_NE(Props, nullptr);
+  Text = Comment(*Props);
+  Text->setPlainText(QStringLiteral("ab"));
+  QTextCursor Second(Text->document());
+  Second.setPosition(1);
+  MiddleClick(Text->viewport(), Text->cursorRect(Second).center());
+  EXPECT_EQ(Text->toPlainText(), QStringLiteral("a7b"));
+  SelectionKey(Text);
+  EXPECT_EQ(Text->toPlainText(), QStringLiteral("a77b"));
+  Close(Props);
+
+  Redim = OpenDialog<TRedimForm>("Ctrl+H");
+  ASSERT_NE(Redim, nullptr);
+  Field = Width(*Redim);
+  Field->setText(QStringLiteral("120"));
+  int X = 0;
+  while (X < Field->width() && Field->cursorPositionAt(QPoint(X, Field->height() / 2)) != 1) ++X;
+  MiddleClick(Field, QPoint(X, Field->height() / 2));
+  EXPECT_EQ(Field->text(), QStringLiteral("1720"));
+  EXPECT_EQ(Owner.Counted(), 2) << "the selection's text was transferred more than once";
+  Close(Redim);
   QObject::disconnect(Seen);
   EXPECT_TRUE(Messages.Shown.isEmpty()) << Messages.Shown.join(u'|').toStdString();
 }

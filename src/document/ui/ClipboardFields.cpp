@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QShortcut>
@@ -68,9 +69,9 @@ QAction* AddEntry(QMenu& Menu, const QString& Text, const char* Icon, bool Enabl
 // field's own event handling (a field of ours keeps its change's failure
 // inside it), replacing the selection, within the field's length and
 // validator. Nothing changes when no text came.
-void PasteInto(QWidget& Field) {
+void PasteInto(QWidget& Field, QClipboard::Mode Mode = QClipboard::Clipboard) {
   QInputMethodEvent Commit;
-  Commit.setCommitString(ClipboardText());
+  Commit.setCommitString(ClipboardText(Mode));
   QCoreApplication::sendEvent(&Field, &Commit);
 }
 
@@ -157,8 +158,8 @@ bool WithTextEdit(QWidget* W, TDo&& Do) {
 
 // The text as plain text, as the toolkit inserts what holds no markup.
 template <class TEdit>
-void PasteIntoText(TEdit& Edit) {
-  PasteInto(Edit);
+void PasteIntoText(TEdit& Edit, QClipboard::Mode Mode = QClipboard::Clipboard) {
+  PasteInto(Edit, Mode);
   Edit.ensureCursorVisible();
 }
 
@@ -214,25 +215,52 @@ protected:
     if (Event->type() == QEvent::KeyPress) return PasteKey(static_cast<QWidget*>(Watched), static_cast<QKeyEvent*>(Event));
     if (Event->type() == QEvent::ContextMenu)
       return ContextMenu(static_cast<QWidget*>(Watched), static_cast<QContextMenuEvent*>(Event));
+    if (Event->type() == QEvent::MouseButtonRelease)
+      return MiddleClick(static_cast<QWidget*>(Watched), static_cast<QMouseEvent*>(Event));
     return false;
   }
 
 private:
   static bool PasteKey(QWidget* Receiver, QKeyEvent* Key) {
     // Its first receiver only, the focus widget: its parents get it when it
-    // is ignored. Ctrl+Shift+Insert pastes the selection, not the clipboard.
-    if (Receiver != QApplication::focusWidget() || !Key->matches(QKeySequence::Paste) ||
-        Key->keyCombination() == QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Insert))
-      return false;
+    // is ignored.
+    if (Receiver != QApplication::focusWidget() || !Key->matches(QKeySequence::Paste)) return false;
+    // Ctrl+Shift+Insert pastes the selection, not the clipboard.
+    const QClipboard::Mode Mode =
+        Key->keyCombination() == QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Insert)
+            ? QClipboard::Selection
+            : QClipboard::Clipboard;
     QWidget* Field = KeyField(Receiver);
     bool Taken = false;
     if (auto* Line = qobject_cast<QLineEdit*>(Field); Line && !Line->isReadOnly()) {
-      PasteInto(*Line);
+      PasteInto(*Line, Mode);
       Taken = true;
     } else {
-      Taken = WithTextEdit(Field, [](auto& Edit) { PasteIntoText(Edit); });
+      Taken = WithTextEdit(Field, [Mode](auto& Edit) { PasteIntoText(Edit, Mode); });
     }
     if (Taken) Key->accept();
+    return Taken;
+  }
+
+  // A middle click pastes the selection where it points, as the toolkit
+  // does: a line edit's press has put its cursor there; a text edit's
+  // release comes to its viewport.
+  static bool MiddleClick(QWidget* Receiver, QMouseEvent* Event) {
+    if (Event->button() != Qt::MiddleButton || !QGuiApplication::clipboard()->supportsSelection()) return false;
+    bool Taken = false;
+    if (auto* Line = qobject_cast<QLineEdit*>(Receiver); Line && !Line->isReadOnly()) {
+      Line->deselect();
+      PasteInto(*Line, QClipboard::Selection);
+      Taken = true;
+    } else if (auto* Scroll = qobject_cast<QAbstractScrollArea*>(Receiver->parentWidget());
+               Scroll && Scroll->viewport() == Receiver) {
+      const QPoint At = Event->position().toPoint();
+      Taken = WithTextEdit(Scroll, [At](auto& Edit) {
+        Edit.setTextCursor(Edit.cursorForPosition(At));
+        PasteIntoText(Edit, QClipboard::Selection);
+      });
+    }
+    if (Taken) Event->accept();
     return Taken;
   }
 

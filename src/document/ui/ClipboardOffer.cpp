@@ -17,6 +17,8 @@ struct TWatcher {
   std::function<void()> Slot;
 };
 
+// One for each mode read: the clipboard, and the X selection (what a middle
+// click pastes), whose owners change and hang independently.
 struct TKnownOffer {
   // The clipboard followed: a new application has a clipboard of its own.
   QPointer<QClipboard> Of;
@@ -31,32 +33,32 @@ struct TKnownOffer {
   std::vector<TWatcher> Watchers;
 };
 
-TKnownOffer& Known() {
-  static TKnownOffer K;
-  return K;
+TKnownOffer& Known(QClipboard::Mode Mode = QClipboard::Clipboard) {
+  static TKnownOffer K[2];
+  return K[Mode == QClipboard::Selection];
 }
 
 // Content another program holds, which Qt reads over the window system
 // (and waits for); this process's own content is the object it put there.
 bool OfAnotherProgram(const QMimeData* Data) { return Data && Data->inherits("QInternalMimeData"); }
 
-void RunWatchers() {
+void RunWatchers(QClipboard::Mode Mode) {
   // A copy: a slot may watch more, or end its receiver.
-  const std::vector<TWatcher> Watchers = Known().Watchers;
+  const std::vector<TWatcher> Watchers = Known(Mode).Watchers;
   for (const TWatcher& W : Watchers)
     if (W.Receiver) W.Slot();
-  std::erase_if(Known().Watchers, [](const TWatcher& W) { return !W.Receiver; });
+  std::erase_if(Known(Mode).Watchers, [](const TWatcher& W) { return !W.Receiver; });
 }
 
-void Changed(QClipboard* Clip) {
-  TKnownOffer& K = Known();
+void Changed(QClipboard* Clip, QClipboard::Mode Mode) {
+  TKnownOffer& K = Known(Mode);
   K.Offer.reset();
   K.Text.reset();
   // The owner is known without asking it (a request to the window system).
-  if (!OfAnotherProgram(Clip->mimeData())) {
+  if (!OfAnotherProgram(Clip->mimeData(Mode))) {
     K.Changes = 0;
     if (K.Settle) K.Settle->stop();
-    RunWatchers();
+    RunWatchers(Mode);
     return;
   }
   ++K.Changes;
@@ -65,14 +67,14 @@ void Changed(QClipboard* Clip) {
 
 // A clipboard changed by another program again before settling: asking it
 // now would wait for an owner already replaced, once per change.
-bool Unsettled() {
-  const TKnownOffer& K = Known();
+bool Unsettled(QClipboard::Mode Mode) {
+  const TKnownOffer& K = Known(Mode);
   return K.Changes > 1 && K.Settle && K.Settle->isActive();
 }
 
 // The known offer follows Clip: forgotten at each of its changes.
-void Follow(QClipboard* Clip) {
-  TKnownOffer& K = Known();
+void Follow(QClipboard* Clip, QClipboard::Mode Mode) {
+  TKnownOffer& K = Known(Mode);
   if (K.Of == Clip) return;
   delete K.Settle;
   K = TKnownOffer{};
@@ -80,11 +82,12 @@ void Follow(QClipboard* Clip) {
   K.Settle = new QTimer(Clip);
   K.Settle->setSingleShot(true);
   K.Settle->setInterval(ClipboardSettleMs);
-  QObject::connect(K.Settle, &QTimer::timeout, Clip, [] {
-    Known().Changes = 0;
-    RunWatchers();
+  QObject::connect(K.Settle, &QTimer::timeout, Clip, [Mode] {
+    Known(Mode).Changes = 0;
+    RunWatchers(Mode);
   });
-  QObject::connect(Clip, &QClipboard::dataChanged, Clip, [Clip] { Changed(Clip); });
+  QObject::connect(Clip, Mode == QClipboard::Selection ? &QClipboard::selectionChanged : &QClipboard::dataChanged, Clip,
+                   [Clip, Mode] { Changed(Clip, Mode); });
 }
 
 TClipboardOffer Ask(const QMimeData* Data) {
@@ -99,18 +102,18 @@ TClipboardOffer Ask(const QMimeData* Data) {
   return Offer;
 }
 
-const QMimeData* Content() {
-  const TKnownOffer& K = Known();
-  return K.Of ? K.Of->mimeData() : nullptr;
+const QMimeData* Content(QClipboard::Mode Mode) {
+  const TKnownOffer& K = Known(Mode);
+  return K.Of ? K.Of->mimeData(Mode) : nullptr;
 }
 
 // A transfer brought nothing: the owner offers nothing more until it
 // changes, and the watchers see it from the loop.
-void Failed() {
-  TKnownOffer& K = Known();
+void Failed(QClipboard::Mode Mode) {
+  TKnownOffer& K = Known(Mode);
   K.Offer = TClipboardOffer{};
   K.Text = QString();
-  if (K.Of) QTimer::singleShot(0, K.Of, RunWatchers);
+  if (K.Of) QTimer::singleShot(0, K.Of, [Mode] { RunWatchers(Mode); });
 }
 
 } // namespace
@@ -119,35 +122,35 @@ QClipboard* SystemClipboard() {
   return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard() : nullptr;
 }
 
-const TClipboardOffer& ClipboardOffer() {
+const TClipboardOffer& ClipboardOffer(QClipboard::Mode Mode) {
   static const TClipboardOffer Nothing;
   QClipboard* Clip = SystemClipboard();
   if (!Clip) return Nothing;
-  Follow(Clip);
-  TKnownOffer& K = Known();
+  Follow(Clip, Mode);
+  TKnownOffer& K = Known(Mode);
   if (K.Offer) return *K.Offer;
-  const QMimeData* Data = Clip->mimeData();
+  const QMimeData* Data = Clip->mimeData(Mode);
   // Asked once it settles, by the watchers or the next look.
-  if (OfAnotherProgram(Data) && Unsettled()) return Nothing;
+  if (OfAnotherProgram(Data) && Unsettled(Mode)) return Nothing;
   K.Offer = Ask(Data);
   return *K.Offer;
 }
 
 QByteArray ClipboardBytes(const QString& Type) {
   if (!ClipboardOffer().Formats.contains(Type)) return {};
-  const QMimeData* Data = Content();
+  const QMimeData* Data = Content(QClipboard::Clipboard);
   QByteArray Bytes = Data ? Data->data(Type) : QByteArray();
-  if (Bytes.isEmpty()) Failed();
+  if (Bytes.isEmpty()) Failed(QClipboard::Clipboard);
   return Bytes;
 }
 
-QString ClipboardText() {
-  if (!ClipboardOffer().Text) return {};
-  TKnownOffer& K = Known();
+QString ClipboardText(QClipboard::Mode Mode) {
+  if (!ClipboardOffer(Mode).Text) return {};
+  TKnownOffer& K = Known(Mode);
   if (!K.Text) {
-    const QMimeData* Data = Content();
+    const QMimeData* Data = Content(Mode);
     K.Text = Data ? Data->text() : QString();
-    if (K.Text->isEmpty()) Failed();
+    if (K.Text->isEmpty()) Failed(Mode);
   }
   return *K.Text;
 }
@@ -155,6 +158,6 @@ QString ClipboardText() {
 void WatchClipboard(QObject* Receiver, std::function<void()> Slot) {
   QClipboard* Clip = SystemClipboard();
   if (!Clip) return;
-  Follow(Clip);
+  Follow(Clip, QClipboard::Clipboard);
   Known().Watchers.push_back({Receiver, std::move(Slot)});
 }

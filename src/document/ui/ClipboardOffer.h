@@ -13,7 +13,8 @@
 //   changes again and again (no pause of SettleMs), it offers nothing and
 //   costs no wait; the watchers run once it has settled.
 // The program's own copy, and any content of this process, answers without
-// the window system, at once.
+// the window system, at once. The X selection (what a middle click pastes)
+// has an offer of its own, under the same rule.
 //
 // Depends on QtGui's clipboard; used by the clipboard unit (Past.h), the
 // text fields' pastes (ClipboardFields.h) and the main window's clipboard
@@ -21,12 +22,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QClipboard>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 
-class QClipboard;
 class QObject;
 
 struct TClipboardOffer {
@@ -46,19 +47,19 @@ inline constexpr int ClipboardSettleMs = 400;
 // application (batch runs), where nothing is copied or pasted.
 QClipboard* SystemClipboard();
 
-// The clipboard's offer, asked at most once per change (an empty offer
-// without a clipboard, and while another program's clipboard has not
-// settled).
-const TClipboardOffer& ClipboardOffer();
+// The clipboard's (or the selection's) offer, asked at most once per
+// change (an empty offer without a clipboard, and while another program's
+// clipboard has not settled).
+const TClipboardOffer& ClipboardOffer(QClipboard::Mode Mode = QClipboard::Clipboard);
 
 // The bytes of an offered Type, one transfer (a picture is not kept);
 // empty when not offered, or when the transfer brought nothing: the owner
 // then offers nothing until the clipboard changes.
 QByteArray ClipboardBytes(const QString& Type);
 
-// The clipboard's text, transferred at most once per change, under the
-// same rule.
-QString ClipboardText();
+// The clipboard's (or the selection's) text, transferred at most once per
+// change, under the same rule.
+QString ClipboardText(QClipboard::Mode Mode = QClipboard::Clipboard);
 
 // Slot runs at each change of the clipboard once it has settled (at once
 // for this process's own content), after the offer was forgotten, and when

@@ -21,6 +21,10 @@
 //   ... every <ms>              (after any of the four) takes the clipboard
 //                               anew every ms milliseconds, printing "taken"
 //                               each time, until a line "still" comes
+//   clipboard_peer selection <one of the four>...
+//                               the same with the X selection (PRIMARY, what
+//                               a middle click pastes) in place of the
+//                               clipboard
 #include <QAbstractNativeEventFilter>
 #include <QClipboard>
 #include <QCoreApplication>
@@ -46,7 +50,7 @@ int main(int Argc, char** Argv) {
   QGuiApplication App(Argc, Argv);
   const QStringList Args = App.arguments();
   QClipboard* Clip = QGuiApplication::clipboard();
-  if (Args.size() >= 2 && QStringList{"hang", "late", "text", "image"}.contains(Args[1])) return HungOwner(App);
+  if (Args.size() >= 2 && QStringList{"hang", "late", "text", "image", "selection"}.contains(Args[1])) return HungOwner(App);
   if (Args.size() == 4 && Args[1] == QLatin1String("fetch")) {
     const QDeadlineTimer Deadline(30000);
     while (!Deadline.hasExpired()) {
@@ -134,7 +138,7 @@ xcb_atom_t TargetsAtom() {
 
 } // namespace
 
-// Takes the clipboard and prints "ready"; then prints a line for each
+// Takes the clipboard (or the selection) and prints "ready"; then prints a line for each
 // request made of it (TRequestSwallower). "hang" offers an image and answers
 // no request; "late <type>..." offers those types, answers the first
 // request and no later one; "text" and "image" answer all. With "every
@@ -149,6 +153,8 @@ int HungOwner(QGuiApplication& App) {
     Every = Args.takeLast().toInt();
     Args.removeLast();
   }
+  const QClipboard::Mode Where =
+      Args.first() == QLatin1String("selection") ? (Args.removeFirst(), QClipboard::Selection) : QClipboard::Clipboard;
   const QString Mode = Args.takeFirst();
   TRequestSwallower Swallower(Mode == QLatin1String("hang") ? 0 : Mode == QLatin1String("late") ? 1 : -1,
                               TargetsAtom());
@@ -164,7 +170,7 @@ int HungOwner(QGuiApplication& App) {
       Data->setText(Args.value(0));
     else
       Data->setImageData(Image);
-    QGuiApplication::clipboard()->setMimeData(Data);
+    QGuiApplication::clipboard()->setMimeData(Data, Where);
   };
   Take();
   std::printf("ready\n");

@@ -22,6 +22,7 @@
 #include "ui/ColorEdit.h"
 #include "ui/ColorPicker.h"
 #include "ui/MsgDlg.h"
+#include "ui/SpinEdit.h"
 
 #include <QColorDialog>
 #include <QFile>
@@ -283,6 +284,34 @@ TEST_F(MainFormWindowsInFrontTest, TheColourDialogOfADialogShownApartGivesItTheK
       EXPECT_EQ(Px(*Merged(Form->EnfantActif()), 0, 0) != Corner, Ok);
     }
   }
+}
+
+// A message of a dialog shown apart: Nouveau's Ok with its width emptied
+// warns; the warning belongs to Nouveau, has the keys, and gives them back
+// to it: Escape then cancels Nouveau.
+TEST_F(MainFormWindowsInFrontTest, AMessageOfADialogShownApartGivesItTheKeysBack) {
+  auto Form = StartActive();
+  PressKeys(*Form, "Ctrl+N");
+  auto* D = Form->findChild<TNewForm*>();
+  ASSERT_NE(D, nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return D->isVisible() && QApplication::activeWindow() == D; }));
+  D->EdiL->setFocus();
+  QTest::keyClick(D->EdiL, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(D->EdiL, Qt::Key_Backspace);
+  ASSERT_TRUE(D->EdiL->text().isEmpty());
+  const TWhenShown<TMsgDlgForm> Warning(InFront<TMsgDlgForm>, [&](TMsgDlgForm& Message) {
+    ExpectAboveWithTheKeys(Message, *D);
+    TypeKey(Qt::Key_Escape);
+    if (Message.isVisible()) Message.done(mrOk);
+  });
+  ClickThroughWindow(D->BOk);
+  EXPECT_TRUE(Warning.Ran);
+  EXPECT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == D; }));
+  TypeKey(Qt::Key_Escape);
+  EXPECT_TRUE(WaitUntil([&] { return !D->isVisible(); }));
+  if (D->isVisible()) D->reject();
+  EXPECT_FALSE(D->DialogOk);
+  EXPECT_TRUE(ImageWindows().empty());
 }
 
 // A picture of the folder that cannot be read, met by Page Down in the full

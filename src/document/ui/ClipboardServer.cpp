@@ -39,10 +39,10 @@ constexpr size_t PipeBytes = 3 * PieceBytes;
 // thread's stack the C library makes would stay cached, mapped): the
 // writers need little, the sanitizers' frames more.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr size_t StackBytes = size_t{8} << 20;
+constexpr size_t StackBytes = size_t{4} << 20;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr size_t StackBytes = size_t{8} << 20;
+constexpr size_t StackBytes = size_t{4} << 20;
 #else
 constexpr size_t StackBytes = size_t{1} << 20;
 #endif

@@ -236,16 +236,17 @@ int SlowReader(const char* Type, const char* File, int PauseMs, int PausedPieces
   const auto Start = TClock::now();
   xcb_convert_selection(C, W, Clipboard, Target, Property, XCB_CURRENT_TIME);
   xcb_flush(C);
-  xcb_generic_event_t* E = WaitEvent(C, XCB_SELECTION_NOTIFY);
-  if (!E) return 3;
-  const bool Refused = reinterpret_cast<xcb_selection_notify_event_t*>(E)->property == XCB_NONE;
-  std::free(E);
   auto Done = [&](int Code) {
+    xcb_disconnect(C);
     std::printf("%lld\n", static_cast<long long>(
                                std::chrono::duration_cast<std::chrono::milliseconds>(TClock::now() - Start).count()));
     std::fflush(stdout);
     return Code;
   };
+  xcb_generic_event_t* E = WaitEvent(C, XCB_SELECTION_NOTIFY);
+  if (!E) return Done(3);
+  const bool Refused = reinterpret_cast<xcb_selection_notify_event_t*>(E)->property == XCB_NONE;
+  std::free(E);
   if (Refused) return Done(2);
   xcb_atom_t Kind;
   std::string Bytes = ReadProperty(C, W, Property, false, Kind);
@@ -279,6 +280,5 @@ int SlowReader(const char* Type, const char* File, int PauseMs, int PausedPieces
   xcb_flush(C);
   FILE* Out = std::fopen(File, "wb");
   if (!Out || std::fwrite(Bytes.data(), 1, Bytes.size(), Out) != Bytes.size() || std::fclose(Out) != 0) return 1;
-  xcb_disconnect(C);
   return Done(0);
 }

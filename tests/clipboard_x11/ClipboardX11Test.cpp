@@ -3,7 +3,9 @@
 // large one too, as PNG and as BMP, within the time that program waits; an
 // image copied by that program pastes into the editor with the same pixels
 // and the default side data, even when its pixels are those of the editor's
-// last copy.
+// last copy. Requesters one after another (killed midway, slow, asking at
+// once) each get the editor's encoding whole, and an answer is weighed
+// against the room the interface keeps.
 #include "document/ui/Past.h"
 
 #include "files/BmpFile.h"

@@ -28,7 +28,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -295,7 +294,7 @@ TEST_F(ClipboardX11, SuccessiveRequestersAreEachServedWhole) {
 }
 
 // An answer is weighed against the room the interface keeps: with too
-// little room left it is refused at once and the room stays as it was; with
+// little room left it is refused at once and takes none; with
 // less room than the whole answer would take, but enough for its encoder,
 // it comes whole (it is never held whole).
 TEST_F(ClipboardX11, AnAnswerIsWeighedAgainstTheInterfacesMargin) {
@@ -326,7 +325,8 @@ TEST_F(ClipboardX11, AnAnswerIsWeighedAgainstTheInterfacesMargin) {
     if (!Comes) {
       EXPECT_EQ(Exit, 2) << "bytes came";
       EXPECT_LT(Ms, 1000) << "not refused at once";
-      EXPECT_LT(std::abs(After - Before), int64_t(1) << 20) << "the refusal changed the room";
+      // Heap freed before and given back at the refusal may widen it.
+      EXPECT_GT(After, Before - (int64_t(1) << 20)) << "the refusal took room";
       continue;
     }
     ASSERT_EQ(Exit, 0) << "nothing came";

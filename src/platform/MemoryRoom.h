@@ -39,3 +39,15 @@ int64_t MemoryRoom();
 // system lends memory beyond what it calls available, and a start under a
 // small MemAvailable must not be refused for it.
 int64_t AddressSpaceRoom();
+
+// A testing seam: while one lives, the address space is weighed as if the
+// process's limit were Room bytes above what it had mapped when the seam
+// was made (a sanitizer's build cannot run under a real limit). One at a
+// time.
+class TAddressSpaceLimit {
+public:
+  explicit TAddressSpaceLimit(int64_t Room);
+  ~TAddressSpaceLimit();
+  TAddressSpaceLimit(const TAddressSpaceLimit&) = delete;
+  TAddressSpaceLimit& operator=(const TAddressSpaceLimit&) = delete;
+};

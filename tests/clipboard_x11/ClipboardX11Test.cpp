@@ -3,10 +3,14 @@
 // large one too, as PNG and as BMP, within the time that program waits; an
 // image copied by that program pastes into the editor with the same pixels
 // and the default side data, even when its pixels are those of the editor's
-// last copy.
+// last copy. Requesters one after another (killed midway, slow, asking at
+// once) each get the editor's encoding whole, and an answer is weighed
+// against the room the interface keeps.
 #include "document/ui/Past.h"
 
+#include "files/BmpFile.h"
 #include "files/MyPngImage.h"
+#include "platform/MemoryRoom.h"
 #include "platform/PixelMemory.h"
 
 #include "raster/Bitmap24.h"
@@ -178,14 +182,20 @@ QByteArray WritersPng(const TBitmap& Picture) {
 
 } // namespace
 
+// What the program's BMP writer makes of Picture.
+QByteArray WritersBmp(const TBitmap& Picture) {
+  QByteArray Bytes;
+  WriteBmp(Picture, 0, AppendTo(Bytes), QStringLiteral("expected"));
+  return Bytes;
+}
+
 // Another program asks for the copy while no block of the picture's size can
-// be had: it gets the program's own PNG, byte for byte what its writer makes
-// at that level, when the answer fits within the room (the encoder copies
-// nothing of the picture's size), else nothing, and at once. Never Qt's own
-// encoding, which Qt makes (copying the picture outside the program's
-// accounting) when the program answers nothing for a type while it offers
-// Qt's image type.
-TEST_F(ClipboardX11, AtTheLimitAnotherProgramGetsTheOwnEncodingOrNothingAtOnce) {
+// be had: it gets the program's own encoding whole, byte for byte what its
+// writer makes at that level (the answer is encoded as it is read, and holds
+// nothing of the picture's size), and never Qt's own encoding, which Qt
+// makes (copying the picture outside the program's accounting) when the
+// program answers nothing for a type while it offers Qt's image type.
+TEST_F(ClipboardX11, AtTheLimitAnotherProgramGetsTheOwnEncodingWhole) {
   TBitmap FourColours, Noise;
   NewBitmap24(FourColours, 2000, 1500, clBlack);
   FillWithFourColours(FourColours);
@@ -195,14 +205,12 @@ TEST_F(ClipboardX11, AtTheLimitAnotherProgramGetsTheOwnEncodingOrNothingAtOnce) 
     const char* Name;
     TBitmap& Picture;
     const char* Type;
-    bool Comes; // the answer is smaller than the picture
-  } Cases[] = {{"four colours", FourColours, "image/png", true},
-               {"noise", Noise, "image/png", false},
-               {"four colours", FourColours, "image/bmp", false}};
-  for (const auto& [Name, Picture, Type, Comes] : Cases) {
+  } Cases[] = {{"four colours", FourColours, "image/png"},
+               {"noise", Noise, "image/png"},
+               {"four colours", FourColours, "image/bmp"}};
+  for (const auto& [Name, Picture, Type] : Cases) {
     SCOPED_TRACE(std::string(Name) + " as " + Type);
-    const QByteArray Expected = Comes ? WritersPng(Picture) : QByteArray();
-    ASSERT_LT(Expected.size(), 2000 * 1500 * 3);
+    const QByteArray Expected = Type == std::string("image/png") ? WritersPng(Picture) : WritersBmp(Picture);
     ClipboardData().Assign(&Picture, nullptr, 96);
     const TPixelAllocLimit Limit(int64_t(Picture.RowStride()) * Picture.Height());
     const QString File = Path(QStringLiteral("fetched"));
@@ -210,17 +218,118 @@ TEST_F(ClipboardX11, AtTheLimitAnotherProgramGetsTheOwnEncodingOrNothingAtOnce) 
     QProcess Peer;
     Peer.start(QStringLiteral(LUMA_CLIPBOARD_PEER), {QStringLiteral("fetch"), QLatin1String(Type), File});
     ASSERT_TRUE(Peer.waitForStarted());
-    const int Exit = RunPeer(Peer);
-    const int Ms = Peer.readLine().trimmed().toInt();
-    if (!Comes) {
-      EXPECT_EQ(Exit, 2) << "bytes came";
-      // Qt in the asking program gives up after 5 s without an answer.
-      EXPECT_LT(Ms, 4000) << "no answer came";
-      continue;
-    }
-    ASSERT_EQ(Exit, 0) << "nothing came; " << Peer.readAllStandardError().toStdString();
+    ASSERT_EQ(RunPeer(Peer), 0) << "nothing came; " << Peer.readAllStandardError().toStdString();
     QFile Got(File);
     ASSERT_TRUE(Got.open(QIODevice::ReadOnly));
     EXPECT_TRUE(Got.readAll() == Expected) << "not the program's own encoding";
+  }
+}
+
+// ---- Successive requesters and the room of an answer ---------------------------------------------------------
+
+namespace {
+
+// A reader of the peer's own (slowread): Type into File, pausing PauseMs
+// after each of the first PausedPieces pieces of an incremental answer.
+void StartReader(QProcess& Peer, const char* Type, const QString& File, int PauseMs, int PausedPieces) {
+  Peer.start(QStringLiteral(LUMA_CLIPBOARD_PEER), {QStringLiteral("slowread"), QLatin1String(Type), File,
+                                                    QString::number(PauseMs), QString::number(PausedPieces)});
+}
+
+// The next line the peer prints, waited for while the clipboard is served.
+QByteArray NextLine(QProcess& Peer) {
+  WaitUntil([&] { return Peer.canReadLine() || Peer.state() == QProcess::NotRunning; });
+  return Peer.readLine().trimmed();
+}
+
+QByteArray FileBytes(const QString& Name) {
+  QFile F(Name);
+  return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray();
+}
+
+} // namespace
+
+// Requesters one after another, each a new client: one killed midway through
+// an incremental answer, the next one (given the dead one's window id, as the
+// X server hands ids out again) reading slowly, one asking meanwhile, and one
+// more after them. Each gets the program's own encoding whole: what an
+// earlier requester did stalls none of them.
+TEST_F(ClipboardX11, SuccessiveRequestersAreEachServedWhole) {
+  TBitmap Large;
+  NewBitmap24(Large, 4000, 3000, clBlack);
+  FillWithFourColours(Large);
+  const QByteArray Bmp = WritersBmp(Large), Png = WritersPng(Large);
+  ClipboardData().Assign(&Large, nullptr, 96);
+
+  QProcess Killed;
+  StartReader(Killed, "image/bmp", Path(QStringLiteral("killed")), 60000, 1);
+  ASSERT_TRUE(Killed.waitForStarted());
+  const QByteArray KilledWindow = NextLine(Killed);
+  ASSERT_EQ(NextLine(Killed), QByteArray("piece")) << "the answer did not start";
+  Killed.kill();
+  ASSERT_TRUE(WaitUntil([&] { return Killed.state() == QProcess::NotRunning; }));
+
+  // Slow, yet within the few seconds a reader may pause: the pauses outlast
+  // the dead transfer's wait.
+  QProcess Slow;
+  StartReader(Slow, "image/bmp", Path(QStringLiteral("slow")), 3000, 2);
+  ASSERT_TRUE(Slow.waitForStarted());
+  const QByteArray SlowWindow = NextLine(Slow);
+  std::printf("killed reader's %s, slow reader's %s\n", KilledWindow.constData(), SlowWindow.constData());
+  ASSERT_EQ(NextLine(Slow), QByteArray("piece"));
+  QProcess Meanwhile;
+  Meanwhile.start(QStringLiteral(LUMA_CLIPBOARD_PEER),
+                  {QStringLiteral("fetch"), QStringLiteral("image/png"), Path(QStringLiteral("meanwhile"))});
+  ASSERT_TRUE(Meanwhile.waitForStarted());
+  EXPECT_EQ(RunPeer(Meanwhile), 0) << "nothing came to the requester asking meanwhile";
+  EXPECT_TRUE(FileBytes(Path(QStringLiteral("meanwhile"))) == Png);
+  EXPECT_EQ(RunPeer(Slow), 0) << "the slow reader stalled";
+  EXPECT_TRUE(FileBytes(Path(QStringLiteral("slow"))) == Bmp);
+
+  QProcess After;
+  StartReader(After, "image/png", Path(QStringLiteral("after")), 0, 0);
+  ASSERT_TRUE(After.waitForStarted());
+  EXPECT_EQ(RunPeer(After), 0);
+  EXPECT_TRUE(FileBytes(Path(QStringLiteral("after"))) == Png);
+}
+
+// An answer is weighed against the room the interface keeps: with too
+// little room left it is refused at once and takes none; with
+// less room than the whole answer would take, but enough for its encoder,
+// it comes whole (it is never held whole).
+TEST_F(ClipboardX11, AnAnswerIsWeighedAgainstTheInterfacesMargin) {
+  TBitmap Large;
+  NewBitmap24(Large, 4000, 3000, clBlack);
+  FillWithFourColours(Large);
+  const QByteArray Bmp = WritersBmp(Large);
+  ClipboardData().Assign(&Large, nullptr, 96);
+  const struct {
+    int64_t Above; // the room above the margin
+    bool Comes;
+  } Cases[] = {{int64_t(2) << 20, false}, {int64_t(24) << 20, true}};
+  for (const auto& [Above, Comes] : Cases) {
+    SCOPED_TRACE(Above >> 20);
+    ASSERT_GT(Bmp.size(), Above);
+    const QString File = Path(QStringLiteral("weighed"));
+    QFile::remove(File);
+    const TAddressSpaceLimit Limit(InterfaceMargin + Above);
+    QProcess Reader;
+    StartReader(Reader, "image/bmp", File, 0, 0);
+    ASSERT_TRUE(Reader.waitForStarted());
+    // No event has run since: the request is not answered yet.
+    const int64_t Before = AddressSpaceRoom();
+    const int Exit = RunPeer(Reader);
+    Reader.readLine(); // its window
+    const int Ms = Reader.readLine().trimmed().toInt();
+    const int64_t After = AddressSpaceRoom();
+    if (!Comes) {
+      EXPECT_EQ(Exit, 2) << "bytes came";
+      EXPECT_LT(Ms, 1000) << "not refused at once";
+      // Heap freed before and given back at the refusal may widen it.
+      EXPECT_GT(After, Before - (int64_t(1) << 20)) << "the refusal took room";
+      continue;
+    }
+    ASSERT_EQ(Exit, 0) << "nothing came";
+    EXPECT_TRUE(FileBytes(File) == Bmp) << "not the program's own encoding";
   }
 }

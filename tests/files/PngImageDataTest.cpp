@@ -425,3 +425,46 @@ TEST(PngImageData, APictureSavesWithNoBlockOfItsSize) {
     EXPECT_IMAGES_MATCH(In, *Picture);
   }
 }
+
+// A stream longer than one IDAT chunk: every chunk, the later ones too,
+// carries the CRC of its own bytes, and libpng decodes the file to the
+// picture's pixels (it stops at a chunk whose CRC is wrong).
+TEST(PngImageData, EveryChunkOfALongStreamHasItsCrcAndLibpngReadsIt) {
+  constexpr int W = 1000, H = 700;
+  TBitmap Picture;
+  Picture.SetPixelFormat(pf24bit);
+  Picture.SetSizeUnfilled(W, H);
+  const std::vector<uint8_t> Pixels = Noise(size_t(W) * 3 * H, 11);
+  for (int Y = 0; Y < H; ++Y) std::memcpy(Picture.ScanLine(Y), &Pixels[size_t(Y) * W * 3], size_t(W) * 3);
+  TPngImage Png;
+  Png.BorrowBitmap(Picture);
+  Png.CompressionLevel = 1;
+  QByteArray File;
+  Png.SaveTo(AppendTo(File), "long");
+
+  const auto* Bytes = reinterpret_cast<const uint8_t*>(File.constData());
+  const auto Be32 = [&](size_t At) {
+    return uint32_t(Bytes[At]) << 24 | uint32_t(Bytes[At + 1]) << 16 | uint32_t(Bytes[At + 2]) << 8 | Bytes[At + 3];
+  };
+  int Idats = 0;
+  for (size_t At = 8; At + 12 <= size_t(File.size());) {
+    const uint32_t Length = Be32(At);
+    ASSERT_LE(At + 12 + Length, size_t(File.size()));
+    const std::string Type(File.constData() + At + 4, 4);
+    SCOPED_TRACE(Type + " chunk at " + std::to_string(At));
+    EXPECT_EQ(uint32_t(crc32(0, Bytes + At + 4, uInt(Length + 4))), Be32(At + 8 + Length));
+    Idats += Type == "IDAT";
+    At += 12 + Length;
+  }
+  ASSERT_GE(Idats, 2) << "the stream fits one chunk";
+
+  png_image Image{};
+  Image.version = PNG_IMAGE_VERSION;
+  ASSERT_TRUE(png_image_begin_read_from_memory(&Image, File.constData(), size_t(File.size()))) << Image.message;
+  Image.format = PNG_FORMAT_BGR;
+  std::vector<uint8_t> Read(PNG_IMAGE_SIZE(Image));
+  ASSERT_TRUE(png_image_finish_read(&Image, nullptr, Read.data(), 0, nullptr)) << Image.message;
+  ASSERT_EQ(Image.width, uint32_t(W));
+  ASSERT_EQ(Image.height, uint32_t(H));
+  EXPECT_TRUE(Read == Pixels) << "libpng read other pixels";
+}

@@ -2,6 +2,7 @@
 
 #include "document/MyImageLayered.h"
 #include "document/ui/ClipboardOffer.h"
+#include "document/ui/ClipboardServer.h"
 #include "files/BmpFile.h"
 #include "files/BmpOE2.h"
 #include "files/MyPngImage.h"
@@ -45,8 +46,9 @@ const QString ClipboardName = QStringLiteral("clipboard");
 // program's accounting of large blocks: a first run counts them, a second
 // writes them. Grown as the bytes came, the answer would hold its old block
 // and a larger one at once; the writers ask for nothing of the picture's
-// size besides. Throws EPixelAllocError when the block cannot be had.
-QByteArray Encoded(const std::function<void(const TByteSink& Write)>& Encode) {
+// size besides. Throws EPixelAllocError when the block cannot be had. Only
+// where the program does not answer other programs itself (off X11).
+QByteArray Encoded(const TAnswerWriter& Encode) {
   int64_t Size = 0;
   Encode([&Size](const void*, size_t Bytes) { Size += int64_t(Bytes); });
   // The count's work buffers, freed at the top of the heap, go back to the
@@ -60,18 +62,36 @@ QByteArray Encoded(const std::function<void(const TByteSink& Write)>& Encode) {
   return Bytes;
 }
 
+// The program's own writer of Picture in Type, or none for a type it does
+// not offer: the PNG on every core at a fast level, well within the few
+// seconds another program waits. The writer holds the picture, which an
+// answer under way keeps after the clipboard has changed.
+TAnswerWriter OwnAnswer(const std::shared_ptr<const TBitmap>& Picture, const QString& Type) {
+  if (Type == QLatin1String(PngType))
+    return [Picture](const TByteSink& Write) {
+      TPngImage Png;
+      Png.BorrowBitmap(*Picture);
+      Png.CompressionLevel = 1;
+      Png.SaveTo(Write, ClipboardName);
+    };
+  if (Type == QLatin1String(BmpType))
+    return [Picture](const TByteSink& Write) { WriteBmp(*Picture, 0, Write, ClipboardName); };
+  return {};
+}
+
 // The clipboard content this process puts there: the copy's picture. Finding
 // it again in the clipboard means no other program has replaced it; the
 // program's own pastes take the picture as it is. Other programs are offered
 // PNG and BMP only, encoded when they ask by the program's own writers from
-// the picture's rows: the PNG on every core at a fast level, well within the
-// few seconds another program waits. Qt's image type is not offered: Qt
-// would then copy the picture and encode it with its own slower writer, out
-// of the program's accounting, whenever the program's writer gives nothing.
+// the picture's rows (on X11 through ClipboardServer.h, as they read). Qt's
+// image type is not offered: Qt would then copy the picture and encode it
+// with its own slower writer, out of the program's accounting, whenever the
+// program's writer gives nothing.
 class TOwnClipboardMime : public QMimeData {
 public:
-  explicit TOwnClipboardMime(TBitmap& Picture) { FPicture.Swap(Picture); }
-  const TBitmap& Picture() const { return FPicture; }
+  explicit TOwnClipboardMime(TBitmap& Picture) : FPicture(std::make_shared<TBitmap>()) { FPicture->Swap(Picture); }
+  const TBitmap& Picture() const { return *FPicture; }
+  TAnswerWriter Answer(const QString& Type) const { return OwnAnswer(FPicture, Type); }
   QStringList formats() const override { return {QLatin1String(PngType), QLatin1String(BmpType)}; }
   bool hasFormat(const QString& Type) const override { return formats().contains(Type); }
 
@@ -79,25 +99,28 @@ protected:
   QVariant retrieveData(const QString& Type, QMetaType Wanted) const override {
     // An encoding short of memory gives the asking program nothing at once:
     // it is the other program's paste that fails, and nothing changes here.
-    try {
-      if (Type == QLatin1String(PngType))
-        return Encoded([this](const TByteSink& Write) {
-          TPngImage Png;
-          Png.BorrowBitmap(FPicture);
-          Png.CompressionLevel = 1;
-          Png.SaveTo(Write, ClipboardName);
-        });
-      if (Type == QLatin1String(BmpType))
-        return Encoded([this](const TByteSink& Write) { WriteBmp(FPicture, 0, Write, ClipboardName); });
-    } catch (const std::exception&) {
-      return QByteArray();
+    if (const TAnswerWriter Write = Answer(Type)) {
+      try {
+        return Encoded(Write);
+      } catch (const std::exception&) {
+        return QByteArray();
+      }
     }
     return QMimeData::retrieveData(Type, Wanted);
   }
 
 private:
-  TBitmap FPicture;
+  std::shared_ptr<TBitmap> FPicture;
 };
+
+// The answer to another program's request while the clipboard holds the
+// program's own copy; none when it holds anything else.
+TAnswerWriter AnswerOfOwnCopy(const QString& Type) {
+  QClipboard* Clip = SystemClipboard();
+  if (!Clip || !Clip->ownsClipboard()) return {};
+  const auto* Own = dynamic_cast<const TOwnClipboardMime*>(Clip->mimeData());
+  return Own ? Own->Answer(Type) : TAnswerWriter{};
+}
 
 const QMimeData* ClipboardContent() {
   QClipboard* Clip = SystemClipboard();
@@ -301,6 +324,7 @@ void TClipboardData::Put(TClipboardCopy Copy) {
     Clear();
     return;
   }
+  ServeClipboardOnX11({QLatin1String(PngType), QLatin1String(BmpType)}, AnswerOfOwnCopy);
   Clip->setMimeData(Copy.FData.release());
   KeepFingerprint(Copy);
   FDPI = Copy.FDPI;

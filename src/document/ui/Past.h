@@ -12,7 +12,8 @@
 // is read by the readers of File > Open (files/PictureBytes.h), with their
 // checks, limits and reasons: one that opens as a file pastes, one refused
 // as a file is refused as the clipboard's. The program's own copy is
-// offered to other programs as PNG and BMP made by its own writers.
+// offered to other programs as PNG and BMP made by its own writers, on X11
+// answered as they read it (ClipboardServer.h).
 //
 // Linux clipboards carry no standard metafile; a metafile is read when a
 // program offers one as "image/x-emf", "image/emf", "image/x-wmf" or

@@ -25,6 +25,15 @@
 //                               the same with the X selection (PRIMARY, what
 //                               a middle click pastes) in place of the
 //                               clipboard
+//   clipboard_peer slowread <type> <file> <pause ms> <paused pieces>
+//                               asks for the type once as a plain X client
+//                               (no Qt), takes an incremental answer piece
+//                               by piece, pausing after each of the first
+//                               pieces, and writes the bytes; prints
+//                               "window <id>", "piece" after the first piece,
+//                               then the milliseconds the request took;
+//                               exit 2 when refused, 3 when the owner sent
+//                               nothing for 5 s (SlowReader, at the end)
 #include <QAbstractNativeEventFilter>
 #include <QClipboard>
 #include <QCoreApplication>
@@ -40,13 +49,20 @@
 
 #include <xcb/xcb.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
+#include <poll.h>
 #include <unistd.h>
 
 int HungOwner(QGuiApplication& App);
+int SlowReader(const char* Type, const char* File, int PauseMs, int PausedPieces);
 
 int main(int Argc, char** Argv) {
+  if (Argc == 6 && std::strcmp(Argv[1], "slowread") == 0)
+    return SlowReader(Argv[2], Argv[3], std::atoi(Argv[4]), std::atoi(Argv[5]));
   QGuiApplication App(Argc, Argv);
   const QStringList Args = App.arguments();
   QClipboard* Clip = QGuiApplication::clipboard();
@@ -200,4 +216,113 @@ int HungOwner(QGuiApplication& App) {
   });
   QTimer::singleShot(60000, &App, &QCoreApplication::quit);
   return App.exec();
+}
+
+// ---- A reader of its own ----------------------------------------------------------------------------------------
+
+namespace {
+
+using TClock = std::chrono::steady_clock;
+
+// The next event of Kind (or an error) within 5 s, or null.
+xcb_generic_event_t* WaitEvent(xcb_connection_t* C, uint8_t Kind) {
+  const auto Deadline = TClock::now() + std::chrono::seconds(5);
+  while (true) {
+    while (xcb_generic_event_t* E = xcb_poll_for_event(C)) {
+      if ((E->response_type & 0x7f) == Kind) return E;
+      std::free(E);
+    }
+    const auto Left = std::chrono::duration_cast<std::chrono::milliseconds>(Deadline - TClock::now()).count();
+    if (Left <= 0 || xcb_connection_has_error(C)) return nullptr;
+    pollfd P{xcb_get_file_descriptor(C), POLLIN, 0};
+    poll(&P, 1, int(Left));
+  }
+}
+
+xcb_atom_t InternAtom(xcb_connection_t* C, const char* Name) {
+  xcb_intern_atom_reply_t* R = xcb_intern_atom_reply(C, xcb_intern_atom(C, 0, uint16_t(std::strlen(Name)), Name), nullptr);
+  const xcb_atom_t A = R ? R->atom : XCB_NONE;
+  std::free(R);
+  return A;
+}
+
+// The property's whole value, deleted as it is read when Delete; its type.
+std::string ReadProperty(xcb_connection_t* C, xcb_window_t W, xcb_atom_t P, bool Delete, xcb_atom_t& Type) {
+  xcb_get_property_reply_t* R =
+      xcb_get_property_reply(C, xcb_get_property(C, Delete, W, P, XCB_GET_PROPERTY_TYPE_ANY, 0, UINT32_MAX / 4), nullptr);
+  std::string Bytes;
+  Type = XCB_NONE;
+  if (R) {
+    Type = R->type;
+    Bytes.assign(static_cast<const char*>(xcb_get_property_value(R)), size_t(xcb_get_property_value_length(R)));
+    std::free(R);
+  }
+  return Bytes;
+}
+
+} // namespace
+
+// Asks the clipboard's owner for Type into a property of a window of its
+// own, as a plain X client does, and reads an INCR answer with a pause of
+// PauseMs after each of the first PausedPieces pieces.
+int SlowReader(const char* Type, const char* File, int PauseMs, int PausedPieces) {
+  xcb_connection_t* C = xcb_connect(nullptr, nullptr);
+  if (xcb_connection_has_error(C)) return 1;
+  const xcb_screen_t* Screen = xcb_setup_roots_iterator(xcb_get_setup(C)).data;
+  const xcb_window_t W = xcb_generate_id(C);
+  const uint32_t Events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+  xcb_create_window(C, XCB_COPY_FROM_PARENT, W, Screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                    XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &Events);
+  std::printf("window %u\n", W);
+  std::fflush(stdout);
+  const xcb_atom_t Clipboard = InternAtom(C, "CLIPBOARD"), Target = InternAtom(C, Type),
+                   Incr = InternAtom(C, "INCR"), Property = InternAtom(C, "LUMA_PEER_READ");
+  const auto Start = TClock::now();
+  xcb_convert_selection(C, W, Clipboard, Target, Property, XCB_CURRENT_TIME);
+  xcb_flush(C);
+  auto Done = [&](int Code) {
+    xcb_disconnect(C);
+    std::printf("%lld\n", static_cast<long long>(
+                               std::chrono::duration_cast<std::chrono::milliseconds>(TClock::now() - Start).count()));
+    std::fflush(stdout);
+    return Code;
+  };
+  xcb_generic_event_t* E = WaitEvent(C, XCB_SELECTION_NOTIFY);
+  if (!E) return Done(3);
+  const bool Refused = reinterpret_cast<xcb_selection_notify_event_t*>(E)->property == XCB_NONE;
+  std::free(E);
+  if (Refused) return Done(2);
+  xcb_atom_t Kind;
+  std::string Bytes = ReadProperty(C, W, Property, false, Kind);
+  if (Kind == Incr) {
+    Bytes.clear();
+    xcb_delete_property(C, W, Property);
+    xcb_flush(C);
+    for (int Piece = 0;; ++Piece) {
+      // The owner's next piece: a new value of the property.
+      while (true) {
+        E = WaitEvent(C, XCB_PROPERTY_NOTIFY);
+        if (!E) return Done(3);
+        const auto* N = reinterpret_cast<xcb_property_notify_event_t*>(E);
+        const bool Came = N->atom == Property && N->state == XCB_PROPERTY_NEW_VALUE;
+        std::free(E);
+        if (Came) break;
+      }
+      const std::string Part = ReadProperty(C, W, Property, false, Kind);
+      if (Part.empty()) break;
+      Bytes += Part;
+      if (Piece == 0) {
+        std::printf("piece\n");
+        std::fflush(stdout);
+      }
+      if (Piece < PausedPieces) usleep(useconds_t(PauseMs) * 1000);
+      xcb_delete_property(C, W, Property);
+      xcb_flush(C);
+    }
+  }
+  xcb_delete_property(C, W, Property);
+  xcb_flush(C);
+  FILE* Out = std::fopen(File, "wb");
+  if (!Out || std::fwrite(Bytes.data(), 1, Bytes.size(), Out) != Bytes.size() || std::fclose(Out) != 0) return 1;
+  return Done(0);
 }

@@ -28,8 +28,10 @@ SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:fast_unwind_on_mal
 bootstrap:
 	@scripts/bootstrap
 
+# The release build knows the tests too, so that `make test` builds the
+# sweep's program there on the libraries the program already built.
 build-release: bootstrap
-	@cmake -S . -B build/release -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Release -DLUMA_BUILD_TESTS=OFF >/dev/null
+	@cmake -S . -B build/release -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Release -DLUMA_BUILD_TESTS=ON >/dev/null
 	@cmake --build build/release -j $(JOBS) --target lumaretique
 
 run: build-release
@@ -42,9 +44,14 @@ build-test: bootstrap
 
 # The starts under a memory cap run the release program: a sanitized one
 # cannot run under a limit on its address space.
+# The sweep's harness proves itself in the optimised build as well: its
+# broken commands stand on single allocations, which an optimiser may drop
+# where the sanitizer build keeps them (test_sweep_harness_<k>).
 test: TEST_CONFIG = -DLUMA_RELEASE_PROGRAM=$(CURDIR)/build/release/bin/lumaretique
 test: build-release build-test
+	@cmake --build build/release -j $(JOBS) --target test_sweep
 	cd build/test && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
+	cd build/release && ctest --output-on-failure -j $(JOBS) -R '^test_sweep_harness_'
 
 bench: bootstrap
 	@cmake -S . -B build/bench -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Release -DLUMA_BUILD_TESTS=OFF >/dev/null

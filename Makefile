@@ -46,12 +46,14 @@ build-test: bootstrap
 # cannot run under a limit on its address space.
 # The sweep's harness proves itself in the optimised build as well: its
 # broken commands stand on single allocations, which an optimiser may drop
-# where the sanitizer build keeps them (test_sweep_harness_<k>).
-test: TEST_CONFIG = -DLUMA_RELEASE_PROGRAM=$(CURDIR)/build/release/bin/lumaretique
+# where the sanitizer build keeps them. Its program is built on the release
+# libraries the program built, and its entries run among the others
+# (test_sweep_harness_release_<k>).
+test: TEST_CONFIG = -DLUMA_RELEASE_PROGRAM=$(CURDIR)/build/release/bin/lumaretique \
+  -DLUMA_RELEASE_SWEEP=$(CURDIR)/build/release/tests/sweep/test_sweep
 test: build-release build-test
 	@cmake --build build/release -j $(JOBS) --target test_sweep
 	cd build/test && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
-	cd build/release && ctest --output-on-failure -j $(JOBS) -R '^test_sweep_harness_'
 
 bench: bootstrap
 	@cmake -S . -B build/bench -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Release -DLUMA_BUILD_TESTS=OFF >/dev/null

@@ -27,20 +27,22 @@ function(luma_test name)
   # The fuzz targets' corpora hold the small hostile files the tests read.
   target_compile_definitions(${target} PRIVATE LUMA_FUZZ_CORPUS="${PROJECT_SOURCE_DIR}/fuzz/corpus")
   set_target_properties(${target} PROPERTIES AUTOMOC ON)
-  luma_test_entries(${target} ${target} SHARDS "${ARG_SHARDS}" FILTER "${ARG_FILTER}" WRAPPER ${ARG_WRAPPER})
+  luma_test_entries($<TARGET_FILE:${target}> ${target} SHARDS "${ARG_SHARDS}" FILTER "${ARG_FILTER}"
+                    WRAPPER ${ARG_WRAPPER})
   set(${target}_TESTS ${${target}_TESTS} PARENT_SCOPE)
 endfunction()
 
-# luma_test_entries(<target> <entry> [SHARDS <n>] [FILTER <gtest filter>]
+# luma_test_entries(<program> <entry> [SHARDS <n>] [FILTER <gtest filter>]
 #                   [WRAPPER <program> <args...>])
-# The ctest entries that run the cases of the test program <target> that
-# FILTER selects: one named <entry> (one per program: starting a sanitized
-# Qt process per test case would cost more than the cases themselves), or,
-# with SHARDS, n named <entry>_<k> that split a long program's cases and run
-# side by side, each with its own home. <entry>_TESTS names them.
-function(luma_test_entries target entry)
+# The ctest entries that run the cases of the test program <program> (a
+# path, or a target's file) that FILTER selects: one named <entry> (one per
+# program: starting a sanitized Qt process per test case would cost more
+# than the cases themselves), or, with SHARDS, n named <entry>_<k> that
+# split a long program's cases and run side by side, each with its own
+# home. <entry>_TESTS names them.
+function(luma_test_entries program entry)
   cmake_parse_arguments(ARG "" "SHARDS;FILTER" "WRAPPER" ${ARGN})
-  set(command ${ARG_WRAPPER} $<TARGET_FILE:${target}> --gtest_brief=1)
+  set(command ${ARG_WRAPPER} ${program} --gtest_brief=1)
   if(ARG_FILTER)
     list(APPEND command --gtest_filter=${ARG_FILTER})
   endif()

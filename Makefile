@@ -28,8 +28,10 @@ SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:fast_unwind_on_mal
 bootstrap:
 	@scripts/bootstrap
 
+# The release build knows the tests too, so that `make test` builds the
+# sweep's program there on the libraries the program already built.
 build-release: bootstrap
-	@cmake -S . -B build/release -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Release -DLUMA_BUILD_TESTS=OFF >/dev/null
+	@cmake -S . -B build/release -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Release -DLUMA_BUILD_TESTS=ON >/dev/null
 	@cmake --build build/release -j $(JOBS) --target lumaretique
 
 run: build-release
@@ -42,8 +44,15 @@ build-test: bootstrap
 
 # The starts under a memory cap run the release program: a sanitized one
 # cannot run under a limit on its address space.
-test: TEST_CONFIG = -DLUMA_RELEASE_PROGRAM=$(CURDIR)/build/release/bin/lumaretique
+# The sweep's harness proves itself in the optimised build as well: its
+# broken commands stand on single allocations, which an optimiser may drop
+# where the sanitizer build keeps them. Its program is built on the release
+# libraries the program built, and its entries run among the others
+# (test_sweep_harness_release_<k>).
+test: TEST_CONFIG = -DLUMA_RELEASE_PROGRAM=$(CURDIR)/build/release/bin/lumaretique \
+  -DLUMA_RELEASE_SWEEP=$(CURDIR)/build/release/tests/sweep/test_sweep
 test: build-release build-test
+	@cmake --build build/release -j $(JOBS) --target test_sweep
 	cd build/test && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
 
 bench: bootstrap

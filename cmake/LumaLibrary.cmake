@@ -12,13 +12,14 @@ function(luma_library name)
   set_target_properties(${target} PROPERTIES AUTOMOC ON)
 endfunction()
 
-# luma_test(<name> DEPS <libs...> [WRAPPER <program> <args...>] [SHARDS <n>])
+# luma_test(<name> DEPS <libs...> [WRAPPER <program> <args...>] [SHARDS <n>]
+#           [FILTER <gtest filter>])
 # One GoogleTest program per tests/ folder, built from every .cpp in it;
-# WRAPPER runs it inside another program (a private session bus). SHARDS
-# splits a long program's cases into n ctest entries that run side by side,
-# each with its own home; <target>_TESTS names the entries.
+# WRAPPER runs it inside another program (a private session bus). Its ctest
+# entries (luma_test_entries) run the cases FILTER selects, all by default;
+# <target>_TESTS names them.
 function(luma_test name)
-  cmake_parse_arguments(ARG "" "SHARDS" "DEPS;WRAPPER" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS;FILTER" "DEPS;WRAPPER" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   set(target test_${name})
   add_executable(${target} ${sources})
@@ -26,23 +27,40 @@ function(luma_test name)
   # The fuzz targets' corpora hold the small hostile files the tests read.
   target_compile_definitions(${target} PRIVATE LUMA_FUZZ_CORPUS="${PROJECT_SOURCE_DIR}/fuzz/corpus")
   set_target_properties(${target} PROPERTIES AUTOMOC ON)
-  # One ctest entry per program: starting a sanitized Qt process per test
-  # case would cost more than the cases themselves.
+  luma_test_entries($<TARGET_FILE:${target}> ${target} SHARDS "${ARG_SHARDS}" FILTER "${ARG_FILTER}"
+                    WRAPPER ${ARG_WRAPPER})
+  set(${target}_TESTS ${${target}_TESTS} PARENT_SCOPE)
+endfunction()
+
+# luma_test_entries(<program> <entry> [SHARDS <n>] [FILTER <gtest filter>]
+#                   [WRAPPER <program> <args...>])
+# The ctest entries that run the cases of the test program <program> (a
+# path, or a target's file) that FILTER selects: one named <entry> (one per
+# program: starting a sanitized Qt process per test case would cost more
+# than the cases themselves), or, with SHARDS, n named <entry>_<k> that
+# split a long program's cases and run side by side, each with its own
+# home. <entry>_TESTS names them.
+function(luma_test_entries program entry)
+  cmake_parse_arguments(ARG "" "SHARDS;FILTER" "WRAPPER" ${ARGN})
+  set(command ${ARG_WRAPPER} ${program} --gtest_brief=1)
+  if(ARG_FILTER)
+    list(APPEND command --gtest_filter=${ARG_FILTER})
+  endif()
   if(NOT ARG_SHARDS OR ARG_SHARDS LESS 2)
-    luma_isolated_test(${target} COMMAND ${ARG_WRAPPER} $<TARGET_FILE:${target}> --gtest_brief=1)
-    set_tests_properties(${target} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 900)
-    set(${target}_TESTS ${target} PARENT_SCOPE)
+    luma_isolated_test(${entry} COMMAND ${command})
+    set_tests_properties(${entry} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 900)
+    set(${entry}_TESTS ${entry} PARENT_SCOPE)
     return()
   endif()
   set(tests)
   math(EXPR last "${ARG_SHARDS} - 1")
   foreach(shard RANGE ${last})
-    luma_isolated_test(${target}_${shard} COMMAND ${ARG_WRAPPER} $<TARGET_FILE:${target}> --gtest_brief=1)
-    set_tests_properties(${target}_${shard} PROPERTIES TIMEOUT 1200 ENVIRONMENT
+    luma_isolated_test(${entry}_${shard} COMMAND ${command})
+    set_tests_properties(${entry}_${shard} PROPERTIES TIMEOUT 1200 ENVIRONMENT
       "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}")
-    list(APPEND tests ${target}_${shard})
+    list(APPEND tests ${entry}_${shard})
   endforeach()
-  set(${target}_TESTS ${tests} PARENT_SCOPE)
+  set(${entry}_TESTS ${tests} PARENT_SCOPE)
 endfunction()
 
 # luma_isolated_test(<name> COMMAND <program> <args...>)

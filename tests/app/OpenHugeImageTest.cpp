@@ -12,6 +12,7 @@
 // quarantine, which would otherwise keep freed pixels resident.
 #include "app/ui/MainForm.h"
 #include "app/ui/MainStatusBar.h"
+#include "app/ui/ProgramMain.h"
 #include "dialogs/ui/New.h"
 #include "document/MyImageLayered.h"
 #include "files/ui/BmpOE2.h"
@@ -175,6 +176,10 @@ class HugeImageChild : public ::testing::Test {
 protected:
   void SetUp() override {
     if (ChildDir().isEmpty()) GTEST_SKIP() << "runs as the child of a HugeImage case";
+    // Its heaps as the program has them: under the limit, each thread
+    // started with a heap of its own (the new picture's workers) would
+    // take 64 MB of the room.
+    ShareThreadHeaps();
     State.ProgramDir = ChildDir() + "/";
     State.MainIniFile = ChildDir() + "/Lumaretique.ini";
     TIniFile(State.MainIniFile).WriteString("Params", "SaveDefault", "1");

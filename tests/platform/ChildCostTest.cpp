@@ -1,6 +1,7 @@
 // The cost measure that the hostile-file tests rely on must see a large
 // allocation and a crash, or those tests could never fail.
 #include "support/ChildCost.h"
+#include "support/KeptAllocation.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@ TEST(ChildCost, SeesTheMemoryATouchedAllocationTakes) {
     constexpr size_t Size = size_t(96) << 20;
     auto Block = std::make_unique<char[]>(Size);
     std::memset(Block.get(), 1, Size);
+    KeepAllocation(Block.get());
     return int(Block[Size - 1]);
   });
   ASSERT_TRUE(Large.Exited) << Large.Failure;

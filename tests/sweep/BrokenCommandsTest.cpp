@@ -6,10 +6,13 @@
 // with the difference its breach makes: each check of the harness (the
 // shortage lasting through the take-back, the masks compared, the history's
 // records compared, the history walked, the popup's right click armed, the
-// fixture's stores set anew ...) has a command that only it finds. Those
-// built the same way that break nothing (one with a dialog, one whose
-// dialog's preview may fail and say so) are swept too, and must not be: the
-// findings come from the faults, not from the test's menu.
+// same for a popup's item that starts a mode, every allocation of a long
+// Undo tried in the persistent mode, the fixture's stores set anew ...) has
+// a command that only it finds. Those built the same way that break nothing
+// (one with a dialog, one whose dialog's preview may fail and say so) are
+// swept too, and must not be: the findings come from the faults, not from
+// the test's menu. They run in the optimised build too (make test), which
+// may drop an allocation that nothing reads: each one they count is kept.
 #include "SweepGestures.h"
 #include "SweepHarness.h"
 
@@ -23,6 +26,7 @@
 #include "i18n/LibLang.h"
 #include "platform/ActionBracket.h"
 #include "raster/RandomGen.h"
+#include "support/KeptAllocation.h"
 #include "ui/MsgDlg.h"
 
 #include <QApplication>
@@ -55,11 +59,23 @@ TBitmap WorkBlock(TMainForm& F) { return TBitmap(F.LeBitmap().Width(), F.LeBitma
 // allocation: it then falls where only a sweep of every allocation looks.
 // Some follow it too, before the blocks that the view's repaint asks for.
 constexpr int CommandEntriesBefore = 4, UndoEntriesBefore = 8, UndoEntriesAfter = 4;
+// Past the first 64, and no power of two: only a sweep of every allocation
+// of a long phase finds the one after them.
+constexpr int LateUndoEntriesBefore = 100;
 
 // Small requests, each one allocation, kept until the scope ends.
 using TEntries = std::vector<std::unique_ptr<int>>;
 void AddEntries(TEntries& Entries, int Count) {
-  for (int I = 0; I < Count; ++I) Entries.push_back(std::make_unique<int>(I));
+  for (int I = 0; I < Count; ++I) {
+    Entries.push_back(std::make_unique<int>(I));
+    KeepAllocation(Entries.back().get());
+  }
+}
+
+// One small request, given back at once.
+void OneRequest() {
+  const auto Block = std::make_unique<int>(0);
+  KeepAllocation(Block.get());
 }
 
 // Well behaved: the step prepared first, then what can fail, then the
@@ -173,7 +189,7 @@ void TakeBackAsksBlockMidway(TMainForm& F, const QString& Title) {
 // for nothing (the test's work, uncounted): only that request fails.
 class TUndoChangesAroundBlock final : public TUndoItem {
 public:
-  TUndoChangesAroundBlock(TMainForm& F, bool TakesBack) : FForm(F), FTakesBack(TakesBack) {}
+  TUndoChangesAroundBlock(TMainForm& F, bool TakesBack, int Before) : FForm(F), FTakesBack(TakesBack), FBefore(Before) {}
   // Set once the command that lists it is done: the take-back of that
   // command's own failed step passes over it (its work is the Undo's).
   bool Listed = false;
@@ -185,10 +201,10 @@ public:
         Invert(FForm);
       };
       TEntries Entries;
-      AddEntries(Entries, UndoEntriesBefore);
+      AddEntries(Entries, FBefore);
       Change();
       try {
-        const auto Block = std::make_unique<int>(0);
+        OneRequest();
       } catch (const std::bad_alloc&) {
         if (FTakesBack) {
           const TBitmap Work = WorkBlock(FForm);
@@ -214,21 +230,28 @@ public:
 private:
   TMainForm& FForm;
   bool FTakesBack;
+  int FBefore;
   bool FPrepared = false;
 };
 
 // A step whose Undo holds that sub-record.
-void UndoWithChangeAroundBlock(TMainForm& F, const QString& Title, bool TakesBack) {
+void UndoWithChangeAroundBlock(TMainForm& F, const QString& Title, bool TakesBack, int Before) {
   F.PreparerUndo(miFiltre, Title);
-  auto Record = std::make_unique<TUndoChangesAroundBlock>(F, TakesBack);
+  auto Record = std::make_unique<TUndoChangesAroundBlock>(F, TakesBack, Before);
   TUndoChangesAroundBlock& Listed = *Record;
   F.ListeUndo().CurrentUndo()->UndoList().Add(std::move(Record));
   Invert(F);
   F.RefreshBitmap();
   Listed.Listed = true;
 }
-void UndoChangesAroundBlock(TMainForm& F, const QString& Title) { UndoWithChangeAroundBlock(F, Title, false); }
-void UndoTakeBackAsksBlockMidway(TMainForm& F, const QString& Title) { UndoWithChangeAroundBlock(F, Title, true); }
+void UndoChangesAroundBlock(TMainForm& F, const QString& Title) {
+  UndoWithChangeAroundBlock(F, Title, false, UndoEntriesBefore);
+}
+// Its request the hundredth or so of the Undo: a persistent sweep that
+// tries every allocation only up to some count misses it.
+void UndoTakeBackAsksBlockMidway(TMainForm& F, const QString& Title) {
+  UndoWithChangeAroundBlock(F, Title, true, LateUndoEntriesBefore);
+}
 
 // The current layer's mask inverted in place, each byte of its rows but
 // the last (whose first pixel the mask's own transparent colour reads).
@@ -454,6 +477,9 @@ struct TTestCommand {
   // before the popup shows (the context-menu event on the view).
   bool FromPopup = false;
   void (*AtRightClick)(TMainForm&) = nullptr;
+  // The key that leaves the mode it starts, pressed once it ran, as a
+  // popup's start entries have it (TSweepCommand::Leave).
+  const char* Leave = nullptr;
 };
 
 void PrintTo(const TTestCommand& C, std::ostream* Out) { *Out << C.Name; }
@@ -492,6 +518,12 @@ const TTestCommand TestCommands[] = {
      "reported, but changed", true},
     {"PopupOpensAroundBlock", "Ouvert autour d'un bloc", InvertsInItsStep, "", ", ", "reported, but changed", true,
      InvertAroundBlock},
+    // The same two as the start of a mode that Escape leaves: the item's
+    // click and its right click are armed there too.
+    {"PopupStartPreviewBeforeBlock", "Aperçu avant un bloc, puis Échap", PreviewBeforeBlock, "", ", ",
+     "reported, but changed", true, nullptr, "Escape"},
+    {"PopupStartOpensAroundBlock", "Ouvert autour d'un bloc, puis Échap", InvertsInItsStep, "", ", ",
+     "reported, but changed", true, InvertAroundBlock, "Escape"},
 };
 
 const char* const TestMenu = "Cassé";
@@ -547,7 +579,7 @@ TEST_P(BrokenCommandTest, IsReportedBySweep) {
   ASSERT_FALSE(HasFailure());
   AddItem(*Form, C);
   const std::string Captions = std::string(TestMenu) + " > " + C.Caption;
-  const TSweepCommand Command = C.FromPopup ? TSweepCommand{.Item = C.Name, .Popup = BesideSelection}
+  const TSweepCommand Command = C.FromPopup ? TSweepCommand{.Item = C.Name, .Popup = BesideSelection, .Leave = C.Leave}
                                             : TSweepCommand{.Item = C.Name, .Captions = Captions.c_str()};
   // What the sweeps report, caught: the test judges it.
   std::vector<std::string> Reported;

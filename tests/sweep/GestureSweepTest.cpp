@@ -299,7 +299,15 @@ const TGesture Gestures[] = {
     // an ellipse drawn is outlined and filled on the layer.
     {.Name = "SelectionTool", .Tool = "BtnSel", .Reach = NoSelection, .Drive = Frame, .SelectionOnly = true},
     {.Name = "SelectionToolShapes", .Tool = "BtnSel", .Reach = Shapes, .Drive = Frame},
-    {.Name = "MagicWand", .Tool = "BtnMagic", .Drive = Click, .SelectionOnly = true},
+    // The magic wand where no selection shows (a press in one moves it),
+    // on a band of the background, 7 x 5 pixels of one colour: its fill
+    // walks five rows, its seeds' stack growing on the way.
+    {.Name = "MagicWand",
+     .Layer = OnBackground,
+     .Tool = "BtnMagic",
+     .Reach = NoSelection,
+     .Drive = ClickVia,
+     .SelectionOnly = true},
     {.Name = "LineTool", .Tool = "BtnLigne", .Drive = Stroke},
     {.Name = "FillTool", .Tool = "BtnRemplir", .Drive = Click},
     // The airbrush and the deform tool paint again while the button is

@@ -155,13 +155,16 @@ std::string CaptionsOf(TMainForm& Form, const char* Item) {
   return Path.toStdString();
 }
 
+// The layers' captions and the current layer, before and after a step, and
+// whether the step left a record new to the history as its last one.
+struct TLayersAround {
+  QStringList Before, After;
+  int CurrentBefore = -1, CurrentAfter = -1;
+  bool NewRecord = false;
+};
+
 class HistoryWalker : public TSweepHarness {
 protected:
-  // The layers' captions and the current layer, before and after a step.
-  struct TLayersAround {
-    QStringList Before, After;
-    int CurrentBefore = -1, CurrentAfter = -1;
-  };
   // What a walk did: each step as it ran, with the layers around it, and
   // the first place that differed from its record ("" for none), after
   // step FailedAt.
@@ -398,16 +401,20 @@ HistoryWalker::TOutcome HistoryWalker::Walk(const std::vector<TStep>& Steps) {
       if (!Out.Fault.empty()) Out.FailedAt = I;
       return Out.Fault.empty();
     };
-    const int Records = Form->ListeUndo().Count();
-    const int Cursor = Form->ListeUndo().ItemIndex();
+    const TUndoList& History = Form->ListeUndo();
+    const int Records = History.Count();
+    const int Cursor = History.ItemIndex();
+    std::set<int> Ids;
+    for (int R = 0; R < Records; ++R) Ids.insert(History.GetItem(R)->Id());
     TLayersAround Around{.Before = Captions(), .After = {}, .CurrentBefore = Form->Image().LayerIndex()};
     Out.Done.push_back(Run(Step, Place));
     Around.After = Captions();
     Around.CurrentAfter = Form->Image().LayerIndex();
+    Around.NewRecord = History.Count() > 0 && History.ItemIndex() == History.Count() - 1 &&
+                       !Ids.count(History.CurrentUndo()->Id());
     Out.Layers.push_back(Around);
     if (Move || !Out.Fault.empty()) continue;
     // A new record after some Undos: their Redo records go with it.
-    const TUndoList& History = Form->ListeUndo();
     if (Cursor + 1 < Records && History.ItemIndex() != Cursor && History.ItemIndex() + 1 != History.Count()) {
       Out.Fault = "  the Redo records stay after a new step: " + std::to_string(History.Count()) + " records, at " +
                   std::to_string(History.ItemIndex()) + "\n";
@@ -490,9 +497,13 @@ TStep ChangeNamed(const std::string& Name) {
 // stands for to be walked.
 enum class TDoes { Anything, AddsALayer, DeletesAMiddleLayer, MovesALayerFar, Merges, TurnsEveryLayer };
 
-// Whether the layers around a step show that it did What; "" when they do.
-std::string DidNot(TDoes What, const QStringList& Before, const QStringList& After, int Current) {
-  const int N = int(Before.size());
+// Whether the layers and the history around a step show that it did What
+// and, a change (a command, a gesture, a row dragged), that it made its
+// record, the history's new last one; "" when they do.
+std::string DidNot(TDoes What, bool Changes, const TLayersAround& L) {
+  if (Changes && !L.NewRecord) return "makes no record of its own";
+  const QStringList &Before = L.Before, &After = L.After;
+  const int N = int(Before.size()), Current = L.CurrentBefore;
   switch (What) {
   case TDoes::Anything:
     return {};
@@ -525,7 +536,7 @@ std::string DidNot(TDoes What, const QStringList& Before, const QStringList& Aft
 // middle layer deleted, one dragged over two rows of the panel, every layer
 // turned, a merge; then the history walked back and forth across all of
 // them, by Undo and Redo runs and by jumps, a new change dropping the Redo
-// records in between.
+// records in between. Each change checks that it made its record.
 struct TWritten {
   TStep Step;
   TDoes Does = TDoes::Anything;
@@ -554,6 +565,9 @@ std::vector<TWritten> WrittenWalk() {
       {Do(TStep::Jump, 0, JumpNear)},
       {Do(TStep::Jump, 0, JumpLast)},
       {Do(TStep::Undo, 3)},
+      // The background's row first: the filter bar changes nothing on the
+      // colour layer current there, and records no step.
+      {Do(TStep::ClickRow, 0)},
       {ChangeNamed("FilterBarLumPlus")},
       {Do(TStep::Jump, 4, JumpAny)},
       {Do(TStep::Undo, 6)},
@@ -573,10 +587,44 @@ TEST_F(HistoryWalkWrittenTest, EachKindOfStepIsWalkedAndEachPlaceGivesWhatWasRec
     for (const char* Missed : {"(greyed)", "not shown", "(said:"})
       if (Outcome.Done[I].find(Missed) != std::string::npos)
         ADD_FAILURE() << "step " << I + 1 << ": " << Outcome.Done[I];
-    if (const std::string Not = DidNot(Written[I].Does, L.Before, L.After, L.CurrentBefore); !Not.empty())
+    const TStep::TKind Kind = Written[I].Step.Kind;
+    if (const std::string Not = DidNot(Written[I].Does, Kind == TStep::Change || Kind == TStep::DragRow, L);
+        !Not.empty())
       ADD_FAILURE() << "step " << I + 1 << " (" << Outcome.Done[I] << ") " << Not << ": "
                     << L.Before.join(" | ").toStdString() << " -> " << L.After.join(" | ").toStdString()
                     << ", the layer current before " << L.CurrentBefore;
+  }
+}
+
+// The written walk's check of each step, seen to refuse a step that did
+// another kind than its own with the same count of layers, and a change
+// that made no record.
+TEST(WrittenWalkCheck, RefusesAStepThatDidAnotherKindOrNoRecord) {
+  const QStringList Four{"Fond", "A", "B", "C"};
+  const struct {
+    const char* Case;
+    TDoes What;
+    QStringList After;
+    int Current;
+    bool NewRecord, Did;
+  } Cases[] = {
+      {"a layer added", TDoes::AddsALayer, {"Fond", "A", "B", "C", "D"}, 3, true, true},
+      {"a layer added without its record", TDoes::AddsALayer, {"Fond", "A", "B", "C", "D"}, 3, false, false},
+      {"a change without its record", TDoes::Anything, Four, 1, false, false},
+      {"a middle layer deleted", TDoes::DeletesAMiddleLayer, {"Fond", "A", "C"}, 2, true, true},
+      {"the top layer deleted", TDoes::DeletesAMiddleLayer, {"Fond", "A", "B"}, 3, true, false},
+      {"the background deleted", TDoes::DeletesAMiddleLayer, {"A", "B", "C"}, 0, true, false},
+      {"a layer moved over two places", TDoes::MovesALayerFar, {"Fond", "B", "C", "A"}, 1, true, true},
+      {"a layer moved one place", TDoes::MovesALayerFar, {"Fond", "B", "A", "C"}, 1, true, false},
+      {"the others reordered", TDoes::MovesALayerFar, {"Fond", "C", "B", "A"}, 1, true, false},
+      {"nothing moved", TDoes::MovesALayerFar, Four, 1, true, false},
+      {"two layers merged", TDoes::Merges, {"Fond", "A", "B"}, 3, true, true},
+      {"every layer turned", TDoes::TurnsEveryLayer, Four, 2, true, true},
+      {"two layers swapped", TDoes::TurnsEveryLayer, {"Fond", "A", "C", "B"}, 2, true, false},
+  };
+  for (const auto& C : Cases) {
+    const TLayersAround L{.Before = Four, .After = C.After, .CurrentBefore = C.Current, .NewRecord = C.NewRecord};
+    EXPECT_EQ(DidNot(C.What, true, L).empty(), C.Did) << C.Case;
   }
 }
 

@@ -44,16 +44,6 @@ Q_LOGGING_CATEGORY(LogStyle, "lumaretique.startup", QtWarningMsg)
 // anything can fail inside those libraries.
 constexpr int64_t StartRoom = int64_t(320) << 20;
 
-// Two heaps for every thread: each thread's own would reserve 64 MB of
-// address space (700 MB before any picture). Shared, they keep their freed
-// top up to the library's own largest thresholds: trimmed, a filter's bands
-// faulted their buffers in again (half again as slow).
-void ShareThreadHeaps() noexcept {
-  mallopt(M_ARENA_MAX, 2);
-  mallopt(M_MMAP_THRESHOLD, 32 << 20);
-  mallopt(M_TRIM_THRESHOLD, 64 << 20);
-}
-
 // The one line a start that could not make its main window leaves, in the
 // words of the program's messages (no dialog can say it, since windows are
 // what cannot be made): memory that ran out says so, any other failure what
@@ -82,6 +72,16 @@ void MainWindowFailed(const std::exception_ptr& Error, const QByteArray& NoMemor
   std::fputs(Line.constData(), stderr);
 }
 } // namespace
+
+// Two heaps for every thread: each thread's own would reserve 64 MB of
+// address space (700 MB before any picture). Shared, they keep their freed
+// top up to the library's own largest thresholds: trimmed, a filter's bands
+// faulted their buffers in again (half again as slow).
+void ShareThreadHeaps() noexcept {
+  mallopt(M_ARENA_MAX, 2);
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
+}
 
 QIcon ProgramIcon() {
   static const QIcon Icon = [] {

@@ -50,6 +50,11 @@ void InitApplication(const QStringList& Params, const QString& ProgramDir);
 // so every window's, the image windows' included.
 QIcon ProgramIcon();
 
+// The C library's heaps shared by every thread, as the program runs (a
+// process under a limit on its address space that starts threads without
+// it loses 64 MB of room to each); ProgramMain calls it first.
+void ShareThreadHeaps() noexcept;
+
 // The main block: the application, the main window, the message loop. The
 // caller may hook the window before it is shown (closing on signals).
 int ProgramMain(int& Argc, char** Argv, const std::function<void(QWidget&)>& OnMainWindow);

@@ -7,8 +7,8 @@
 #include <QTimer>
 
 #include <optional>
+#include <list>
 #include <utility>
-#include <vector>
 
 namespace {
 
@@ -30,7 +30,10 @@ struct TKnownOffer {
   QPointer<QTimer> Settle;
   // Another program's changes since the clipboard last settled.
   int Changes = 0;
-  std::vector<TWatcher> Watchers;
+  // A list: a slot may watch more while they run, and running them
+  // allocates nothing (they run as a copy is put, after which nothing may
+  // fail).
+  std::list<TWatcher> Watchers;
 };
 
 TKnownOffer& Known(QClipboard::Mode Mode = QClipboard::Clipboard) {
@@ -43,11 +46,14 @@ TKnownOffer& Known(QClipboard::Mode Mode = QClipboard::Clipboard) {
 bool OfAnotherProgram(const QMimeData* Data) { return Data && Data->inherits("QInternalMimeData"); }
 
 void RunWatchers(QClipboard::Mode Mode) {
-  // A copy: a slot may watch more, or end its receiver.
-  const std::vector<TWatcher> Watchers = Known(Mode).Watchers;
-  for (const TWatcher& W : Watchers)
-    if (W.Receiver) W.Slot();
-  std::erase_if(Known(Mode).Watchers, [](const TWatcher& W) { return !W.Receiver; });
+  std::list<TWatcher>& Watchers = Known(Mode).Watchers;
+  for (auto It = Watchers.begin(); It != Watchers.end();)
+    if (It->Receiver) {
+      It->Slot();
+      ++It;
+    } else {
+      It = Watchers.erase(It);
+    }
 }
 
 void Changed(QClipboard* Clip, QClipboard::Mode Mode) {

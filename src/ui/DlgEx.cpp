@@ -5,9 +5,9 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QFontDatabase>
 #include <QPointer>
-#include <QWindow>
+#include <QScopeGuard>
+#include <QFontDatabase>
 
 #include <vector>
 
@@ -61,84 +61,27 @@ void ApplyDialogFont(QFont& Font, int Kind) {
 
 QWidget* MainFormWindow() { return MainWindowRef().data(); }
 
-void SetMainFormWindow(QWidget* Window) {
-  MainWindowRef() = Window;
-  if (Window) KeepDialogsInFront();
-}
-
-namespace {
-
-// Whether Window is Front or one of the windows that belong to it: those
-// the modal Front lets through.
-bool AtOrAbove(const QWindow* Window, const QWindow* Front) {
-  return Window && Front && (Window == Front || Front->isAncestorOf(Window, QWindow::IncludeTransients));
-}
-
-bool IsDialog(const QWidget* Widget) { return Widget->isWindow() && Widget->windowType() == Qt::Dialog; }
-
-// One filter on the application sees every dialog show and hide, whatever
-// opened it (exec, show, a form kept or made for the occasion). The owner is
-// set on the native window only, before it is mapped: the window manager
-// keeps a window above the one it belongs to (and a full screen above any
-// other), and the modal window in front lets its own windows take input.
-// The widget's parent, and so its lifetime and its window flags, stay as
-// made; the owner, kept by the native window, says where the keys go back.
-class TDialogsInFront final : public QObject {
-public:
-  using QObject::QObject;
-
-protected:
-  bool eventFilter(QObject* Watched, QEvent* Event) override {
-    const QEvent::Type Type = Event->type();
-    if ((Type != QEvent::Show && Type != QEvent::ShowToParent && Type != QEvent::Hide) || !Watched->isWidgetType() ||
-        Event->spontaneous())
-      return false;
-    auto* Dialog = static_cast<QWidget*>(Watched);
-    QWindow* Handle = Dialog->windowHandle();
-    if (!IsDialog(Dialog) || !Handle) return false;
-    switch (Type) {
-    case QEvent::Show:
-      // Before the window is mapped: the window manager reads the owner then.
-      if (QWidget* Front = WindowInFront(); Front && Front != Dialog && Front->isVisible() && Front->windowHandle() &&
-                                            !AtOrAbove(Front->windowHandle(), Handle))
-        Handle->setTransientParent(Front->windowHandle());
-      break;
-    case QEvent::ShowToParent:
-      if (Dialog->isVisible() && !Dialog->testAttribute(Qt::WA_ShowWithoutActivating)) Dialog->activateWindow();
-      break;
-    default: {
-      // Hidden with the keys (the active window is cleared as it hides),
-      // however it closed: its owner takes them, unless a modal window in
-      // front of the owner holds them.
-      QWindow* Owner = Handle->transientParent();
-      const QWidget* Active = QApplication::activeWindow();
-      const QWidget* Modal = QApplication::activeModalWidget();
-      if (Owner && Owner->isVisible() && (!Active || Active == Dialog) &&
-          (!Modal || AtOrAbove(Owner, Modal->windowHandle())))
-        Owner->requestActivate();
-      break;
-    }
-    }
-    return false;
-  }
-};
-
-} // namespace
+void SetMainFormWindow(QWidget* Window) { MainWindowRef() = Window; }
 
 QWidget* WindowInFront() {
-  QWidget* Active = QApplication::activeWindow();
-  QWidget* Modal = QApplication::activeModalWidget();
-  if (Active && (!Modal || AtOrAbove(Active->windowHandle(), Modal->windowHandle()))) return Active;
-  if (Modal) return Modal;
-  return Active ? Active : MainFormWindow();
+  if (QWidget* Modal = QApplication::activeModalWidget()) return Modal;
+  if (QWidget* Active = QApplication::activeWindow()) return Active;
+  return MainFormWindow();
 }
 
-void KeepDialogsInFront() {
-  // One filter for each application object (tests make more than one).
-  static QPointer<TDialogsInFront> Filter;
-  if (Filter || !qApp) return;
-  Filter = new TDialogsInFront(qApp);
-  qApp->installEventFilter(Filter);
+int ExecInFront(QDialog& Form) {
+  const QPointer<QWidget> Front = QApplication::activeModalWidget();
+  const QPointer<QWidget> Owner = Form.parentWidget();
+  if (!Front || Front == &Form || Front == Owner) return Form.exec();
+  const Qt::WindowFlags Flags = Form.windowFlags();
+  Form.setParent(Front, Flags);
+  // Given back however the dialog ends: the form is kept for later uses,
+  // and the keys go back to the window it was opened from.
+  const auto GiveBack = qScopeGuard([&] {
+    Form.setParent(Owner, Flags);
+    if (Front && Front->isVisible()) Front->activateWindow();
+  });
+  return Form.exec();
 }
 
 void KeepFormUntilExit(QWidget* Form) {

@@ -8,6 +8,7 @@
 #include "document/ui/Past.h"
 #include "platform/ActionBracket.h"
 #include "platform/QtColor.h"
+#include "ui/DlgEx.h"
 #include "ui/SpecialEdit.h"
 
 #include <QColorDialog>
@@ -15,7 +16,7 @@
 
 bool TMainForm::ShowModalForm(QDialog* Form) {
   const TDialogueBracket Dialogue(*this);
-  return Form->exec() == QDialog::Accepted;
+  return ExecInFront(*Form) == QDialog::Accepted;
 }
 
 void TMainForm::PreparerModule(QWidget* Form) {

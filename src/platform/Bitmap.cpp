@@ -1,7 +1,9 @@
 #include "platform/Bitmap.h"
 
+#include "platform/PixelFill.h"
 #include "platform/PixelMemory.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -176,29 +178,35 @@ void TBitmap::ClearRowPadding(int Y) {
   if (Used < FStride) std::memset(ScanLine(Y) + Used, 0, size_t(FStride - Used));
 }
 
+void FillPixels(uint8_t* Row, int X0, int X1, int Bpp, const uint8_t* Pixel) {
+  if (X1 <= X0) return;
+  uint8_t* const P = Row + ptrdiff_t(X0) * Bpp;
+  const size_t Total = size_t(X1 - X0) * size_t(Bpp);
+  std::memcpy(P, Pixel, size_t(Bpp));
+  // Each copy doubles the whole pixels written: a few block copies where a
+  // loop by byte (checked byte by byte under the sanitizers) took most of a
+  // repaint.
+  for (size_t Done = size_t(Bpp); Done < Total;) {
+    const size_t N = std::min(Done, Total - Done);
+    std::memcpy(P + Done, P, N);
+    Done += N;
+  }
+}
+
 void TBitmap::FillArea(const TRect& R, TColor Color) {
   const TRect A = IntersectRect(R, {0, 0, FWidth, FHeight});
   if (A.IsEmpty()) return;
   const TColor C = ColorToRGB(Color);
-  const uint8_t Red = GetRValue(C), Green = GetGValue(C), Blue = GetBValue(C);
+  const uint8_t Pixel[4] = {GetBValue(C), GetGValue(C), GetRValue(C), 0};
   for (int Y = A.Top; Y < A.Bottom; ++Y) {
     uint8_t* Row = ScanLine(Y);
     switch (FFormat) {
     case pf24bit:
-      for (int X = A.Left; X < A.Right; ++X) {
-        Row[3 * X] = Blue;
-        Row[3 * X + 1] = Green;
-        Row[3 * X + 2] = Red;
-      }
+      FillPixels(Row, A.Left, A.Right, 3, Pixel);
       break;
     case pf32bit:
       // A filled 32-bit area carries alpha 0, as a fill by the platform does.
-      for (int X = A.Left; X < A.Right; ++X) {
-        Row[4 * X] = Blue;
-        Row[4 * X + 1] = Green;
-        Row[4 * X + 2] = Red;
-        Row[4 * X + 3] = 0;
-      }
+      FillPixels(Row, A.Left, A.Right, 4, Pixel);
       break;
     default: {
       const int Index = NearestPaletteIndex(C);

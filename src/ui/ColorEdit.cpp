@@ -3,7 +3,6 @@
 #include "platform/EventPump.h"
 #include "raster/FoncUtils.h"
 #include "ui/CompUtils.h"
-#include "ui/DlgEx.h"
 #include "ui/DrawUtils.h"
 #include "ui/MyUpDown.h"
 #include "ui/UtilsDPI.h"
@@ -91,7 +90,7 @@ void TColorEdit::SwatchClick() {
   }
   QPointer<TColorEdit> Self(this);
   FColorDialog->setCurrentColor(ToQColor(Color()));
-  if (ExecInFront(*FColorDialog) != QDialog::Accepted || !Self) return;
+  if (FColorDialog->exec() != QDialog::Accepted || !Self) return;
   PumpEvents();
   if (Self && FColorDialog) SetColor(FromQColor(FColorDialog->selectedColor()));
 }

@@ -32,18 +32,6 @@ TDialogFormEx::TDialogFormEx(QWidget* Parent) : QDialog(Parent ? Parent : MainFo
 
 int TDialogFormEx::LabelShift(int PixelsPerInch) { return PixelsPerInch > 96 ? (PixelsPerInch - 96) / 17 : 0; }
 
-void TDialogFormEx::setVisible(bool Visible) {
-  // Chosen again from its menu, an open dialog would stay where it is,
-  // behind the window that was used and inactive: the first click on it
-  // would only activate it.
-  if (Visible && isWindow() && isVisible()) {
-    raise();
-    activateWindow();
-    return;
-  }
-  QDialog::setVisible(Visible);
-}
-
 void TDialogFormEx::showEvent(QShowEvent* Event) {
   if (FFixLabelsDpi && !Event->spontaneous()) {
     FFixLabelsDpi = false;

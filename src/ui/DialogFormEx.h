@@ -17,9 +17,6 @@ public:
   // above 96 dpi, else 0.
   static int LabelShift(int PixelsPerInch);
 
-  // A form shown again while it is open comes to the front with the keys.
-  void setVisible(bool Visible) override;
-
 protected:
   // On the first show, every label the form places itself (not through a
   // layout) moves up by LabelShift, once.

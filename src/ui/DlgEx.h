@@ -26,19 +26,20 @@ void ApplyDialogFont(QFont& Font, int Kind);
 
 // The main window, which dialogs are centred over and owned by when no other
 // window is active. Not owned; cleared automatically when it is destroyed.
+// Setting it also puts every dialog of the program in front (below).
 QWidget* MainFormWindow();
 void SetMainFormWindow(QWidget* Window);
 
-// The window a dialog opened now belongs to: the modal window in front (the
-// full screen, a dialog), else the active window, else the main window.
+// The window a dialog opened now belongs to: the active window when it is
+// not held back by a modal window (a dialog shown apart counts), else the
+// modal window in front (the full screen, a dialog), else the main window.
 QWidget* WindowInFront();
 
-// Runs Form modally above the window in front. A form kept by one window but
-// opened from a modal window in front of it belongs to that window while it
-// shows: the window manager keeps a window above the one it belongs to, and
-// a full-screen window above every window that is not its own, which would
-// hide the form and give it the keys unseen. Answers exec()'s result.
-int ExecInFront(QDialog& Form);
+// Every dialog of the program (its forms, messages, save options, file and
+// colour dialogs), however it is opened, belongs for the window manager to
+// the window in front as it shows, and takes the keys; when it hides with
+// the keys, they go back to the window it was opened from.
+void KeepDialogsInFront();
 
 // Hands a form made without an owner to the program, which deletes it when
 // the application object goes away.

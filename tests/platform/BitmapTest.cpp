@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 TEST(Bitmap, RowsAreFourByteAlignedForEveryFormat) {
   struct Case {
     TPixelFormat Format;
@@ -168,4 +170,31 @@ TEST(Bitmap, OnChangeFiresOnSizeAndFormat) {
   B.SetPixelFormat(pf32bit);
   B.SetSize(2, 2); // no change
   EXPECT_EQ(Calls, 2);
+}
+
+// A run filled by the canvas's brush, of every length a block copy doubles
+// through: each of its pixels gets the colour (a 32-bit one with alpha 0),
+// and the bytes around it stay as they were; a bitmap made in a colour has
+// it on every pixel.
+TEST(Bitmap, AFilledRunOfAnyLengthSetsItsPixelsAndNothingBeside) {
+  for (const TPixelFormat Format : {pf24bit, pf32bit})
+    for (const int Left : {0, 1, 3})
+      for (const int Length : {1, 2, 3, 5, 8, 17, 64}) {
+        SCOPED_TRACE(testing::Message() << PixelFormatToBits(Format) << " bits, from " << Left << ", " << Length
+                                        << " pixels");
+        const int Bpp = Format == pf24bit ? 3 : 4;
+        TBitmap B(Left + Length + 2, 3, Format);
+        for (int Y = 0; Y < 3; ++Y) std::memset(B.ScanLine(Y), 0xA5, size_t(B.RowStride()));
+        B.Canvas().Brush.Color = RGB(10, 20, 30);
+        B.Canvas().FillRect({Left, 1, Left + Length, 2});
+        for (int Y = 0; Y < 3; ++Y)
+          for (int I = 0; I < B.RowStride(); ++I) {
+            const int X = I / Bpp, C = I % Bpp;
+            const bool Inside = Y == 1 && X >= Left && X < Left + Length;
+            const uint8_t Expected = !Inside ? 0xA5 : C == 0 ? 30 : C == 1 ? 20 : C == 2 ? 10 : 0;
+            ASSERT_EQ(B.ScanLine(Y)[I], Expected) << "row " << Y << ", byte " << I;
+          }
+        const TBitmap Made(Length, 2, Format, RGB(10, 20, 30));
+        for (int X = 0; X < Length; ++X) ASSERT_EQ(Made.PixelColor(X, 1), RGB(10, 20, 30)) << X;
+      }
 }

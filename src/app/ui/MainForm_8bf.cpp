@@ -11,7 +11,6 @@
 #include "platform/ActionBracket.h"
 #include "raster/FilterEvent.h"
 #include "raster/FoncUtils.h"
-#include "ui/DlgEx.h"
 #include "ui/DrawUtils.h"
 
 #include <QAction>
@@ -100,7 +99,7 @@ bool T8bfFilters::PickColor(TColor& Color) {
     FColorDialog = new QColorDialog(&F);
     FColorDialog->setLocale(InterfaceLocale());
   }
-  if (ExecInFront(*FColorDialog) != QDialog::Accepted) return false;
+  if (FColorDialog->exec() != QDialog::Accepted) return false;
   Color = FromQColor(FColorDialog->selectedColor());
   return true;
 }

@@ -8,7 +8,6 @@
 #include "document/ui/Past.h"
 #include "platform/ActionBracket.h"
 #include "platform/QtColor.h"
-#include "ui/DlgEx.h"
 #include "ui/SpecialEdit.h"
 
 #include <QColorDialog>
@@ -16,7 +15,7 @@
 
 bool TMainForm::ShowModalForm(QDialog* Form) {
   const TDialogueBracket Dialogue(*this);
-  return ExecInFront(*Form) == QDialog::Accepted;
+  return Form->exec() == QDialog::Accepted;
 }
 
 void TMainForm::PreparerModule(QWidget* Form) {

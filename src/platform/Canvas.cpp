@@ -46,12 +46,11 @@ struct TOpNot {
 
 template <int Bpp, class Op> void SpanDirect(uint8_t* Row, int X0, int X1, uint32_t Value, Op O) {
   const uint8_t S[4] = {uint8_t(Value), uint8_t(Value >> 8), uint8_t(Value >> 16), 0};
-  if constexpr (std::is_same_v<Op, TOpCopy>) {
+  if constexpr (std::is_same_v<Op, TOpCopy>)
     FillPixels(Row, X0, X1, Bpp, S);
-    return;
-  }
-  for (uint8_t *P = Row + ptrdiff_t(X0) * Bpp, *E = Row + ptrdiff_t(X1) * Bpp; P < E; P += Bpp)
-    for (int C = 0; C < Bpp; ++C) P[C] = O(P[C], S[C]);
+  else
+    for (uint8_t *P = Row + ptrdiff_t(X0) * Bpp, *E = Row + ptrdiff_t(X1) * Bpp; P < E; P += Bpp)
+      for (int C = 0; C < Bpp; ++C) P[C] = O(P[C], S[C]);
 }
 
 template <class Op> void SpanIndexed(uint8_t* Row, int X0, int X1, uint32_t Value, TPixelFormat F, Op O) {

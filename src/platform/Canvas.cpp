@@ -6,6 +6,7 @@
 #include "platform/PixelFill.h"
 #include "platform/QtColor.h"
 #include "platform/Rounding.h"
+#include "platform/ScratchArena.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory_resource>
 #include <type_traits>
 #include <vector>
 
@@ -89,14 +91,16 @@ void ApplySpan(TBitmap& B, int Y, int X0, int X1, uint32_t Value, TPenMode Mode)
 
 // ---- Span sets --------------------------------------------------------------
 // A shape is a list of row runs [X0, X1); normalised lists are sorted by row
-// then column, with no two runs of a row touching.
+// then column, with no two runs of a row touching. The lists of one drawing
+// call live on its scratch arena, and those made from a list take its
+// arena.
 
 struct TSpan {
   int Y;
   int X0;
   int X1;
 };
-using TSpans = std::vector<TSpan>;
+using TSpans = std::pmr::vector<TSpan>;
 
 void NormalizeSpans(TSpans& S) {
   std::sort(S.begin(), S.end(), [](const TSpan& A, const TSpan& B) { return A.Y != B.Y ? A.Y < B.Y : A.X0 < B.X0; });
@@ -114,7 +118,7 @@ void NormalizeSpans(TSpans& S) {
 
 // A minus B, both normalised; the result is normalised.
 TSpans SubtractSpans(const TSpans& A, const TSpans& B) {
-  TSpans R;
+  TSpans R(A.get_allocator());
   // Each span of B cuts one of A in two at most.
   R.reserve(A.size() + B.size());
   size_t J = 0;
@@ -140,9 +144,10 @@ struct TNibRow {
 // A disc of diameter W over a W x W block whose top-left cell is moved up
 // and left by (W - 1) div 2: the cells whose centres lie within W / 2 of the
 // block's centre. Every row keeps at least its middle cells.
-std::vector<TNibRow> RoundNib(int W) {
+std::pmr::vector<TNibRow> RoundNib(int W, std::pmr::memory_resource* Room) {
   const int Lo = -((W - 1) / 2), Hi = Lo + W - 1, C2 = Lo + Hi; // C2: twice the centre
-  std::vector<TNibRow> Nib;
+  std::pmr::vector<TNibRow> Nib(Room);
+  Nib.reserve(size_t(W));
   for (int DY = Lo; DY <= Hi; ++DY) {
     const int64_t EY = int64_t(2 * DY - C2) * (2 * DY - C2);
     int Left = Lo;
@@ -152,12 +157,11 @@ std::vector<TNibRow> RoundNib(int W) {
   return Nib;
 }
 
-// The spans covered by a nib of diameter Width stamped on every pixel of S,
-// limited to the rows of Window.
+// The spans covered by a nib of diameter Width (2 or more) stamped on every
+// pixel of S, limited to the rows of Window.
 TSpans DilateSpans(const TSpans& S, int Width, const TRect& Window) {
-  if (Width <= 1) return S;
-  const std::vector<TNibRow> Nib = RoundNib(Width);
-  TSpans R;
+  const std::pmr::vector<TNibRow> Nib = RoundNib(Width, S.get_allocator().resource());
+  TSpans R(S.get_allocator());
   R.reserve(S.size() * Nib.size());
   for (const TSpan& Sp : S)
     for (const TNibRow& N : Nib) {
@@ -219,8 +223,9 @@ void AddSegment(TSpans& S, TPoint A, TPoint B, const TRect& Window) {
 // The one-pixel path through Points (closed back to the first when Closed),
 // each segment's end left out; with WithEnd the last point of an open path
 // is added (wide pens cap both ends).
-TSpans PathSpans(std::span<const TPoint> Points, bool Closed, bool WithEnd, const TRect& Window) {
-  TSpans S;
+TSpans PathSpans(std::span<const TPoint> Points, bool Closed, bool WithEnd, const TRect& Window,
+                 std::pmr::memory_resource* Room) {
+  TSpans S(Room);
   const size_t N = Points.size();
   for (size_t I = 0; I + 1 < N; ++I) AddSegment(S, Points[I], Points[I + 1], Window);
   if (Closed && N > 1) AddSegment(S, Points[N - 1], Points[0], Window);
@@ -236,13 +241,14 @@ int64_t CeilDiv(int64_t Num, int64_t Den) { // Den > 0
 
 // Alternate-rule fill of the closed polygon, rows of Window only: pixel
 // (x, y) is inside when the point (x, y) is, left and top edges counting in.
-TSpans PolygonFillSpans(std::span<const TPoint> Points, const TRect& Window) {
+TSpans PolygonFillSpans(std::span<const TPoint> Points, const TRect& Window, std::pmr::memory_resource* Room) {
   struct TEdge {
     TPoint A; // upper end
     TPoint B; // lower end (B.Y > A.Y)
   };
-  std::vector<TEdge> Edges;
+  std::pmr::vector<TEdge> Edges(Room);
   const size_t N = Points.size();
+  Edges.reserve(N);
   for (size_t I = 0; I < N; ++I) {
     TPoint A = Points[I], B = Points[(I + 1) % N];
     if (A.Y == B.Y) continue;
@@ -250,15 +256,17 @@ TSpans PolygonFillSpans(std::span<const TPoint> Points, const TRect& Window) {
     if (B.Y <= Window.Top || A.Y >= Window.Bottom) continue;
     Edges.push_back({A, B});
   }
-  TSpans S;
+  TSpans S(Room);
   if (Edges.empty()) return S;
   std::sort(Edges.begin(), Edges.end(), [](const TEdge& E, const TEdge& F) { return E.A.Y < F.A.Y; });
   int Top = Window.Bottom, Bottom = Window.Top;
   for (const TEdge& E : Edges) Top = std::min(Top, E.A.Y), Bottom = std::max(Bottom, E.B.Y);
   Top = std::max(Top, Window.Top);
   Bottom = std::min(Bottom, Window.Bottom);
-  std::vector<const TEdge*> Active;
-  std::vector<int64_t> Cross;
+  std::pmr::vector<const TEdge*> Active(Room);
+  std::pmr::vector<int64_t> Cross(Room);
+  Active.reserve(Edges.size());
+  Cross.reserve(Edges.size());
   size_t Next = 0;
   for (int Y = Top; Y < Bottom; ++Y) {
     while (Next < Edges.size() && Edges[Next].A.Y <= Y) Active.push_back(&Edges[Next++]);
@@ -343,8 +351,8 @@ void RoundShapeSpans(const TRect& R, int CW, int CH, bool WithOutline, const TRe
 
 // Cubic Bezier segments flattened into a polyline: each segment in steps of
 // about two pixels of its control polygon, the points rounded.
-std::vector<TPoint> FlattenBezier(std::span<const TPoint> P) {
-  std::vector<TPoint> Out;
+std::pmr::vector<TPoint> FlattenBezier(std::span<const TPoint> P, std::pmr::memory_resource* Room) {
+  std::pmr::vector<TPoint> Out(Room);
   if (P.empty()) return Out;
   Out.push_back(P[0]);
   for (size_t I = 0; I + 3 < P.size(); I += 3) {
@@ -422,14 +430,13 @@ void PaintShape(TCanvas& C, const TSpans& Fill, const TSpans& Path, bool HasFill
                 const TRect& Window) {
   TBitmap& B = *C.Bitmap();
   const TRect Clip = C.ClipRect();
-  TSpans Pen;
-  if (HasPen) {
-    Pen = DilateSpans(Path, PenWidth, Window);
-    ApplySpans(B, Clip, Pen, DeviceValue(B, C.Pen.Color), C.Pen.Mode);
+  const TSpans Wide = HasPen && PenWidth > 1 ? DilateSpans(Path, PenWidth, Window) : TSpans(Path.get_allocator());
+  const TSpans& Pen = HasPen && PenWidth <= 1 ? Path : Wide;
+  if (HasPen) ApplySpans(B, Clip, Pen, DeviceValue(B, C.Pen.Color), C.Pen.Mode);
+  if (HasFill) {
+    const TSpans Cut = Pen.empty() ? TSpans(Fill.get_allocator()) : SubtractSpans(Fill, Pen);
+    ApplyBrushSpans(B, Clip, Pen.empty() ? Fill : Cut, DeviceValue(B, C.Brush.Color), C.Pen.Mode, C.Brush.Style);
   }
-  if (HasFill)
-    ApplyBrushSpans(B, Clip, Pen.empty() ? Fill : SubtractSpans(Fill, Pen), DeviceValue(B, C.Brush.Color), C.Pen.Mode,
-                    C.Brush.Style);
   B.Changed();
 }
 
@@ -499,12 +506,14 @@ void TCanvas::Polyline(std::span<const TPoint> Points) {
     return;
   }
   const TRect Window = ShapeWindow(Clip, W);
-  PaintShape(*this, {}, PathSpans(Points, false, W > 1, Window), false, true, W, Window);
+  TScratchArena<> Arena;
+  PaintShape(*this, TSpans(Arena.Resource()), PathSpans(Points, false, W > 1, Window, Arena.Resource()), false, true, W,
+             Window);
 }
 
 void TCanvas::PolyBezier(std::span<const TPoint> Points) {
-  const std::vector<TPoint> Line = FlattenBezier(Points);
-  Polyline(Line);
+  TScratchArena<> Arena;
+  Polyline(FlattenBezier(Points, Arena.Resource()));
 }
 
 void TCanvas::Polygon(std::span<const TPoint> Points) {
@@ -516,8 +525,10 @@ void TCanvas::Polygon(std::span<const TPoint> Points) {
   if (!HasPen && !HasFill) return;
   const int W = PenWidthOf(Pen);
   const TRect Window = ShapeWindow(Clip, W);
-  PaintShape(*this, HasFill ? PolygonFillSpans(Points, Window) : TSpans{},
-             HasPen ? PathSpans(Points, true, false, Window) : TSpans{}, HasFill, HasPen, W, Window);
+  TScratchArena<> Arena;
+  std::pmr::memory_resource* Room = Arena.Resource();
+  PaintShape(*this, HasFill ? PolygonFillSpans(Points, Window, Room) : TSpans(Room),
+             HasPen ? PathSpans(Points, true, false, Window, Room) : TSpans(Room), HasFill, HasPen, W, Window);
 }
 
 namespace {
@@ -534,7 +545,8 @@ void PaintRoundShape(TCanvas& C, int X1, int Y1, int X2, int Y2, bool WholeCorne
   if (WholeCorners) CW = R.Width(), CH = R.Height();
   const int W = PenWidthOf(C.Pen);
   const TRect Window = ShapeWindow(Clip, W);
-  TSpans Interior, Outline;
+  TScratchArena<> Arena;
+  TSpans Interior(Arena.Resource()), Outline(Arena.Resource());
   RoundShapeSpans(R, CW, CH, HasPen, Window, Interior, Outline);
   PaintShape(C, Interior, Outline, HasFill, HasPen, W, Window);
 }
@@ -564,14 +576,22 @@ void TCanvas::FillRect(const TRect& R) {
 void TCanvas::FrameRect(const TRect& R) {
   const TRect Clip = ClipRect();
   if (R.IsEmpty() || Clip.IsEmpty() || Brush.Style == TBrushStyle::bsClear) return;
-  TSpans S{{R.Top, R.Left, R.Right}, {R.Bottom - 1, R.Left, R.Right}};
-  S.reserve(2 + 2 * size_t(std::max(0, std::min(R.Bottom - 1, Clip.Bottom) - std::max(R.Top + 1, Clip.Top))));
+  // Straight onto the rows, with no list of spans (thumbnails and buttons
+  // are framed at every repaint): each pixel takes the brush's colour, so
+  // a pixel met twice (the corners, a frame one or two pixels across) is
+  // the same.
+  const uint32_t Value = DeviceValue(*FBitmap, Brush.Color);
+  const auto Run = [&](int Y, int X0, int X1) {
+    X0 = std::max(X0, Clip.Left), X1 = std::min(X1, Clip.Right);
+    if (Y >= Clip.Top && Y < Clip.Bottom && X0 < X1)
+      ApplyBrushRow(*FBitmap, Y, X0, X1, Value, TPenMode::pmCopy, Brush.Style);
+  };
+  Run(R.Top, R.Left, R.Right);
+  Run(R.Bottom - 1, R.Left, R.Right);
   for (int Y = std::max(R.Top + 1, Clip.Top); Y < std::min(R.Bottom - 1, Clip.Bottom); ++Y) {
-    S.push_back({Y, R.Left, R.Left + 1});
-    S.push_back({Y, R.Right - 1, R.Right});
+    Run(Y, R.Left, R.Left + 1);
+    Run(Y, R.Right - 1, R.Right);
   }
-  NormalizeSpans(S);
-  ApplyBrushSpans(*FBitmap, Clip, S, DeviceValue(*FBitmap, Brush.Color), TPenMode::pmCopy, Brush.Style);
   FBitmap->Changed();
 }
 

@@ -4,11 +4,13 @@
 #include "raster/Polygon24.h"
 
 #include "platform/Rounding.h"
+#include "platform/ScratchArena.h"
 #include "raster/Bitmap24.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory_resource>
 
 int PolySubSamples = 12;
 double PolyMinPointDistance = 1;
@@ -60,14 +62,14 @@ struct TFillGrid {
 int SubColumn(int64_t V) { return static_cast<int>(std::clamp<int64_t>(V, 0, INT32_MAX - 1)); }
 
 // Appends the edges of one closed sub-path (3 points or more).
-void AddPathEdges(const TFloatPointArray& P, const TFillGrid& Grid, std::vector<TEdge>& Edges) {
+void AddPathEdges(const TFloatPointArray& P, const TFillGrid& Grid, std::pmr::vector<TEdge>& Edges) {
   const size_t N = P.size();
   if (N < 3) return;
   // The lower half of the shape is pushed down to the last sub-row of its
   // pixel row, so that the bottom row is covered completely.
   const TFloatPoint C = PointsCentroid(P);
-  std::vector<int> XS(N);
-  std::vector<int64_t> YS(N);
+  std::pmr::vector<int> XS(N, Edges.get_allocator());
+  std::pmr::vector<int64_t> YS(N, Edges.get_allocator());
   for (size_t I = 0; I < N; ++I) {
     XS[I] = Round(P[I].X * Grid.S);
     YS[I] = static_cast<int64_t>(Round(P[I].Y * Grid.S)) + (P[I].Y >= C.Y ? Grid.S - 1 : 0);
@@ -93,7 +95,7 @@ void AddPathEdges(const TFloatPointArray& P, const TFillGrid& Grid, std::vector<
   }
 }
 
-void AddCrossings(const TEdge& E, int64_t Y, const TFillGrid& Grid, TEdgeDataArray& Row) {
+void AddCrossings(const TEdge& E, int64_t Y, const TFillGrid& Grid, std::pmr::vector<TEdgeData>& Row) {
   int X = E.XA;
   if (E.XA != E.XB)
     X = Round(E.XA + static_cast<double>(static_cast<int64_t>(E.XB) - E.XA) * static_cast<double>(Y - E.YA) /
@@ -106,7 +108,8 @@ void AddCrossings(const TEdge& E, int64_t Y, const TFillGrid& Grid, TEdgeDataArr
 // into a difference array, the partly covered pixels at its ends directly.
 class TCoverage {
 public:
-  TCoverage(int Width, int S) : FS(S), FWhole(static_cast<size_t>(Width) + 1), FPart(static_cast<size_t>(Width)) {}
+  TCoverage(int Width, int S, std::pmr::memory_resource* Room)
+      : FS(S), FWhole(static_cast<size_t>(Width) + 1, Room), FPart(static_cast<size_t>(Width), Room) {}
 
   // The span A..B (sub-samples from the row's origin, A < B): with p = A / S
   // and q = B / S, entries Ceil(p)..Trunc(q) gain S; the entry holding p
@@ -137,8 +140,8 @@ public:
 
 private:
   int FS;
-  std::vector<int> FWhole;
-  std::vector<int> FPart;
+  std::pmr::vector<int> FWhole;
+  std::pmr::vector<int> FPart;
 };
 
 // B grown to hold the bounds of Path.
@@ -165,17 +168,24 @@ void FillPaths(TBitmap& Bitmap, const TFloatPointArray* const* Paths, size_t Pat
   const int S = Antialiased ? std::clamp(PolySubSamples, 1, 256) : 1;
   const TFillGrid Grid{S, Round(Y0 * S), static_cast<int64_t>(Round(Y1 * S)) + S - 1, SubColumn(Round(X0 * S)),
                        SubColumn(static_cast<int64_t>(Round(X1 * S)) + S - 1)};
-  std::vector<TEdge> Edges;
+  // The working lists on the stack: masks, previews and the dialogs'
+  // controls fill small shapes at every repaint.
+  TScratchArena<> Arena;
+  std::pmr::memory_resource* Room = Arena.Resource();
+  std::pmr::vector<TEdge> Edges(Room);
+  size_t Points = 0;
+  for (size_t I = 0; I < PathCount; ++I) Points += Paths[I]->size();
+  Edges.reserve(Points);
   for (size_t I = 0; I < PathCount; ++I) AddPathEdges(*Paths[I], Grid, Edges);
   std::sort(Edges.begin(), Edges.end(), [](const TEdge& A, const TEdge& E) { return A.Lo < E.Lo; });
 
   const int Column0 = Trunc(X0);
   const int Width = Ceil(X1) - Column0 + 1;
   const int Origin = SubColumn(static_cast<int64_t>(Column0) * S);
-  TCoverage Coverage(Width, S);
+  TCoverage Coverage(Width, S, Room);
   // The percent of each coverage value, capped at one whole pixel.
   const int Full = S * S;
-  std::vector<int> Percent(static_cast<size_t>(Full) + 1);
+  std::pmr::vector<int> Percent(static_cast<size_t>(Full) + 1, Room);
   for (int V = 1; V <= Full; ++V) Percent[static_cast<size_t>(V)] = Round(std::min(double(V) / Full, 1.0) * Opacity);
   const TRGB C = ColorToTRGB(Color);
   // Table row y belongs to pixel row y div S (YMin >= 0), whatever the
@@ -193,9 +203,12 @@ void FillPaths(TBitmap& Bitmap, const TFloatPointArray* const* Paths, size_t Pat
     });
   };
 
-  std::vector<const TEdge*> Active;
+  std::pmr::vector<const TEdge*> Active(Room);
+  Active.reserve(Edges.size());
   size_t NextEdge = 0;
-  TEdgeDataArray Crossings;
+  // Two at most for each edge: its crossing, and its start where it turns.
+  std::pmr::vector<TEdgeData> Crossings(Room);
+  Crossings.reserve(2 * Edges.size());
   for (int64_t Y = Grid.YMin; Y <= Grid.YMax; ++Y) {
     while (NextEdge < Edges.size() && Edges[NextEdge].Lo <= Y) Active.push_back(&Edges[NextEdge++]);
     std::erase_if(Active, [Y](const TEdge* E) { return E->Hi < Y; });
@@ -298,6 +311,7 @@ void TPolygon24::AddPoints(const TFloatPoint* First, int Count) {
 void TPolygon24::AddPoints(const TPoint* First, int Count) {
   if (Count <= 0) return;
   TFloatPointArray& Path = LastPath();
+  Path.reserve(Path.size() + static_cast<size_t>(Count));
   for (int I = 0; I < Count; ++I) Path.push_back(FloatPointFromPoint(First[I]));
   FNormals.clear();
 }

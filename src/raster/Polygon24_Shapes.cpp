@@ -131,6 +131,8 @@ void TPolygon24::Rectangle(const TRect& R) { RectangleF(R.Left, R.Top, R.Right -
 void TPolygon24::AddEllipsePoints(double CX, double CY, double A, double B) {
   const int64_t N = LimitSteps(EvenUp(Round(std::max(A, B) + 4)));
   NewLine();
+  // Room for every point at once: controls draw ellipses at every repaint.
+  LastPath().reserve(static_cast<size_t>(N));
   Add(CX + A, CY);
   for (int64_t D = 1; D < N; ++D)
     AddThinned(CirclePoint(CX, CY, A, B, 2 * Pi * static_cast<double>(D) / static_cast<double>(N)));

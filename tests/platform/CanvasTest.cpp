@@ -403,6 +403,46 @@ TEST(CanvasPenModes, XorDrawsEveryPixelOnceAndTwiceRestores) {
   EXPECT_IMAGES_MATCH(B, Original);
 }
 
+// Shapes whose working lists outgrow the room a drawing call keeps for them
+// on the stack, and go on in blocks from the heap.
+TEST(CanvasLargeShapes, AreWholeAndDrawEachPixelOnce) {
+  TBitmap B(1200, 1100, pf24bit, clWhite);
+  TCanvas& C = B.Canvas();
+  C.Pen.Color = clBlack;
+  C.Brush.Color = clRed;
+  C.Pen.Width = 3;
+  C.Rectangle(10, 20, 1190, 1080);
+  int Wrong = 0;
+  for (int Y = 0; Y < B.Height(); ++Y)
+    for (int X = 0; X < B.Width(); ++X) {
+      const bool Inside = X >= 12 && X < 1188 && Y >= 22 && Y < 1078;
+      const bool Pen = !Inside && X >= 9 && X < 1191 && Y >= 19 && Y < 1081;
+      Wrong += B.PixelColor(X, Y) != (Inside ? clRed : Pen ? clBlack : clWhite);
+    }
+  EXPECT_EQ(Wrong, 0);
+
+  // An ellipse with a wide pen, copied then xored on white: a pixel the
+  // pen or the brush met twice would be white again.
+  const auto Count = [](const TBitmap& Bitmap, TColor Color) {
+    int N = 0;
+    for (int Y = 0; Y < Bitmap.Height(); ++Y)
+      for (int X = 0; X < Bitmap.Width(); ++X) N += Bitmap.PixelColor(X, Y) == Color;
+    return N;
+  };
+  TBitmap Copied(1200, 1100, pf24bit, clWhite), Xored(1200, 1100, pf24bit, clWhite);
+  for (TBitmap* Bitmap : {&Copied, &Xored}) {
+    TCanvas& E = Bitmap->Canvas();
+    E.Pen.Width = 5;
+    E.Pen.Color = clRed;
+    E.Brush.Color = clBlue;
+    E.Pen.Mode = Bitmap == &Xored ? TPenMode::pmXor : TPenMode::pmCopy;
+    E.Ellipse(5, 5, 1195, 1095);
+  }
+  EXPECT_GT(Count(Copied, clRed), 4 * 1000);
+  EXPECT_EQ(Count(Xored, clAqua), Count(Copied, clRed));    // white xor red
+  EXPECT_EQ(Count(Xored, clYellow), Count(Copied, clBlue)); // white xor blue
+}
+
 TEST(CanvasPenModes, ThirtyTwoBitPixelsTakeTheValueWithAlphaZero) {
   TBitmap B(3, 1, pf32bit, clWhite);
   for (int X = 0; X < 3; ++X) B.ScanLine(0)[4 * X + 3] = 200;

@@ -882,10 +882,14 @@ TSweepRun TSweepHarness::Run(const TSweepCommand& Command, std::optional<TSweepF
           Ran = true;
           if (!Command.Key && !Command.File && !Clicked) Clicked.emplace(Fault, R);
           const QScopedValueRollback In(Inside, true);
-          WhenCommandDone([Disarm] {
-            if (*Disarm) (*Disarm)();
-            return true;
-          });
+          {
+            // The harness's own hook, whose blocks are not the command's.
+            const TAllocFaultPause Harness;
+            WhenCommandDone([Disarm] {
+              if (*Disarm) (*Disarm)();
+              return true;
+            });
+          }
           const TAllocFaultPause Person(false);
           Item->trigger();
         },

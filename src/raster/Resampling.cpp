@@ -109,11 +109,13 @@ int ReflectIndex(int64_t J, int Size) {
 int64_t FloorIndex(double V) { return static_cast<int64_t>(std::clamp(std::floor(V), -1e15, 1e15)); }
 int64_t CeilIndex(double V) { return static_cast<int64_t>(std::clamp(std::ceil(V), -1e15, 1e15)); }
 
-} // namespace
-
-TContributorList BuildContributors(TFilterProc Kernel, float Support, int SrcSize, int DstSize) {
-  TContributorList List(static_cast<size_t>(std::max(DstSize, 0)));
-  if (SrcSize < 1 || DstSize < 1 || !Kernel) return List;
+// Walks the contributors of every destination pixel of one axis, from
+// SrcSize source pixels to DstSize (both at least 1): Begin(I, Room) before
+// those of pixel I, Room the entries its kernel's reach may give, then
+// Add(I, Contributor) for each kept, in the order of the source index.
+template <class FBegin, class FAdd>
+void WalkContributors(TFilterProc Kernel, float Support, int SrcSize, int DstSize, FBegin&& Begin, FAdd&& Add) {
+  if (SrcSize < 1 || DstSize < 1 || !Kernel) return;
   Support = SaneSupport(Support);
   // The first and last pixels map onto each other. A single source pixel
   // spreads over the whole destination; a single destination pixel looks at
@@ -128,24 +130,37 @@ TContributorList BuildContributors(TFilterProc Kernel, float Support, int SrcSiz
     Scale = static_cast<float>(static_cast<double>(DstSize - 1) / (SrcSize - 1));
   const bool Shrinking = Scale < 1;
   const float Width = Shrinking ? static_cast<float>(Support / static_cast<double>(Scale)) : Support;
+  const size_t Room = static_cast<size_t>(std::clamp<int64_t>(Trunc(2.0 * Width + 1), 1, 1024));
   for (int I = 0; I < DstSize; ++I) {
     const float Centre = Single ? static_cast<float>((SrcSize - 1) / 2.0) : static_cast<float>(I / double(Scale));
     const int64_t Left = FloorIndex(static_cast<double>(Centre) - Width);
     const int64_t Right = CeilIndex(static_cast<double>(Centre) + Width);
-    TContributorEntry& Entry = List[static_cast<size_t>(I)];
-    Entry.Contributors.reserve(static_cast<size_t>(std::clamp<int64_t>(Trunc(2.0 * Width + 1), 1, 1024)));
+    Begin(I, Room);
+    bool Kept = false;
     for (int64_t J = Left; J <= Right; ++J) {
       const double D = static_cast<double>(Centre) - static_cast<double>(J);
       const int Weight =
           Shrinking ? Round(KernelAt(Kernel, D * Scale) * Scale * 256) : Round(KernelAt(Kernel, D) * 256);
-      if (Weight != 0) Entry.Contributors.push_back({Weight, ReflectIndex(J, SrcSize)});
+      if (Weight != 0) Add(I, TContributor{Weight, ReflectIndex(J, SrcSize)}), Kept = true;
     }
     // A reduction so strong that every weight rounds to 0 would leave the
     // pixel black: it takes the source pixel nearest its centre instead.
-    if (Entry.Contributors.empty())
-      Entry.Contributors.push_back({256, ReflectIndex(FloorIndex(Centre + 0.5), SrcSize)});
-    Entry.N = static_cast<int>(Entry.Contributors.size());
+    if (!Kept) Add(I, TContributor{256, ReflectIndex(FloorIndex(Centre + 0.5), SrcSize)});
   }
+}
+
+} // namespace
+
+TContributorList BuildContributors(TFilterProc Kernel, float Support, int SrcSize, int DstSize) {
+  TContributorList List(static_cast<size_t>(std::max(DstSize, 0)));
+  WalkContributors(
+      Kernel, Support, SrcSize, DstSize,
+      [&List](int I, size_t Room) { List[static_cast<size_t>(I)].Contributors.reserve(Room); },
+      [&List](int I, TContributor C) {
+        TContributorEntry& Entry = List[static_cast<size_t>(I)];
+        Entry.Contributors.push_back(C);
+        Entry.N = static_cast<int>(Entry.Contributors.size());
+      });
   return List;
 }
 
@@ -190,26 +205,36 @@ inline TLanes Channels(TLanes Total, const TDivider& D) {
 }
 
 // The contributor lists of one axis laid out in one array for the pixel loops,
-// with the weight sum of each destination pixel.
+// with the weight sum of each destination pixel: built in a few blocks, not
+// one per destination pixel.
 struct TFlatContributors {
   std::vector<size_t> First; // entries of pixel i: First[i] .. First[i + 1] - 1
   std::vector<TContributor> Items;
   std::vector<TDivider> Divider;
 
-  explicit TFlatContributors(const TContributorList& List) {
-    First.reserve(List.size() + 1);
-    Divider.reserve(List.size());
+  TFlatContributors(TFilterProc Kernel, float Support, int SrcSize, int DstSize) {
+    const size_t Count = static_cast<size_t>(DstSize);
+    First.reserve(Count + 1);
+    Divider.reserve(Count);
     First.push_back(0);
-    for (const TContributorEntry& E : List) {
-      int S = 0;
-      for (int K = 0; K < E.N; ++K) {
-        Items.push_back(E.Contributors[static_cast<size_t>(K)]);
-        S += E.Contributors[static_cast<size_t>(K)].Weight;
-      }
-      Divider.push_back(
-          {S, S > 0 ? ((uint64_t{1} << 32) + static_cast<uint64_t>(S) - 1) / static_cast<uint64_t>(S) : 0});
-      First.push_back(Items.size());
-    }
+    WalkContributors(
+        Kernel, Support, SrcSize, DstSize,
+        [&](int I, size_t Room) {
+          // The reach at most, and the two its rounding may add.
+          if (I == 0) Items.reserve(Count * (Room + 2));
+          if (I > 0) Close();
+        },
+        [&](int, TContributor C) { Items.push_back(C); });
+    if (Count > 0) Close();
+  }
+
+private:
+  // Ends the pixel whose contributors were added last.
+  void Close() {
+    int S = 0;
+    for (size_t K = First.back(); K < Items.size(); ++K) S += Items[K].Weight;
+    Divider.push_back({S, S > 0 ? ((uint64_t{1} << 32) + static_cast<uint64_t>(S) - 1) / static_cast<uint64_t>(S) : 0});
+    First.push_back(Items.size());
   }
 };
 
@@ -228,6 +253,8 @@ struct TPairedContributors {
   explicit TPairedContributors(const TFlatContributors& C) {
     const size_t Count = C.Divider.size();
     First.reserve(Count + 1);
+    // A pair for every two contributors, and one for each odd last.
+    Pairs.reserve((C.Items.size() + Count) / 2);
     First.push_back(0);
     for (size_t I = 0; I < Count; ++I) {
       for (size_t P = C.First[I]; P < C.First[I + 1]; P += 2) {
@@ -318,10 +345,9 @@ void Resample(TFilterProc Kernel, float Support, const TBitmap& Src, TBitmap& Ds
   if (!Progress.Begun()) return;
 
   // The columns' contributors, one progress step each.
-  const TContributorList Columns = BuildContributors(Kernel, Support, SrcW, DstW);
+  const TFlatContributors FlatX(Kernel, Support, SrcW, DstW);
   for (int I = 0; I < DstW; ++I)
     if (!Progress.Step(I)) return;
-  const TFlatContributors FlatX(Columns);
   const TPairedContributors CX(FlatX);
 
   // Horizontal pass: every source row into the DstW x SrcH work bitmap, in
@@ -346,10 +372,9 @@ void Resample(TFilterProc Kernel, float Support, const TBitmap& Src, TBitmap& Ds
     return;
 
   // The rows' contributors.
-  const TContributorList Rows = BuildContributors(Kernel, Support, SrcH, DstH);
+  const TFlatContributors CY(Kernel, Support, SrcH, DstH);
   for (int I = 0; I < DstH; ++I)
     if (!Progress.Step(int64_t(DstW) + SrcH + I)) return;
-  const TFlatContributors CY(Rows);
 
   // Vertical pass, column by column as far as progress and a cancel can tell:
   // the columns of a strip are reported, then computed together, in bands of
@@ -361,12 +386,13 @@ void Resample(TFilterProc Kernel, float Support, const TBitmap& Src, TBitmap& Ds
       if (!Progress.Step(Base + K)) K1 = K;
     const int N = 3 * (K1 - K0);
     if (N > 0)
-      ParallelRows(0, DstH, int64_t(N) * static_cast<int64_t>(CY.Items.size() / DstH + 1), [&](int I0, int I1, const TRowGate&) {
-        std::vector<int> Sums(static_cast<size_t>(N));
-        for (int I = I0; I < I1; ++I)
-          FilterStrip(WorkBits.get() + 3 * static_cast<size_t>(K0), WorkStride, CY, I, N, Sums.data(),
-                      Dst.ScanLine(I) + 3 * static_cast<size_t>(K0));
-      });
+      ParallelRows(0, DstH, int64_t(N) * static_cast<int64_t>(CY.Items.size() / DstH + 1),
+                   [&](int I0, int I1, const TRowGate&) {
+                     std::vector<int> Sums(static_cast<size_t>(N));
+                     for (int I = I0; I < I1; ++I)
+                       FilterStrip(WorkBits.get() + 3 * static_cast<size_t>(K0), WorkStride, CY, I, N, Sums.data(),
+                                   Dst.ScanLine(I) + 3 * static_cast<size_t>(K0));
+                   });
     if (!Progress.Going()) return;
   }
 }

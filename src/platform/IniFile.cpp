@@ -115,12 +115,26 @@ void TIniFile::Load() {
   if (FirstLF > 0 && Text[FirstLF - 1] == u'\r') FLineEnd = QStringLiteral("\r\n");
   QStringList Lines = Text.split(u'\n');
   if (!Lines.isEmpty() && Lines.back().isEmpty()) Lines.removeLast();
-  for (QString& Line : Lines) {
+  // Each list made once at its size: dialogs read the file as they show
+  // and as they hide.
+  size_t Sections = 0;
+  for (const QString& Line : Lines) Sections += TrimBlanks(Line).startsWith(u'[');
+  FSections.reserve(Sections);
+  const auto LinesUpTo = [&Lines](qsizetype From) {
+    qsizetype To = From + 1;
+    while (To < Lines.size() && !TrimBlanks(Lines.at(To)).startsWith(u'[')) ++To;
+    return static_cast<size_t>(To - From);
+  };
+  FPreamble.reserve(Lines.isEmpty() || TrimBlanks(Lines.at(0)).startsWith(u'[') ? 0 : LinesUpTo(0));
+  for (qsizetype I = 0; I < Lines.size(); ++I) {
+    QString& Line = Lines[I];
     if (Line.endsWith(u'\r')) Line.chop(1);
     const QStringView T = TrimBlanks(Line);
     if (T.startsWith(u'[')) {
       const qsizetype Close = T.indexOf(u']');
-      FSections.push_back({TrimBlanks(T.mid(1, Close < 0 ? -1 : Close - 1)).toString(), {{Line, {}, {}}}});
+      FSections.push_back({TrimBlanks(T.mid(1, Close < 0 ? -1 : Close - 1)).toString(), {}});
+      FSections.back().Lines.reserve(LinesUpTo(I));
+      FSections.back().Lines.push_back({Line, {}, {}});
       continue;
     }
     TLine Entry{Line, {}, {}};

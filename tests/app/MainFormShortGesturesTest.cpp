@@ -267,9 +267,10 @@ TEST_F(MainFormShortGesturesTest, ALayerMoveShortOfMemoryLeavesTheLayerAndTheHis
 // no command of its own; the short-cut's command is whole with nothing
 // said, or said and not done.
 TEST_F(MainFormShortGesturesTest, AShortCutShortOfMemoryIsWholeOnlyUnsaid) {
-  TGesture G{[this] { QTest::keyClick(Frame(), Qt::Key_Z, Qt::ControlModifier); }, [this] { Activate(); }};
-  G.Whole = [this](const TState& Before) { return Form->ListeUndo().ItemIndex() == Before.UndoIndex - 1; };
-  G.Restore = [this] { PressKeys(*Form, "Ctrl+Y"); };
+  // Ctrl+Y gives "Négatif" again, whose step asks for blocks.
+  TGesture G{[this] { QTest::keyClick(Frame(), Qt::Key_Y, Qt::ControlModifier); }, [this] { Activate(); }};
+  G.Whole = [this](const TState& Before) { return Form->ListeUndo().ItemIndex() == Before.UndoIndex + 1; };
+  G.Restore = [this] { PressKeys(*Form, "Ctrl+Z"); };
   G.WholeOnlyUnsaid = true;
   EXPECT_GT(UntilItGoesThrough(G), 0);
 }

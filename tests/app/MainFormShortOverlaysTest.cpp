@@ -16,6 +16,7 @@
 #include "support/WaitFor.h"
 #include "support/WindowClick.h"
 #include "tools/ui/Outils.h"
+#include "ui/SpinEdit.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -78,10 +79,18 @@ protected:
 // The airbrush's outline, a circle, follows the pointer over the picture:
 // each allocation of a move failing in turn, nothing is said and nothing
 // changes; the outline shows again at the next move, and the stroke that
-// follows paints one step.
+// follows paints one step. The widest brush at zoom 4 in a tall window
+// reaches past the view, whose every row the outline's lists then hold: a
+// smaller outline is drawn with no block from the heap, which nothing
+// could fail.
 TEST_F(MainFormShortOverlaysTest, TheBrushOutlineShortOfMemoryGoesUnsaid) {
   const TScopedMsgDlgAnswers Answers(Messages.Provider());
   Form->ToolHooks()->SetTool(5);
+  Form->Palette()->Control<TSpinEdit2>("SERAero")->SetValue(200);
+  Form->resize(1000, 1400);
+  Window->showMaximized();
+  for (int I = 0; I < 8 && Window->Image->Zoom() < 4; ++I) PressKeys(*Form, "+");
+  Hover(45, 35);
   Hover(40, 30);
   ASSERT_TRUE(Window->CursorEx->Visible());
   const TState Before(*Form);

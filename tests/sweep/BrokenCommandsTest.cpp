@@ -487,7 +487,7 @@ void PrintTo(const TTestCommand& C, std::ostream* Out) { *Out << C.Name; }
 const TTestCommand TestCommands[] = {
     {"InvertsInItsStep", "Inverse dans son étape", InvertsInItsStep, nullptr},
     {"PreviewBeforeBlock", "Aperçu avant un bloc", PreviewBeforeBlock, "", ", ", "reported, but changed"},
-    {"SavesHalf", "Enregistre la moitié", SavesHalf, "", " absorbed, then Ctrl+Z", "  pixels: "},
+    {"SavesHalf", "Enregistre la moitié", SavesHalf, "", " Redo absorbed, then Ctrl+Z", "  pixels: "},
     {"TakeBackAsksBlock", "Reprise qui demande un bloc", TakeBackAsksBlock, "persistent",
      " Undo, the large blocks short, ", "layer 1 "},
     {"SwallowsFailure", "Échec avalé", SwallowsFailure, "", ", ", "nothing done, and nothing said"},

@@ -2,6 +2,7 @@
 
 #include "platform/Bitmap.h"
 #include "platform/FontUtils.h"
+#include "raster/ScratchBitmap.h"
 #include "raster/Shadow.h"
 #include "tools/LineBrush24.h"
 #include "ui/DlgColors.h"
@@ -341,7 +342,7 @@ void DrawToolButtonFrame(QPainter& Canvas, const QRect& Rect, uint8_t State, con
 }
 
 void DrawToolButtonShadow(QPainter& Canvas, const QRect& Rect, uint8_t State, TColor BackColor, const QPixmap& Glyph,
-                          const QPixmap& DisabledGlyph) {
+                          const QPixmap& DisabledGlyph, TBitmap& Face) {
   if (Rect.isEmpty()) return;
   if (!Highlighted(State)) {
     FillRectColor(Canvas, BackColor, ToTRect(Rect));
@@ -349,7 +350,7 @@ void DrawToolButtonShadow(QPainter& Canvas, const QRect& Rect, uint8_t State, TC
     return;
   }
   // The face and its shadow are drawn into a bitmap of the button's size.
-  TBitmap Face(Rect.width(), Rect.height(), pf24bit, BackColor);
+  ClearBitmap24(Face, Rect.width(), Rect.height(), BackColor);
   const TRect R{0, 0, Rect.width() - 2, Rect.height() - 2};
   DrawShadow(Face.Canvas(), R, 2, 60, BackColor, true, false);
   Face.Canvas().Brush.Color = FaceColor();

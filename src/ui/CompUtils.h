@@ -112,6 +112,8 @@ void DrawToolButtonFrame(QPainter& Canvas, const QRect& Rect, uint8_t State, con
 // The same condition; when met, Rect less 2 pixels at the right and bottom
 // gets a white face with a one-pixel $474747 frame and a soft 2-pixel drop
 // shadow at strength 60 over BackColor; otherwise Rect is filled with
-// BackColor. The glyph is centred as above.
+// BackColor. The glyph is centred as above. The face is drawn in Face, the
+// caller's picture kept from paint to paint (a paint then asks for no memory
+// while the button keeps its size).
 void DrawToolButtonShadow(QPainter& Canvas, const QRect& Rect, uint8_t State, TColor BackColor, const QPixmap& Glyph,
-                          const QPixmap& DisabledGlyph);
+                          const QPixmap& DisabledGlyph, TBitmap& Face);

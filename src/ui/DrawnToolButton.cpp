@@ -26,5 +26,6 @@ void TDrawnToolButton::paintEvent(QPaintEvent*) {
   if (FLook == TLook::Frame)
     DrawToolButtonFrame(P, rect(), DrawState(), Glyph, Disabled);
   else
-    DrawToolButtonShadow(P, rect(), DrawState(), FromQColor(palette().color(QPalette::Window)), Glyph, Disabled);
+    DrawToolButtonShadow(P, rect(), DrawState(), FromQColor(palette().color(QPalette::Window)), Glyph, Disabled,
+                         FFace);
 }

@@ -6,6 +6,8 @@
 // palette's toolbars.
 #pragma once
 
+#include "platform/Bitmap.h"
+
 #include <QToolButton>
 
 #include <cstdint>
@@ -24,4 +26,6 @@ private:
   uint8_t DrawState() const;
 
   TLook FLook;
+  // The shadowed look's face, drawn again at every paint.
+  TBitmap FFace;
 };

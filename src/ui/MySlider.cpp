@@ -2,6 +2,7 @@
 
 #include "platform/Bitmap.h"
 #include "platform/Rounding.h"
+#include "raster/ScratchBitmap.h"
 #include "ui/ControlColor.h"
 #include "ui/DrawUtils.h"
 
@@ -318,7 +319,8 @@ void TMySlider::PaintBar(QPainter& Canvas) {
 
 void TMySlider::paintEvent(QPaintEvent*) {
   if (width() <= 0 || height() <= 0) return;
-  TBitmap Work(width(), height(), pf24bit, ColorToRGB(ControlColor(this)));
+  TBitmap& Work = FWork;
+  ClearBitmap24(Work, width(), height(), ColorToRGB(ControlColor(this)));
   if (FDrawBar) {
     QImage View = Work.QImageView();
     QPainter Canvas(&View);

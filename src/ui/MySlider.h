@@ -8,6 +8,7 @@
 // tells what caused it (code, mouse or keys).
 #pragma once
 
+#include "platform/Bitmap.h"
 #include "platform/Colors.h"
 #include "platform/Types.h"
 
@@ -161,4 +162,6 @@ private:
   std::vector<TSliderCursor> FCursors;
   int FCurrentCursor = -1;
   TSliderChangeMode FCurrentMode = TSliderChangeMode::cmProperty;
+  // The picture a paint is drawn in, kept from paint to paint.
+  TBitmap FWork;
 };

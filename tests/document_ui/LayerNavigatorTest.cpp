@@ -253,18 +253,63 @@ TEST_F(LayerNavigatorTest, StackChangedBehindThePanelIsRebuiltBeforeUse) {
 }
 
 // A thumbnail short of memory fails nothing: the row keeps its old picture,
-// whatever the request refused, and the panel makes it at its next paint.
+// whether the new thumbnail itself or the layer's picture at the thumbnail's
+// scale (a grown layer, the thumbnail's memory there from the last one) was
+// refused, and the panel makes it at its next paint.
 TEST_F(LayerNavigatorTest, AThumbnailShortOfMemoryComesAtTheNextPaint) {
   Build(2);
   TBitmap Before;
   Before.Assign(Nav.Thumb(1));
   Img.Layers()[1].Visible = false;
-  for (int Granted : {0, 1, 2}) {
-    SCOPED_TRACE(Granted);
-    const TPixelAllocLimit Short(1, Granted);
+  const auto Unchanged = [&] { return Nav.Thumb(1).QImageView() == Before.QImageView(); };
+  {
+    const TPixelAllocLimit Short(1);
     EXPECT_NO_THROW(Nav.UpdateThumb(1));
   }
-  EXPECT_EQ(Nav.Thumb(1).PixelColor(3, Nav.ThumbHeight() - 4), Before.PixelColor(3, Nav.ThumbHeight() - 4));
+  EXPECT_TRUE(Unchanged());
+  Img.Layers()[1].Visible = true;
+  Nav.UpdateThumb(1);
+  ASSERT_TRUE(Unchanged());
+  Img.Layers()[1].Visible = false;
+  Img.Layers()[1].Bitmap().SetSize(40, 30);
+  {
+    const TPixelAllocLimit Short(1);
+    EXPECT_NO_THROW(Nav.UpdateThumb(1));
+  }
+  EXPECT_TRUE(Unchanged());
   Nav.repaint();
   EXPECT_NE(Nav.Thumb(1).PixelColor(3, Nav.ThumbHeight() - 4), Before.PixelColor(3, Nav.ThumbHeight() - 4));
+}
+
+// A thumbnail made again, after others were made, shows its layer as it is:
+// nothing of the picture drawn before it (a mark gone, another layer's
+// silhouette) is left in it.
+TEST_F(LayerNavigatorTest, AThumbnailMadeAgainKeepsNothingOfTheOneBefore) {
+  Img.AddBackground(60, 40, clWhite, QStringLiteral("L0"));
+  Img.AddLayer(20, 20, clBlue, {1, 1}, 100, QStringLiteral("L1"));
+  // Without a mask, its left half the transparent colour: the thumbnail's
+  // silhouette.
+  TBitmap Cut(30, 20, pf24bit, clGreen);
+  for (int Y = 0; Y < 20; ++Y)
+    for (int X = 0; X < 15; ++X) Cut.Canvas().SetPixels(X, Y, clFuchsia);
+  Cut.Transparent = true;
+  Cut.SetTransparentColor(clFuchsia);
+  Img.AddLayer(std::move(Cut), TBitmap(), {20, 10}, 100, QStringLiteral("L2"));
+  ASSERT_TRUE(Img.Layers()[2].Mask().Empty());
+  Img.AddLayerColor(clYellow, 60, false, QStringLiteral("L3"));
+  Nav.resize(120, 600);
+  Nav.Synchronize(true);
+  std::vector<QImage> Fresh;
+  for (int I = 0; I < Nav.ThumbCount(); ++I) Fresh.push_back(Nav.Thumb(I).QImageView().copy());
+  for (int I : {1, 2, 3}) {
+    SCOPED_TRACE(I);
+    Img.Layers()[I].Visible = false;
+    Nav.UpdateThumb(I);
+    Nav.UpdateThumb(I);
+    Img.Layers()[I].Visible = true;
+    Nav.UpdateThumb(I);
+    EXPECT_EQ(Nav.Thumb(I).QImageView(), Fresh[size_t(I)]);
+    Nav.UpdateThumb(I);
+    EXPECT_EQ(Nav.Thumb(I).QImageView(), Fresh[size_t(I)]);
+  }
 }

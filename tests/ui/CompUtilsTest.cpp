@@ -2,6 +2,7 @@
 
 #include "QtPrinters.h"
 #include "UiTestSupport.h"
+#include "platform/Bitmap.h"
 #include "platform/FontUtils.h"
 #include "raster/FilterEvent.h"
 #include "ui/DlgColors.h"
@@ -119,12 +120,13 @@ TEST(CompUtilsTest, FontListAndDefaultFont) {
 TEST(CompUtilsTest, ToolButtonPainters) {
   QPixmap Glyph(4, 4);
   Glyph.fill(Qt::red);
-  auto Paint = [&](bool Shadow, uint8_t State) {
+  TBitmap Face; // one button's, from paint to paint
+  auto Paint = [&](bool Shadow, uint8_t State, TColor Back = clSilver) {
     QImage Image(24, 22, QImage::Format_RGB32);
     Image.fill(Qt::cyan);
     QPainter P(&Image);
     if (Shadow)
-      DrawToolButtonShadow(P, QRect(0, 0, 24, 22), State, clSilver, Glyph, QPixmap());
+      DrawToolButtonShadow(P, QRect(0, 0, 24, 22), State, Back, Glyph, QPixmap(), Face);
     else
       DrawToolButtonFrame(P, QRect(0, 0, 24, 22), State, Glyph, QPixmap());
     P.end();
@@ -150,6 +152,8 @@ TEST(CompUtilsTest, ToolButtonPainters) {
   EXPECT_EQ(PixelAt(Raised, 5, 5), clWhite);
   const TColor Shade = PixelAt(Raised, 23, 12);
   EXPECT_LT(GetRValue(Shade), GetRValue(clSilver)); // the shadow darkens the background
+  // The next paint over another background keeps none of the last one's.
+  EXPECT_EQ(PixelAt(Paint(true, tbsChecked, clTeal), 23, 0), clTeal);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "raster/GreyMasks.h"
 #include "raster/ImgUtils24.h"
 #include "raster/RectUtils.h"
+#include "raster/ScratchBitmap.h"
 #include "raster/Shadow.h"
 #include "raster/Stretching.h"
 #include "ui/DlgColors.h"
@@ -240,30 +241,33 @@ void TLayerNavigator::MakeThumb(int Index) {
   const TBusyScope Busy(FBusy);
   const TLayerItem& L = FImage.Layers()[Index];
   // Made beside the row's thumbnail, which a failure leaves as it was.
-  TBitmap T;
-  NewBitmap24(T, FThumbWidth, FThumbHeight, clWhite);
-  TBitmap Pic;
+  TBitmap& T = FNewThumb;
+  ClearBitmap24(T, FThumbWidth, FThumbHeight, clWhite);
+  TBitmap& Pic = FThumbPic;
   const bool Pixels = L.LayerType == ltBitmap;
   if (!Pixels) {
     GetParamsBitmap(Index, Pic);
   } else {
-    NewBitmap24(Pic, FBkgWidth, FBkgHeight, clWhite);
+    ClearBitmap24(Pic, FBkgWidth, FBkgHeight, clWhite);
     TileBitmap24(FChecker, Pic, 0, 0, BitmapRect(Pic));
     if (!L.Bitmap().Empty()) {
       const int W = std::max(1, Round(L.Bitmap().Width() / FRatio));
       const int H = std::max(1, Round(L.Bitmap().Height() / FRatio));
-      TBitmap S, M;
+      TBitmap &S = FThumbLayer, &M = FThumbMask;
       StretchBitmap(W, H, TStretchMode::smBicubic, L.Bitmap(), S);
+      const TBitmap* Mask = &M;
       if (!L.Mask().Empty()) {
         StretchBitmap(W, H, TStretchMode::smBilinear, L.Mask(), M);
       } else if (L.Bitmap().Transparent) {
-        NewBitmap24(M, W, H, clWhite);
+        ClearBitmap24(M, W, H, clWhite);
         StretchSilhouette24(L.Bitmap(), BitmapRect(L.Bitmap()), M, {0, 0, W, H}, WholeBitmapRect, clBlack);
         GrowShrinkMask(M, 1, WholeBitmapRect, true);
         Negative24(M, WholeBitmapRect);
+      } else {
+        Mask = nullptr;
       }
       PutBitmapOpacity(S, Pic, Round(L.Pos.X / FRatio), Round(L.Pos.Y / FRatio), WholeBitmapRect, L.UsedOpacity(),
-                       M.Empty() ? nullptr : &M);
+                       Mask);
     }
   }
   const int PX = (FThumbWidth - Pic.Width()) / 2, PY = (FThumbHeight - Pic.Height()) / 2;
@@ -280,6 +284,7 @@ void TLayerNavigator::MakeThumb(int Index) {
     const TBitmap& I = MarkIcon(false);
     CopyBitmap24(I, T, 1, FThumbHeight - 1 - I.Height());
   }
+  // The row's former picture is the next thumbnail's scratch.
   FThumbList[Index]->Swap(T);
   update();
 }
@@ -287,7 +292,7 @@ void TLayerNavigator::MakeThumb(int Index) {
 void TLayerNavigator::GetParamsBitmap(int Index, TBitmap& Dest) const {
   const TLayerItem& L = FImage.Layers()[Index];
   const int W = std::max(4, FThumbWidth - 4), H = std::max(4, FThumbHeight - 4);
-  NewBitmap24(Dest, W, H, clWhite);
+  ClearBitmap24(Dest, W, H, clWhite);
   TCanvas& C = Dest.Canvas();
   switch (L.LayerType) {
   case ltData: {
@@ -348,6 +353,8 @@ void TLayerNavigator::Rebuild() {
     const int OldIndex = std::exchange(FLayerIndex, -1);
     FThumbShort = false;
     try {
+      // One array for the rows, with room for a layer added next.
+      FThumbList.reserve(size_t(FImage.Layers().Count()) + 1);
       for (int I = 0; I < FImage.Layers().Count(); ++I) AddThumb();
     } catch (...) {
       FThumbList = std::move(Old);

@@ -153,6 +153,11 @@ private:
 
   TMyImageLayered& FImage;
   std::vector<std::unique_ptr<TBitmap>> FThumbList;
+  // What a thumbnail is made in, kept from call to call so that a layer's
+  // change asks for no memory: the thumbnail beside the row's (the row's
+  // former one once swapped in), the picture in its frame, and the layer
+  // and its mask at the thumbnail's scale.
+  TBitmap FNewThumb, FThumbPic, FThumbLayer, FThumbMask;
   TBitmap FBack;
   TBitmap FChecker;
   TBitmap FBmpFilm;

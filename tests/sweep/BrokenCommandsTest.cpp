@@ -118,6 +118,23 @@ void SavesHalf(TMainForm& F, const QString& Title) {
   F.RefreshBitmap();
 }
 
+// The same record, but only when a block asked for on the way failed and
+// the command went on without a word, as a paint's failure goes: right with
+// memory enough, it is found only by the history walked after a failure
+// absorbed.
+void SavesHalfWhenShort(TMainForm& F, const QString& Title) {
+  F.PreparerUndo(miDrawBmp, Title);
+  TRect Saved = F.LaSelection();
+  try {
+    const TBitmap Probe(8, 8);
+  } catch (const std::bad_alloc&) {
+    Saved.Right = (Saved.Left + Saved.Right) / 2;
+  }
+  SaveRegionInStep(F.SelMaskHost(), Saved, false);
+  Invert(F);
+  F.RefreshBitmap();
+}
+
 // A sub-record whose undo asks for a block of pixels before it gives
 // anything back: a take-back that fails while the shortage lasts.
 // With While, only while it holds.
@@ -487,7 +504,9 @@ void PrintTo(const TTestCommand& C, std::ostream* Out) { *Out << C.Name; }
 const TTestCommand TestCommands[] = {
     {"InvertsInItsStep", "Inverse dans son étape", InvertsInItsStep, nullptr},
     {"PreviewBeforeBlock", "Aperçu avant un bloc", PreviewBeforeBlock, "", ", ", "reported, but changed"},
-    {"SavesHalf", "Enregistre la moitié", SavesHalf, "", " Redo absorbed, then Ctrl+Z", "  pixels: "},
+    {"SavesHalf", "Enregistre la moitié", SavesHalf, "", " undone is not the picture it was", "  pixels: "},
+    {"SavesHalfWhenShort", "Enregistre la moitié à court", SavesHalfWhenShort, "transient", ", ",
+     "the history walked differs"},
     {"TakeBackAsksBlock", "Reprise qui demande un bloc", TakeBackAsksBlock, "persistent",
      " Undo, the large blocks short, ", "layer 1 "},
     {"SwallowsFailure", "Échec avalé", SwallowsFailure, "", ", ", "nothing done, and nothing said"},

@@ -26,6 +26,5 @@ void TDrawnToolButton::paintEvent(QPaintEvent*) {
   if (FLook == TLook::Frame)
     DrawToolButtonFrame(P, rect(), DrawState(), Glyph, Disabled);
   else
-    DrawToolButtonShadow(P, rect(), DrawState(), FromQColor(palette().color(QPalette::Window)), Glyph, Disabled,
-                         FFace);
+    DrawToolButtonShadow(P, rect(), DrawState(), FromQColor(palette().color(QPalette::Window)), Glyph, Disabled, FFace);
 }

@@ -95,7 +95,7 @@ void AddPathEdges(const TFloatPointArray& P, const TFillGrid& Grid, std::pmr::ve
   }
 }
 
-void AddCrossings(const TEdge& E, int64_t Y, const TFillGrid& Grid, std::pmr::vector<TEdgeData>& Row) {
+void AddCrossings(const TEdge& E, int64_t Y, const TFillGrid& Grid, TEdgeDataArray& Row) {
   int X = E.XA;
   if (E.XA != E.XB)
     X = Round(E.XA + static_cast<double>(static_cast<int64_t>(E.XB) - E.XA) * static_cast<double>(Y - E.YA) /
@@ -207,7 +207,7 @@ void FillPaths(TBitmap& Bitmap, const TFloatPointArray* const* Paths, size_t Pat
   Active.reserve(Edges.size());
   size_t NextEdge = 0;
   // Two at most for each edge: its crossing, and its start where it turns.
-  std::pmr::vector<TEdgeData> Crossings(Room);
+  TEdgeDataArray Crossings(Room);
   Crossings.reserve(2 * Edges.size());
   for (int64_t Y = Grid.YMin; Y <= Grid.YMax; ++Y) {
     while (NextEdge < Edges.size() && Edges[NextEdge].Lo <= Y) Active.push_back(&Edges[NextEdge++]);

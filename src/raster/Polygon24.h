@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <vector>
 
 // The sub-paths of a polygon, each a list of points.
@@ -37,8 +38,8 @@ struct TEdgeData {
   int X = 0;
   bool WindingTag = false;
 };
-// The crossings of one sub-row.
-using TEdgeDataArray = std::vector<TEdgeData>;
+// The crossings of one sub-row, on the fill's scratch arena.
+using TEdgeDataArray = std::pmr::vector<TEdgeData>;
 
 // ---- Unit settings (process-wide, interface thread only) ----------------------
 

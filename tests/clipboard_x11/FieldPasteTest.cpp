@@ -140,9 +140,9 @@ TEST_F(ClipboardFields, AHungOwnerIsAskedOnceForEveryFieldMenuAndPaste) {
 TEST_F(ClipboardFields, TextPastesOnceAndAFailedTransferEndsTheOffer) {
   TRedimForm* Redim = nullptr;
   QLineEdit* Field = nullptr;
+  std::optional<THungOwner> Owner(std::in_place, QStringList{QStringLiteral("text"), QStringLiteral("1234")});
   {
-    THungOwner Owner({QStringLiteral("text"), QStringLiteral("1234")});
-    ASSERT_TRUE(WaitUntil([&] { return Owner.Seen() >= 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return Owner->Seen() >= 1; }));
     auto* Props = OpenDialog<TPropForm>("Ctrl+J");
     ASSERT_NE(Props, nullptr);
     QPlainTextEdit* Text = Comment(*Props);
@@ -162,12 +162,16 @@ TEST_F(ClipboardFields, TextPastesOnceAndAFailedTransferEndsTheOffer) {
     Field->selectAll();
     PasteKey(Field);
     EXPECT_EQ(Field->text(), QStringLiteral("1234"));
-    EXPECT_EQ(Owner.CountedLists(), 1);
-    EXPECT_EQ(Owner.Counted(), 2) << "the text was transferred more than once";
+    EXPECT_EQ(Owner->CountedLists(), 1);
+    EXPECT_EQ(Owner->Counted(), 2) << "the text was transferred more than once";
   }
 
+  // The late owner takes the clipboard from the living one: one change. An
+  // owner that quit first would make two, and a look at the clipboard
+  // between the late owner's taking and its news would ask it once more.
   THungOwner Late({QStringLiteral("late"), QStringLiteral("text/plain"), QStringLiteral("image/png")});
   ASSERT_TRUE(WaitUntil([&] { return Late.Seen() >= 1; }));
+  Owner.reset();
   EXPECT_EQ(PasteEntry(Field), true) << "the owner lists text";
   Field->setText(QStringLiteral("50"));
   Field->selectAll();

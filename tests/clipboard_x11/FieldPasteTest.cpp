@@ -16,6 +16,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -190,6 +191,48 @@ TEST_F(ClipboardFields, TextPastesOnceAndAFailedTransferEndsTheOffer) {
   EXPECT_EQ(Form->Image().Layers().Count(), 1);
   EXPECT_EQ(Late.Counted(), 2) << "the picture's paste waited again for the failed owner";
   EXPECT_TRUE(Messages.Shown.isEmpty()) << Messages.Shown.join(u'|').toStdString();
+}
+
+// A paste into a line edit is an undo step of its own, as the toolkit's
+// paste is: Undo takes back the typing after it, the paste, then the
+// typing before it, each alone.
+TEST_F(ClipboardFields, APasteIsAnUndoStepOfItsOwn) {
+  THungOwner Owner({QStringLiteral("text"), QStringLiteral("34")});
+  ASSERT_TRUE(WaitUntil([&] { return Owner.Seen() >= 1; }));
+  auto* Redim = OpenDialog<TRedimForm>("Ctrl+H");
+  ASSERT_NE(Redim, nullptr);
+  QLineEdit* Field = Width(*Redim);
+  ASSERT_NE(Field, nullptr);
+  Field->clear();
+  QWindow* Window = Redim->windowHandle();
+  const auto Type = [&](const char* Keys) {
+    Field->setFocus(Qt::MouseFocusReason);
+    for (const char* K = Keys; *K; ++K) QTest::keyClick(Window, *K);
+  };
+  Type("12");
+  PasteKey(Field);
+  Type("5");
+  EXPECT_EQ(Field->text(), QStringLiteral("12345"));
+  // The field takes no Ctrl+Z (it beeps): its menu's Undo.
+  QStringList Taken;
+  for (int Undo = 0; Undo < 3; ++Undo) {
+    QMenu* Menu = RightClick(Field, Field->rect().center());
+    ASSERT_NE(Menu, nullptr);
+    const auto Entries = Menu->actions();
+    const auto It = std::find_if(Entries.begin(), Entries.end(),
+                                 [](const QAction* A) { return A->objectName() == QLatin1String("edit-undo"); });
+    ASSERT_NE(It, Entries.end());
+    if (!(*It)->isEnabled()) {
+      QTest::keyClick(Menu, Qt::Key_Escape);
+      Taken << QStringLiteral("(nothing to undo)");
+      continue;
+    }
+    QTest::mouseClick(Menu, Qt::LeftButton, {}, Menu->actionGeometry(*It).center());
+    ASSERT_TRUE(WaitUntil([Menu] { return !Menu->isVisible(); }));
+    Taken << Field->text();
+  }
+  EXPECT_EQ(Taken.join(u'|').toStdString(), "1234|12|");
+  Close(Redim);
 }
 
 // A new owner every 100 ms: the menus, the fields and the paste key are

@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QTextEdit>
 
 #include <functional>
@@ -65,14 +66,34 @@ QAction* AddEntry(QMenu& Menu, const QString& Text, const char* Icon, bool Enabl
 // read-only one (its menu has no Paste, its paste keys do nothing), which
 // keeps its own menu.
 
+// A line edit's history marks a step where its cursor moves, and where a
+// selection is removed: with none, the cursor steps aside and back.
+void MarkUndoStep(QLineEdit& Edit) {
+  if (Edit.hasSelectedText()) return;
+  const int At = Edit.cursorPosition();
+  const int Aside = At > 0 ? At - 1 : At + 1;
+  if (Aside > Edit.text().size()) return;
+  // The step is the history's alone: no one hears of the cursor's trip.
+  const QSignalBlocker Quiet(Edit);
+  Edit.setCursorPosition(Aside);
+  Edit.setCursorPosition(At);
+}
+
 // The offer's text goes in as an input method commits text: through the
 // field's own event handling (a field of ours keeps its change's failure
 // inside it), replacing the selection, within the field's length and
 // validator. Nothing changes when no text came.
+//
+// A line edit's paste is an undo step of its own, as the toolkit's paste
+// is; committed text joins the typing around it.
 void PasteInto(QWidget& Field, QClipboard::Mode Mode = QClipboard::Clipboard) {
   QInputMethodEvent Commit;
   Commit.setCommitString(ClipboardText(Mode));
+  if (Commit.commitString().isEmpty()) return;
+  auto* Line = qobject_cast<QLineEdit*>(&Field);
+  if (Line) MarkUndoStep(*Line);
   QCoreApplication::sendEvent(&Field, &Commit);
+  if (Line) MarkUndoStep(*Line);
 }
 
 QMenu* LineEditMenu(QLineEdit& Edit, QWidget* Parent) {

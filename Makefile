@@ -48,11 +48,12 @@ build-test: bootstrap
 # broken commands stand on single allocations, which an optimiser may drop
 # where the sanitizer build keeps them. Its program is built on the release
 # libraries the program built, and its entries run among the others
-# (test_sweep_harness_release_<k>).
+# (test_sweep_harness_release_<k>). The benchmarks are built there too, not
+# run: one that an interface change left behind no longer builds.
 test: TEST_CONFIG = -DLUMA_RELEASE_PROGRAM=$(CURDIR)/build/release/bin/lumaretique \
   -DLUMA_RELEASE_SWEEP=$(CURDIR)/build/release/tests/sweep/test_sweep
 test: build-release build-test
-	@cmake --build build/release -j $(JOBS) --target test_sweep
+	@cmake --build build/release -j $(JOBS) --target test_sweep benches
 	cd build/test && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
 
 bench: bootstrap

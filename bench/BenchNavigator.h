@@ -32,6 +32,13 @@ public:
     return FImage.AddLayerColor(Color, O, I, C);
   }
   void DeleteLayer(int Index) override { FImage.Layers().Delete(Index); }
+  TTakenLayer TakeLayer(int Index) override { return {FImage.Layers().Take(Index), nullptr}; }
+  void ReserveLayers(int Count) override { FImage.Layers().Reserve(Count); }
+  void PutLayer(int Index, TTakenLayer&& Taken) override {
+    FImage.Layers().Reserve(FImage.Layers().Count() + 1);
+    FImage.Layers().Insert(Index, std::move(Taken.Layer));
+    FImage.SetLayerIndex(Index);
+  }
   void DeleteBackground(bool) override { FImage.DeleteBackground(); }
   void InsertNewBackground(const TBitmap* B, const TBitmap* M, bool, const QString& C) override {
     FImage.InsertNewBackground(B, M, C);

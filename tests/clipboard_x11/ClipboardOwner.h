@@ -13,9 +13,18 @@
 // "image", maybe "every"): the requests it took.
 class THungOwner {
 public:
-  explicit THungOwner(const QStringList& Mode = {QStringLiteral("hang")}) {
+  // Unheard: its taking is awaited without handling this program's events,
+  // so that the news of it has not reached the program yet.
+  enum class TNews { Heard, Unheard };
+  explicit THungOwner(const QStringList& Mode = {QStringLiteral("hang")}, TNews News = TNews::Heard) {
     FPeer.start(QStringLiteral(LUMA_CLIPBOARD_PEER), Mode);
     EXPECT_TRUE(FPeer.waitForStarted());
+    if (News == TNews::Unheard) {
+      while (Read(), !FReady && FPeer.waitForReadyRead(10000)) {
+      }
+      EXPECT_TRUE(FReady);
+      return;
+    }
     EXPECT_TRUE(WaitUntil([this] { return Read(), FReady || FPeer.state() == QProcess::NotRunning; }));
   }
   ~THungOwner() {

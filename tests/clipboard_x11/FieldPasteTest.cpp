@@ -249,6 +249,9 @@ TEST_F(ClipboardFields, AClipboardChangingWithoutEndIsAskedOnlyOnceItSettles) {
   THungOwner Owner({QStringLiteral("image"), File, QStringLiteral("every"), QStringLiteral("100")});
   ASSERT_TRUE(Owner.Ready());
   ASSERT_TRUE(WaitUntil([&] { return Changes >= 3; }));
+  // Counted from here: a look at the clipboard that the owner before it
+  // left settling may reach this owner's first taking before its news.
+  const int Asked = Owner.CountedLists();
 
   for (int Open = 0; Open < 2; ++Open) {
     QMenu* Edition = OpenTopMenu(*Form, "MenuEdition");
@@ -264,12 +267,12 @@ TEST_F(ClipboardFields, AClipboardChangingWithoutEndIsAskedOnlyOnceItSettles) {
   Close(Redim);
   const int Driven = Changes;
   ASSERT_TRUE(WaitUntil([&] { return Changes >= Driven + 3; })) << "the owner stopped changing";
-  EXPECT_EQ(Owner.CountedLists(), 0) << "a changing clipboard was asked";
+  EXPECT_EQ(Owner.CountedLists(), Asked) << "a changing clipboard was asked";
   EXPECT_FALSE(PasteButton->isEnabled());
 
   Owner.Still();
   ASSERT_TRUE(WaitUntil([&] { return PasteButton->isEnabled(); }));
-  EXPECT_EQ(Owner.CountedLists(), 1);
+  EXPECT_EQ(Owner.CountedLists(), Asked + 1);
   PressKeys(*Form, "Ctrl+V");
   ASSERT_TRUE(WaitUntil([&] { return Form->Image().Layers().Count() == 2; }));
   QObject::disconnect(Seen);

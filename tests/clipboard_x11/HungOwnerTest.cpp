@@ -15,6 +15,8 @@
 #include <QClipboard>
 #include <QProcess>
 
+#include <optional>
+
 namespace {
 
 class HungClipboardOwner : public ActiveMainFormFixture {
@@ -80,6 +82,32 @@ TEST_F(HungClipboardOwner, TheWindowAsksOnceAndAnswersItsMenusKeysAndButtons) {
   EXPECT_TRUE(WaitUntil([&] { return Peer.state() == QProcess::NotRunning; }));
   EXPECT_IMAGES_MATCH(Form->Image().CurrentLayer()->Bitmap(), *Picture);
   EXPECT_TRUE(Messages.Shown.isEmpty()) << Messages.Shown.join(u'|').toStdString();
+}
+
+// A program that had the clipboard quits, and another takes it while the
+// window is busy: a look at the clipboard before the news of it has come
+// asks it nothing. Asked then, the owner that answers only its first
+// request would see its answer forgotten by its news, and the request
+// after left unanswered: its picture would never paste.
+TEST_F(HungClipboardOwner, AnOwnerIsAskedOnlyOnceItsNewsHasCome) {
+  QAction* Paste = Form->MenuItem("MenuEditionCollerSel");
+  int Changes = 0;
+  const QMetaObject::Connection Seen =
+      QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, [&Changes] { ++Changes; });
+  std::optional<THungOwner> First(std::in_place, QStringList{QStringLiteral("text"), QStringLiteral("1")});
+  ASSERT_TRUE(WaitUntil([&] { return First->Seen() >= 1; }));
+  // Its quitting empties what the window knows: the next look asks.
+  First.reset();
+  ASSERT_TRUE(WaitUntil([&] { return Changes == 2; }));
+  THungOwner Late({QStringLiteral("late"), QStringLiteral("image/png")}, THungOwner::TNews::Unheard);
+  ASSERT_TRUE(Late.Ready());
+  Form->RefreshMenuStates();
+  EXPECT_TRUE(WaitUntil([&] {
+    Form->RefreshMenuStates();
+    return Paste->isEnabled();
+  }, std::chrono::seconds(15))) << "the owner was asked before its news came";
+  EXPECT_EQ(Late.CountedLists(), 1);
+  QObject::disconnect(Seen);
 }
 
 // The owner lists two metafile types and sends neither: the paste waits for

@@ -1,5 +1,7 @@
 #include "document/ui/ClipboardOffer.h"
 
+#include "document/ui/ClipboardNews.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -82,6 +84,7 @@ bool Unsettled(QClipboard::Mode Mode) {
 void Follow(QClipboard* Clip, QClipboard::Mode Mode) {
   TKnownOffer& K = Known(Mode);
   if (K.Of == Clip) return;
+  FollowClipboardNews();
   delete K.Settle;
   K = TKnownOffer{};
   K.Of = Clip;
@@ -136,8 +139,9 @@ const TClipboardOffer& ClipboardOffer(QClipboard::Mode Mode) {
   TKnownOffer& K = Known(Mode);
   if (K.Offer) return *K.Offer;
   const QMimeData* Data = Clip->mimeData(Mode);
-  // Asked once it settles, by the watchers or the next look.
-  if (OfAnotherProgram(Data) && Unsettled(Mode)) return Nothing;
+  // Asked once it settles, by the watchers or the next look; an owner
+  // whose news is on its way, once the news has come.
+  if (OfAnotherProgram(Data) && (Unsettled(Mode) || ClipboardNewsPending(Mode))) return Nothing;
   K.Offer = Ask(Data);
   return *K.Offer;
 }

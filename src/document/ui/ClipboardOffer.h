@@ -11,7 +11,9 @@
 //   changes;
 // - another program's clipboard is asked only once it has settled: while it
 //   changes again and again (no pause of SettleMs), it offers nothing and
-//   costs no wait; the watchers run once it has settled.
+//   costs no wait; the watchers run once it has settled;
+// - an owner whose news has not reached the program yet is not asked: the
+//   news would forget its answer (ClipboardNews.h).
 // The program's own copy, and any content of this process, answers without
 // the window system, at once. The X selection (what a middle click pastes)
 // has an offer of its own, under the same rule.

@@ -141,9 +141,9 @@ TEST_F(ClipboardFields, AHungOwnerIsAskedOnceForEveryFieldMenuAndPaste) {
 TEST_F(ClipboardFields, TextPastesOnceAndAFailedTransferEndsTheOffer) {
   TRedimForm* Redim = nullptr;
   QLineEdit* Field = nullptr;
-  std::optional<THungOwner> Owner(std::in_place, QStringList{QStringLiteral("text"), QStringLiteral("1234")});
   {
-    ASSERT_TRUE(WaitUntil([&] { return Owner->Seen() >= 1; }));
+    THungOwner Owner({QStringLiteral("text"), QStringLiteral("1234")});
+    ASSERT_TRUE(WaitUntil([&] { return Owner.Seen() >= 1; }));
     auto* Props = OpenDialog<TPropForm>("Ctrl+J");
     ASSERT_NE(Props, nullptr);
     QPlainTextEdit* Text = Comment(*Props);
@@ -163,16 +163,12 @@ TEST_F(ClipboardFields, TextPastesOnceAndAFailedTransferEndsTheOffer) {
     Field->selectAll();
     PasteKey(Field);
     EXPECT_EQ(Field->text(), QStringLiteral("1234"));
-    EXPECT_EQ(Owner->CountedLists(), 1);
-    EXPECT_EQ(Owner->Counted(), 2) << "the text was transferred more than once";
+    EXPECT_EQ(Owner.CountedLists(), 1);
+    EXPECT_EQ(Owner.Counted(), 2) << "the text was transferred more than once";
   }
 
-  // The late owner takes the clipboard from the living one: one change. An
-  // owner that quit first would make two, and a look at the clipboard
-  // between the late owner's taking and its news would ask it once more.
   THungOwner Late({QStringLiteral("late"), QStringLiteral("text/plain"), QStringLiteral("image/png")});
   ASSERT_TRUE(WaitUntil([&] { return Late.Seen() >= 1; }));
-  Owner.reset();
   EXPECT_EQ(PasteEntry(Field), true) << "the owner lists text";
   Field->setText(QStringLiteral("50"));
   Field->selectAll();
@@ -249,9 +245,6 @@ TEST_F(ClipboardFields, AClipboardChangingWithoutEndIsAskedOnlyOnceItSettles) {
   THungOwner Owner({QStringLiteral("image"), File, QStringLiteral("every"), QStringLiteral("100")});
   ASSERT_TRUE(Owner.Ready());
   ASSERT_TRUE(WaitUntil([&] { return Changes >= 3; }));
-  // Counted from here: a look at the clipboard that the owner before it
-  // left settling may reach this owner's first taking before its news.
-  const int Asked = Owner.CountedLists();
 
   for (int Open = 0; Open < 2; ++Open) {
     QMenu* Edition = OpenTopMenu(*Form, "MenuEdition");
@@ -267,12 +260,12 @@ TEST_F(ClipboardFields, AClipboardChangingWithoutEndIsAskedOnlyOnceItSettles) {
   Close(Redim);
   const int Driven = Changes;
   ASSERT_TRUE(WaitUntil([&] { return Changes >= Driven + 3; })) << "the owner stopped changing";
-  EXPECT_EQ(Owner.CountedLists(), Asked) << "a changing clipboard was asked";
+  EXPECT_EQ(Owner.CountedLists(), 0) << "a changing clipboard was asked";
   EXPECT_FALSE(PasteButton->isEnabled());
 
   Owner.Still();
   ASSERT_TRUE(WaitUntil([&] { return PasteButton->isEnabled(); }));
-  EXPECT_EQ(Owner.CountedLists(), Asked + 1);
+  EXPECT_EQ(Owner.CountedLists(), 1);
   PressKeys(*Form, "Ctrl+V");
   ASSERT_TRUE(WaitUntil([&] { return Form->Image().Layers().Count() == 2; }));
   QObject::disconnect(Seen);

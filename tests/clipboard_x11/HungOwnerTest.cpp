@@ -101,7 +101,8 @@ TEST_F(HungClipboardOwner, AnOwnerIsAskedOnlyOnceItsNewsHasCome) {
   ASSERT_TRUE(WaitUntil([&] { return Changes == 2; }));
   THungOwner Late({QStringLiteral("late"), QStringLiteral("image/png")}, THungOwner::TNews::Unheard);
   ASSERT_TRUE(Late.Ready());
-  Form->RefreshMenuStates();
+  // The paste key, whose menus' rules look at the clipboard first.
+  PressKeys(*Form, "Ctrl+V");
   EXPECT_TRUE(WaitUntil([&] {
     Form->RefreshMenuStates();
     return Paste->isEnabled();

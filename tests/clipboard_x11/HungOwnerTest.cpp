@@ -101,8 +101,7 @@ TEST_F(HungClipboardOwner, AnOwnerIsAskedOnlyOnceItsNewsHasCome) {
   ASSERT_TRUE(WaitUntil([&] { return Changes == 2; }));
   THungOwner Late({QStringLiteral("late"), QStringLiteral("image/png")}, THungOwner::TNews::Unheard);
   ASSERT_TRUE(Late.Ready());
-  // The paste key, whose menus' rules look at the clipboard first.
-  PressKeys(*Form, "Ctrl+V");
+  Form->RefreshMenuStates();
   EXPECT_TRUE(WaitUntil([&] {
     Form->RefreshMenuStates();
     return Paste->isEnabled();

@@ -96,9 +96,12 @@ TEST_F(HungClipboardOwner, AnOwnerIsAskedOnlyOnceItsNewsHasCome) {
       QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, [&Changes] { ++Changes; });
   std::optional<THungOwner> First(std::in_place, QStringList{QStringLiteral("text"), QStringLiteral("1")});
   ASSERT_TRUE(WaitUntil([&] { return First->Seen() >= 1; }));
+  // Asked once settled: every change before it has been heard of (the
+  // quitting of an owner of the test before included).
+  Changes = 0;
   // Its quitting empties what the window knows: the next look asks.
   First.reset();
-  ASSERT_TRUE(WaitUntil([&] { return Changes == 2; }));
+  ASSERT_TRUE(WaitUntil([&] { return Changes == 1; }));
   THungOwner Late({QStringLiteral("late"), QStringLiteral("image/png")}, THungOwner::TNews::Unheard);
   ASSERT_TRUE(Late.Ready());
   Form->RefreshMenuStates();
